@@ -1,0 +1,43 @@
+# Compiler and linker settings shared by every target.
+
+add_compile_definitions(
+  UNICODE _UNICODE
+  WINVER=0x0601 _WIN32_WINNT=0x0601 _WIN32_IE=0x0800
+  NOMINMAX STRICT)
+add_compile_options(-Wall -Wno-unknown-pragmas -fno-strict-aliasing
+  $<$<COMPILE_LANGUAGE:CXX>:-Wno-invalid-offsetof>)
+
+# Shared libgcc, libstdc++ and winpthread in every module, so that one exception runtime serves
+# them all and exceptions carrying an HRESULT can cross module boundaries.
+add_link_options(-shared-libgcc)
+# Executables may use the whole 4 GiB address space of a 64-bit Windows.
+set(CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS} -Wl,--large-address-aware")
+# DLLs without the "lib" prefix, named exactly as the deliverables.
+set(CMAKE_SHARED_LIBRARY_PREFIX "")
+set(CMAKE_IMPORT_LIBRARY_PREFIX "")
+
+set(MINGW_RUNTIME_DLLS
+  /usr/lib/gcc/i686-w64-mingw32/12-posix/libgcc_s_dw2-1.dll
+  /usr/lib/gcc/i686-w64-mingw32/12-posix/libstdc++-6.dll
+  /usr/i686-w64-mingw32/lib/libwinpthread-1.dll)
+file(COPY ${MINGW_RUNTIME_DLLS} DESTINATION ${PROGRAM_DIR})
+
+# zv_deliverable(<target>): puts a deliverable (program or DLL) into the program folder.
+function(zv_deliverable target)
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${PROGRAM_DIR}
+    LIBRARY_OUTPUT_DIRECTORY ${PROGRAM_DIR}
+    ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+endfunction()
+
+# zv_copy_to_program(<target> <source> <destination inside the program folder>): copies a data
+# file or folder (templates, themes, images) into the program folder when <target> builds.
+function(zv_copy_to_program target src dst)
+  if(IS_DIRECTORY ${src})
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${src} ${PROGRAM_DIR}/${dst})
+  else()
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${src} ${PROGRAM_DIR}/${dst})
+  endif()
+endfunction()

@@ -1,0 +1,41 @@
+# GoogleTest and GoogleMock, built for the target from Debian's sources.
+set(GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources")
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+add_subdirectory(${GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+include(GoogleTest)
+
+# Test executables run under Wine through the wrapper, in the test prefix of this build.
+configure_file(${CMAKE_SOURCE_DIR}/tools/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
+  @ONLY)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
+
+# zv_add_test(<target> SOURCES ... [LIBS ...] [LOCK <resource>...] [TIMEOUT <s>] [NO_MAIN])
+# Builds a GoogleTest executable into the tests folder and registers each of its tests with
+# CTest. Tests run as separate processes in parallel: give a LOCK to tests that share a fixed
+# per-user path.
+function(zv_add_test target)
+  cmake_parse_arguments(T "NO_MAIN" "TIMEOUT" "SOURCES;LIBS;LOCK" ${ARGN})
+  add_executable(${target} ${T_SOURCES})
+  if(T_NO_MAIN)
+    target_link_libraries(${target} PRIVATE GTest::gmock GTest::gtest)
+  else()
+    target_link_libraries(${target} PRIVATE GTest::gmock GTest::gtest_main)
+  endif()
+  target_link_libraries(${target} PRIVATE ${T_LIBS})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TESTS_DIR}
+    CROSSCOMPILING_EMULATOR "${CMAKE_CROSSCOMPILING_EMULATOR}")
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  set(props TIMEOUT ${T_TIMEOUT})
+  if(T_LOCK)
+    list(APPEND props RESOURCE_LOCK "${T_LOCK}")
+  endif()
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    WORKING_DIRECTORY ${TESTS_DIR}
+    PROPERTIES ${props})
+endfunction()

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Builds the third-party libraries for i686 mingw from Debian's source packages into a cache
+# outside the repository. A library is rebuilt only when it is missing or its Debian version
+# changed. Prints the prefix (include/, lib/) on the last line of its output.
+set -euo pipefail
+
+cache=${FOLIAN_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/folianvesp-deps}
+prefix=$cache/prefix
+host=i686-w64-mingw32
+jobs=$(nproc)
+mkdir -p "$cache/src" "$prefix"
+
+# A private apt configuration with deb-src lines derived from the machine's own sources,
+# so that nothing in the system's apt set-up changes.
+apt_dir=$cache/apt
+mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+{
+  if [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list
+  fi
+  for f in /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] && sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f"
+  done
+} > "$apt_dir/sources.list.d/derived.list"
+: > "$apt_dir/sources.list.d/derived.sources"
+for f in /etc/apt/sources.list.d/*.sources; do
+  [ -f "$f" ] || continue
+  sed -e 's/^Types:.*/Types: deb-src/' "$f" >> "$apt_dir/sources.list.d/derived.sources"
+  printf '\n' >> "$apt_dir/sources.list.d/derived.sources"
+done
+apt_opts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
+          -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
+          -o Debug::NoLocking=1 -o APT::Sandbox::User=root -q)
+lists_stamp=$apt_dir/lists/.updated
+if [ ! -f "$lists_stamp" ] || [ -n "$(find "$lists_stamp" -mmin +1440 2>/dev/null)" ]; then
+  apt-get "${apt_opts[@]}" update >/dev/null || echo "warning: apt-get update of the source lists reported errors" >&2
+  touch "$lists_stamp"
+fi
+
+# fetch <source package>: unpacks the source (with Debian's patches when the .dsc is there,
+# otherwise the upstream tarball alone) and prints its directory.
+fetch() {
+  local pkg=$1 uris dir ver
+  uris=$(apt-get "${apt_opts[@]}" source --print-uris "$pkg" 2>/dev/null | sed -n "s/^'\([^']*\)' \([^ ]*\) .*/\1 \2/p")
+  [ -n "$uris" ] || { echo "no source found for $pkg" >&2; return 1; }
+  ver=$(printf '%s\n' "$uris" | awk '{print $2}' | sed -n 's/.*_\(.*\)\.dsc$/\1/p')
+  [ -n "$ver" ] || ver=$(printf '%s\n' "$uris" | awk '{print $2}' | sed -n 's/.*_\(.*\)\.orig\.tar\..*/\1/p' | head -n1)
+  dir=$cache/src/$pkg-$ver
+  if [ ! -f "$dir/.unpacked" ]; then
+    rm -rf "$dir" "$dir.dl"; mkdir -p "$dir.dl"
+    local have_dsc=0 uri name
+    while read -r uri name; do
+      if /usr/lib/apt/apt-helper download-file "$uri" "$dir.dl/$name" >/dev/null 2>&1; then
+        case $name in *.dsc) have_dsc=1 ;; esac
+      fi
+    done <<< "$uris"
+    if [ $have_dsc = 1 ] && (cd "$dir.dl" && dpkg-source --no-check -x ./*.dsc "$dir" >/dev/null 2>&1); then
+      :
+    else
+      local orig
+      orig=$(ls "$dir.dl"/*.orig.tar.* 2>/dev/null | grep -v '\.asc$' | head -n1)
+      [ -n "$orig" ] || { echo "no upstream tarball for $pkg" >&2; return 1; }
+      mkdir -p "$dir" && tar -xf "$orig" -C "$dir" --strip-components=1
+    fi
+    rm -rf "$dir.dl"; rm -f "$cache/src/"*.tar.*
+    touch "$dir/.unpacked"
+  fi
+  printf '%s\n%s\n' "$dir" "$ver"
+}
+
+# built <name> <version>: true when that version is already in the prefix.
+built() { [ "$(cat "$prefix/.stamp-$1" 2>/dev/null)" = "$2" ]; }
+mark() { printf '%s' "$2" > "$prefix/.stamp-$1"; }
+
+# zlib comes from Debian's mingw package; it is copied into the prefix so the build has one root.
+zlib_ver=$(dpkg-query -W -f='${Version}' libz-mingw-w64-dev)
+if ! built zlib "$zlib_ver"; then
+  mkdir -p "$prefix/include" "$prefix/lib"
+  cp /usr/$host/include/zlib.h /usr/$host/include/zconf.h "$prefix/include/"
+  cp /usr/$host/lib/libz.a "$prefix/lib/"
+  mark zlib "$zlib_ver"
+fi
+
+# RapidXML is header-only: Debian's headers get an include folder of their own, so that the
+# host's /usr/include never reaches the cross compiler.
+rapid_ver=$(dpkg-query -W -f='${Version}' librapidxml-dev)
+if ! built rapidxml "$rapid_ver"; then
+  mkdir -p "$prefix/include/rapidxml"
+  cp /usr/include/rapidxml/*.hpp "$prefix/include/rapidxml/"
+  mark rapidxml "$rapid_ver"
+fi
+
+toolchain_env=(CC=$host-gcc-posix CXX=$host-g++-posix AR=$host-ar RANLIB=$host-ranlib)
+
+out=$(fetch libpng1.6); src=${out%%$'\n'*}; ver=${out##*$'\n'}
+if ! built libpng "$ver"; then
+  b=$cache/build/libpng; rm -rf "$b"; mkdir -p "$b"
+  (cd "$b" && env "${toolchain_env[@]}" CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib" \
+     "$src/configure" --host=$host --prefix="$prefix" --disable-shared --enable-static \
+   && make -j"$jobs" && make install) > "$b.log" 2>&1 || { tail -n 40 "$b.log" >&2; exit 1; }
+  mark libpng "$ver"
+fi
+
+out=$(fetch libjpeg-turbo); src=${out%%$'\n'*}; ver=${out##*$'\n'}
+if ! built libjpeg "$ver"; then
+  b=$cache/build/libjpeg; rm -rf "$b"; mkdir -p "$b"
+  (cd "$b" && cmake -S "$src" -B . -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=X86 \
+     -DCMAKE_C_COMPILER=$host-gcc-posix -DCMAKE_RC_COMPILER=$host-windres \
+     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release \
+     -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF \
+   && make -j"$jobs" && make install) > "$b.log" 2>&1 || { tail -n 40 "$b.log" >&2; exit 1; }
+  mark libjpeg "$ver"
+fi
+
+out=$(fetch tinyxml); src=${out%%$'\n'*}; ver=${out##*$'\n'}
+if ! built tinyxml "$ver"; then
+  b=$cache/build/tinyxml; rm -rf "$b"; mkdir -p "$b"
+  for f in tinyxml tinyxmlparser tinyxmlerror tinystr; do
+    $host-g++-posix -O2 -c "$src/$f.cpp" -o "$b/$f.o"
+  done
+  $host-ar rcs "$prefix/lib/libtinyxml.a" "$b"/*.o
+  cp "$src/tinyxml.h" "$src/tinystr.h" "$prefix/include/"
+  mark tinyxml "$ver"
+fi
+
+out=$(fetch openssl); src=${out%%$'\n'*}; ver=${out##*$'\n'}
+if ! built openssl "$ver"; then
+  b=$cache/build/openssl; rm -rf "$b"; mkdir -p "$b"
+  (cd "$b" && "$src/Configure" mingw --cross-compile-prefix=$host- no-shared no-tests \
+     --prefix="$prefix" --libdir=lib \
+   && make -j"$jobs" build_libs && make install_dev) > "$b.log" 2>&1 || { tail -n 40 "$b.log" >&2; exit 1; }
+  mark openssl "$ver"
+fi
+
+echo "$prefix"
