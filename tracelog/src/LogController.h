@@ -1,0 +1,6 @@
+// The process-wide log controller.
+#pragma once
+
+#include "ZvTrak.h"
+
+ILogController* CreateLogController();
