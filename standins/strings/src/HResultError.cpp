@@ -1,0 +1,6 @@
+#include "HResultError.h"
+
+void ThrowHResult(HRESULT hr)
+{
+    throw CHResultError(hr);
+}
