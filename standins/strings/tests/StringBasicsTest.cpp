@@ -147,6 +147,41 @@ TEST(StringCopyOnWrite, CopyTakenWhileTheBufferIsOutIsItsOwn)
     EXPECT_EQ(s.GetString(), later.GetString());
 }
 
+DWORD WINAPI CopyManyTimes(void* parameter)
+{
+    const CWString& text = *static_cast<const CWString*>(parameter);
+    for (int i = 0; i < 20000; ++i)
+    {
+        CWString copy(text);
+        CWString other = copy;
+        if (other.GetLength() != text.GetLength())
+            return 1;
+    }
+    return 0;
+}
+
+TEST(StringCopyOnWrite, CopiesOnManyThreads)
+{
+    // Threads copy and drop one shared text at once: only an interlocked count survives this.
+    CWString shared(L"shared between threads");
+    HANDLE threads[4];
+    for (HANDLE& thread : threads)
+        thread = CreateThread(nullptr, 0, CopyManyTimes, &shared, 0, nullptr);
+    WaitForMultipleObjects(4, threads, TRUE, INFINITE);
+    for (HANDLE thread : threads)
+    {
+        DWORD code = 2;
+        GetExitCodeThread(thread, &code);
+        EXPECT_EQ(0u, code);
+        CloseHandle(thread);
+    }
+    // Exactly one owner is left: writing does not copy, and nothing else sees the change.
+    const wchar_t* before = shared.GetString();
+    shared.SetAt(0, L'S');
+    EXPECT_EQ(before, shared.GetString());
+    EXPECT_EQ(L"Shared between threads", W(shared));
+}
+
 TEST(StringBuffer, SetLengthThenReleaseToTheFirstNul)
 {
     CWString s;
@@ -196,6 +231,7 @@ TEST(StringAccess, GetAtSetAtAndIndex)
     EXPECT_EQ(L'a', s.GetAt(0));
     EXPECT_EQ(L'c', s[2]);
     EXPECT_EQ(L'\0', s.GetAt(3)) << "the terminating NUL may be read";
+    EXPECT_EQ(L'b', s[size_t(1)]);
     s.SetAt(1, L'B');
     EXPECT_EQ(L"aBc", W(s));
     const wchar_t* asPointer = s;
@@ -242,6 +278,7 @@ TEST(StringCompare, OperatorsOrderWholeTexts)
     CWString withNul(L"abc\0x", 5);
     EXPECT_FALSE(withNul == a) << "embedded NULs count";
     EXPECT_TRUE(a < withNul);
+    EXPECT_TRUE(CAString("a") < CAString("\xd6")) << "bytes order unsigned";
 }
 
 TEST(StringCompare, KeysOfStandardContainers)

@@ -61,7 +61,7 @@ TEST(StringErrors, FailedOperationLeavesTheTextAlone)
     EXPECT_EQ(4, s.GetLength());
 }
 
-class TestModule : public ::testing::Test
+class StringModuleBoundary : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -85,7 +85,7 @@ protected:
     HMODULE m_module = nullptr;
 };
 
-TEST_F(TestModule, ExceptionThrownInTheDllIsCaughtByType)
+TEST_F(StringModuleBoundary, ExceptionThrownInTheDllIsCaughtByType)
 {
     auto throwIt = Get<void (*)(HRESULT)>("StringsTestThrow");
     auto badLength = Get<void (*)(CWString*)>("StringsTestBadLength");
@@ -112,7 +112,7 @@ TEST_F(TestModule, ExceptionThrownInTheDllIsCaughtByType)
     EXPECT_STREQ(L"intact", text.GetString());
 }
 
-TEST_F(TestModule, StringsOutliveTheModuleThatMadeThem)
+TEST_F(StringModuleBoundary, StringsOutliveTheModuleThatMadeThem)
 {
     auto make = Get<void (*)(CWString*, CWString*)>("StringsTestMake");
     ASSERT_TRUE(make);
