@@ -1,5 +1,6 @@
 # Sourced by the scripts that run Wine: one place for the environment of the test prefix.
 # Needs $build (the build folder).
+build=$(cd "$build" && pwd)
 export WINEPREFIX=${FOLIAN_WINEPREFIX:-$build/wineprefix}
 export WINEARCH=win32
 export WINEDEBUG=${WINEDEBUG:--all}
