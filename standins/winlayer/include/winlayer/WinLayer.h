@@ -1,0 +1,15 @@
+#pragma once
+// Everything of the layer at once.
+#include "winlayer/Bstr.h"
+#include "winlayer/ComObject.h"
+#include "winlayer/ComRef.h"
+#include "winlayer/CritSec.h"
+#include "winlayer/DispatchStub.h"
+#include "winlayer/LayerLog.h"
+#include "winlayer/MessageLoop.h"
+#include "winlayer/MessageMap.h"
+#include "winlayer/SubclassedWindow.h"
+#include "winlayer/UiModule.h"
+#include "winlayer/WindowClass.h"
+#include "winlayer/WindowObject.h"
+#include "winlayer/WindowRef.h"
