@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <thread>
+#include <vector>
 
 #include "txtchapters/ExtractData.h"
 
@@ -29,6 +31,21 @@ TEST(NumberReading, ReadsRunsAsBooksWriteThem) {
     const CExtractData& data = CExtractData::Instance();
     for (const NumberCase& c : kNumberCases) {
         EXPECT_EQ(c.value, data.ReadNumber(c.run, std::wcslen(c.run))) << "run: " << testing::PrintToString(std::wstring(c.run));
+    }
+}
+
+TEST(ExtractTables, FirstUseFromManyThreadsBuildsOneInstance) {
+    // Each test runs in a process of its own, so this is the first use in this process.
+    std::vector<const CExtractData*> seen(8, nullptr);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        threads.emplace_back([&seen, i] { seen[i] = &CExtractData::Instance(); });
+    }
+    for (std::thread& t : threads) t.join();
+    for (const CExtractData* data : seen) {
+        ASSERT_EQ(seen[0], data);
+        EXPECT_EQ(kClassUnit, data->CharClass(L'章'));
+        EXPECT_EQ(105, data->ReadNumber(L"一百零五", 4));
     }
 }
 
