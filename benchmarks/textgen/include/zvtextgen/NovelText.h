@@ -32,7 +32,8 @@ enum class HeadingForm {
 
 struct Options {
     uint32_t seed = 20240611;
-    uint64_t targetBytes = 104857600;  // the whole text, in sizeUnit; never exceeded
+    uint64_t targetBytes = 104857600;  // the whole text, in sizeUnit; never exceeded (only
+                                       //   the title block and preface are always written)
     SizeUnit sizeUnit = SizeUnit::Gbk;
     uint32_t chapters = 0;             // 0: about 3,000 per 100 MiB of target
     uint32_t firstNumber = 1;          // number of the first chapter
