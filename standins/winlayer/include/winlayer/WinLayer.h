@@ -5,6 +5,7 @@
 #include "winlayer/ComRef.h"
 #include "winlayer/CritSec.h"
 #include "winlayer/DispatchStub.h"
+#include "winlayer/FileChooser.h"
 #include "winlayer/LayerLog.h"
 #include "winlayer/MessageLoop.h"
 #include "winlayer/MessageMap.h"
