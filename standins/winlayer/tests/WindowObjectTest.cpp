@@ -8,6 +8,8 @@
 #include "winlayer/SubclassedWindow.h"
 #include "winlayer/WindowObject.h"
 
+#include <commctrl.h>
+
 namespace {
 
 constexpr UINT kPing = WM_APP + 1;
@@ -288,6 +290,34 @@ TEST(Superclass, EditStillEditsAndKeepsItsOriginalProcedure) {
   EXPECT_EQ(edit.GetWindowClass().GetOriginalProc(), original.lpfnWndProc);
   parent.Destroy();  // destroys the child too
   EXPECT_EQ(edit.m_hWnd, nullptr);
+}
+
+// A superclass of a common control: the original procedure still does the work.
+class HotKeyField : public wl::CWindowObject {
+ public:
+  WL_SUPERCLASS(nullptr, HOTKEY_CLASSW)
+  int killFocus = 0;
+  WL_BEGIN_MSG_MAP(HotKeyField)
+    WL_MESSAGE_HANDLER(WM_KILLFOCUS, OnKillFocus)
+  WL_END_MSG_MAP()
+  LRESULT OnKillFocus(UINT, WPARAM, LPARAM, BOOL& handled) {
+    ++killFocus;
+    handled = FALSE;
+    return 0;
+  }
+};
+
+TEST(Superclass, HotKeyControlKeepsItsBehaviour) {
+  INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_HOTKEY_CLASS};
+  ASSERT_TRUE(::InitCommonControlsEx(&icc));
+  HotKeyField field;
+  ASSERT_NE(field.Create(HWND_MESSAGE, nullptr, nullptr, WS_CHILD), nullptr);
+  ::SendMessageW(field.m_hWnd, HKM_SETHOTKEY, MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_SHIFT), 0);
+  EXPECT_EQ(::SendMessageW(field.m_hWnd, HKM_GETHOTKEY, 0, 0),
+            MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_SHIFT));
+  ::SendMessageW(field.m_hWnd, WM_KILLFOCUS, 0, 0);
+  EXPECT_EQ(field.killFocus, 1);
+  field.Destroy();
 }
 
 // Subclassing: an owner serves an existing window under map 1, chaining to a base map.
