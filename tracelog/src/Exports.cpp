@@ -1,26 +1,29 @@
-// The five exported entry points.
+// The five exported entry points and the library's lifetime.
 #include <windows.h>
 
 #include <stdio.h>
 
-#include <vector>
+#include <memory>
 
 #include "LogController.h"
+#include "SelfLog.h"
 
 namespace {
 
 INIT_ONCE g_once = INIT_ONCE_STATIC_INIT;
-ILogController* g_controller = nullptr;
+wl::CComInstance<CLogController>* g_controller = nullptr;  // the library's one reference
 
 BOOL CALLBACK CreateOnce(PINIT_ONCE, PVOID, PVOID*) {
-  g_controller = CreateLogController();
+  wl::CComInstance<CLogController>::CreateInstance(&g_controller);
   return TRUE;
 }
 
-ILogController* Controller() {
+CLogController* Controller() {
   InitOnceExecuteOnce(&g_once, CreateOnce, nullptr, nullptr);
   return g_controller;
 }
+
+const int kStackChars = 1024;
 
 // msvcrt's formatter: "%s" is wide in a wide format. Always terminated, cut to size - 1.
 void FormatInto(wchar_t* out, size_t size, const wchar_t* fmt, ...) {
@@ -36,38 +39,52 @@ void FormatInto(wchar_t* out, size_t size, const wchar_t* fmt, ...) {
 extern "C" {
 
 HRESULT __cdecl GetLogController(ILogController** out) {
-  ILogController* c = Controller();
+  CLogController* c = Controller();
   if (out) *out = c;
   return S_OK;
 }
 
 void __cdecl TrakV(LogClass cls, const wchar_t* tag, const wchar_t* fmt, va_list args) {
   if (!fmt) return;
-  ILogController* c = Controller();
+  CLogController* c = Controller();
   if (!c) return;
-  va_list copy;
-  va_copy(copy, args);
-  int needed = _vscwprintf(fmt, copy);
-  va_end(copy);
-  if (needed < 0) return;
-  std::vector<wchar_t> buf(needed + 1);
-  va_copy(copy, args);
-  _vsnwprintf(buf.data(), buf.size(), fmt, copy);
-  va_end(copy);
-  buf[needed] = 0;
-  BSTR t = tag ? SysAllocString(tag) : nullptr;
-  BSTR x = SysAllocString(buf.data());
-  if (x && (t || !tag)) c->Log(cls, t, x);
-  SysFreeString(t);
-  SysFreeString(x);
+  try {
+    // The argument list is read twice (measure, then format), each time from a copy.
+    va_list copy;
+    va_copy(copy, args);
+    const int needed = _vscwprintf(fmt, copy);
+    va_end(copy);
+    if (needed < 0) return;
+    wchar_t stackBuf[kStackChars];
+    std::unique_ptr<wchar_t[]> heapBuf;
+    wchar_t* buf = stackBuf;
+    if (needed + 1 > kStackChars) {
+      SelfLog(L"所需日志缓冲区[%d]超过预设大小[%d]，从堆上分配", needed + 1, kStackChars);
+      heapBuf.reset(new (std::nothrow) wchar_t[needed + 1]);
+      if (!heapBuf) return;
+      buf = heapBuf.get();
+    }
+    va_copy(copy, args);
+    int n = _vsnwprintf(buf, needed + 1, fmt, copy);
+    va_end(copy);
+    if (n < 0) return;
+    buf[n < needed ? n : needed] = 0;
+    BSTR t = tag ? SysAllocString(tag) : nullptr;
+    BSTR x = SysAllocStringLen(buf, n < needed ? n : needed);
+    if (x && (t || !tag)) c->Log(cls, t, x);
+    SysFreeString(t);
+    SysFreeString(x);
+  } catch (...) {
+    // An entry that cannot be built is dropped.
+  }
 }
 
 void __cdecl TrakAddIndent(int delta) {
-  if (ILogController* c = Controller()) c->AddIndent(delta);
+  if (CLogController* c = Controller()) c->AddIndent(delta);
 }
 
 void __cdecl QuitLog() {
-  if (ILogController* c = Controller()) c->Uninit();
+  if (CLogController* c = Controller()) c->Uninit();
 }
 
 void __cdecl ZvDebugReport(const wchar_t* file, int line, const wchar_t* expr) {
@@ -78,3 +95,16 @@ void __cdecl ZvDebugReport(const wchar_t* file, int line, const wchar_t* expr) {
 }
 
 }  // extern "C"
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+  if (reason == DLL_PROCESS_DETACH && g_controller) {
+    // The loader lock is held: the controller frees no library and waits for no thread.
+    const bool processEnding = reserved != nullptr;
+    g_controller->ProcessDetach(processEnding);
+    if (!processEnding) {
+      g_controller->Release();
+      g_controller = nullptr;
+    }
+  }
+  return TRUE;
+}

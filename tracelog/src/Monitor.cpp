@@ -1,0 +1,247 @@
+#include "Monitor.h"
+
+#include <memory>
+#include <vector>
+
+#include "LogController.h"
+#include "SelfLog.h"
+
+namespace {
+
+// Process-wide, set by Uninit before it signals the quit event.
+volatile LONG g_quitFlag = 0;
+
+const DWORD kWatchBufferSize = 65536;
+const DWORD kPluginSettleMs = 2000;
+
+struct MonitorJob {
+  HWND window;
+  CLogController* controller;
+  std::wstring configPath;
+  std::wstring logFolder;
+  HANDLE quitEvent;  // the thread's own handle of the event, closed by the thread
+};
+
+// One directory watch: a directory handle, its event and buffer, and the read in flight.
+class DirectoryWatch {
+ public:
+  DirectoryWatch() : buffer_(kWatchBufferSize) {}
+  ~DirectoryWatch() {
+    if (dir_ != INVALID_HANDLE_VALUE) {
+      CancelIoEx(dir_, &ov_);
+      DWORD n;
+      GetOverlappedResult(dir_, &ov_, &n, TRUE);
+      CloseHandle(dir_);
+    }
+    if (event_) CloseHandle(event_);
+  }
+  bool Open(const std::wstring& folder, DWORD filter) {
+    filter_ = filter;
+    event_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    dir_ = CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
+    return event_ && dir_ != INVALID_HANDLE_VALUE && Issue();
+  }
+  bool Issue() {
+    ov_ = OVERLAPPED();
+    ov_.hEvent = event_;
+    ResetEvent(event_);
+    return ReadDirectoryChangesW(dir_, buffer_.data(), kWatchBufferSize, FALSE, filter_, nullptr,
+                                 &ov_, nullptr) != FALSE;
+  }
+  HANDLE Event() const { return event_; }
+  // Calls f(action, name) for every record of the completed read.
+  template <class F>
+  void Walk(F f) {
+    DWORD bytes = 0;
+    if (!GetOverlappedResult(dir_, &ov_, &bytes, FALSE) || bytes == 0) return;
+    const BYTE* p = buffer_.data();
+    for (;;) {
+      const FILE_NOTIFY_INFORMATION* r = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(p);
+      if (!f(r->Action, std::wstring(r->FileName, r->FileNameLength / sizeof(wchar_t)))) break;
+      if (r->NextEntryOffset == 0) break;
+      p += r->NextEntryOffset;
+      if (p >= buffer_.data() + bytes) break;
+    }
+  }
+
+ private:
+  HANDLE dir_ = INVALID_HANDLE_VALUE;
+  HANDLE event_ = nullptr;
+  DWORD filter_ = 0;
+  OVERLAPPED ov_ = {};
+  std::vector<BYTE> buffer_;
+};
+
+bool EndsWithNoCase(const std::wstring& s, const wchar_t* tail) {
+  size_t n = wcslen(tail);
+  return s.size() >= n && _wcsicmp(s.c_str() + s.size() - n, tail) == 0;
+}
+
+// Waits before acting on a new file, so that it is written completely; false when told to quit.
+bool Settle(HANDLE quitEvent) {
+  if (WaitForSingleObject(quitEvent, kPluginSettleMs) == WAIT_OBJECT_0) {
+    SetEvent(quitEvent);  // keep the signal for the main wait
+    return false;
+  }
+  return g_quitFlag == 0;
+}
+
+void PostPath(const MonitorJob& job, UINT message, const std::wstring& path) {
+  std::wstring* copy = new (std::nothrow) std::wstring(path);
+  if (!copy) return;
+  if (!PostMessageW(job.window, message, reinterpret_cast<WPARAM>(job.controller),
+                    reinterpret_cast<LPARAM>(copy)))
+    delete copy;
+}
+
+DWORD RunMonitor(const MonitorJob& job) {
+  SelfLog(L"监视线程已启动");
+  size_t cut = job.configPath.find_last_of(L'\\');
+  if (cut == std::wstring::npos) cut = job.configPath.find_last_of(L'/');
+  if (cut == std::wstring::npos) return 1;
+  const std::wstring configFolder = job.configPath.substr(0, cut);
+  const std::wstring configName = job.configPath.substr(cut + 1);
+
+  DirectoryWatch a, b;
+  a.Open(configFolder, FILE_NOTIFY_CHANGE_LAST_WRITE);
+  b.Open(job.logFolder, FILE_NOTIFY_CHANGE_FILE_NAME);
+  HANDLE events[3] = {a.Event(), b.Event(), job.quitEvent};
+  while (g_quitFlag == 0) {
+    DWORD w = WaitForMultipleObjects(3, events, FALSE, INFINITE);
+    if (w == WAIT_OBJECT_0) {
+      a.Walk([&](DWORD, const std::wstring& name) {
+        if (_wcsicmp(name.c_str(), configName.c_str()) != 0) return true;
+        SelfLog(L"检测到日志配置文件发生变化");
+        PostMessageW(job.window, MessageLogConfigChanged,
+                     reinterpret_cast<WPARAM>(job.controller), 0);
+        return false;
+      });
+      a.Issue();
+    } else if (w == WAIT_OBJECT_0 + 1) {
+      b.Walk([&](DWORD action, const std::wstring& name) {
+        if (action != FILE_ACTION_ADDED && action != FILE_ACTION_MODIFIED &&
+            action != FILE_ACTION_RENAMED_NEW_NAME)
+          return true;
+        if (name.compare(0, 4, L"log_") != 0) return true;
+        if (EndsWithNoCase(name, L".dll")) {
+          SelfLog(L"检测到新的LOD -- %s", name.c_str());
+          if (!Settle(job.quitEvent)) return false;
+          PostPath(job, MessageLogPluginAdded, job.logFolder + L"\\" + name);
+        } else if (EndsWithNoCase(name, L".dll.close")) {
+          SelfLog(L"检测到LOD卸载请求 -- %s", name.c_str());
+          if (!Settle(job.quitEvent)) return false;
+          DeleteFileW((job.logFolder + L"\\" + name).c_str());
+          PostPath(job, MessageLogPluginRemoved,
+                   job.logFolder + L"\\" + name.substr(0, name.size() - 6));
+        }
+        return true;
+      });
+      b.Issue();
+    } else if (w == WAIT_OBJECT_0 + 2) {
+      SelfLog(L"收到退出信号，监视线程退出");
+      break;
+    } else {
+      SelfLog(L"等待事件失败，监视线程退出");
+      break;
+    }
+  }
+  return 0;
+}
+
+DWORD WINAPI MonitorThread(void* param) {
+  std::unique_ptr<MonitorJob> job(static_cast<MonitorJob*>(param));
+  DWORD rc = 2;
+  try {
+    rc = RunMonitor(*job);
+  } catch (...) {
+  }
+  CloseHandle(job->quitEvent);
+  return rc;
+}
+
+}  // namespace
+
+wl::CWindowClass& CMonitorWindow::GetWindowClass() {
+  static wl::CWindowClass cls(L"zvtrak_monitor", 0,
+                              static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)), nullptr,
+                              GetModuleHandleW(nullptr));
+  return cls;
+}
+
+bool CMonitorWindow::CreateHidden() {
+  if (!GetWindowClass().Register() && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    SelfLog(L"消息窗口类创建失败");
+    return false;
+  }
+  RECT rc = {0, 0, 100, 100};
+  if (!Create(HWND_MESSAGE, &rc, L"zvtrak_monitor_wnd", 0, 0)) {
+    SelfLog(L"消息窗口创建失败");
+    return false;
+  }
+  ShowWindow(m_hWnd, SW_HIDE);
+  SelfLog(L"消息窗口创建成功");
+  return true;
+}
+
+LRESULT CMonitorWindow::OnConfigChanged(UINT, WPARAM, LPARAM, BOOL&) {
+  controller_->ReloadConfig();
+  return 0;
+}
+
+LRESULT CMonitorWindow::OnPluginAdded(UINT, WPARAM, LPARAM lParam, BOOL&) {
+  std::unique_ptr<std::wstring> path(reinterpret_cast<std::wstring*>(lParam));
+  if (path) controller_->LoadPluginWhileRunning(*path);
+  return 0;
+}
+
+LRESULT CMonitorWindow::OnPluginRemoved(UINT, WPARAM, LPARAM lParam, BOOL&) {
+  std::unique_ptr<std::wstring> path(reinterpret_cast<std::wstring*>(lParam));
+  if (path) controller_->RemovePluginWhileRunning(*path);
+  return 0;
+}
+
+CLogMonitor::~CLogMonitor() {
+  if (thread_) CloseHandle(thread_);
+  if (quitEvent_) CloseHandle(quitEvent_);
+}
+
+bool CLogMonitor::Start(HWND window, CLogController* controller, const std::wstring& configPath,
+                        const std::wstring& logFolder) {
+  if (!quitEvent_) quitEvent_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  if (!quitEvent_) return false;
+  ResetEvent(quitEvent_);
+  InterlockedExchange(&g_quitFlag, 0);
+  HANDLE threadEvent = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), quitEvent_, GetCurrentProcess(), &threadEvent, 0,
+                       FALSE, DUPLICATE_SAME_ACCESS))
+    return false;
+  std::unique_ptr<MonitorJob> job(
+      new (std::nothrow) MonitorJob{window, controller, configPath, logFolder, threadEvent});
+  if (!job) {
+    CloseHandle(threadEvent);
+    return false;
+  }
+  thread_ = CreateThread(nullptr, 0, MonitorThread, job.get(), 0, nullptr);
+  if (!thread_) {
+    CloseHandle(threadEvent);
+    return false;
+  }
+  job.release();
+  return true;
+}
+
+void CLogMonitor::SignalQuit() {
+  InterlockedExchange(&g_quitFlag, 1);
+  if (quitEvent_) SetEvent(quitEvent_);
+}
+
+void CLogMonitor::Stop() {
+  if (!thread_) return;
+  SelfLog(L"关闭监控线程");
+  SignalQuit();
+  if (WaitForSingleObject(thread_, 5000) == WAIT_TIMEOUT) SelfLog(L"监控线程等待超时");
+  CloseHandle(thread_);
+  thread_ = nullptr;
+}

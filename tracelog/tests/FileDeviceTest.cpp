@@ -1,0 +1,351 @@
+// The file device: line bytes, multi-line layout, scrambled chunks, size limit, opening rules,
+// path macros and the history dump.
+#include <gtest/gtest.h>
+
+#include "DeviceTestSupport.h"
+#include "LodFile.h"
+
+using namespace trak_test;
+
+namespace {
+
+const ULONGLONG kTime = 1700000000;  // 2023-11-14 22:13:20 UTC
+const ULONG kTid = 0xab;
+
+class FileDevice : public ::testing::Test {
+ protected:
+  void SetUp() override { file_ = MakeDevice(ZVTRAK_DEVICE_FILE); }
+  // Opens the device on a file of the temporary folder with more settings.
+  HRESULT OpenOn(const std::wstring& name, const std::wstring& more = L"") {
+    path_ = folder_.File(name);
+    return Open(file_, L"path:`" + path_ + L"` " + more);
+  }
+  HRESULT Line(const wchar_t* text, LogClass cls = 32, const wchar_t* tag = L"net",
+               ULONGLONG seq = 1) {
+    return Write(file_, seq, kTime, 7, kTid, cls, tag, text);
+  }
+  std::vector<unsigned char> Bytes() { return ReadBytes(path_); }
+  std::wstring P(const std::wstring& tag = L"net", LogClass cls = 32) {
+    return Prefix(kTime, 7, cls, kTid, tag);
+  }
+
+  TempFolder folder_;
+  std::wstring path_;
+  wl::CComRef<ILogOutputDevice> file_;
+};
+
+std::vector<unsigned char> Concat(std::initializer_list<std::vector<unsigned char>> parts) {
+  std::vector<unsigned char> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+std::vector<unsigned char> Scramble(const std::vector<std::vector<unsigned char>>& chunks,
+                                    const char key[8]) {
+  std::vector<unsigned char> out;
+  for (const auto& c : chunks) {
+    const size_t n = c.size();
+    out.insert(out.end(), {(unsigned char)n, (unsigned char)(n >> 8), (unsigned char)(n >> 16),
+                           (unsigned char)(n >> 24)});
+    for (size_t i = 0; i < n; ++i) out.push_back(c[i] ^ (unsigned char)key[i % 8]);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(FileDevice, WritesUtf16LinesWithTheirPrefix) {
+  ASSERT_EQ(OpenOn(L"a.log"), S_OK);
+  EXPECT_EQ(Line(L"hello 中文"), S_OK);
+  EXPECT_EQ(Write(file_, 2, kTime, 999, 0x12345, 80, L"", L"x"), S_OK);
+  file_->Close();
+  EXPECT_EQ(Bytes(), PlainFile({P() + L"hello 中文",
+                                Prefix(kTime, 999, 80, 0x12345, L"") + L"x"}));
+  // The prefix's own layout, spelled out once.
+  EXPECT_EQ(Prefix(kTime, 7, 5, 0xab, L"io", 4), LocalStamp(kTime) + L".007 05 [00ab] {io  } ");
+}
+
+TEST_F(FileDevice, LaysOutMultiLineTexts) {
+  const struct {
+    ULONG alignMode;
+    const wchar_t* text;
+    std::vector<std::wstring> lines;  // with "P" for the prefix and "B" for its blanks
+  } cases[] = {
+      {2, L"a\r\n\r\nb", {L"Pa", L"Bb"}},
+      {1, L"a\r\n\r\nb", {L"Pa", L"Pb"}},
+      {2, L"a\nb\rc", {L"Pa", L"Bb", L"Bc"}},
+      {2, L"\nx", {L"P", L"Bx"}},
+      {2, L"x\r\n", {L"Px"}},
+      {1, L"\r\n", {L"P"}},
+      {2, L"", {}},
+      {3, L"a\nb", {}},  // other layouts write nothing
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    wl::CComRef<ILogOutputDevice> f = MakeDevice(ZVTRAK_DEVICE_FILE);
+    std::wstring path = folder.File(L"m.log");
+    ASSERT_EQ(Open(f, L"path:`" + path + L"` alignmode:" + std::to_wstring(c.alignMode)), S_OK);
+    EXPECT_EQ(Write(f, 1, kTime, 7, kTid, 32, L"net", c.text), S_OK);
+    f->Close();
+    std::vector<std::wstring> expected;
+    for (const std::wstring& l : c.lines) {
+      std::wstring head = l[0] == L'P' ? P() : std::wstring(P().size(), L' ');
+      expected.push_back(head + l.substr(1));
+    }
+    EXPECT_EQ(ReadBytes(path), PlainFile(expected)) << c.text << " mode " << c.alignMode;
+  }
+}
+
+TEST_F(FileDevice, PadsTagsToTheirWidthButNeverCutsThem) {
+  ASSERT_EQ(OpenOn(L"t.log", L"tagwidth:4"), S_OK);
+  Line(L"a", 32, L"io");
+  Line(L"b", 32, L"network");
+  file_->Close();
+  EXPECT_EQ(Bytes(), PlainFile({Prefix(kTime, 7, 32, kTid, L"io", 4) + L"a",
+                                Prefix(kTime, 7, 32, kTid, L"network", 4) + L"b"}));
+}
+
+TEST_F(FileDevice, ScramblesEveryWriteAsAChunk) {
+  ASSERT_EQ(OpenOn(L"s.log", L"encrypt:1"), S_OK);
+  Line(L"ab\ncd");
+  EXPECT_EQ(Configure(file_, L"encrypt:0"), S_OK);  // once on, scrambling stays on
+  Line(L"e");
+  file_->Close();
+  std::vector<unsigned char> bytes = Bytes();
+  std::vector<std::vector<unsigned char>> chunks;
+  ASSERT_TRUE(ReadChunks(bytes, CLODFile::kDefaultKey, chunks));
+  std::vector<std::vector<unsigned char>> expected = {
+      {0xFF, 0xFE},
+      Utf16(P()), Utf16(L"ab\r\n"),
+      Utf16(std::wstring(P().size(), L' ')), Utf16(L"cd\r\n"),
+      Utf16(P()), Utf16(L"e\r\n")};
+  EXPECT_EQ(chunks, expected);
+  // The first chunk byte for byte: length 2, then the byte order mark scrambled.
+  ASSERT_GE(bytes.size(), 6u);
+  EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 6),
+            (std::vector<unsigned char>{2, 0, 0, 0, (unsigned char)(0xFF ^ 'z'),
+                                        (unsigned char)(0xFE ^ 'v')}));
+}
+
+TEST_F(FileDevice, TakesTheScramblingKeyFromItsSetting) {
+  ASSERT_EQ(OpenOn(L"k.log", L"encrypt_key:`Ab3$Ef7!` encrypt:1"), S_OK);
+  Line(L"x");
+  // The key is fixed once scrambling is on.
+  Configure(file_, L"encrypt_key:`zzzzzzzz`");
+  Line(L"y");
+  file_->Close();
+  std::vector<std::vector<unsigned char>> chunks;
+  ASSERT_TRUE(ReadChunks(Bytes(), "Ab3$Ef7!", chunks));
+  ASSERT_EQ(chunks.size(), 5u);
+  EXPECT_EQ(chunks[0], (std::vector<unsigned char>{0xFF, 0xFE}));
+  EXPECT_EQ(chunks[4], Utf16(L"y\r\n"));
+
+  // A key that is not eight printable characters is refused: the default stays.
+  TempFolder other;
+  wl::CComRef<ILogOutputDevice> f = MakeDevice(ZVTRAK_DEVICE_FILE);
+  std::wstring path = other.File(L"k2.log");
+  ASSERT_EQ(Open(f, L"path:`" + path + L"` encrypt_key:short encrypt:1"), S_OK);
+  f->Close();
+  ASSERT_TRUE(ReadChunks(ReadBytes(path), CLODFile::kDefaultKey, chunks));
+  EXPECT_EQ(chunks, (std::vector<std::vector<unsigned char>>{{0xFF, 0xFE}}));
+}
+
+TEST_F(FileDevice, RefusesEntriesAtTheSizeLimitWithoutRewind) {
+  ASSERT_EQ(OpenOn(L"full.log", L"maxsize:100"), S_OK);
+  EXPECT_EQ(Line(L"first line that is long enough"), S_OK);  // 2 + about 150 bytes
+  EXPECT_EQ(Line(L"second"), ZVTRAK_E_FILE_FULL);
+  file_->Close();
+  EXPECT_EQ(Bytes(), PlainFile({P() + L"first line that is long enough"}));
+}
+
+TEST_F(FileDevice, RewindsToANewFileWithoutATornTail) {
+  ASSERT_EQ(OpenOn(L"r.log", L"maxsize:200 rewind:1"), S_OK);
+  Line(L"one one one one one one one one one one");
+  Line(L"two");  // the count passed 200 bytes with the first line only when it is long
+  std::vector<unsigned char> before = Bytes();
+  ASSERT_GE(before.size(), 200u);
+  Line(L"three");
+  file_->Close();
+  EXPECT_EQ(Bytes(), PlainFile({P() + L"three"}));
+}
+
+TEST_F(FileDevice, RewindsScrambledFilesAtAChunkBoundary) {
+  ASSERT_EQ(OpenOn(L"rs.log", L"maxsize:150 rewind:1 encrypt:1"), S_OK);
+  for (int i = 0; i < 5; ++i) Line(i % 2 ? L"a much longer text of the second kind" : L"x");
+  file_->Close();
+  std::vector<std::vector<unsigned char>> chunks;
+  EXPECT_TRUE(ReadChunks(Bytes(), CLODFile::kDefaultKey, chunks));
+  ASSERT_FALSE(chunks.empty());
+  EXPECT_EQ(chunks[0], (std::vector<unsigned char>{0xFF, 0xFE}));
+  EXPECT_EQ(chunks.size() % 2, 1u);
+}
+
+TEST_F(FileDevice, SkipsEntriesBelowTheOutputLevel) {
+  ASSERT_EQ(OpenOn(L"lvl.log", L"outlvl:48"), S_OK);
+  EXPECT_EQ(Line(L"low", 32), S_FALSE);
+  EXPECT_EQ(Line(L"high", 48), S_OK);
+  file_->Close();
+  EXPECT_EQ(Bytes(), PlainFile({P(L"net", 48) + L"high"}));
+}
+
+TEST_F(FileDevice, ReportsAClosedFile) {
+  EXPECT_EQ(file_->Flush(), ZVTRAK_E_NOT_OPEN);
+  EXPECT_EQ(Line(L"x"), ZVTRAK_E_NOT_OPEN);
+  EXPECT_EQ(file_->Write(1, kTime, 0, 0, 32, nullptr, B(L"x")), E_INVALIDARG);
+  EXPECT_EQ(file_->Configure(nullptr), E_INVALIDARG);
+  EXPECT_EQ(file_->SetHistoryMgr(nullptr), E_INVALIDARG);
+  // Without a path there is no file to open.
+  EXPECT_TRUE(FAILED(Open(file_, L"")));
+  wl::CBstr name;
+  EXPECT_EQ(file_->GetName(name.Receive()), S_OK);
+  EXPECT_STREQ(name.Get(), L"file");
+}
+
+TEST_F(FileDevice, OpensExistingFilesByTheirFormat) {
+  const std::vector<unsigned char> plainOld = PlainFile({L"old"});
+  const std::vector<unsigned char> tiny = {'x', 'y'};
+  const std::vector<unsigned char> scrambledOld =
+      Scramble({{0xFF, 0xFE}, Utf16(L"old\r\n")}, CLODFile::kDefaultKey);
+  const std::vector<unsigned char> otherKey =
+      Scramble({{0xFF, 0xFE}, Utf16(L"old\r\n")}, "AnotherK");
+  const struct {
+    const char* what;
+    std::vector<unsigned char> existing;
+    bool encrypt;
+    bool kept;  // appended to, or begun anew
+  } cases[] = {
+      {"two bytes", tiny, false, false},
+      {"plain file, plain device", plainOld, false, true},
+      {"plain file, scrambling device", plainOld, true, false},
+      {"scrambled file, plain device", scrambledOld, false, false},
+      {"scrambled file, scrambling device", scrambledOld, true, true},
+      {"scrambled with another key", otherKey, true, false},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    std::wstring path = folder.File(L"e.log");
+    WriteBytes(path, c.existing.data(), c.existing.size());
+    wl::CComRef<ILogOutputDevice> f = MakeDevice(ZVTRAK_DEVICE_FILE);
+    ASSERT_EQ(Open(f, L"path:`" + path + L"`" + (c.encrypt ? L" encrypt:1" : L"")), S_OK);
+    Write(f, 1, kTime, 7, kTid, 32, L"net", L"new");
+    f->Close();
+    std::vector<unsigned char> bytes = ReadBytes(path);
+    if (c.encrypt) {
+      std::vector<std::vector<unsigned char>> chunks;
+      ASSERT_TRUE(ReadChunks(bytes, CLODFile::kDefaultKey, chunks)) << c.what;
+      std::vector<std::vector<unsigned char>> expected = {{0xFF, 0xFE}};
+      if (c.kept) expected.push_back(Utf16(L"old\r\n"));
+      expected.push_back(Utf16(P()));
+      expected.push_back(Utf16(L"new\r\n"));
+      EXPECT_EQ(chunks, expected) << c.what;
+    } else if (c.kept) {
+      EXPECT_EQ(bytes, Concat({plainOld, Utf16(P() + L"new\r\n")})) << c.what;
+    } else {
+      EXPECT_EQ(bytes, PlainFile({P() + L"new"})) << c.what;
+    }
+  }
+}
+
+TEST_F(FileDevice, StartsANewFileWhenScramblingIsSwitchedOn) {
+  ASSERT_EQ(OpenOn(L"sw.log"), S_OK);
+  Line(L"plain");
+  ASSERT_EQ(Configure(file_, L"encrypt:1"), S_OK);
+  Line(L"hidden");
+  file_->Close();
+  std::vector<std::vector<unsigned char>> chunks;
+  ASSERT_TRUE(ReadChunks(Bytes(), CLODFile::kDefaultKey, chunks));
+  EXPECT_EQ(chunks, (std::vector<std::vector<unsigned char>>{
+                        {0xFF, 0xFE}, Utf16(P()), Utf16(L"hidden\r\n")}));
+}
+
+TEST_F(FileDevice, ExpandsPathMacros) {
+  wchar_t exe[MAX_PATH];
+  std::wstring program(exe, GetModuleFileNameW(nullptr, exe, MAX_PATH));
+  std::wstring folder = program.substr(0, program.find_last_of(L'\\') + 1);
+  std::wstring stem = program.substr(folder.size());
+  stem = stem.substr(0, stem.find_last_of(L'.'));
+  const std::wstring pid = std::to_wstring(GetCurrentProcessId());
+
+  ASSERT_EQ(Open(file_, L"path:`${PP}${PF}_${PID}.log`"), S_OK);
+  std::wstring path = QueryPath(file_);
+  EXPECT_EQ(path, folder + stem + L"_" + pid + L".log");
+  file_->Close();
+  DeleteFileW(path.c_str());
+
+  wl::CComRef<ILogOutputDevice> f = MakeDevice(ZVTRAK_DEVICE_FILE);
+  SetEnvironmentVariableW(L"TRAK_TEST_DIR", folder_.Path().c_str());
+  ASSERT_EQ(Open(f, L"path:`%TRAK_TEST_DIR%\\sub\\x_${DATE}_${TIME}.txt`"), S_OK);
+  path = QueryPath(f);
+  const std::wstring head = folder_.Path() + L"\\sub\\x_";
+  ASSERT_EQ(path.compare(0, head.size(), head), 0) << path;
+  std::wstring stamp = path.substr(head.size());
+  EXPECT_EQ(stamp.size(), 8u + 1 + 6 + 4) << stamp;
+  EXPECT_EQ(stamp.find_first_not_of(L"0123456789"), 8u) << stamp;
+  EXPECT_TRUE(FileExists(path));  // missing folders are created
+
+  // The current path's parts: the open file moves to the new name.
+  Write(f, 1, kTime, 7, kTid, 32, L"", L"moved");
+  ASSERT_EQ(Configure(f, L"path:`${CP}${CF}_b${CE}`"), S_OK);
+  std::wstring moved = QueryPath(f);
+  EXPECT_EQ(moved, folder_.Path() + L"\\sub\\x_" + stamp.substr(0, stamp.size() - 4) + L"_b.txt");
+  EXPECT_FALSE(FileExists(path));
+  Write(f, 2, kTime, 7, kTid, 32, L"", L"after");
+  f->Close();
+  EXPECT_EQ(ReadBytes(moved), PlainFile({Prefix(kTime, 7, 32, kTid, L"") + L"moved",
+                                         Prefix(kTime, 7, 32, kTid, L"") + L"after"}));
+
+  // ${T} is the date and time together.
+  wl::CComRef<ILogOutputDevice> g = MakeDevice(ZVTRAK_DEVICE_FILE);
+  ASSERT_EQ(Open(g, L"path:`" + folder_.Path() + L"\\t_${T}.log`"), S_OK);
+  std::wstring t = QueryPath(g);
+  t = t.substr(t.find(L"t_") + 2);
+  EXPECT_EQ(t.size(), 14u + 4) << t;
+  EXPECT_EQ(t.find_first_not_of(L"0123456789"), 14u) << t;
+}
+
+TEST_F(FileDevice, DumpsHistoryBeforeDumpLevelEntries) {
+  wl::CComRef<ILogOutputDevice> memory = MakeDevice(ZVTRAK_DEVICE_MEMORY);
+  ASSERT_EQ(Open(memory, L"buf_size:100"), S_OK);
+  wl::CComRef<ILogHistoryMgr> history;
+  ASSERT_EQ(memory.QueryInterface(IID_ILogHistoryMgr, history), S_OK);
+  ASSERT_EQ(file_->SetHistoryMgr(history), S_OK);
+  ASSERT_EQ(OpenOn(L"h.log", L"outlvl:48 dmplvl:64 dmplogcount:5"), S_OK);
+
+  // The controller's order: the memory device first, then the file.
+  ULONGLONG seq = 0;
+  auto entry = [&](LogClass cls) {
+    ++seq;
+    std::wstring text = L"e" + std::to_wstring(seq);
+    Write(memory, seq, kTime, 7, kTid, cls, L"", text.c_str());
+    Write(file_, seq, kTime, 7, kTid, cls, L"", text.c_str());
+  };
+  for (int i = 0; i < 10; ++i) entry(32);
+  entry(64);  // e11: the four before it, then itself
+  entry(32);
+  entry(32);
+  entry(64);  // e14: only e12 and e13 since the last dump
+  entry(64);  // e15: directly after a dump, no history
+  entry(48);
+  file_->Close();
+  std::vector<std::wstring> lines;
+  const LogClass classes[] = {32, 32, 32, 32, 64, 32, 32, 64, 64, 48};
+  const int numbers[] = {7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  for (int i = 0; i < 10; ++i)
+    lines.push_back(Prefix(kTime, 7, classes[i], kTid, L"") + L"e" + std::to_wstring(numbers[i]));
+  EXPECT_EQ(Bytes(), PlainFile(lines));
+}
+
+TEST_F(FileDevice, KeepsOneHistoryManagerReference) {
+  wl::CComRef<ILogOutputDevice> memory = MakeDevice(ZVTRAK_DEVICE_MEMORY);
+  wl::CComRef<ILogHistoryMgr> history;
+  ASSERT_EQ(memory.QueryInterface(IID_ILogHistoryMgr, history), S_OK);
+  history->AddRef();
+  const ULONG before = history->Release();
+  EXPECT_EQ(file_->SetHistoryMgr(history), S_OK);
+  EXPECT_EQ(file_->SetHistoryMgr(history), S_OK);
+  history->AddRef();
+  EXPECT_EQ(history->Release(), before + 1);
+  file_.Release();
+  history->AddRef();
+  EXPECT_EQ(history->Release(), before);
+}
