@@ -409,3 +409,59 @@ TEST(TrakController, ExpandsAndCreatesTheLogFolder) {
   EXPECT_NE(w, nullptr);
   EXPECT_FALSE(IsWindowVisible(w));
 }
+
+TEST(TrakController, NumbersEntriesOfManyThreadsOnce) {
+  TempFolder folder;
+  ASSERT_EQ(InitIn(folder.Path(), 1000), S_OK);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([t] {
+      for (int i = 0; i < 200; ++i) TrakLog(L"%d:%d", t, i);
+    });
+  for (auto& t : threads) t.join();
+  std::vector<ULONGLONG> seqs = MemorySeqs();
+  ASSERT_EQ(seqs.size(), 800u);
+  for (size_t i = 0; i < seqs.size(); ++i) ASSERT_EQ(seqs[i], i + 1);
+}
+
+namespace {
+
+// The message box of this process with the given title, or null.
+HWND FindOwnDialog(const wchar_t* title) {
+  for (HWND w = nullptr; (w = FindWindowExW(nullptr, w, L"#32770", title)) != nullptr;) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid == GetCurrentProcessId()) return w;
+  }
+  return nullptr;
+}
+
+std::wstring StaticText(HWND dialog) {
+  wchar_t buf[2048] = {};
+  GetDlgItemTextW(dialog, 0xFFFF, buf, 2048);
+  return buf;
+}
+
+}  // namespace
+
+TEST(TrakController, DebugReportAsksWhetherToDebug) {
+  std::thread asker([] { ZvDebugReport(L"reader.cpp", 12, L"p != 0"); });
+  HWND box = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (box = FindOwnDialog(L"出错啦")) != nullptr; }, 20000));
+  PumpUntil([&] { return !StaticText(box).empty(); }, 5000);
+  EXPECT_EQ(StaticText(box), L"源文件：reader.cpp\n行　号：12\n表达式：p != 0\n\n\n是否调试？");
+  EXPECT_NE(GetDlgItem(box, IDYES), nullptr);
+  EXPECT_NE(GetDlgItem(box, IDNO), nullptr);
+  EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
+  PostMessageW(box, WM_COMMAND, IDNO, 0);  // No: no break into the debugger
+  asker.join();
+
+  // A long report is cut to 1023 characters.
+  const std::wstring expr(3000, L'e');
+  std::thread longer([&] { ZvDebugReport(L"f", 1, expr.c_str()); });
+  ASSERT_TRUE(PumpUntil([&] { return (box = FindOwnDialog(L"出错啦")) != nullptr; }, 20000));
+  PumpUntil([&] { return !StaticText(box).empty(); }, 5000);
+  EXPECT_EQ(StaticText(box).size(), 1023u);
+  PostMessageW(box, WM_COMMAND, IDNO, 0);
+  longer.join();
+}
