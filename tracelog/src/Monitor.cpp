@@ -39,7 +39,7 @@ class DirectoryWatch {
     filter_ = filter;
     event_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     dir_ = CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
     return event_ && dir_ != INVALID_HANDLE_VALUE && Issue();
   }
@@ -79,12 +79,10 @@ bool EndsWithNoCase(const std::wstring& s, const wchar_t* tail) {
   return s.size() >= n && _wcsicmp(s.c_str() + s.size() - n, tail) == 0;
 }
 
-// Waits before acting on a new file, so that it is written completely; false when told to quit.
+// Waits before acting on a new file, so that it is written completely; a quit request cuts the
+// wait short (false then).
 bool Settle(HANDLE quitEvent) {
-  if (WaitForSingleObject(quitEvent, kPluginSettleMs) == WAIT_OBJECT_0) {
-    SetEvent(quitEvent);  // keep the signal for the main wait
-    return false;
-  }
+  WaitForSingleObject(quitEvent, kPluginSettleMs);
   return g_quitFlag == 0;
 }
 
@@ -108,7 +106,11 @@ DWORD RunMonitor(const MonitorJob& job) {
   a.Open(configFolder, FILE_NOTIFY_CHANGE_LAST_WRITE);
   b.Open(job.logFolder, FILE_NOTIFY_CHANGE_FILE_NAME);
   HANDLE events[3] = {a.Event(), b.Event(), job.quitEvent};
-  while (g_quitFlag == 0) {
+  for (;;) {
+    if (g_quitFlag != 0) {
+      SelfLog(L"收到退出信号，监视线程退出");
+      break;
+    }
     DWORD w = WaitForMultipleObjects(3, events, FALSE, INFINITE);
     if (w == WAIT_OBJECT_0) {
       a.Walk([&](DWORD, const std::wstring& name) {
@@ -140,8 +142,7 @@ DWORD RunMonitor(const MonitorJob& job) {
       });
       b.Issue();
     } else if (w == WAIT_OBJECT_0 + 2) {
-      SelfLog(L"收到退出信号，监视线程退出");
-      break;
+      continue;  // the quit flag is set before the event
     } else {
       SelfLog(L"等待事件失败，监视线程退出");
       break;
