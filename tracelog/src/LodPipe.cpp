@@ -50,16 +50,19 @@ void PutText(std::vector<unsigned char>& out, const wchar_t* text) {
 
 }  // namespace
 
-bool PipeServerIsCurrentUser(HANDLE pipe) {
-  ULONG serverPid = 0;
-  if (!GetNamedPipeServerProcessId(pipe, &serverPid)) return false;
+bool ProcessRunsAsCurrentUser(ULONG pid) {
   std::vector<unsigned char> mine, theirs;
   if (!TokenUserSid(GetCurrentProcess(), mine)) return false;
-  if (serverPid == GetCurrentProcessId()) return true;
-  UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, serverPid));
+  if (pid == GetCurrentProcessId()) return true;
+  UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
   if (!process) return false;
   if (!TokenUserSid(process.get(), theirs)) return false;
   return mine.size() == theirs.size() && EqualSid(mine.data(), theirs.data());
+}
+
+bool PipeServerIsCurrentUser(HANDLE pipe) {
+  ULONG serverPid = 0;
+  return GetNamedPipeServerProcessId(pipe, &serverPid) && ProcessRunsAsCurrentUser(serverPid);
 }
 
 CLODPipe::CLODPipe(Clock clock) : clock_(clock ? clock : UnixSecondsNow) {

@@ -41,3 +41,5 @@ class CLODPipe : public wl::CComRoot, public CLogDeviceDispatch {
 
 // Whether the process at the server end of a pipe runs as the same user as this process.
 bool PipeServerIsCurrentUser(HANDLE pipe);
+// Whether a process runs as the same user as this one; false when that cannot be told.
+bool ProcessRunsAsCurrentUser(ULONG pid);

@@ -60,9 +60,14 @@ TEST(TrakController, RefusesCallsOutsideItsLifetime) {
   EXPECT_EQ(InitIn(folder.Path()), ZVTRAK_E_ALREADY_INIT);
   EXPECT_EQ(c->Uninit(), S_OK);
   EXPECT_EQ(LogEntry(32, L"", L"x"), ZVTRAK_E_NOT_INIT);
-  // Init again after Uninit is allowed and starts afresh.
-  EXPECT_EQ(InitIn(folder.Path()), S_OK);
+  // Init again after Uninit is allowed and starts afresh, with its monitor.
+  EXPECT_EQ(InitIn(folder.Path(), 10, TRUE), S_OK);
   EXPECT_TRUE(HasDevice(L"memory"));
+  EXPECT_NE(OwnMonitorWindow(), nullptr);
+  QuitLog();
+  EXPECT_EQ(OwnMonitorWindow(), nullptr);
+  EXPECT_EQ(InitIn(folder.Path(), 10, TRUE), S_OK);
+  EXPECT_NE(OwnMonitorWindow(), nullptr);
   QuitLog();
   EXPECT_EQ(LogEntry(32, L"", L"x"), ZVTRAK_E_NOT_INIT);
 }

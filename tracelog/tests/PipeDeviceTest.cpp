@@ -244,6 +244,18 @@ TEST(TrakPipeDevice, ChecksTheReceiversUser) {
   EXPECT_TRUE(PipeServerIsCurrentUser(client));
   CloseHandle(client);
   EXPECT_FALSE(PipeServerIsCurrentUser(INVALID_HANDLE_VALUE));
+  // A user that cannot be told counts as another user.
+  EXPECT_FALSE(ProcessRunsAsCurrentUser(0xFFFFFFF0u));
+  // Another process of this user (started here, so it certainly is).
+  STARTUPINFOW si = {sizeof(si)};
+  PROCESS_INFORMATION pi = {};
+  wchar_t cmd[] = L"cmd.exe /c exit";
+  ASSERT_TRUE(CreateProcessW(nullptr, cmd, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                             nullptr, &si, &pi));
+  EXPECT_TRUE(ProcessRunsAsCurrentUser(pi.dwProcessId));
+  TerminateProcess(pi.hProcess, 0);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
 }
 
 // The receiver may learn who the client is, but not act as it.
