@@ -44,22 +44,24 @@ HRESULT CLODConsole::GetName(BSTR* name) {
 }
 
 HRESULT CLODConsole::Open(BSTR config) {
-  if (config) Configure(config);
-  Close();
-  // Fails when the process already has a console; the device then does not own it.
-  allocated_ = AllocConsole() != FALSE;
-  HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (!h || h == INVALID_HANDLE_VALUE) {
-    HRESULT hr = HRESULT_FROM_WIN32(GetLastError());
-    if (allocated_) FreeConsole();
-    allocated_ = false;
-    return FAILED(hr) ? hr : E_HANDLE;
-  }
-  out_ = h;
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  if (GetConsoleScreenBufferInfo(out_, &info)) initialAttr_ = info.wAttributes;
-  lastAttr_ = initialAttr_;
-  return S_OK;
+  return DeviceGuard([&]() -> HRESULT {
+    if (config) Configure(config);
+    Close();
+    // Fails when the process already has a console; the device then does not own it.
+    allocated_ = AllocConsole() != FALSE;
+    HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (!h || h == INVALID_HANDLE_VALUE) {
+      HRESULT hr = HRESULT_FROM_WIN32(GetLastError());
+      if (allocated_) FreeConsole();
+      allocated_ = false;
+      return FAILED(hr) ? hr : E_HANDLE;
+    }
+    out_ = h;
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(out_, &info)) initialAttr_ = info.wAttributes;
+    lastAttr_ = initialAttr_;
+    return S_OK;
+  });
 }
 
 HRESULT CLODConsole::Close() {
@@ -93,16 +95,18 @@ void CLODConsole::ApplyAttr(const std::wstring& value) {
 }
 
 HRESULT CLODConsole::Configure(BSTR config) {
-  if (!config) return E_INVALIDARG;
-  CConfigMap map = CConfigMap::Parse(config);
-  map.GetString(L"time_fmt", timeFormat_);
-  map.GetBool(L"show_msec", showMsec_);
-  map.GetBool(L"show_thread", showThread_);
-  map.GetBool(L"show_class", showClass_);
-  map.GetBool(L"show_tag", showTag_);
-  std::wstring attr;
-  if (map.GetString(L"attr", attr) && !attr.empty()) ApplyAttr(attr);
-  return S_OK;
+  return DeviceGuard([&]() -> HRESULT {
+    if (!config) return E_INVALIDARG;
+    CConfigMap map = CConfigMap::Parse(config);
+    map.GetString(L"time_fmt", timeFormat_);
+    map.GetBool(L"show_msec", showMsec_);
+    map.GetBool(L"show_thread", showThread_);
+    map.GetBool(L"show_class", showClass_);
+    map.GetBool(L"show_tag", showTag_);
+    std::wstring attr;
+    if (map.GetString(L"attr", attr) && !attr.empty()) ApplyAttr(attr);
+    return S_OK;
+  });
 }
 
 void CLODConsole::Put(int colour, const std::wstring& text) {
@@ -114,15 +118,17 @@ void CLODConsole::Put(int colour, const std::wstring& text) {
 
 HRESULT CLODConsole::Write(ULONGLONG, ULONGLONG time, ULONG msec, ULONG tid, LogClass cls,
                            BSTR tag, BSTR text) {
-  if (!tag || !text) return E_INVALIDARG;
-  if (!out_) return ZVTRAK_E_NOT_OPEN;
-  std::wstring stamp = FormatTime(timeFormat_.c_str(), LocalTimeOf(time), 1023);
-  if (showMsec_) stamp += Format(L".%03d", (int)msec);
-  Put(partColours_[kTime], stamp);
-  if (showThread_) Put(partColours_[kThread], Format(L" [%u]", tid));
-  if (showClass_) Put(partColours_[kClass], Format(L" %u", cls));
-  if (showTag_) Put(partColours_[kTag], std::wstring(L" ") + tag);
-  auto it = classColours_.find(cls);
-  Put(it == classColours_.end() ? -1 : it->second, std::wstring(L" ") + text + L"\n");
-  return S_OK;
+  return DeviceGuard([&]() -> HRESULT {
+    if (!tag || !text) return E_INVALIDARG;
+    if (!out_) return ZVTRAK_E_NOT_OPEN;
+    std::wstring stamp = FormatTime(timeFormat_.c_str(), LocalTimeOf(time), 1023);
+    if (showMsec_) stamp += Format(L".%03d", (int)msec);
+    Put(partColours_[kTime], stamp);
+    if (showThread_) Put(partColours_[kThread], Format(L" [%u]", tid));
+    if (showClass_) Put(partColours_[kClass], Format(L" %u", cls));
+    if (showTag_) Put(partColours_[kTag], std::wstring(L" ") + tag);
+    auto it = classColours_.find(cls);
+    Put(it == classColours_.end() ? -1 : it->second, std::wstring(L" ") + text + L"\n");
+    return S_OK;
+  });
 }

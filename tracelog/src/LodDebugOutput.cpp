@@ -15,12 +15,14 @@ HRESULT CLODDebugOutput::GetName(BSTR* name) {
 
 HRESULT CLODDebugOutput::Write(ULONGLONG, ULONGLONG time, ULONG msec, ULONG tid, LogClass cls,
                                BSTR tag, BSTR text) {
-  if (!tag || !text) return E_INVALIDARG;
-  SYSTEMTIME t = LocalTimeOf(time);
-  std::wstring stamp = Format(L"%02u:%02u:%02u.%03d", t.wHour, t.wMinute, t.wSecond, (int)msec);
-  const bool tagged = *tag != 0;
-  std::wstring line = Format(L"%s %d [%04x]%s%s%s %s\n", stamp.c_str(), (int)cls, tid,
-                             tagged ? L" {" : L"", tag, tagged ? L"}" : L"", text);
-  OutputDebugStringW(line.c_str());
-  return S_OK;
+  return DeviceGuard([&]() -> HRESULT {
+    if (!tag || !text) return E_INVALIDARG;
+    SYSTEMTIME t = LocalTimeOf(time);
+    std::wstring stamp = Format(L"%02u:%02u:%02u.%03d", t.wHour, t.wMinute, t.wSecond, (int)msec);
+    const bool tagged = *tag != 0;
+    std::wstring line = Format(L"%s %d [%04x]%s%s%s %s\n", stamp.c_str(), (int)cls, tid,
+                               tagged ? L" {" : L"", tag, tagged ? L"}" : L"", text);
+    OutputDebugStringW(line.c_str());
+    return S_OK;
+  });
 }

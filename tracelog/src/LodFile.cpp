@@ -52,9 +52,11 @@ HRESULT CLODFile::GetName(BSTR* name) {
 }
 
 HRESULT CLODFile::Open(BSTR config) {
-  SelfLog(L"CLODFile::Open");
-  if (config) Configure(config);
-  return OpenFile();
+  return DeviceGuard([&]() -> HRESULT {
+    SelfLog(L"CLODFile::Open");
+    if (config) Configure(config);
+    return OpenFile();
+  });
 }
 
 HRESULT CLODFile::Close() {
@@ -84,48 +86,52 @@ HRESULT CLODFile::SetHistoryMgr(ILogHistoryMgr* history) {
 }
 
 HRESULT CLODFile::QueryInfo(BSTR key, BSTR* value) {
-  if (!key || wcscmp(key, L"path") != 0) return E_NOTIMPL;
-  if (!value) return E_POINTER;
-  *value = SysAllocStringLen(path_.data(), (UINT)path_.size());
-  if (!*value) return E_OUTOFMEMORY;
-  Flush();
-  return S_OK;
+  return DeviceGuard([&]() -> HRESULT {
+    if (!key || wcscmp(key, L"path") != 0) return E_NOTIMPL;
+    if (!value) return E_POINTER;
+    *value = SysAllocStringLen(path_.data(), (UINT)path_.size());
+    if (!*value) return E_OUTOFMEMORY;
+    Flush();
+    return S_OK;
+  });
 }
 
 HRESULT CLODFile::Configure(BSTR config) {
-  if (!config) return E_INVALIDARG;
-  const std::wstring oldPath = path_;
-  const bool oldEncrypt = encrypt_;
-  const bool oldShare = shareRead_;
-  CConfigMap map = CConfigMap::Parse(config);
-  map.GetBool(L"rewind", rewind_);
-  map.GetBool(L"share_read", shareRead_);
-  map.GetUnsigned(L"outlvl", outLevel_);
-  map.GetUnsigned(L"dmplvl", dumpLevel_);
-  map.GetUnsigned(L"dmplogcount", dumpLogCount_);
-  map.GetUnsigned(L"dmpfilecount", dumpFileCount_);
-  map.GetUnsigned(L"dmpfileglobalcount", dumpFileGlobalCount_);
-  map.GetUnsigned(L"alignmode", alignMode_);
-  map.GetUnsigned(L"tagwidth", tagWidth_);
-  std::wstring path = path_;
-  map.GetString(L"path", path);
-  path_ = ExpandPathMacros(path, oldPath);
-  map.GetUnsigned(L"maxsize", maxSize_);
-  // The key and the format are fixed once scrambling is on, so a file never mixes them.
-  if (!encrypt_) {
-    std::wstring key;
-    if (map.GetString(L"encrypt_key", key)) ReadKey(key, key_);
-    map.GetBool(L"encrypt", encrypt_);
-  }
-  if (file_ != INVALID_HANDLE_VALUE &&
-      (path_ != oldPath || shareRead_ != oldShare || encrypt_ != oldEncrypt)) {
-    CloseFile();
-    if (path_ != oldPath)
-      MoveFileExW(oldPath.c_str(), path_.c_str(),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
-    return OpenFile();
-  }
-  return S_OK;
+  return DeviceGuard([&]() -> HRESULT {
+    if (!config) return E_INVALIDARG;
+    const std::wstring oldPath = path_;
+    const bool oldEncrypt = encrypt_;
+    const bool oldShare = shareRead_;
+    CConfigMap map = CConfigMap::Parse(config);
+    map.GetBool(L"rewind", rewind_);
+    map.GetBool(L"share_read", shareRead_);
+    map.GetUnsigned(L"outlvl", outLevel_);
+    map.GetUnsigned(L"dmplvl", dumpLevel_);
+    map.GetUnsigned(L"dmplogcount", dumpLogCount_);
+    map.GetUnsigned(L"dmpfilecount", dumpFileCount_);
+    map.GetUnsigned(L"dmpfileglobalcount", dumpFileGlobalCount_);
+    map.GetUnsigned(L"alignmode", alignMode_);
+    map.GetUnsigned(L"tagwidth", tagWidth_);
+    std::wstring path = path_;
+    map.GetString(L"path", path);
+    path_ = ExpandPathMacros(path, oldPath);
+    map.GetUnsigned(L"maxsize", maxSize_);
+    // The key and the format are fixed once scrambling is on, so a file never mixes them.
+    if (!encrypt_) {
+      std::wstring key;
+      if (map.GetString(L"encrypt_key", key)) ReadKey(key, key_);
+      map.GetBool(L"encrypt", encrypt_);
+    }
+    if (file_ != INVALID_HANDLE_VALUE &&
+        (path_ != oldPath || shareRead_ != oldShare || encrypt_ != oldEncrypt)) {
+      CloseFile();
+      if (path_ != oldPath)
+        MoveFileExW(oldPath.c_str(), path_.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
+      return OpenFile();
+    }
+    return S_OK;
+  });
 }
 
 // Whether the file's first bytes are the byte order mark of the current format, so that a file
@@ -255,24 +261,26 @@ void CLODFile::WriteHistory(ULONGLONG seq) {
 
 HRESULT CLODFile::Write(ULONGLONG seq, ULONGLONG time, ULONG msec, ULONG tid, LogClass cls,
                         BSTR tag, BSTR text) {
-  if (!tag || !text) return E_INVALIDARG;
-  if (cls < outLevel_) return S_FALSE;
-  if (file_ == INVALID_HANDLE_VALUE) return ZVTRAK_E_NOT_OPEN;
-  if (maxSize_ != 0 && byteCount_ >= maxSize_) {
-    if (!rewind_) return ZVTRAK_E_FILE_FULL;
-    Rewind();
-  }
-  if (cls < dumpLevel_) {
+  return DeviceGuard([&]() -> HRESULT {
+    if (!tag || !text) return E_INVALIDARG;
+    if (cls < outLevel_) return S_FALSE;
+    if (file_ == INVALID_HANDLE_VALUE) return ZVTRAK_E_NOT_OPEN;
+    if (maxSize_ != 0 && byteCount_ >= maxSize_) {
+      if (!rewind_) return ZVTRAK_E_FILE_FULL;
+      Rewind();
+    }
+    if (cls < dumpLevel_) {
+      WriteEntry(time, msec, tid, cls, tag, text);
+      return S_OK;
+    }
+    if (history_ && outLevel_ > 0) WriteHistory(seq);
     WriteEntry(time, msec, tid, cls, tag, text);
+    if (dumpsWritten_ < dumpFileCount_) {
+      ++dumpsWritten_;
+      std::wstring dump = WriteMinidump(dumpFileGlobalCount_);
+      WriteEntry(time, msec, tid, cls, L"bull;log",
+                 Format(L"minidump文件被保存在[%s]", dump.c_str()).c_str());
+    }
     return S_OK;
-  }
-  if (history_ && outLevel_ > 0) WriteHistory(seq);
-  WriteEntry(time, msec, tid, cls, tag, text);
-  if (dumpsWritten_ < dumpFileCount_) {
-    ++dumpsWritten_;
-    std::wstring dump = WriteMinidump(dumpFileGlobalCount_);
-    WriteEntry(time, msec, tid, cls, L"bull;log",
-               Format(L"minidump文件被保存在[%s]", dump.c_str()).c_str());
-  }
-  return S_OK;
+  });
 }
