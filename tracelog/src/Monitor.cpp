@@ -172,7 +172,7 @@ wl::CWindowClass& CMonitorWindow::GetWindowClass() {
 }
 
 bool CMonitorWindow::CreateHidden() {
-  if (!GetWindowClass().Register() && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+  if (!GetWindowClass().Register()) {
     SelfLog(L"消息窗口类创建失败");
     return false;
   }
