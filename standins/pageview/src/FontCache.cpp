@@ -1,0 +1,147 @@
+#include "FontCache.h"
+
+#include <memory>
+#include <mutex>
+
+#include "CssValues.h"
+#include "TextLineRule.h"
+
+namespace pv::detail {
+
+namespace {
+
+const wchar_t kFallbackFace[] = L"\x5B8B\x4F53";  // 宋体
+
+int CALLBACK FoundFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+bool FaceInstalled(const std::wstring& face) {
+  if (face.empty() || face.size() >= LF_FACESIZE) return false;
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  LOGFONTW lf{};
+  lf.lfCharSet = DEFAULT_CHARSET;
+  wcscpy_s(lf.lfFaceName, face.c_str());
+  bool found = false;
+  ::EnumFontFamiliesExW(dc, &lf, FoundFace, reinterpret_cast<LPARAM>(&found), 0);
+  ::DeleteDC(dc);
+  return found;
+}
+
+std::mutex g_faceLock;
+std::map<std::wstring, std::wstring>& FaceMemo() {
+  static auto* memo = new std::map<std::wstring, std::wstring>();  // lives to the end
+  return *memo;
+}
+
+}  // namespace
+
+std::wstring FontCache::ResolveFace(const std::wstring& families) {
+  {
+    std::lock_guard<std::mutex> guard(g_faceLock);
+    auto it = FaceMemo().find(families);
+    if (it != FaceMemo().end()) return it->second;
+  }
+  std::vector<std::wstring> list = FontFamilies(families);
+  if (list.empty()) list.push_back(ZQ_TEXT_DEFAULT_FACE);
+  std::wstring face;
+  for (const auto& f : list) {
+    if (FaceInstalled(f)) {
+      face = f;
+      break;
+    }
+  }
+  if (face.empty()) face = FaceInstalled(kFallbackFace) ? kFallbackFace : list.front();
+  if (face.size() >= LF_FACESIZE) face.resize(LF_FACESIZE - 1);
+  std::lock_guard<std::mutex> guard(g_faceLock);
+  FaceMemo()[families] = face;
+  return face;
+}
+
+FontCache::FontCache() : m_dc(::CreateCompatibleDC(nullptr)) {}
+
+FontCache::~FontCache() {
+  if (m_dc) ::DeleteDC(m_dc);
+}
+
+namespace {
+
+HFONT MakeFont(const std::wstring& face, int size) {
+  LOGFONTW lf{};
+  lf.lfHeight = -size;
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  wcsncpy_s(lf.lfFaceName, face.c_str(), _TRUNCATE);
+  return ::CreateFontIndirectW(&lf);
+}
+
+}  // namespace
+
+int FontCache::Get(const std::wstring& families, int size) {
+  if (size < 1) size = 1;
+  if (size > 2000) size = 2000;
+  auto key = std::make_pair(families, size);
+  auto it = m_index.find(key);
+  if (it != m_index.end()) return it->second;
+  auto e = std::make_unique<FontEntry>();
+  e->face = ResolveFace(families);
+  e->size = size;
+  e->font.Reset(MakeFont(e->face, size));
+  e->lineHeight = TextLineHeightForFontSize(size);
+  TEXTMETRICW tm{};
+  {
+    CSelect sel(m_dc, e->font.Get());
+    ::GetTextMetricsW(m_dc, &tm);
+  }
+  e->ascent = tm.tmAscent;
+  e->descent = tm.tmDescent;
+  int index = static_cast<int>(m_entries.size());
+  m_entries.push_back(std::move(e));
+  m_index[key] = index;
+  return index;
+}
+
+HFONT FontCache::Scaled(int index, int deviceSize) {
+  FontEntry& e = *m_entries[static_cast<size_t>(index)];
+  if (deviceSize == e.size) return e.font.Get();
+  if (deviceSize < 1) deviceSize = 1;
+  auto it = e.zoomed.find(deviceSize);
+  if (it != e.zoomed.end()) return it->second.Get();
+  if (e.zoomed.size() > 8) e.zoomed.clear();  // zoom changes seldom: keep a few
+  HFONT f = MakeFont(e.face, deviceSize);
+  e.zoomed[deviceSize].Reset(f);
+  return f;
+}
+
+void FontCache::Measure(int index, const std::wstring& text, std::vector<int>& advance) {
+  const FontEntry& e = *m_entries[static_cast<size_t>(index)];
+  advance.assign(text.size(), 0);
+  CSelect sel(m_dc, e.font.Get());
+  std::vector<int> ext;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t stop = text.find(L'\n', start);
+    if (stop == std::wstring::npos) stop = text.size();
+    size_t n = stop - start;
+    if (n > 0) {
+      std::wstring seg = text.substr(start, n);
+      for (auto& c : seg) {
+        if (c == L'\t') c = L' ';
+      }
+      ext.assign(n, 0);
+      SIZE sz{};
+      int fit = 0;
+      ::GetTextExtentExPointW(m_dc, seg.c_str(), static_cast<int>(n), INT_MAX, &fit, ext.data(),
+                              &sz);
+      int prev = 0;
+      for (size_t i = 0; i < n; ++i) {
+        advance[start + i] = ext[i] - prev;
+        prev = ext[i];
+      }
+    }
+    start = stop + 1;
+  }
+}
+
+}  // namespace pv::detail

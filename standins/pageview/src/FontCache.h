@@ -1,0 +1,51 @@
+#pragma once
+// Fonts of one document: made exactly as the page split makes its measuring font (height
+// minus the size in pixels, weight 400, DEFAULT_CHARSET, the face), so a line measures here
+// as it measured there. Faces resolve as the split resolves them: the first family of the
+// list that is installed, else "宋体" when installed, else the family as given (the platform
+// substitutes).
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GdiHandles.h"
+
+namespace pv::detail {
+
+struct FontEntry {
+  std::wstring face;
+  int size = 0;  // pixels
+  CFont font;
+  int ascent = 0, descent = 0;
+  int lineHeight = 0;  // TextLineHeightForFontSize(size)
+  std::map<int, CFont> zoomed;  // device size -> font for painting at another scale
+};
+
+class FontCache {
+ public:
+  FontCache();
+  ~FontCache();
+  FontCache(const FontCache&) = delete;
+  FontCache& operator=(const FontCache&) = delete;
+
+  // Index of the font for a font-family list and a size.
+  int Get(const std::wstring& families, int size);
+  const FontEntry& Entry(int index) const { return *m_entries[static_cast<size_t>(index)]; }
+  // The font scaled for painting (size in device pixels).
+  HFONT Scaled(int index, int deviceSize);
+  // Measures text (tabs as blanks, '\n' as nothing) into per-character advances.
+  void Measure(int index, const std::wstring& text, std::vector<int>& advance);
+
+  // The face the split would use for a family list (process-wide, thread-safe).
+  static std::wstring ResolveFace(const std::wstring& families);
+
+ private:
+  HDC m_dc;
+  std::vector<std::unique_ptr<FontEntry>> m_entries;
+  std::map<std::pair<std::wstring, int>, int> m_index;
+};
+
+}  // namespace pv::detail

@@ -1,0 +1,26 @@
+#pragma once
+// Background images of one document, read from local files with GDI+ (PNG, JPEG, BMP, GIF).
+#include <windows.h>
+
+#include <map>
+#include <string>
+
+#include "GdiHandles.h"
+
+namespace pv::detail {
+
+struct Image {
+  CBitmap bitmap;  // 32-bit, white behind transparent pixels
+  int width = 0, height = 0;
+};
+
+class ImageCache {
+ public:
+  // Null when the file cannot be read as an image (remembered, so it is tried once).
+  const Image* Get(const std::wstring& path);
+
+ private:
+  std::map<std::wstring, Image> m_images;
+};
+
+}  // namespace pv::detail

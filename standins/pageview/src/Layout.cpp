@@ -1,0 +1,454 @@
+#include "Layout.h"
+
+#include <algorithm>
+
+#include "CssValues.h"
+#include "FontCache.h"
+#include "TextLineRule.h"
+#include "pageview/PageDocument.h"
+
+namespace pv::detail {
+
+namespace {
+
+const wchar_t* const kInlineTags[] = {
+    L"SPAN", L"FONT", L"B", L"I", L"U", L"EM", L"STRONG", L"A", L"SMALL", L"BIG", L"SUB",
+    L"SUP", L"LABEL", L"NOBR", L"S", L"STRIKE", L"CODE", L"TT", L"ABBR", L"CITE", L"Q",
+    L"KBD", L"VAR", L"DFN", L"IMG", L"BR"};
+
+void FourSides(const std::wstring& value, int out[4]) {
+  // CSS order top, right, bottom, left; ours left, top, right, bottom.
+  std::vector<std::wstring> v = SplitValues(value);
+  int n[4] = {0, 0, 0, 0};
+  size_t count = std::min<size_t>(v.size(), 4);
+  for (size_t i = 0; i < count; ++i) {
+    if (!ParseLength(v[i], n[i])) n[i] = 0;
+  }
+  int top = n[0], right = n[0], bottom = n[0], left = n[0];
+  if (count >= 2) right = left = n[1];
+  if (count >= 3) bottom = n[2];
+  if (count >= 4) left = n[3];
+  if (count == 0) return;
+  out[0] = left;
+  out[1] = top;
+  out[2] = right;
+  out[3] = bottom;
+}
+
+int Side(const std::wstring& name, size_t prefix) {
+  std::wstring s = name.substr(prefix);
+  if (s == L"left") return 0;
+  if (s == L"top") return 1;
+  if (s == L"right") return 2;
+  if (s == L"bottom") return 3;
+  return -1;
+}
+
+void Background(const std::wstring& value, Computed& c) {
+  c.hasBack = false;
+  c.image.clear();
+  c.repeat = true;
+  for (const auto& part : SplitValues(value)) {
+    std::wstring lower = Lower(part);
+    COLORREF col;
+    std::wstring path;
+    if (ParseUrl(part, path)) {
+      c.image = path;
+    } else if (lower == L"none" || lower == L"transparent") {
+      // nothing
+    } else if (lower == L"no-repeat") {
+      c.repeat = false;
+    } else if (lower == L"repeat" || lower == L"repeat-x" || lower == L"repeat-y") {
+      c.repeat = true;
+    } else if (ParseColor(part, col)) {
+      c.hasBack = true;
+      c.back = col;
+    }
+  }
+}
+
+}  // namespace
+
+bool IsInlineTag(const std::wstring& tag) {
+  for (auto t : kInlineTags) {
+    if (tag == t) return true;
+  }
+  return false;
+}
+
+void ComputeStyle(const CElement& e, const Computed& parent, Computed& c) {
+  c = Computed();
+  c.fontSize = parent.fontSize;
+  c.fontFamily = parent.fontFamily;
+  c.color = parent.color;
+  c.align = parent.align;
+  c.cursor = parent.cursor;
+  if (IsInlineTag(e.Tag())) c.display = Computed::Display::kInline;
+  for (const auto& d : e.Style().Declarations()) {
+    const std::wstring& n = d.first;
+    const std::wstring& v = d.second;
+    int px = 0;
+    COLORREF col;
+    if (n == L"width") {
+      c.hasWidth = ParseLength(v, px) && px >= 0;
+      c.width = c.hasWidth ? px : 0;
+    } else if (n == L"height") {
+      c.hasHeight = ParseLength(v, px) && px >= 0;
+      c.height = c.hasHeight ? px : 0;
+    } else if (n == L"padding") {
+      FourSides(v, c.pad);
+    } else if (n.compare(0, 8, L"padding-") == 0) {
+      int s = Side(n, 8);
+      if (s >= 0 && ParseLength(v, px)) c.pad[s] = std::max(0, px);
+    } else if (n == L"margin") {
+      FourSides(v, c.margin);
+    } else if (n.compare(0, 7, L"margin-") == 0) {
+      int s = Side(n, 7);
+      if (s >= 0) c.margin[s] = ParseLength(v, px) ? px : 0;
+    } else if (n == L"font-size") {
+      if (ParseLength(v, px) && px > 0) c.fontSize = px;
+    } else if (n == L"font-family") {
+      c.fontFamily = v;
+    } else if (n == L"color") {
+      if (ParseColor(v, col)) c.color = col;
+    } else if (n == L"text-align") {
+      std::wstring a = Lower(v);
+      c.align = a == L"center" ? 1 : (a == L"right" ? 2 : 0);
+    } else if (n == L"cursor") {
+      c.cursor = Lower(v);
+    } else if (n == L"display") {
+      std::wstring a = Lower(v);
+      if (a == L"none") {
+        c.display = Computed::Display::kNone;
+      } else if (a == L"inline") {
+        c.display = Computed::Display::kInline;
+      } else if (!a.empty()) {
+        c.display = Computed::Display::kBlock;
+      }
+    } else if (n == L"overflow") {
+      c.overflowHidden = Lower(v) == L"hidden";
+    } else if (n == L"position") {
+      std::wstring a = Lower(v);
+      c.position = a == L"absolute" ? Computed::Position::kAbsolute
+                   : a == L"relative" ? Computed::Position::kRelative
+                                      : Computed::Position::kStatic;
+    } else if (n == L"left") {
+      c.left = ParseLength(v, px) ? px : 0;
+    } else if (n == L"top") {
+      c.top = ParseLength(v, px) ? px : 0;
+    } else if (n == L"background") {
+      Background(v, c);
+    } else if (n == L"background-color") {
+      c.hasBack = ParseColor(v, col);
+      if (c.hasBack) c.back = col;
+    } else if (n == L"background-image") {
+      std::wstring path;
+      c.image = ParseUrl(v, path) ? path : std::wstring();
+    } else if (n == L"background-repeat") {
+      c.repeat = Lower(v) != L"no-repeat";
+    } else if (n == L"zoom") {
+      int z = 100;
+      if (ParseZoom(v, z)) c.zoom = z;
+    }
+  }
+  if (e.Tag() == L"BR") c.display = Computed::Display::kInline;
+}
+
+void Layout::Grow(const RECT& r) {
+  if (m_clipDepth > 0) return;
+  extentWidth = std::max<int>(extentWidth, r.right);
+  extentHeight = std::max<int>(extentHeight, r.bottom);
+}
+
+void Layout::Hide(CElement& e) {
+  e.layoutStamp = stamp;
+  e.box = CElement::Box();
+}
+
+void Layout::Run(CDocument& doc, int vw, int vh, unsigned newStamp) {
+  m_doc = &doc;
+  m_fonts = &doc.Fonts();
+  lines.clear();
+  extentWidth = extentHeight = 0;
+  viewportWidth = vw;
+  viewportHeight = vh;
+  stamp = newStamp;
+  m_clipDepth = 0;
+  ElementPtr body = doc.GetBody();
+  canvas = RGB(255, 255, 255);
+  zoom = 100;
+  if (!body) return;
+  doc.Units();  // stream places first: lines record stream positions
+  Computed root;
+  root.fontFamily = ZQ_TEXT_DEFAULT_FACE;
+  Computed bodyStyle;
+  ComputeStyle(*body, root, bodyStyle);
+  zoom = bodyStyle.zoom;
+  if (bodyStyle.hasBack) canvas = bodyStyle.back;
+  Block(*body, root, 0, 0, std::max(0, vw), Origin{0, 0, std::max(0, vw)});
+}
+
+int Layout::Block(CElement& e, const Computed& parent, int x, int y, int cbWidth,
+                  Origin positioned) {
+  Computed cs;
+  ComputeStyle(e, parent, cs);
+  if (cs.display == Computed::Display::kNone) {
+    Hide(e);
+    return 0;
+  }
+  e.layoutStamp = stamp;
+  e.box = CElement::Box();
+  e.box.shown = true;
+  e.box.cursor = cs.cursor;
+  const int mL = cs.margin[0], mT = cs.margin[1], mR = cs.margin[2], mB = cs.margin[3];
+  bool absolute = cs.position == Computed::Position::kAbsolute;
+  if (absolute) {
+    x = positioned.x + cs.left + mL;
+    y = positioned.y + cs.top + mT;
+    cbWidth = std::max(0, positioned.width - cs.left);
+  } else {
+    x += mL;
+    y += mT;
+    if (cs.position == Computed::Position::kRelative) {
+      x += cs.left;
+      y += cs.top;
+    }
+  }
+  int bw = cs.hasWidth ? cs.width : std::max(0, cbWidth - mL - mR);
+  int cw = std::max(0, bw - cs.pad[0] - cs.pad[2]);
+  Origin childOrigin = cs.position != Computed::Position::kStatic ? Origin{x, y, bw} : positioned;
+  e.box.positioned = cs.position != Computed::Position::kStatic;
+  e.box.clips = cs.overflowHidden;
+  e.box.back = cs.hasBack;
+  e.box.backColor = cs.back;
+  e.box.image = cs.image;
+  e.box.repeat = cs.repeat;
+
+  if (cs.overflowHidden) ++m_clipDepth;
+  const int cx = x + cs.pad[0];
+  int cy = y + cs.pad[1];
+  std::vector<Inline> items;
+  std::vector<CElement*> inlines;
+  auto flush = [&] {
+    if (!items.empty()) Lines(items, e, cs, cx, cy, cw);
+    items.clear();
+    for (CElement* in : inlines) InlineBox(*in);
+    inlines.clear();
+  };
+  int strut = m_fonts->Get(cs.fontFamily.empty() ? ZQ_TEXT_DEFAULT_FACE : cs.fontFamily,
+                           cs.fontSize);
+  for (const auto& child : e.Children()) {
+    if (child->kind == Node::Kind::kText) {
+      items.push_back(Inline{child.get(), strut, cs.color});
+      continue;
+    }
+    auto& c = static_cast<CElement&>(*child);
+    if (c.Tag() == L"BR") {
+      c.layoutStamp = stamp;
+      c.box = CElement::Box();
+      c.box.shown = true;
+      items.push_back(Inline{&c, strut, cs.color});
+      continue;
+    }
+    Computed ccs;
+    ComputeStyle(c, cs, ccs);
+    if (ccs.display == Computed::Display::kNone) {
+      Hide(c);
+    } else if (ccs.position == Computed::Position::kAbsolute) {
+      Block(c, cs, cx, cy, cw, childOrigin);
+    } else if (ccs.display == Computed::Display::kInline) {
+      Collect(c, cs, items, inlines);
+    } else {
+      flush();
+      cy += Block(c, cs, cx, cy, cw, childOrigin);
+    }
+  }
+  flush();
+  int contentH = cy - (y + cs.pad[1]);
+  int bh = cs.pad[1] + contentH + cs.pad[3];
+  if (cs.hasHeight) bh = cs.overflowHidden ? cs.height : std::max(cs.height, bh);
+  if (cs.overflowHidden) --m_clipDepth;
+  e.box.rect = RECT{x, y, x + bw, y + bh};
+  Grow(e.box.rect);
+  if (absolute) return 0;
+  return bh + mT + mB;
+}
+
+void Layout::Collect(CElement& e, const Computed& parent, std::vector<Inline>& items,
+                     std::vector<CElement*>& inlines) {
+  Computed cs;
+  ComputeStyle(e, parent, cs);
+  if (cs.display == Computed::Display::kNone) {
+    Hide(e);
+    return;
+  }
+  e.layoutStamp = stamp;
+  e.box = CElement::Box();
+  e.box.shown = true;
+  e.box.cursor = cs.cursor;
+  e.box.back = cs.hasBack;
+  e.box.backColor = cs.back;
+  inlines.push_back(&e);
+  int font = m_fonts->Get(cs.fontFamily.empty() ? ZQ_TEXT_DEFAULT_FACE : cs.fontFamily,
+                          cs.fontSize);
+  for (const auto& child : e.Children()) {
+    if (child->kind == Node::Kind::kText) {
+      items.push_back(Inline{child.get(), font, cs.color});
+      continue;
+    }
+    auto& c = static_cast<CElement&>(*child);
+    if (c.Tag() == L"BR") {
+      c.layoutStamp = stamp;
+      c.box = CElement::Box();
+      c.box.shown = true;
+      items.push_back(Inline{&c, font, cs.color});
+    } else {
+      Collect(c, cs, items, inlines);
+    }
+  }
+}
+
+// An inline element's box: the lines its text touches.
+void Layout::InlineBox(CElement& e) {
+  RECT r{0, 0, 0, 0};
+  bool any = false;
+  std::vector<const Node*> stack{&e};
+  while (!stack.empty()) {
+    const Node* n = stack.back();
+    stack.pop_back();
+    if (n->kind == Node::Kind::kText) {
+      auto* t = static_cast<const TextNode*>(n);
+      if (t->measuredLayout != stamp) continue;
+      for (size_t i = 0; i < t->text.size(); ++i) {
+        if (t->line[i] < 0) continue;
+        const LineBox& l = lines[static_cast<size_t>(t->line[i])];
+        RECT c{t->x[i], l.top, t->x[i] + t->advance[i], l.top + l.height};
+        if (!any) {
+          r = c;
+          any = true;
+        } else {
+          UnionRect(&r, &r, &c);
+        }
+      }
+    } else {
+      for (const auto& c : static_cast<const CElement*>(n)->Children()) stack.push_back(c.get());
+    }
+  }
+  e.box.rect = r;
+}
+
+void Layout::Lines(std::vector<Inline>& items, CElement& block, const Computed& cs, int x,
+                   int& y, int width) {
+  const int strut = m_fonts->Get(cs.fontFamily.empty() ? ZQ_TEXT_DEFAULT_FACE : cs.fontFamily,
+                                 cs.fontSize);
+  LineBox cur;
+  int lx = 0;
+  bool hasChar = false;
+  CElement* endingBr = nullptr;
+  auto metrics = [&](int font, int& lh, int& base) {
+    const FontEntry& f = m_fonts->Entry(font);
+    lh = f.lineHeight;
+    base = (f.lineHeight - (f.ascent + f.descent)) / 2 + f.ascent;
+  };
+  auto start = [&] {
+    cur = LineBox();
+    cur.block = &block;
+    cur.left = x;
+    cur.right = x + width;
+    lx = 0;
+    hasChar = false;
+    endingBr = nullptr;
+  };
+  auto end = [&](int breakUnit) {
+    int lh, base;
+    metrics(strut, lh, base);
+    int height = lh, baseline = base;
+    for (const auto& f : cur.frags) {
+      metrics(f.font, lh, base);
+      height = std::max(height, lh);
+      baseline = std::max(baseline, base);
+    }
+    if (baseline > height) baseline = height;
+    int avail = width - lx;
+    int shift = cs.align == 1 ? avail / 2 : (cs.align == 2 ? avail : 0);
+    if (shift < 0) shift = 0;
+    const int index = static_cast<int>(lines.size());
+    cur.top = y;
+    cur.height = height;
+    cur.baseline = baseline;
+    cur.textRight = x + shift + lx;
+    cur.breakUnit = breakUnit;
+    for (const auto& f : cur.frags) {
+      for (int k = f.begin; k < f.end; ++k) {
+        f.node->x[static_cast<size_t>(k)] += x + shift;
+        f.node->line[static_cast<size_t>(k)] = index;
+      }
+      int first = f.node->streamBegin + f.begin;
+      int stop = f.node->streamBegin + f.end;
+      if (f.end > f.begin && f.node->text[static_cast<size_t>(f.end - 1)] == L'\n') --stop;
+      if (cur.firstUnit < 0 || first < cur.firstUnit) cur.firstUnit = first;
+      if (stop > cur.endUnit) cur.endUnit = stop;
+    }
+    if (endingBr) {
+      endingBr->brLine = index;
+      endingBr->brX = x + shift + lx;
+    }
+    RECT r{x, y, std::max(x + width, cur.textRight), y + height};
+    Grow(r);
+    y += height;
+    block.box.lines.push_back(index);
+    lines.push_back(std::move(cur));
+    start();
+  };
+  start();
+  for (const Inline& item : items) {
+    if (item.node->kind == Node::Kind::kElement) {  // <br>
+      endingBr = static_cast<CElement*>(item.node);
+      end(item.node->streamBegin);
+      continue;
+    }
+    auto* t = static_cast<TextNode*>(item.node);
+    const size_t n = t->text.size();
+    if (t->measuredFont != item.font || t->advance.size() != n) {
+      m_fonts->Measure(item.font, t->text, t->advance);
+      t->measuredFont = item.font;
+    }
+    t->measuredLayout = stamp;
+    t->line.assign(n, -1);
+    t->x.assign(n, 0);
+    int begin = 0;
+    auto close = [&](int stop) {
+      if (stop > begin) cur.frags.push_back(Fragment{t, begin, stop, item.font, item.color});
+      begin = stop;
+    };
+    for (size_t i = 0; i < n; ++i) {
+      wchar_t c = t->text[i];
+      if (c == L'\n') {
+        t->x[i] = lx;
+        close(static_cast<int>(i) + 1);
+        end(t->streamBegin + static_cast<int>(i));
+        continue;
+      }
+      int w = t->advance[i];
+      size_t span = 1;
+      if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && t->text[i + 1] >= 0xDC00 &&
+          t->text[i + 1] <= 0xDFFF) {
+        w += t->advance[i + 1];
+        span = 2;
+      }
+      if (hasChar && lx + w > width) {
+        close(static_cast<int>(i));
+        end(-1);
+      }
+      t->x[i] = lx;
+      if (span == 2) t->x[i + 1] = lx + t->advance[i];
+      lx += w;
+      hasChar = true;
+      i += span - 1;
+    }
+    close(static_cast<int>(n));
+  }
+  if (hasChar) end(-1);
+}
+
+}  // namespace pv::detail

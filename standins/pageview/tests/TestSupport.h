@@ -1,0 +1,113 @@
+#pragma once
+// Shared helpers of the page view tests: temporary folders, template paths, a view loaded
+// with a page inside a window of its own, message pumping, pixel reading.
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pageview/PageView.h"
+
+namespace pvtest {
+
+// A folder of its own under the temp folder (process id and a counter), removed at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::wstring& Path() const { return m_path; }
+  // Writes text as UTF-8; returns the full path.
+  std::wstring Write(const wchar_t* name, const std::wstring& text) const;
+
+ private:
+  std::wstring m_path;
+};
+
+// The folder holding the engine's templates in the program folder of this build.
+std::wstring TemplateFolder();
+
+// Runs the thread's messages until done() holds or the time is up; false on time-out.
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
+void PumpPending();
+
+// A page view in a top-level window of its own (hidden unless shown).
+class ViewWindow : public pv::IPageViewEvents {
+ public:
+  ViewWindow(int width, int height, bool shown = false);
+  ~ViewWindow();
+  // Navigates and waits for the document; false when it did not complete.
+  bool Load(const std::wstring& path);
+  bool LoadHtml(const std::wstring& html);  // through a temporary file
+
+  pv::CPageView& View() { return m_view; }
+  pv::CDocument& Doc() { return *m_view.GetDocument(); }
+  HWND Frame() const { return m_frame; }
+  HWND DocWindow() const { return m_view.GetDocumentWindow(); }
+  pv::ElementPtr Id(const wchar_t* id) { return Doc().GetElementById(id); }
+
+  int completed = 0;
+  std::wstring completedUrl;
+  std::function<void(const wchar_t* what, const pv::CDomEvent&)> onEvent;
+  bool allowSelect = false;
+
+  void OnDocumentComplete(pv::CPageView&, const CWString& url) override;
+  void OnKeyDown(const pv::CDomEvent& e) override { Fire(L"keydown", e); }
+  void OnKeyUp(const pv::CDomEvent& e) override { Fire(L"keyup", e); }
+  void OnMouseDown(const pv::CDomEvent& e) override { Fire(L"mousedown", e); }
+  void OnMouseUp(const pv::CDomEvent& e) override { Fire(L"mouseup", e); }
+  void OnMouseMove(const pv::CDomEvent& e) override { Fire(L"mousemove", e); }
+  bool OnSelectStart(const pv::CDomEvent& e) override {
+    Fire(L"selectstart", e);
+    return allowSelect;
+  }
+  bool OnDblClick(const pv::CDomEvent& e) override {
+    Fire(L"dblclick", e);
+    return true;
+  }
+  HRESULT ShowContextMenu(POINT pt) override;
+
+ private:
+  void Fire(const wchar_t* what, const pv::CDomEvent& e) {
+    if (onEvent) onEvent(what, e);
+  }
+  HWND m_frame = nullptr;
+  pv::CPageView m_view;
+  TempDir m_temp;
+};
+
+// A 32-bit top-down DIB section with its DC, for reading pixels back.
+class Canvas {
+ public:
+  Canvas(int width, int height, COLORREF fill = RGB(255, 255, 255));
+  ~Canvas();
+  HDC Dc() const { return m_dc; }
+  COLORREF Pixel(int x, int y) const;
+  // Pixels in the rectangle that differ from colour (by more than a little).
+  int CountNot(const RECT& r, COLORREF colour) const;
+  int Width() const { return m_w; }
+  int Height() const { return m_h; }
+  bool SaveBmp(const std::wstring& path) const;
+
+ private:
+  int m_w, m_h;
+  HDC m_dc;
+  HBITMAP m_bmp;
+  HGDIOBJ m_old;
+  DWORD* m_bits = nullptr;
+};
+
+// A page's text split into lines as the in-engine split does it: GDI widths of the font
+// made from the size and face (height minus the size, weight 400, DEFAULT_CHARSET), lines
+// ending before the character that would reach the width, and a line ended by CR LF, CR or LF
+// (taken as zero-width, as the width tables have them). Returns line ends (inclusive).
+std::vector<int> SplitLines(const std::wstring& text, int lineWidth, int fontSize,
+                            const wchar_t* face);
+
+// A page of real text, Chinese and Latin, with paragraphs (CR LF) and indents.
+const std::wstring& SampleText();
+
+std::wstring W(const CWString& s);
+
+}  // namespace pvtest
