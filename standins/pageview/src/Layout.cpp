@@ -436,7 +436,8 @@ void Layout::Lines(std::vector<Inline>& items, CElement& block, const Computed& 
         w += t->advance[i + 1];
         span = 2;
       }
-      if (hasChar && lx + w > width) {
+      // As the split: a line ends before the character that would make it the width or wider.
+      if (hasChar && lx + w >= width) {
         close(static_cast<int>(i));
         end(-1);
       }

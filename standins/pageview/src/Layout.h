@@ -3,9 +3,9 @@
 // block boxes stacked in document order; width and height include the padding; a height is a
 // minimum that grows with the content unless overflow is hidden; absolutely positioned boxes
 // sit at left/top of their nearest positioned ancestor (else the body) and take no room.
-// Inline content breaks into lines at any character where the next one would pass the
-// content width (blanks kept), and at line breaks; every line is as tall as the rule from
-// font size to line height says for its font.
+// Inline content breaks into lines before any character that would make the line as wide as
+// the content or wider, as the page split does (blanks kept), and at line breaks; every line
+// is as tall as the rule from font size to line height says for its font.
 #include <windows.h>
 
 #include <string>
