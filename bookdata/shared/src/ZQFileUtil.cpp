@@ -1,0 +1,214 @@
+#include "ZQFileUtil.h"
+
+#include <string.h>
+
+namespace {
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+bool IsDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+
+// Takes the next non-empty piece starting at *at (separators before it skipped).
+bool NextPiece(const wchar_t*& at, CWString& piece) {
+  while (*at && IsSeparator(*at)) ++at;
+  const wchar_t* start = at;
+  while (*at && !IsSeparator(*at)) ++at;
+  if (at == start) return false;
+  piece = CWString(start, static_cast<int>(at - start));
+  return true;
+}
+
+// The part of the path that names no folder to create: drive, root, UNC share or device
+// prefix. Returns the prefix (ending with '\' when it is a root) and moves *at past it.
+CWString RootPrefix(const wchar_t*& at, std::vector<CWString>& prefixes) {
+  CWString root;
+  CWString piece;
+  if (IsSeparator(at[0]) && IsSeparator(at[1])) {
+    if ((at[2] == L'?' || at[2] == L'.') && IsSeparator(at[3])) {
+      root = CWString(L"\\\\") + at[2] + L"\\";
+      at += 4;
+      if (_wcsnicmp(at, L"UNC", 3) == 0 && IsSeparator(at[3])) {
+        root += L"UNC\\";
+        at += 4;
+        for (int i = 0; i < 2 && NextPiece(at, piece); ++i) root += piece + L"\\";
+        return root;
+      }
+      if (IsDriveLetter(at[0]) && at[1] == L':') {
+        root += CWString(at, 2) + L"\\";
+        at += 2;
+        prefixes.push_back(root);
+      }
+      return root;
+    }
+    root = L"\\\\";
+    at += 2;
+    for (int i = 0; i < 2 && NextPiece(at, piece); ++i) root += piece + L"\\";
+    return root;
+  }
+  if (IsSeparator(at[0])) {
+    ++at;
+    return CWString(L"\\");
+  }
+  if (IsDriveLetter(at[0]) && at[1] == L':') {
+    root = CWString(at, 2);
+    at += 2;
+    if (IsSeparator(*at)) {
+      root += L"\\";
+      prefixes.push_back(root);  // fails harmlessly, as every existing level does
+    }
+    return root;
+  }
+  return root;
+}
+
+}  // namespace
+
+std::vector<CWString> DirectoryPathPrefixes(const wchar_t* path) {
+  std::vector<CWString> prefixes;
+  if (!path || !*path) return prefixes;
+  const wchar_t* at = path;
+  CWString prefix = RootPrefix(at, prefixes);
+  CWString piece;
+  while (NextPiece(at, piece)) {
+    prefix += piece + L"\\";
+    prefixes.push_back(prefix);
+  }
+  return prefixes;
+}
+
+void CreateDirectoryPath(const wchar_t* path) {
+  try {
+    for (const CWString& prefix : DirectoryPathPrefixes(path)) CreateDirectoryW(prefix, nullptr);
+  } catch (...) {
+    // Out of memory: the folders that exist stay; the caller's file operation then fails.
+  }
+}
+
+bool GetParentFolder(const wchar_t* path, CWString& folder) {
+  if (!path || !*path) return false;
+  const wchar_t* last = wcsrchr(path, L'\\');
+  if (!last) {
+    folder.Empty();
+    return true;
+  }
+  if (last[1] == 0) return false;
+  folder = CWString(path, static_cast<int>(last - path + 1));
+  return true;
+}
+
+namespace {
+
+class CFileHandle {
+ public:
+  explicit CFileHandle(HANDLE h) : m_h(h) {}
+  ~CFileHandle() { Close(); }
+  CFileHandle(const CFileHandle&) = delete;
+  CFileHandle& operator=(const CFileHandle&) = delete;
+  bool IsValid() const { return m_h != INVALID_HANDLE_VALUE; }
+  HANDLE Get() const { return m_h; }
+  bool Close() {
+    if (m_h == INVALID_HANDLE_VALUE) return true;
+    BOOL ok = CloseHandle(m_h);
+    m_h = INVALID_HANDLE_VALUE;
+    return ok != FALSE;
+  }
+
+ private:
+  HANDLE m_h;
+};
+
+// Writes every byte or reports failure.
+bool WriteAll(HANDLE file, const BYTE* data, unsigned size) {
+  const unsigned kChunk = 1u << 20;
+  while (size) {
+    DWORD part = size < kChunk ? size : kChunk;
+    DWORD written = 0;
+    if (!WriteFile(file, data, part, &written, nullptr) || written != part) return false;
+    data += part;
+    size -= part;
+  }
+  return true;
+}
+
+// A new, empty file beside the target whose name no one else uses.
+HANDLE CreateTempBeside(const CWString& path, CWString& tempPath) {
+  static volatile LONG s_counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempPath.Format(L"%s.~%lx-%lx.tmp", path.GetString(), GetCurrentProcessId(),
+                    static_cast<unsigned long>(InterlockedIncrement(&s_counter)));
+    HANDLE h = CreateFileW(tempPath, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return h;
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
+bool WriteUnicodeFile(IZVBuffer* bytes, const wchar_t* path) {
+  if (!bytes || !path || !*path) return false;
+  try {
+    CWString target(path);
+    CWString folder;
+    if (GetParentFolder(target, folder)) CreateDirectoryPath(folder);
+
+    CWString tempPath;
+    CFileHandle file(CreateTempBeside(target, tempPath));
+    if (!file.IsValid()) return false;
+
+    static const BYTE kMark[2] = {0xFF, 0xFE};
+    const BYTE* data = bytes->GetData();
+    unsigned size = bytes->GetSize();
+    bool ok = WriteAll(file.Get(), kMark, 2) && (size == 0 || (data && WriteAll(file.Get(), data, size)));
+    ok = ok && FlushFileBuffers(file.Get());
+    ok = file.Close() && ok;
+    ok = ok && MoveFileExW(tempPath, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!ok) DeleteFileW(tempPath);
+    return ok;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool ReadFileToBuffer(const wchar_t* path, IZVBuffer* out) {
+  if (!out || !path) return false;
+  DWORD attributes = GetFileAttributesW(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  CFileHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                               nullptr));
+  if (!file.IsValid()) return false;
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file.Get(), &size) || size.HighPart != 0) return false;
+  unsigned total = size.LowPart;
+  BYTE* data = out->Alloc(total);
+  if (!data) return false;
+  unsigned done = 0;
+  while (done < total) {
+    DWORD part = total - done < (1u << 24) ? total - done : (1u << 24);
+    DWORD read = 0;
+    if (!ReadFile(file.Get(), data + done, part, &read, nullptr) || read == 0) return false;
+    done += read;
+  }
+  return true;
+}
+
+CZVPtr<IZVBuffer> StringToBuffer(const CWString& text) {
+  CZVPtr<IZVBuffer> buffer;
+  if (text.IsEmpty()) return buffer;
+  if (FAILED(buffer.CreateInstance(4)) || !buffer) {
+    buffer.Release();
+    return buffer;
+  }
+  unsigned units = static_cast<unsigned>(text.GetLength());
+  BYTE* data = buffer->Alloc(units * 2);
+  if (!data) {
+    buffer.Release();
+    return buffer;
+  }
+  const wchar_t* s = text.GetString();
+  for (unsigned i = 0; i < units; ++i) {
+    data[2 * i] = static_cast<BYTE>(s[i]);
+    data[2 * i + 1] = static_cast<BYTE>(s[i] >> 8);
+  }
+  return buffer;
+}

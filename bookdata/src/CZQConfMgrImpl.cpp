@@ -1,0 +1,97 @@
+#include "CZQConfMgrImpl.h"
+
+#include "DataPaths.h"
+#include "Guarded.h"
+#include "ZQTextUtil.h"
+
+namespace {
+
+const DWORD kValueChars = 260;
+
+// The row's value from the file, or its default when the file, section or key is missing.
+void ReadRow(const SettingRow& row, wchar_t (&value)[kValueChars]) {
+  value[0] = 0;
+  GetPrivateProfileStringW(row.section, row.key, row.defaultValue, value, kValueChars, GetConfIniPath());
+}
+
+}  // namespace
+
+CZQConfMgrImpl::CZQConfMgrImpl() {
+  InterlockedIncrement(&s_liveInstances);
+  m_observer.CreateInstance(1064);
+}
+
+CZQConfMgrImpl::~CZQConfMgrImpl() {
+  InterlockedDecrement(&s_liveInstances);
+  m_observer.Release();
+}
+
+BOOL CZQConfMgrImpl::GetInt(WORD group, WORD index, int* out) {
+  return Guarded<BOOL>(FALSE, [&] {
+    const SettingRow* row = FindSettingRow(group, index);
+    if (!row || !out) return FALSE;
+    wchar_t value[kValueChars];
+    ReadRow(*row, value);
+    *out = LeadingDecimal(value);
+    return TRUE;
+  });
+}
+
+BOOL CZQConfMgrImpl::GetString(WORD group, WORD index, IZVString* out) {
+  return Guarded<BOOL>(FALSE, [&] {
+    const SettingRow* row = FindSettingRow(group, index);
+    if (!row || !out) return FALSE;
+    wchar_t value[kValueChars];
+    ReadRow(*row, value);
+    out->SetString(value);
+    return TRUE;
+  });
+}
+
+BOOL CZQConfMgrImpl::WriteRow(const SettingRow& row, const wchar_t* text) {
+  BOOL written = WritePrivateProfileStringW(row.section, row.key, text, GetConfIniPath());
+  if (m_observer) m_observer->Broadcast(MessageSettingChanged, kSettingChangedWParam, static_cast<LPARAM>(row.id));
+  return written ? TRUE : FALSE;
+}
+
+BOOL CZQConfMgrImpl::SetInt(WORD group, WORD index, int value) {
+  return Guarded<BOOL>(FALSE, [&] {
+    const SettingRow* row = FindSettingRow(group, index);
+    if (!row) return FALSE;
+    CWString text;
+    text.Format(L"%d", value);
+    return WriteRow(*row, text);
+  });
+}
+
+BOOL CZQConfMgrImpl::SetString(WORD group, WORD index, IZVString* value) {
+  return Guarded<BOOL>(FALSE, [&] {
+    const SettingRow* row = FindSettingRow(group, index);
+    if (!row || !value) return FALSE;
+    return WriteRow(*row, value->GetString());
+  });
+}
+
+BOOL CZQConfMgrImpl::GetDefaultString(WORD group, WORD index, IZVString* out) {
+  return Guarded<BOOL>(FALSE, [&] {
+    const SettingRow* row = FindSettingRow(group, index);
+    if (!row || !out) return FALSE;
+    out->SetString(row->defaultValue);
+    return TRUE;
+  });
+}
+
+BOOL CZQConfMgrImpl::GetDefaultInt(WORD group, WORD index, int* out) {
+  const SettingRow* row = FindSettingRow(group, index);
+  if (!row || !out) return FALSE;
+  *out = LeadingDecimal(row->defaultValue);
+  return TRUE;
+}
+
+BOOL CZQConfMgrImpl::AddListener(HWND window) {
+  return m_observer ? m_observer->AddWindow(window) : FALSE;
+}
+
+BOOL CZQConfMgrImpl::RemoveListener(HWND window) {
+  return m_observer ? m_observer->RemoveWindow(window) : FALSE;
+}

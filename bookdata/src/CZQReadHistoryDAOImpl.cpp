@@ -1,0 +1,204 @@
+#include "CZQReadHistoryDAOImpl.h"
+
+#include <algorithm>
+
+#include "Guarded.h"
+#include "HistoryXml.h"
+#include "ZQFileUtil.h"
+#include "ZQTextUtil.h"
+#include "ZvTrakLog.h"
+
+namespace {
+
+// Local paths match when equal with the ASCII letters folded; other characters exactly.
+bool SamePath(const CWString& a, const CWString& b) {
+  if (a.GetLength() != b.GetLength()) return false;
+  const wchar_t* p = a.GetString();
+  const wchar_t* q = b.GetString();
+  for (int i = 0, n = a.GetLength(); i < n; ++i) {
+    wchar_t x = p[i] >= L'A' && p[i] <= L'Z' ? p[i] + 32 : p[i];
+    wchar_t y = q[i] >= L'A' && q[i] <= L'Z' ? q[i] + 32 : q[i];
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool PathExists(const wchar_t* path, bool* isFolder) {
+  DWORD attributes = GetFileAttributesW(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  *isFolder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  return true;
+}
+
+}  // namespace
+
+int CZQReadHistoryDAOImpl::Init(IZVString* path) {
+  return Guarded(0, [&] {
+    if (m_initialised) return 1;
+    if (!path) return 0;
+    m_path = path->GetString();
+    TrakLog(L"histroy file:%s", m_path.GetString());
+    CWString folder;
+    if (GetParentFolder(m_path, folder)) CreateDirectoryPath(folder);
+    LoadHistoryFile();
+    m_initialised = true;
+    return 1;
+  });
+}
+
+void CZQReadHistoryDAOImpl::LoadHistoryFile() {
+  m_records.clear();
+  bool isFolder = false;
+  if (PathExists(m_path, &isFolder) && !isFolder) {
+    bool read = false;
+    CZVPtr<IZVBuffer> bytes;
+    CWString text;
+    int skipped = 0;
+    if (SUCCEEDED(bytes.CreateInstance(4)) && bytes && ReadFileToBuffer(m_path, bytes.p) &&
+        DecodeText(bytes->GetData(), bytes->GetSize(), text)) {
+      read = ReadHistoryXml(text, m_records, &skipped);
+    }
+    if (!read) {
+      m_records.clear();
+      m_fileKeptBack = !KeepUnreadableFileAside();
+    } else if (skipped) {
+      TrakLog(L"history file: %d damaged items dropped", skipped);
+    }
+  }
+  SortHistoryByDate();
+  for (COpenHistoryVesp& record : m_records) record.id = m_nextId++;
+}
+
+bool CZQReadHistoryDAOImpl::KeepUnreadableFileAside() {
+  for (int n = 0; n < 100; ++n) {
+    CWString aside;
+    if (n == 0) {
+      aside = m_path + L".unreadable";
+    } else {
+      aside.Format(L"%s.unreadable.%d", m_path.GetString(), n);
+    }
+    if (MoveFileExW(m_path, aside, MOVEFILE_WRITE_THROUGH)) {
+      TrakLog(L"history file unreadable, kept as %s", aside.GetString());
+      return true;
+    }
+    DWORD error = GetLastError();
+    if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) break;
+  }
+  TrakLog(L"history file unreadable and cannot be kept aside: %s", m_path.GetString());
+  return false;
+}
+
+bool CZQReadHistoryDAOImpl::SaveHistoryFile() {
+  if (m_fileKeptBack) {
+    bool isFolder = false;
+    if (PathExists(m_path, &isFolder) && !isFolder && !KeepUnreadableFileAside()) return false;
+    m_fileKeptBack = false;
+  }
+  CWString text;
+  if (!WriteHistoryXml(m_records, text)) return false;
+  CZVPtr<IZVBuffer> bytes = StringToBuffer(text);
+  return WriteUnicodeFile(bytes.p, m_path);
+}
+
+void CZQReadHistoryDAOImpl::SortHistoryByDate() {
+  std::stable_sort(m_records.begin(), m_records.end(),
+                   [](const COpenHistoryVesp& a, const COpenHistoryVesp& b) { return a.date > b.date; });
+}
+
+COpenHistoryVesp* CZQReadHistoryDAOImpl::FindHistoryByPath(const CWString& path) {
+  for (COpenHistoryVesp& record : m_records) {
+    if (SamePath(record.local_path, path)) return &record;
+  }
+  return nullptr;
+}
+
+bool CZQReadHistoryDAOImpl::ReadKey(IZVBuffer* keyOrNull, CWString& path) {
+  path.Empty();
+  if (!keyOrNull) return true;
+  COpenHistoryVesp key;
+  if (!key.Deserialize(keyOrNull)) return false;
+  path = key.local_path;
+  return true;
+}
+
+int CZQReadHistoryDAOImpl::SaveRecord(IZVBuffer* record, int* outId, int* outExisted) {
+  return Guarded(0, [&] {
+    if (!record) return 0;
+    COpenHistoryVesp given;
+    given.Deserialize(record);  // what could be read is used
+    if (given.local_path.IsEmpty()) return 0;
+    int id = 0;
+    int existed = 0;
+    if (COpenHistoryVesp* stored = FindHistoryByPath(given.local_path)) {
+      id = stored->id;
+      *stored = given;
+      stored->id = id;
+      existed = 1;
+    } else {
+      id = m_nextId++;
+      given.id = id;
+      m_records.push_back(given);
+    }
+    SortHistoryByDate();
+    if (outId) *outId = id;
+    if (outExisted) *outExisted = existed;
+    return 1;
+  });
+}
+
+int CZQReadHistoryDAOImpl::DeleteRecord(int id) {
+  auto it = std::find_if(m_records.begin(), m_records.end(), [id](const COpenHistoryVesp& r) { return r.id == id; });
+  if (it == m_records.end()) return 0;
+  m_records.erase(it);
+  return 1;
+}
+
+int CZQReadHistoryDAOImpl::DeleteAll() {
+  m_records.clear();
+  return 1;
+}
+
+int CZQReadHistoryDAOImpl::GetRecord(int id, IZVBuffer* out) {
+  return Guarded(0, [&] {
+    if (!out) return 0;
+    for (const COpenHistoryVesp& record : m_records) {
+      if (record.id == id) return record.Serialize(out) ? 1 : 0;
+    }
+    return 0;
+  });
+}
+
+int CZQReadHistoryDAOImpl::GetCount(IZVBuffer* keyOrNull, int* out) {
+  return Guarded(0, [&] {
+    if (!out) return 0;
+    CWString path;
+    if (!ReadKey(keyOrNull, path)) return 0;
+    if (path.IsEmpty()) {
+      *out = static_cast<int>(m_records.size());
+    } else {
+      *out = static_cast<int>(std::count_if(m_records.begin(), m_records.end(),
+                                            [&](const COpenHistoryVesp& r) { return SamePath(r.local_path, path); }));
+    }
+    return 1;
+  });
+}
+
+int CZQReadHistoryDAOImpl::QueryIds(IZVBuffer* keyOrNull, int* ids, int* inOutCount) {
+  return Guarded(0, [&] {
+    if (!ids || !inOutCount) return 0;
+    CWString path;
+    if (!ReadKey(keyOrNull, path)) return 0;
+    int room = *inOutCount;
+    int written = 0;
+    for (const COpenHistoryVesp& record : m_records) {
+      if (written >= room) break;
+      if (path.IsEmpty() || SamePath(record.local_path, path)) ids[written++] = record.id;
+    }
+    *inOutCount = written;
+    return 1;
+  });
+}
+
+int CZQReadHistoryDAOImpl::Flush() {
+  return Guarded(0, [&] { return SaveHistoryFile() ? 1 : 0; });
+}

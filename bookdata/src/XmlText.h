@@ -1,0 +1,25 @@
+// RapidXML over the stores' wide texts. Documents are built and printed over wchar_t, so the
+// files hold exactly what RapidXML's printer writes. Parsing goes through an 8-bit form:
+// RapidXML's character tables look at the low byte of a wide character only, so a unit such
+// as U+4E00 or U+4E22 would end an attribute value; in the 8-bit form every unit above 0x7F
+// becomes bytes of 0x80 and above, which the tables take as plain text.
+#pragma once
+
+#include <rapidxml/rapidxml.hpp>
+
+#include <vector>
+
+#include "WString.h"
+
+// The text as NUL-terminated UTF-8 bytes for parsing; each unit is encoded on its own (a
+// surrogate too), so FromXmlBytes gives back exactly the same units.
+std::vector<char> ToXmlBytes(const CWString& text);
+// UTF-8 bytes (as written by ToXmlBytes, or by RapidXML for a numeric character reference)
+// back to UTF-16 units.
+CWString FromXmlBytes(const char* bytes, size_t count);
+
+// The attribute's value as text; false when the node lacks the attribute.
+bool XmlAttribute(const rapidxml::xml_node<char>* node, const char* name, CWString& value);
+
+// RapidXML's printer with its default flags (tabs, a line break after every node).
+CWString PrintXml(const rapidxml::xml_document<wchar_t>& document);

@@ -1,0 +1,65 @@
+// Shared set-up of the data library's tests: the component base loaded by name with
+// ZQDataVesp.dll registered from the program folder, value objects, temporary folders, files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "WString.h"
+#include "ZVCom.h"
+
+typedef std::vector<BYTE> Bytes;
+
+// The factory of ZVComBase.dll, with the component base itself and ZQDataVesp.dll of the
+// program folder registered (once per process), as a program does it.
+IZVFactory* LoadDataModule();
+// Full path of ZQDataVesp.dll beside ZVComBase.dll.
+std::wstring DataModulePath();
+
+CZVPtr<IZVBuffer> NewBuffer(const Bytes& bytes);
+Bytes BufferBytes(IZVBuffer* buffer);
+CZVPtr<IZVString> NewString(const wchar_t* text);
+
+// Little-endian byte forms for building blobs by hand.
+Bytes Le32(unsigned value);
+Bytes Utf16Le(const std::wstring& text);
+Bytes Concat(std::initializer_list<Bytes> parts);
+// A literal's bytes, embedded zeros included (the terminator left out).
+template <size_t N>
+Bytes B(const char (&text)[N]) {
+  return Bytes(text, text + N - 1);
+}
+
+// A fresh folder for one test (unique per process and object), removed with its content.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  const std::wstring& Path() const { return m_path; }  // ends with a backslash
+  std::wstring operator/(const std::wstring& name) const { return m_path + name; }
+
+ private:
+  std::wstring m_path;
+};
+
+void RemoveTree(const std::wstring& folder);
+bool FileExists(const std::wstring& path);
+bool FolderExists(const std::wstring& path);
+Bytes ReadBytes(const std::wstring& path);
+void WriteBytes(const std::wstring& path, const Bytes& bytes);
+// Names of the entries of a folder ("." and ".." left out), sorted.
+std::vector<std::wstring> ListFolder(const std::wstring& folder);
+
+// A file of the golden folder (bookdata/tests/golden).
+std::wstring GoldenPath(const wchar_t* name);
+
+// Holds a file open for reading without delete sharing, so that it cannot be replaced.
+class FileLock {
+ public:
+  explicit FileLock(const std::wstring& path);
+  ~FileLock();
+  bool IsHeld() const { return m_h != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE m_h;
+};
