@@ -160,9 +160,12 @@ LRESULT CDocumentWindow::OnButtonDown(UINT msg, WPARAM, LPARAM lParam, BOOL&) {
   if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
   POINT pt = PointOf(lParam);
   CDomEvent e = MouseEvent(*doc, EventType::kMouseDown, pt, ButtonOf(msg));
+  Bubble(e, true);
+  m_view.Sink().OnMouseDown(e);
   if (msg == WM_LBUTTONDOWN) {
+    // The press's own effect, after the handlers: the old selection goes, and a native one
+    // starts only when the host lets it.
     doc->EmptySelection();
-    // A native selection starts only when the host lets it.
     CTextRange at(doc.get());
     if (SUCCEEDED(at.MoveToPoint(pt))) {
       CDomEvent s = e;
@@ -177,8 +180,6 @@ LRESULT CDocumentWindow::OnButtonDown(UINT msg, WPARAM, LPARAM lParam, BOOL&) {
       }
     }
   }
-  Bubble(e, true);
-  m_view.Sink().OnMouseDown(e);
   return 0;
 }
 

@@ -1,1 +1,178 @@
+// Pictures: off-screen rendering of a hidden view, a shown page on the screen, zoom, and a
+// hidden view on a print thread with its own message loop.
+#include <gtest/gtest.h>
 
+#include <thread>
+
+#include "TestSupport.h"
+#include "TextLineRule.h"
+
+using pvtest::W;
+
+namespace {
+
+const COLORREF kPageColour = RGB(0xff, 0xfb, 0xf0);
+
+// A page of the single-page template with the sample's first lines, as the view writes it.
+std::vector<pv::ElementPtr> FillPage(pvtest::ViewWindow& view, int lineCount) {
+  auto& doc = view.Doc();
+  auto bg = doc.CreateElement(L"div"), div = doc.CreateElement(L"div");
+  auto text = doc.CreateElement(L"div"), label = doc.CreateElement(L"div");
+  bg->SetId(L"DivBG1");
+  text->SetId(L"DivContent1");
+  div->AppendChild(text);
+  div->AppendChild(label);
+  bg->AppendChild(div);
+  view.Id(L"posDiv")->AppendChild(bg);
+  bg->Style().SetCssText(L"background-color:#fffbf0;width:760px;height:1035px");
+  div->Style().SetCssText(L"text-align:left;width:630px;HEIGHT:1024px;padding:40px 65px 0 65px;");
+  text->Style().SetCssText(L"width:630px;HEIGHT:950px;");
+  label->Style().SetCssText(L"width:630px;text-align:right;font-size:12px");
+  label->SetInnerText(L"\x7B2C" L"1\x9875");
+  const std::wstring& sample = pvtest::SampleText();
+  std::vector<int> ends = pvtest::SplitLines(sample, 630, 14, ZQ_TEXT_DEFAULT_FACE);
+  std::vector<pv::ElementPtr> lines;
+  int start = 0;
+  for (int i = 0; i < lineCount && i < static_cast<int>(ends.size()); ++i) {
+    auto line = doc.CreateElement(L"div");
+    line->SetId((L"DivContent1" + std::to_wstring(i)).c_str());
+    text->AppendChild(line);
+    line->SetInnerText(sample.substr(static_cast<size_t>(start), static_cast<size_t>(ends[i] - start + 1)).c_str());
+    start = ends[i] + 1;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+RECT ClientRect(const pv::ElementPtr& e, pv::CDocument& doc) {
+  auto r = doc.CreateBodyTextRange();
+  r->MoveToElementText(e);
+  return r->GetBoundingClientRect();
+}
+
+// Text pixels inside each non-empty line, none in the right margin of the page.
+void ExpectTextWhereTheLinesAre(const pvtest::Canvas& c, pvtest::ViewWindow& view,
+                                const std::vector<pv::ElementPtr>& lines, POINT origin) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::wstring t = W(lines[i]->GetInnerText());
+    if (t.find_first_not_of(L"\r\n \x3000") == std::wstring::npos) continue;
+    RECT r = ClientRect(lines[i], view.Doc());
+    OffsetRect(&r, origin.x, origin.y);
+    EXPECT_GT(c.CountNot(r, kPageColour), 10) << "line " << i;
+  }
+  RECT margin{origin.x + 700, origin.y + 45, origin.x + 755, origin.y + 900};
+  EXPECT_EQ(c.CountNot(margin, kPageColour), 0);
+}
+
+TEST(RenderTest, HiddenViewRendersIntoAMemoryDc) {
+  pvtest::ViewWindow view(800, 1035);  // never shown
+  ASSERT_TRUE(view.Load(pvtest::TemplateFolder() + L"\\temp.htm"));
+  auto lines = FillPage(view, 20);
+  ASSERT_FALSE(::IsWindowVisible(view.DocWindow()));
+  pvtest::Canvas canvas(800, 1035, RGB(0, 0, 0));
+  view.View().Render(canvas.Dc(), RECT{0, 0, 800, 1035});
+  ExpectTextWhereTheLinesAre(canvas, view, lines, POINT{0, 0});
+  // Between pages of text the page colour, right of the page the body's.
+  EXPECT_EQ(canvas.Pixel(10, 10), kPageColour);
+  EXPECT_EQ(canvas.Pixel(780, 10), RGB(0xe6, 0xe6, 0xe6));
+
+  // The selection shows on screen and not in print.
+  view.allowSelect = true;
+  auto r = view.Doc().CreateBodyTextRange();
+  r->MoveToElementText(lines[2]);
+  ASSERT_TRUE(r->Select());
+  RECT sel = r->GetBoundingClientRect();
+  pvtest::Canvas shown(800, 1035), printed(800, 1035);
+  view.View().Render(shown.Dc(), RECT{0, 0, 800, 1035});
+  view.View().Render(printed.Dc(), RECT{0, 0, 800, 1035}, pv::kRenderNoSelection);
+  RECT probe{sel.left, sel.top, sel.left + 3, sel.bottom};
+  EXPECT_GT(shown.CountNot(probe, kPageColour), 20);
+  EXPECT_EQ(printed.CountNot(RECT{sel.right + 2, sel.top, sel.right + 30, sel.bottom}, kPageColour), 0);
+  EXPECT_LT(printed.CountNot(probe, kPageColour), shown.CountNot(probe, kPageColour));
+}
+
+TEST(RenderTest, RenderingAtAnotherSizeAndZoomAsAPrintPage) {
+  pvtest::ViewWindow view(200, 200);  // a small hidden window; the picture has its own size
+  ASSERT_TRUE(view.Load(pvtest::TemplateFolder() + L"\\print_single.htm"));
+  auto text = view.Id(L"DivContent1");
+  for (int i = 0; i < 3; ++i) {
+    auto line = view.Doc().CreateElement(L"div");
+    line->SetId((L"DivContent1" + std::to_wstring(i)).c_str());
+    text->AppendChild(line);
+    line->SetInnerText(L"\x4E2D\x6587\x6587\x5B57 printed line");
+  }
+  auto body = view.Doc().GetBody();
+  body->Style().SetZoom(L"200%");
+  body->Style().SetMarginLeft(10);
+  body->Style().SetMarginTop(10);
+  pvtest::Canvas page(1534, 2090);
+  view.View().Render(page.Dc(), RECT{0, 0, 1534, 2090}, pv::kRenderNoSelection);
+  // The first line sits at (10 + 65, 10 + 40) unzoomed, twice that on the page.
+  const int lh = TextLineHeightForFontSize(14);
+  EXPECT_GT(page.CountNot(RECT{150, 100, 400, 100 + 2 * lh}, RGB(255, 255, 255)), 50);
+  EXPECT_EQ(page.CountNot(RECT{0, 0, 140, 2090}, RGB(255, 255, 255)), 0);
+  EXPECT_EQ(page.CountNot(RECT{150, 100 + 6 * lh + 4, 1400, 1800}, RGB(255, 255, 255)), 0);
+  // The window's own layout is untouched by the picture.
+  EXPECT_EQ(body->GetScrollTop(), 0);
+}
+
+TEST(ScreenTest, ShownPageHasTextWhereTheLinesAre) {
+  pvtest::ViewWindow view(800, 1035, true);
+  ::SetWindowPos(view.Frame(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  ASSERT_TRUE(view.Load(pvtest::TemplateFolder() + L"\\temp.htm"));
+  auto lines = FillPage(view, 40);
+  ::UpdateWindow(view.Frame());
+  pvtest::PumpPending();
+  ::Sleep(50);
+  pvtest::PumpPending();
+  RECT wr;
+  ::GetWindowRect(view.DocWindow(), &wr);
+  HDC screen = ::GetDC(nullptr);
+  pvtest::Canvas shot(wr.right, wr.bottom);
+  ::BitBlt(shot.Dc(), 0, 0, wr.right, wr.bottom, screen, 0, 0, SRCCOPY);
+  ::ReleaseDC(nullptr, screen);
+  ExpectTextWhereTheLinesAre(shot, view, lines, POINT{wr.left, wr.top});
+  // Also through PrintWindow, as the page-turn effects capture it.
+  pvtest::Canvas captured(800, 1035);
+  ::PrintWindow(view.View().GetHostWindow(), captured.Dc(), 0);
+  ExpectTextWhereTheLinesAre(captured, view, lines, POINT{0, 0});
+  wchar_t* keep = _wgetenv(L"PAGEVIEW_SCREENSHOT");
+  if (keep && *keep) shot.SaveBmp(keep);
+}
+
+// A print thread: a hidden top-level window with its own view and message loop.
+void PrintThread(int id, int& textPixels, bool& completed) {
+  ::OleInitialize(nullptr);
+  {
+    pvtest::ViewWindow view(757, 1035);
+    completed = view.Load(pvtest::TemplateFolder() + L"\\print_single.htm");
+    if (completed) {
+      auto text = view.Id(L"DivContent1");
+      for (int i = 0; i < 30; ++i) {
+        auto line = view.Doc().CreateElement(L"div");
+        text->AppendChild(line);
+        line->SetInnerText((L"thread " + std::to_wstring(id) + L" \x884C line " + std::to_wstring(i)).c_str());
+      }
+      pvtest::Canvas c(757, 1035);
+      view.View().Render(c.Dc(), RECT{0, 0, 757, 1035}, pv::kRenderNoSelection);
+      textPixels = c.CountNot(RECT{0, 0, 757, 1035}, RGB(255, 255, 255));
+    }
+  }
+  ::OleUninitialize();
+}
+
+TEST(ThreadTest, HiddenViewsOnPrintThreadsRenderAlongsideTheUiThread) {
+  int pixels[3] = {0, 0, 0};
+  bool done[3] = {false, false, false};
+  std::thread a(PrintThread, 1, std::ref(pixels[0]), std::ref(done[0]));
+  std::thread b(PrintThread, 2, std::ref(pixels[1]), std::ref(done[1]));
+  PrintThread(3, pixels[2], done[2]);
+  a.join();
+  b.join();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(done[i]) << i;
+    EXPECT_GT(pixels[i], 1000) << i;
+  }
+}
+
+}  // namespace
