@@ -329,7 +329,12 @@ POINT CPageView::ClientSize() const {
 
 void CPageView::NotifyChange(bool geometry) {
   (void)geometry;
-  if (HWND w = GetDocumentWindow()) ::InvalidateRect(w, nullptr, FALSE);
+  // One invalidation until the next paint: a page turn changes hundreds of elements.
+  if (m_invalidated) return;
+  if (HWND w = GetDocumentWindow()) {
+    ::InvalidateRect(w, nullptr, FALSE);
+    m_invalidated = true;
+  }
 }
 
 HRESULT CPageView::Navigate(const wchar_t* url) {

@@ -116,6 +116,7 @@ POINT PointOf(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(l
 LRESULT CDocumentWindow::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
   PAINTSTRUCT ps;
   HDC dc = ::BeginPaint(m_hWnd, &ps);
+  m_view.Painted();
   RECT rc;
   ::GetClientRect(m_hWnd, &rc);
   if (dc && rc.right > 0 && rc.bottom > 0) {
@@ -150,7 +151,7 @@ LRESULT CDocumentWindow::OnSize(UINT, WPARAM, LPARAM, BOOL&) {
   if (CDocument* d = m_view.GetDocument()) {
     d->ClampScroll();
   }
-  ::InvalidateRect(m_hWnd, nullptr, FALSE);
+  m_view.NotifyChange(true);
   return 0;
 }
 

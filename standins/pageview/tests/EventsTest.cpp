@@ -107,7 +107,9 @@ TEST_F(EventsTest, SelectStartDecidesWhetherTheMouseSelects) {
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log[1], L"selectstart 1 21,25");  // after the mousedown
     EXPECT_EQ(view.Doc().HasSelection(), allow);
-    if (allow) EXPECT_FALSE(W(view.Doc().CreateSelectionRange()->GetText()).empty());
+    if (allow) {
+      EXPECT_FALSE(W(view.Doc().CreateSelectionRange()->GetText()).empty());
+    }
   }
   // A click elsewhere drops the selection.
   Send(WM_LBUTTONDOWN, MK_LBUTTON, At(300, 280));

@@ -176,3 +176,36 @@ TEST(ThreadTest, HiddenViewsOnPrintThreadsRenderAlongsideTheUiThread) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RenderTest, BackgroundColourAndImageFromARawWindowsPath) {
+  pvtest::TempDir dir;
+  std::wstring folder = dir.Path() + L"\\with blanks";
+  ::CreateDirectoryW(folder.c_str(), nullptr);
+  std::wstring image = folder + L"\\bg image.bmp";
+  {
+    pvtest::Canvas tile(8, 8, RGB(10, 200, 30));
+    ASSERT_TRUE(tile.SaveBmp(image));
+  }
+  pvtest::ViewWindow view(1000, 700);
+  ASSERT_TRUE(view.Load(pvtest::TemplateFolder() + L"\\index.htm"));
+  auto drag = view.Id(L"drag");
+  drag->Style().SetBackground(L"#ff0000");
+  pvtest::Canvas plain(1000, 700);
+  view.View().Render(plain.Dc(), RECT{0, 0, 1000, 700});
+  EXPECT_EQ(plain.Pixel(5, 5), RGB(255, 0, 0));
+  EXPECT_EQ(plain.Pixel(950, 5), RGB(255, 255, 255));  // beyond the spread: the body
+  drag->Style().SetBackground((L"#ff0000 url(" + image + L")").c_str());
+  pvtest::Canvas tiled(1000, 700);
+  view.View().Render(tiled.Dc(), RECT{0, 0, 1000, 700});
+  EXPECT_EQ(tiled.Pixel(5, 5), RGB(10, 200, 30));
+  EXPECT_EQ(tiled.Pixel(901, 596), RGB(10, 200, 30));  // repeated over the element
+  EXPECT_EQ(tiled.Pixel(903, 5), RGB(255, 255, 255));
+  // A missing image leaves the colour.
+  drag->Style().SetBackground((L"#ff0000 url(" + folder + L"\\missing.png)").c_str());
+  view.View().Render(tiled.Dc(), RECT{0, 0, 1000, 700});
+  EXPECT_EQ(tiled.Pixel(5, 5), RGB(255, 0, 0));
+}
+
+}  // namespace

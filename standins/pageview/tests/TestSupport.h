@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "PageText.h"
 #include "pageview/PageView.h"
 
 namespace pvtest {
@@ -98,15 +99,8 @@ class Canvas {
   DWORD* m_bits = nullptr;
 };
 
-// A page's text split into lines as the in-engine split does it: GDI widths of the font
-// made from the size and face (height minus the size, weight 400, DEFAULT_CHARSET), lines
-// ending before the character that would reach the width, and a line ended by CR LF, CR or LF
-// (taken as zero-width, as the width tables have them). Returns line ends (inclusive).
-std::vector<int> SplitLines(const std::wstring& text, int lineWidth, int fontSize,
-                            const wchar_t* face);
-
-// A page of real text, Chinese and Latin, with paragraphs (CR LF) and indents.
-const std::wstring& SampleText();
+using pvdemo::SplitLines;
+using pvdemo::SampleText;
 
 std::wstring W(const CWString& s);
 

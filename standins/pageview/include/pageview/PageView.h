@@ -78,6 +78,7 @@ class CPageView {
   void OnScrollMessage();
   IPageViewEvents& Sink();
   void NotifyChange(bool geometry);
+  void Painted() { m_invalidated = false; }
   POINT ClientSize() const;
 
  private:
@@ -90,6 +91,7 @@ class CPageView {
   unsigned m_navSequence = 0;
   HRESULT m_loadResult = S_OK;
   bool m_oleInitialized = false;
+  bool m_invalidated = false;
   IDropTarget* m_dropTarget = nullptr;
 };
 
