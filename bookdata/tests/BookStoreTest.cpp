@@ -196,6 +196,21 @@ TEST_F(BookStore, ACutBlobIsNotSavedOverTheGoodRecord) {
   EXPECT_EQ(ReadBytes(ContentFile()), good);
 }
 
+TEST_F(BookStore, ACutKeyFindsNothing) {
+  ASSERT_EQ(Save(GoldenBook()), 1);
+  CBookVesp key = GoldenBook();
+  CZVPtr<IZVBuffer> blob = NewBuffer({});
+  ASSERT_TRUE(key.Serialize(blob.p));
+  Bytes cut = BufferBytes(blob.p);
+  cut.resize(cut.size() - 3);  // the content digest is whole, the path digest cut
+  CZVPtr<IZVBuffer> inOut = NewBuffer(cut);
+  EXPECT_EQ(store->GetRecord(-1, inOut.p), 0);
+  EXPECT_EQ(BufferBytes(inOut.p), cut);
+  // A whole key whose record cannot be handed back in the buffer.
+  FailingBuffer full(BufferBytes(blob.p));
+  EXPECT_EQ(store->GetRecord(-1, &full), 0);
+}
+
 TEST_F(BookStore, AFailedWriteKeepsTheStoredRecord) {
   ASSERT_EQ(Save(GoldenBook()), 1);
   Bytes good = ReadBytes(ContentFile());

@@ -30,6 +30,25 @@ Bytes B(const char (&text)[N]) {
   return Bytes(text, text + N - 1);
 }
 
+// A buffer whose Alloc always fails, as when memory runs out; its content stays `bytes`.
+class FailingBuffer : public IZVBuffer {
+ public:
+  explicit FailingBuffer(const Bytes& bytes = Bytes()) : m_bytes(bytes) {}
+  unsigned GetID() override { return 4; }
+  LONG AddRef() override { return 1; }
+  LONG Release() override { return 1; }
+  HRESULT QueryInterface(unsigned, void** out) override {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  BYTE* Alloc(unsigned) override { return nullptr; }
+  BYTE* GetData() override { return m_bytes.empty() ? nullptr : m_bytes.data(); }
+  unsigned GetSize() override { return static_cast<unsigned>(m_bytes.size()); }
+
+ private:
+  Bytes m_bytes;
+};
+
 // A fresh folder for one test (unique per process and object), removed with its content.
 class TempFolder {
  public:
@@ -52,6 +71,20 @@ std::vector<std::wstring> ListFolder(const std::wstring& folder);
 
 // A file of the golden folder (bookdata/tests/golden).
 std::wstring GoldenPath(const wchar_t* name);
+
+// Sets the process's log controller up on a temporary folder for the object's life and hands
+// out the texts its memory device received, oldest first.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  bool IsActive() const { return m_active; }
+  std::vector<std::wstring> Texts();
+
+ private:
+  TempFolder m_dir;
+  bool m_active;
+};
 
 // Holds a file open for reading without delete sharing, so that it cannot be replaced.
 class FileLock {

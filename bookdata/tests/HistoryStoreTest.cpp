@@ -151,6 +151,8 @@ TEST_F(History, KeysThatDoNotDeserializeFail) {
   EXPECT_EQ(store->QueryIds(nullptr, ids, nullptr), 0);
   EXPECT_EQ(store->GetCount(nullptr, nullptr), 0);
   EXPECT_EQ(store->GetRecord(1, nullptr), 0);
+  FailingBuffer full;
+  EXPECT_EQ(store->GetRecord(1, &full), 0) << "a record that does not fit the buffer is not found";
   EXPECT_EQ(store->SaveRecord(nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(Save(store.p, Entry(L"", L"2")), 0) << "no local_path";
 }
@@ -275,7 +277,10 @@ TEST_F(History, AnEmptyHistoryStillWritesItsFrame) {
 }
 
 TEST_F(History, InitOnceAndOtherAnswers) {
+  LogCapture log;
+  ASSERT_TRUE(log.IsActive());
   CZVPtr<IZQCommonDAO> store = Open();
+  EXPECT_EQ(log.Texts(), std::vector<std::wstring>{L"histroy file:" + path});
   EXPECT_EQ(store->Init(nullptr), 1) << "already initialised";
   EXPECT_EQ(store->Reserved6(1), 0);
   EXPECT_EQ(store->Reserved10(1), 0);

@@ -72,6 +72,8 @@ TEST(DataModule, OneStoreChainSharedByEveryClient) {
   IZVFactory* factory = LoadDataModule();
   ASSERT_NE(factory, nullptr);
   bool hadDataDir = FolderExists(CommonDataDir());
+  LogCapture log;
+  ASSERT_TRUE(log.IsActive());
   {
     CZVPtr<IZQDAOAbstractFactory> first, second;
     ASSERT_EQ(first.CreateInstance(1038), S_OK);
@@ -88,6 +90,7 @@ TEST(DataModule, OneStoreChainSharedByEveryClient) {
     EXPECT_EQ(daoFactory.p, again.p);
     EXPECT_EQ(daoFactory->GetID(), 1036u);
     EXPECT_TRUE(FolderExists(CommonDataDir())) << "the DAO factory creates the data folder";
+    EXPECT_EQ(log.Texts(), std::vector<std::wstring>{L"DAO histroy:" + CommonDataDir()});
 
     CZVPtr<IZQCommonDAO> history, history2, books, books2, wrong;
     EXPECT_EQ(daoFactory->GetDAO(1055, wrong.Receive()), 0) << "17 is the history, not its class id";
@@ -112,4 +115,24 @@ TEST(DataModule, OneStoreChainSharedByEveryClient) {
     RemoveDirectoryW((CommonDataDir() + L"\\books").c_str());
     RemoveDirectoryW(CommonDataDir().c_str());
   }
+}
+
+// Unloading without the factory's shutdown: the creators' own teardown deletes the cached
+// singletons, which release the observer and the DAO factory with its stores.
+TEST(DataModule, UnloadWithCachedSingletonsIsClean) {
+  ASSERT_NE(LoadDataModule(), nullptr);
+  bool hadDataDir = FolderExists(CommonDataDir());
+  {
+    CZVPtr<IZQConfMgr> conf;
+    ASSERT_EQ(conf.CreateInstance(1025), S_OK);
+    CZVPtr<IZQDAOAbstractFactory> abstractFactory;
+    ASSERT_EQ(abstractFactory.CreateInstance(1038), S_OK);
+    CZVPtr<IZQDAOFactory> daoFactory;
+    ASSERT_EQ(abstractFactory->GetDAOFactory(2, daoFactory.Receive()), 1);
+  }
+  HMODULE module = GetModuleHandleW(DataModulePath().c_str());
+  ASSERT_NE(module, nullptr);
+  EXPECT_TRUE(FreeLibrary(module));
+  EXPECT_EQ(GetModuleHandleW(DataModulePath().c_str()), nullptr);
+  if (!hadDataDir) RemoveDirectoryW(CommonDataDir().c_str());
 }

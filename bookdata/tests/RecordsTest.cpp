@@ -18,21 +18,6 @@ class Records : public ::testing::Test {
   }
 };
 
-// A buffer whose Alloc always fails, as when memory runs out.
-class FailingBuffer : public IZVBuffer {
- public:
-  unsigned GetID() override { return 4; }
-  LONG AddRef() override { return 1; }
-  LONG Release() override { return 1; }
-  HRESULT QueryInterface(unsigned, void** out) override {
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  BYTE* Alloc(unsigned) override { return nullptr; }
-  BYTE* GetData() override { return nullptr; }
-  unsigned GetSize() override { return 0; }
-};
-
 Bytes Str(const std::wstring& text) { return Concat({Le32(static_cast<unsigned>(text.size() * 2)), Utf16Le(text)}); }
 
 }  // namespace

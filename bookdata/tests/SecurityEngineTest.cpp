@@ -181,6 +181,8 @@ TEST_F(Security, AesRefusesBadArgumentsWithoutTouchingTheData) {
 }
 
 TEST_F(Security, ASignalledExitEventStopsAfterTheFirstBlock) {
+  LogCapture log;
+  ASSERT_TRUE(log.IsActive());
   const Bytes key(32, 7);
   const Bytes original(65 * 16, 0x33);
   HANDLE exitEvent = CreateEventW(nullptr, TRUE, TRUE, nullptr);
@@ -194,6 +196,9 @@ TEST_F(Security, ASignalledExitEventStopsAfterTheFirstBlock) {
     EXPECT_EQ(Bytes(after.begin() + 16, after.end()), Bytes(original.begin() + 16, original.end()))
         << "blocks 1 to 64 stay as they were";
   }
+  const std::wstring handle = std::to_wstring(reinterpret_cast<INT_PTR>(exitEvent));
+  EXPECT_EQ(log.Texts(), (std::vector<std::wstring>{L"AesECB Encode Checked : ExitEvent Happen(" + handle + L")",
+                                                    L"AesECB Decode Checked : ExitEvent Happen(" + handle + L")"}));
   // Not signalled (or no event): every block.
   ResetEvent(exitEvent);
   CZVPtr<IZVBuffer> data = NewBuffer(original);
