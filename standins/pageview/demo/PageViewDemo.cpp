@@ -1,8 +1,9 @@
 // Shows a page of real text through the page view, the way the reading view lays it out:
 // the single-page template with one page slot of line divs (or, with --double, the two-page
 // spread). A text file given on the command line (UTF-8 or UTF-16 with its byte order mark)
-// replaces the built-in sample. --shot <file.bmp> saves what the window shows and ends the
-// program; the exit code is 0 only when the shown page has text where its lines are.
+// replaces the built-in sample. --shot <file.bmp> saves what the shown window holds (captured
+// with PrintWindow) and ends the program; the exit code is 0 only when the page has text
+// where its lines are.
 #include <windows.h>
 
 #include <cstdio>
@@ -180,10 +181,9 @@ bool SaveShot(HWND host, const std::wstring& path, Demo& demo) {
   HDC mem = ::CreateCompatibleDC(nullptr);
   HBITMAP bmp = ::CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = ::SelectObject(mem, bmp);
-  // What the screen shows, as the page-turn effects capture it.
-  HDC screen = ::GetDC(host);
-  ::BitBlt(mem, 0, 0, rc.right, rc.bottom, screen, 0, 0, SRCCOPY);
-  ::ReleaseDC(host, screen);
+  // What the window shows, captured as the page-turn effects capture it (other windows on
+  // the screen cannot get in the way).
+  ::PrintWindow(host, mem, 0);
   bool ok = demo.LinesShowText(mem, POINT{0, 0}, RGB(0xff, 0xfb, 0xf0));
   ::GdiFlush();
   BITMAPFILEHEADER fh{};

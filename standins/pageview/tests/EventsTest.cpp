@@ -118,44 +118,44 @@ TEST_F(EventsTest, SelectStartDecidesWhetherTheMouseSelects) {
 }
 
 TEST_F(EventsTest, CaptureKeepsDeliveringOutsideTheWindow) {
-  // The reading view takes the capture on the document window; moves and the release
-  // outside still arrive, in client coordinates.
-  ::ShowWindow(view.Frame(), SW_SHOW);
-  ::SetForegroundWindow(view.Frame());
+  // The reading view takes the capture on the document window at a left press; moves and the
+  // release outside the window still arrive, in client coordinates. Real mouse input, in a
+  // corner of the screen that the other tests of this folder leave free.
+  ::SetWindowPos(view.Frame(), HWND_TOPMOST, 10, 1100, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
   pvtest::PumpPending();
   recordMoves = true;
-  ::SetCapture(view.DocWindow());
+  HWND doc = view.DocWindow();
+  auto base = view.onEvent;
+  view.onEvent = [&](const wchar_t* what, const pv::CDomEvent& e) {
+    if (wcscmp(what, L"mousedown") == 0) ::SetCapture(doc);
+    base(what, e);
+  };
+  auto logged = [&](const std::wstring& prefix) {
+    return pvtest::PumpUntil([&] {
+      for (auto& l : log) {
+        if (l.compare(0, prefix.size(), prefix) == 0) return true;
+      }
+      return false;
+    }, 3000);
+  };
   RECT wr;
-  ::GetWindowRect(view.DocWindow(), &wr);
-  POINT outside{wr.right + 40, wr.bottom + 30};
+  ::GetWindowRect(doc, &wr);
+  auto click = [](DWORD flags) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = flags;
+    ::SendInput(1, &in, sizeof(in));
+  };
+  ::SetCursorPos(wr.left + 30, wr.top + 20);
+  click(MOUSEEVENTF_LEFTDOWN);
+  ASSERT_TRUE(logged(L"mousedown 1 30,20"));
+  POINT outside{wr.right + 80, wr.top + 50};
   ::SetCursorPos(outside.x, outside.y);
-  pvtest::PumpUntil([&] {
-    for (auto& l : log) {
-      if (l.find(L"mousemove") == 0) return true;
-    }
-    return false;
-  }, 2000);
-  INPUT up{};
-  up.type = INPUT_MOUSE;
-  up.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  ::SendInput(1, &up, sizeof(up));
-  up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  ::SendInput(1, &up, sizeof(up));
-  pvtest::PumpUntil([&] {
-    for (auto& l : log) {
-      if (l.find(L"mouseup") == 0) return true;
-    }
-    return false;
-  }, 2000);
-  ::ReleaseCapture();
   std::wstring where = std::to_wstring(outside.x - wr.left) + L"," + std::to_wstring(outside.y - wr.top);
-  bool moved = false, released = false;
-  for (auto& l : log) {
-    if (l.find(L"mousemove") == 0 && l.find(where) != std::wstring::npos) moved = true;
-    if (l.find(L"mouseup 1 " + where) == 0) released = true;
-  }
-  EXPECT_TRUE(moved) << "no move at " << where.size();
-  EXPECT_TRUE(released);
+  EXPECT_TRUE(logged(L"mousemove 1 " + where));
+  click(MOUSEEVENTF_LEFTUP);
+  EXPECT_TRUE(logged(L"mouseup 1 " + where));
+  ::ReleaseCapture();
 }
 
 TEST_F(EventsTest, ScrollIsClampedAndEveryChangeFiresOnScrollLater) {

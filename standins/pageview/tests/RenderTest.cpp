@@ -118,7 +118,8 @@ TEST(RenderTest, RenderingAtAnotherSizeAndZoomAsAPrintPage) {
 
 TEST(ScreenTest, ShownPageHasTextWhereTheLinesAre) {
   pvtest::ViewWindow view(800, 1035, true);
-  ::SetWindowPos(view.Frame(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  // On top, and clear of where the other tests of this folder show their windows.
+  ::SetWindowPos(view.Frame(), HWND_TOPMOST, 790, 100, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
   ASSERT_TRUE(view.Load(pvtest::TemplateFolder() + L"\\temp.htm"));
   auto lines = FillPage(view, 40);
   ::UpdateWindow(view.Frame());
