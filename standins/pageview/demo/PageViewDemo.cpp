@@ -78,7 +78,9 @@ class Demo : public pv::IPageViewEvents {
     int start = first == 0 || first > ends.size() ? 0 : ends[first - 1] + 1;
     for (size_t i = 0; i < count && first + i < ends.size(); ++i) {
       auto line = doc.CreateElement(L"div");
-      line->SetId((std::wstring(container->GetId().GetString()) + sep + std::to_wstring(i)).c_str());
+      CWString id;
+      id.Format(L"%s%s%d", container->GetId().GetString(), sep.c_str(), static_cast<int>(i));
+      line->SetId(id.GetString());
       container->AppendChild(line);
       int end = ends[first + i];
       line->SetInnerText(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start + 1)).c_str());

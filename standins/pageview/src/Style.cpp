@@ -84,8 +84,9 @@ void CStyle::SetValue(const wchar_t* name, const wchar_t* value) {
 }
 
 void CStyle::SetValue(const wchar_t* name, int pixels) {
-  std::wstring v = std::to_wstring(pixels) + L"px";
-  SetValue(name, v.c_str());
+  CWString v;
+  v.Format(L"%dpx", pixels);
+  SetValue(name, v.GetString());
 }
 
 int CStyle::GetPixelHeight() const {

@@ -89,6 +89,24 @@ TEST(RenderTest, HiddenViewRendersIntoAMemoryDc) {
   EXPECT_GT(shown.CountNot(probe, kPageColour), 20);
   EXPECT_EQ(printed.CountNot(RECT{sel.right + 2, sel.top, sel.right + 30, sel.bottom}, kPageColour), 0);
   EXPECT_LT(printed.CountNot(probe, kPageColour), shown.CountNot(probe, kPageColour));
+
+  // Scrolled, the lines are painted where their rectangles say.
+  view.Doc().EmptySelection();
+  view.Id(L"content")->Style().SetHeight(5000);
+  view.Doc().GetBody()->SetScrollTop(100);
+  ASSERT_EQ(view.Doc().GetBody()->GetScrollTop(), 100);
+  pvtest::Canvas scrolled(800, 1035, RGB(0, 0, 0));
+  view.View().Render(scrolled.Dc(), RECT{0, 0, 800, 1035});
+  ExpectTextWhereTheLinesAre(scrolled, view, std::vector<pv::ElementPtr>(lines.begin() + 6, lines.end()),
+                             POINT{0, 0});
+  // The same picture, moved up by the scroll position.
+  int differ = 0;
+  for (int y = 0; y < 800; y += 3) {
+    for (int x = 0; x < 760; x += 2) {
+      if (scrolled.Pixel(x, y) != printed.Pixel(x, y + 100)) ++differ;
+    }
+  }
+  EXPECT_EQ(differ, 0);
 }
 
 TEST(RenderTest, RenderingAtAnotherSizeAndZoomAsAPrintPage) {
