@@ -1,0 +1,156 @@
+// ZQWBProcess.exe: splits a text into pages for the text engine and sends the page ends back.
+//
+//   ZQWBProcess.exe  mode,line width,page height,font size,base offset,reply window,path,block
+//
+// The text is the whole document: from the named shared block (UTF-16, zero-terminated) when
+// a block name is given, else the file at path decoded exactly as the engine decodes it. It
+// is split from the base offset on with the engine's own line breaking, in the face and line
+// height that the font size gives (TextLineRule.h), and every page end (a document index) goes
+// to the reply window by WM_COPYDATA with this process's id as wParam: the first 4 pages at
+// once, then 501 at a time, the rest at the end. Then the program exits.
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "TextLineRule.h"
+#include "splitcore/LineBreaker.h"
+#include "splitcore/SplitArgs.h"
+#include "splitcore/SplitFont.h"
+#include "splitcore/TextFileLoad.h"
+
+namespace {
+
+enum ExitCode { kDone = 0, kBadArguments = 2, kNoReplyWindow = 3, kNoText = 4, kNoFont = 5 };
+
+// A read-only view of the shared block.
+class SharedText {
+ public:
+  ~SharedText() {
+    if (m_view) UnmapViewOfFile(m_view);
+    if (m_mapping) CloseHandle(m_mapping);
+  }
+  bool Open(const wchar_t* name) {
+    m_mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, name);
+    if (!m_mapping) return false;
+    m_view = static_cast<const wchar_t*>(MapViewOfFile(m_mapping, FILE_MAP_READ, 0, 0, 0));
+    if (!m_view) return false;
+    MEMORY_BASIC_INFORMATION info;
+    if (!VirtualQuery(m_view, &info, sizeof info)) return false;
+    // The text ends at its zero unit, and never beyond the mapped bytes.
+    const size_t units = info.RegionSize / sizeof(wchar_t);
+    size_t n = 0;
+    while (n < units && m_view[n]) ++n;
+    if (n > 0x7FFFFFFF) return false;
+    m_length = static_cast<int>(n);
+    return true;
+  }
+  const wchar_t* Text() const { return m_view; }
+  int Length() const { return m_length; }
+
+ private:
+  HANDLE m_mapping = nullptr;
+  const wchar_t* m_view = nullptr;
+  int m_length = 0;
+};
+
+class PageEndSender : public splitcore::ILineSink {
+ public:
+  PageEndSender(HWND reply, int base, int linesPerPage)
+      : m_reply(reply), m_base(base), m_linesPerPage(linesPerPage) {}
+
+  bool AddLine(int index) override {
+    if (++m_lines < m_linesPerPage) return true;
+    m_lines = 0;
+    m_pending.push_back(m_base + index);
+    if (m_pending.size() >= (m_sent == 0 ? 4u : 501u)) return Send();
+    return true;
+  }
+
+  // The last line of the book ends one past its last character, as the engine's own split
+  // ends a last block.
+  bool Finish(int length) {
+    m_pending.push_back(m_base + length);
+    return Send();
+  }
+
+ private:
+  bool Send() {
+    if (m_pending.empty()) return true;
+    COPYDATASTRUCT data;
+    data.dwData = 0;
+    data.cbData = static_cast<DWORD>(m_pending.size() * sizeof(int));
+    data.lpData = m_pending.data();
+    DWORD_PTR answer = 0;
+    const bool sent = SendMessageTimeoutW(m_reply, WM_COPYDATA,
+                                          static_cast<WPARAM>(GetCurrentProcessId()),
+                                          reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG,
+                                          60000, &answer) != 0;
+    m_sent += m_pending.size();
+    m_pending.clear();
+    return sent || IsWindow(m_reply);
+  }
+
+  HWND m_reply;
+  int m_base;
+  int m_linesPerPage;
+  int m_lines = 0;
+  size_t m_sent = 0;
+  std::vector<int> m_pending;
+};
+
+struct MemoryDc {
+  HDC dc = CreateCompatibleDC(nullptr);
+  ~MemoryDc() {
+    if (dc) DeleteDC(dc);
+  }
+};
+
+struct SelectedFont {
+  HDC dc;
+  HFONT font;
+  HGDIOBJ old;
+  SelectedFont(HDC d, HFONT f) : dc(d), font(f), old(f ? SelectObject(d, f) : nullptr) {}
+  ~SelectedFont() {
+    if (old) SelectObject(dc, old);
+    if (font) DeleteObject(font);
+  }
+};
+
+int Split(const splitcore::SplitArgs& args, const wchar_t* text, int length) {
+  const int base = args.baseOffset < 0 ? 0 : args.baseOffset;
+  if (base >= length) return kDone;
+  MemoryDc dc;
+  if (!dc.dc) return kNoFont;
+  const CWString face = splitcore::ChooseSplitFace(dc.dc, ZQ_TEXT_DEFAULT_FACE);
+  SelectedFont font(dc.dc, splitcore::CreateSplitFont(args.fontSize, face));
+  if (!font.font) return kNoFont;
+  TEXTMETRICW metrics = {};
+  GetTextMetricsW(dc.dc, &metrics);
+  std::unique_ptr<splitcore::CTextMeasurer> measurer(
+      new splitcore::CTextMeasurer(dc.dc, splitcore::PickWidthSource(metrics)));
+  const int lineHeight = TextLineHeightForFontSize(args.fontSize);
+  const int linesPerPage = args.pageHeight / lineHeight > 0 ? args.pageHeight / lineHeight : 1;
+  PageEndSender sender(args.replyWindow, base, linesPerPage);
+  splitcore::CLineBreaker breaker(*measurer, args.lineWidth);
+  const int rest = length - base;
+  if (breaker.Run(text + base, rest, sender, nullptr) == splitcore::SplitOutcome::Finished)
+    sender.Finish(rest);
+  return kDone;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  splitcore::SplitArgs args;
+  if (!splitcore::ParseSplitCommandLine(GetCommandLineW(), args)) return kBadArguments;
+  if (!IsWindow(args.replyWindow)) return kNoReplyWindow;
+  if (!args.blockName.IsEmpty()) {
+    SharedText shared;
+    if (!shared.Open(args.blockName)) return kNoText;
+    return Split(args, shared.Text(), shared.Length());
+  }
+  CWString text;
+  if (FAILED(splitcore::LoadTextFileDecoded(args.path, text))) return kNoText;
+  return Split(args, text.GetString(), text.GetLength());
+}

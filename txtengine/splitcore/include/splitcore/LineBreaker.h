@@ -1,0 +1,79 @@
+// The line-breaking state machine of the split: measures a text in chunks and reports where
+// every line ends. Shared by the engine's split thread and the split program, so that both
+// break lines identically.
+#pragma once
+
+#include <windows.h>
+
+#include "splitcore/WidthTables.h"
+
+namespace splitcore {
+
+// Receives line ends: the index in the text of each line's last character.
+class ILineSink {
+ public:
+  // False stops the split at once.
+  virtual bool AddLine(int index) = 0;
+
+ protected:
+  ~ILineSink() = default;
+};
+
+// Advance widths of text, TAB measured as a blank.
+class CTextMeasurer {
+ public:
+  // dc is used only when the source is the platform; it must have the font selected.
+  CTextMeasurer(HDC dc, WidthSource source);
+  CTextMeasurer(const CTextMeasurer&) = delete;
+  CTextMeasurer& operator=(const CTextMeasurer&) = delete;
+
+  WidthSource Source() const { return m_source; }
+  // The table with TAB as a blank; null for the platform.
+  const signed char* Table() const { return m_table ? m_widths : nullptr; }
+  // Advances of up to n units into widths; answers how many units were measured (at least 1
+  // when n > 0: a chunk the platform cannot fit is measured unit by unit).
+  int Measure(const wchar_t* text, int n, int* widths);
+
+ private:
+  HDC m_dc;
+  WidthSource m_source;
+  bool m_table;
+  signed char m_widths[65536];
+};
+
+enum class SplitOutcome {
+  Finished,  // every character was measured
+  Stopped,   // the stop event ended it before a chunk
+  Aborted,   // the sink refused a line
+};
+
+class CLineBreaker {
+ public:
+  enum : int { kChunk = 10240 };
+
+  // A line ends before the character that would make it lineWidth pixels wide or wider.
+  CLineBreaker(CTextMeasurer& measurer, int lineWidth);
+
+  // Measures text[0, length) and reports the line ends to sink. stopEvent (may be null) is
+  // tested before each chunk.
+  SplitOutcome Run(const wchar_t* text, int length, ILineSink& sink, HANDLE stopEvent);
+
+  // Characters measured by Run.
+  int Measured() const { return m_measured; }
+  // The last line holds no width: the text ended with a line break (or is empty).
+  bool LastLineEmpty() const { return m_lineStartWidth == m_width; }
+
+ private:
+  template <class WidthAt>
+  bool Feed(const wchar_t* chunk, int n, int first, WidthAt widthAt, ILineSink& sink);
+
+  CTextMeasurer& m_measurer;
+  long long m_lineWidth;
+  int m_state = 0;                 // 0 in a line, 1 after a CR, 2 after an LF
+  long long m_width = 0;           // cumulative width before the next character
+  long long m_lineStartWidth = 0;  // cumulative width where the current line starts
+  int m_lineStart = 0;             // index of the current line's first character
+  int m_measured = 0;
+};
+
+}  // namespace splitcore

@@ -1,0 +1,23 @@
+// The font the split measures with.
+#pragma once
+
+#include <windows.h>
+
+#include "WString.h"
+
+namespace splitcore {
+
+// "宋体", the face that stands in for one the system lacks.
+extern const wchar_t kFallbackFace[];
+
+// True when a font of exactly this face name is installed.
+bool FaceExists(HDC dc, const wchar_t* face);
+
+// The face to measure with: face itself when a font of exactly that name exists, else
+// "宋体" when that exists, else face (the platform substitutes).
+CWString ChooseSplitFace(HDC dc, const wchar_t* face);
+
+// Height minus fontSize, weight 400, DEFAULT_CHARSET, everything else 0.
+HFONT CreateSplitFont(int fontSize, const wchar_t* face);
+
+}  // namespace splitcore

@@ -1,0 +1,30 @@
+#include "engine/TxtEngine.h"
+
+#include "content/EnginePaths.h"
+
+CTxtEngine* CTxtEngine::s_engine = nullptr;
+int CTxtEngine::s_holders = 0;
+
+CTxtEngine::Holder::Holder() {
+  if (s_holders++ == 0) s_engine = new CTxtEngine();
+}
+
+CTxtEngine::Holder::~Holder() {
+  if (--s_holders == 0) {
+    CTxtEngine* engine = s_engine;
+    s_engine = nullptr;
+    delete engine;
+  }
+}
+
+CTxtEngine::CTxtEngine()
+    : m_speedScroll(ReadSpeedScrollOption()),
+      m_splitTasks(new CZQTaskMgrEx()),
+      m_blockSize(ReadBlockOption()),
+      m_printTasks(new CZQTaskMgrEx()) {}
+
+CTxtEngine::~CTxtEngine() {
+  // The print manager goes first, then the split manager; each stops its tasks.
+  m_printTasks.reset();
+  m_splitTasks.reset();
+}

@@ -1,0 +1,45 @@
+// The engine-wide objects: the split and print task managers and the options read once.
+// They are made on first use on the UI thread, never while the module is being loaded, and go
+// (stopping their tasks) when the last holder lets go, so no task thread outlives the objects
+// that use the module.
+#pragma once
+
+#include <memory>
+
+#include "tasks/ZQTaskMgrEx.h"
+
+class CTxtEngine {
+ public:
+  // Keeps the engine alive while it lives. UI thread only.
+  class Holder {
+   public:
+    Holder();
+    ~Holder();
+    Holder(const Holder&) = delete;
+    Holder& operator=(const Holder&) = delete;
+    CTxtEngine* operator->() const { return s_engine; }
+    CTxtEngine& operator*() const { return *s_engine; }
+  };
+
+  CZQTaskMgrEx& SplitTasks() { return *m_splitTasks; }
+  CZQTaskMgrEx& PrintTasks() { return *m_printTasks; }
+  // [Intro] Block, at least 1.
+  int BlockSize() const { return m_blockSize; }
+  // [Intro] SpeedScroll is 1.
+  bool SpeedScrollEnabled() const { return m_speedScroll; }
+
+  // The engine, or null while nothing holds it.
+  static CTxtEngine* Current() { return s_engine; }
+
+ private:
+  CTxtEngine();
+  ~CTxtEngine();
+
+  bool m_speedScroll;
+  std::unique_ptr<CZQTaskMgrEx> m_splitTasks;
+  int m_blockSize;
+  std::unique_ptr<CZQTaskMgrEx> m_printTasks;
+
+  static CTxtEngine* s_engine;
+  static int s_holders;
+};

@@ -1,0 +1,15 @@
+// Window messages of the text engine.
+#pragma once
+
+#include <windows.h>
+
+enum : UINT {
+  MessageFlushActions = WM_USER + 100,      // 1124: run the deferred display actions
+  MessageContinueSplit = WM_USER + 102,     // 1126: a block's split has ended
+  MessageLayoutComplete = WM_USER + 103,    // 1127: the whole book is split
+  LAYOUT_RESULT = WM_USER + 111,            // 1135: a batch of pages from the split thread
+  MessageTaskComplete = WM_USER + 2000,     // 3024: a task thread has finished
+  MessageTaskNotify = WM_USER + 2001,       // 3025
+  MessageTaskStartFailed = WM_USER + 2008,  // 3032: a task could not start
+  MessageScrollQuit = WM_USER + 1112,       // 2136: ends the speed-scroll thread
+};

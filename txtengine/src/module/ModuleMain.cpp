@@ -1,0 +1,15 @@
+// ZQTxtVesp.dll: the text document engine's component module. Nothing runs while the module
+// is being loaded or unloaded: the engine-wide objects (task managers, their windows and
+// threads, the options) are made on first use and go with their last user.
+#include <windows.h>
+
+#include "ZVCom.h"
+
+// The classes of this module; the document factory joins this table once it exists.
+ZV_OBJECT_LIST_BEGIN
+ZV_OBJECT_LIST_END
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) DisableThreadLibraryCalls(instance);
+  return TRUE;
+}

@@ -1,0 +1,44 @@
+#include "pagestore/TxtFullPageData.h"
+
+#include "engine/TxtMessages.h"
+
+int CTxtFullPageData::GetPageEnd(int page) {
+  if (page < 1 || page > GetPageCount()) return kUnknownPageEnd;
+  return m_pageEnds[page - 1];
+}
+
+void CTxtFullPageData::OnPageEnds(const std::vector<int>& ends) {
+  m_pageEnds.insert(m_pageEnds.end(), ends.begin(), ends.end());
+  CheckWishes(false);
+}
+
+void CTxtFullPageData::OnSplitFinished() {
+  m_complete = true;
+  PostToView(MessageLayoutComplete);
+  if (m_layout) m_layout->OnLayoutFinished();
+}
+
+void CTxtFullPageData::BeginLayout(ITxtPageLayout* layout, bool fromFile,
+                                   const CWString& pathOrText, const std::vector<int>& savedEnds) {
+  m_layout = layout;
+  m_complete = false;
+  m_pageEnds = SaneEnds(savedEnds, layout ? layout->GetFullText().GetLength() : 0);
+  const int base = m_pageEnds.empty() ? 0 : m_pageEnds.back() + 1;
+  if (m_layout) m_layout->FireSplitPage(pathOrText, base, fromFile, true);
+}
+
+void CTxtFullPageData::RenderSingle(ISinglePageRender* layout, int page) {
+  if (layout) layout->ShowPage(page, *this);
+}
+
+void CTxtFullPageData::RenderDouble(IDoublePageRender* layout, int page) {
+  if (layout) layout->ShowPage(page, *this);
+}
+
+void CTxtFullPageData::RequestShow(const std::vector<int>& pages) {
+  if (!pages.empty() && GetPageCount() < pages.back() - 1) {
+    m_pendingShow = pages;
+    return;
+  }
+  if (m_layout) m_layout->RenderPages();
+}

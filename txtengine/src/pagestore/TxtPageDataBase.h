@@ -1,0 +1,71 @@
+// A page layout's page store: what the split has produced, answers about pages, the table of
+// page ends to save, and the layout's wishes the split has not caught up with. UI thread only.
+// Offsets are 0-based document indexes; a page end is the index of the page's last character.
+#pragma once
+
+#include <vector>
+
+#include "pagestore/TxtPageLayout.h"
+#include "split/SplitRequest.h"
+
+class CTxtPageDataBase {
+ public:
+  // The end of a page the store does not know (not split yet, or no such page).
+  enum : int { kUnknownPageEnd = -1 };
+
+  explicit CTxtPageDataBase(ITxtPageLayout* layout) : m_layout(layout) {}
+  virtual ~CTxtPageDataBase() = default;
+
+  CTxtPageDataBase(const CTxtPageDataBase&) = delete;
+  CTxtPageDataBase& operator=(const CTxtPageDataBase&) = delete;
+
+  virtual int GetPageCount() = 0;
+  // The end of page p (1-based), kUnknownPageEnd for a page the store does not know; page 0
+  // answers it too, so the start of page p is always GetPageEnd(p - 1) + 1.
+  virtual int GetPageEnd(int page) = 0;
+  // A batch of pages of line ends from the engine's split; the store takes the pages.
+  virtual void OnLineBatch(PageBatch& batch, bool final) {}
+  // Page ends from the split program, appended.
+  virtual void OnPageEnds(const std::vector<int>& ends) {}
+  // The split program has ended on its own.
+  virtual void OnSplitFinished() {}
+  virtual void SetPages(const PageBatch& pages) {}
+  virtual void SetSavedEnds(const std::vector<int>& ends) { m_savedEnds = ends; }
+  // Adopts a saved table of page ends and starts the split of what it lacks.
+  virtual void BeginLayout(ITxtPageLayout* layout, bool fromFile, const CWString& pathOrText,
+                           const std::vector<int>& savedEnds) {}
+  virtual void RenderSingle(ISinglePageRender* layout, int page) {}
+  virtual void RenderDouble(IDoublePageRender* layout, int page) {}
+  virtual void RenderPrintPage(ISinglePageRender* layout, int page) {}
+  virtual void ContinueSplit() {}
+  virtual void RequestShow(const std::vector<int>& pages) {}
+  virtual void RequestPrint(const std::vector<int>& pages) {}
+  virtual void RequestOffset(int offset) {}
+  virtual void ClearPendingShow() { m_pendingShow.clear(); }
+  // The line ends of page p; empty when the store does not hold it.
+  virtual const std::vector<int>& GetPage(int page) { return EmptyPage(); }
+  // The table to save in the book's page-info record.
+  virtual std::vector<int> GetSavedEnds() { return m_savedEnds; }
+  virtual const PageBatch& GetPages() { return m_pages; }
+  // The page that holds the character at offset, -1 when the store does not know it yet (the
+  // layout then asks for the offset with RequestOffset). Layouts find pages by offset here.
+  virtual int FindPageOfOffset(int offset);
+
+  const std::vector<int>& PendingShow() const { return m_pendingShow; }
+  const std::vector<int>& PendingPrint() const { return m_pendingPrint; }
+
+ protected:
+  static const std::vector<int>& EmptyPage();
+  // After new pages: a pending offset first, else the pending show (and print) requests.
+  void CheckWishes(bool withPrint);
+  // Strictly ascending, non-negative ends that lie inside a text of textLength characters
+  // (the last page of a book may end at textLength itself); 0 or less skips that bound.
+  static std::vector<int> SaneEnds(const std::vector<int>& ends, int textLength);
+  void PostToView(UINT message);
+
+  std::vector<int> m_savedEnds;
+  std::vector<int> m_pendingShow;
+  std::vector<int> m_pendingPrint;
+  ITxtPageLayout* m_layout;  // not owned: the layout owns the store
+  PageBatch m_pages;
+};

@@ -1,0 +1,90 @@
+#include "split/InnerSplitWnd.h"
+
+#include <string.h>
+
+#include "ZvTrakLog.h"
+#include "content/ReadTextFile.h"
+#include "engine/TxtMessages.h"
+#include "splitcore/SplitFont.h"
+
+namespace {
+
+struct WindowDc {
+  HWND window;
+  HDC dc;
+  explicit WindowDc(HWND w) : window(w), dc(GetDC(w)) {}
+  ~WindowDc() {
+    if (dc) ReleaseDC(window, dc);
+  }
+};
+
+struct SelectedFont {
+  HDC dc;
+  HFONT font;
+  HGDIOBJ old;
+  SelectedFont(HDC d, HFONT f) : dc(d), font(f), old(f ? SelectObject(d, f) : nullptr) {}
+  ~SelectedFont() {
+    if (old) SelectObject(dc, old);
+    if (font) DeleteObject(font);
+  }
+};
+
+}  // namespace
+
+CInnerSplitWnd::CInnerSplitWnd(const SplitRequest& request, HANDLE stopEvent,
+                               std::shared_ptr<CResultChannel> result)
+    : m_request(request), m_stopEvent(stopEvent), m_result(std::move(result)) {}
+
+CInnerSplitWnd::~CInnerSplitWnd() { DestroySplitWindow(); }
+
+bool CInnerSplitWnd::CreateSplitWindow() {
+  RECT rect = {0, 0, m_request.lineWidth, m_request.pageHeight};
+  return Create(nullptr, &rect, nullptr, WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                WS_EX_APPWINDOW | WS_EX_WINDOWEDGE) != nullptr;
+}
+
+void CInnerSplitWnd::DestroySplitWindow() {
+  if (m_hWnd) DestroyWindow(m_hWnd);
+}
+
+void CInnerSplitWnd::DoSplit() {
+  TrakLog(L"#Start:DoSplit_start");
+  WindowDc dc(m_hWnd);
+  if (!dc.dc) {
+    TrakLog(L"#End:DoSplit_end ");
+    return;
+  }
+  m_face = splitcore::ChooseSplitFace(dc.dc, m_request.font.lfFaceName);
+  SelectedFont font(dc.dc, splitcore::CreateSplitFont(m_request.fontSize, m_face));
+  TEXTMETRICW metrics;
+  if (!GetTextMetricsW(dc.dc, &metrics)) memset(&metrics, 0, sizeof metrics);
+  m_source = splitcore::PickWidthSource(metrics);
+
+  CWString loaded;
+  if (!m_request.path.IsEmpty()) ReadTextFile(m_request.path, loaded);
+  const CWString& text = m_request.path.IsEmpty() ? m_request.text : loaded;
+
+  std::unique_ptr<splitcore::CTextMeasurer> measurer(
+      new splitcore::CTextMeasurer(dc.dc, m_source));
+  splitcore::CLineBreaker breaker(*measurer, m_request.lineWidth);
+  CSplitPageAssembler pages(m_request, *this);
+  const splitcore::SplitOutcome outcome =
+      breaker.Run(text.GetString(), text.GetLength(), pages, m_stopEvent);
+  if (outcome == splitcore::SplitOutcome::Finished) {
+    if (breaker.Measured() > 0)
+      pages.Finish(text.GetLength(), breaker.LastLineEmpty());
+    else
+      pages.FinishEmpty();
+  }
+  TrakLog(L"#End:DoSplit_end ");
+}
+
+bool CInnerSplitWnd::Deliver(PageBatch&& pages, bool final) {
+  if (!m_result || !m_result->IsOpen()) return false;
+  PageBatch* batch = NewPostedBatch(std::move(pages));
+  TrakLog(L"Post message LAYOUT_RESULT");
+  TrakLog(L"#Start:message_post_time");
+  const bool posted = m_result->Post(LAYOUT_RESULT, reinterpret_cast<WPARAM>(batch), final ? 1 : 0);
+  if (!posted) FreePostedBatch(batch);
+  return posted;
+}

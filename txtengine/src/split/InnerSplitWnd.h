@@ -1,0 +1,49 @@
+// The measuring window of one in-engine split, made and destroyed on the split task's thread:
+// it measures the request's text with the request's font, breaks it into lines and pages and
+// posts the pages in batches (4 pages first, then 501 at a time) to the result window.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "split/ResultChannel.h"
+#include "split/SplitPageAssembler.h"
+#include "split/SplitRequest.h"
+#include "splitcore/LineBreaker.h"
+#include "winlayer/WindowObject.h"
+
+class CInnerSplitWnd : public wl::CWindowObject, private CSplitPageAssembler::IBatchTarget {
+ public:
+  CInnerSplitWnd(const SplitRequest& request, HANDLE stopEvent,
+                 std::shared_ptr<CResultChannel> result);
+  ~CInnerSplitWnd() override;
+
+  // A hidden top-level window of line width x page height.
+  bool CreateSplitWindow();
+  void DestroySplitWindow();
+
+  // Measures and delivers the whole text, unless stopped or the result window goes.
+  void DoSplit();
+
+  // The face the split measured with, and the width source (for inspection).
+  const CWString& MeasuredFace() const { return m_face; }
+  splitcore::WidthSource MeasuredSource() const { return m_source; }
+
+  WL_BEGIN_MSG_MAP(CInnerSplitWnd)
+    WL_MESSAGE_HANDLER(WM_CREATE, AnswerOne)
+    WL_MESSAGE_HANDLER(WM_DESTROY, AnswerOne)
+    WL_MESSAGE_HANDLER(WM_USER + 1, AnswerOne)
+  WL_END_MSG_MAP()
+
+ private:
+  LRESULT AnswerOne(UINT, WPARAM, LPARAM, BOOL&) { return 1; }
+
+  // Posts a batch to the result window; false once that is gone (the batch is freed).
+  bool Deliver(PageBatch&& batch, bool final) override;
+
+  SplitRequest m_request;
+  HANDLE m_stopEvent;
+  std::shared_ptr<CResultChannel> m_result;
+  CWString m_face;
+  splitcore::WidthSource m_source = splitcore::WidthSource::Platform;
+};

@@ -1,0 +1,68 @@
+// Runs a page layout's split as a split task, in the engine's thread or in the split program,
+// and hands the results to the layout.
+#pragma once
+
+#include <memory>
+
+#include "engine/TxtEngine.h"
+#include "split/SplitRequest.h"
+#include "tasks/ZQTaskEx.h"
+
+class CSplitPageStrategyHandler;
+
+class CSplitPageStragegyBase {
+ public:
+  virtual ~CSplitPageStragegyBase() = default;
+  // On the task thread.
+  virtual void Start(SplitRequest* request, HANDLE stopEvent) = 0;
+  // On the UI thread, once the task no longer runs.
+  virtual void Stop() = 0;
+  // On the UI thread: the split task ended by itself (it was not stopped).
+  virtual void OnSplitTaskComplete() {}
+};
+
+// Holds a layout's one strategy and one split task; each split start replaces both.
+class CSplitPageStrategyHandler : public IZQTaskCallback {
+ public:
+  explicit CSplitPageStrategyHandler(ISplitPageCallback* layout);
+  ~CSplitPageStrategyHandler() override;
+
+  CSplitPageStrategyHandler(const CSplitPageStrategyHandler&) = delete;
+  CSplitPageStrategyHandler& operator=(const CSplitPageStrategyHandler&) = delete;
+
+  // UI thread. The split program serves when the request's mode is not 1 or [Intro] Full is
+  // 1; otherwise the engine's split thread.
+  void StartSplit(const SplitRequest& request);
+
+  ISplitPageCallback* GetLayout() const { return m_layout; }
+  CSplitPageStragegyBase* GetStrategy() const { return m_strategy.get(); }
+  int GetTaskId() const { return m_taskId; }
+
+  void OnTaskComplete(CZQTaskEx* task) override;
+  void OnTaskNotify(int) override {}
+  void OnTaskStartFailed(CZQTaskEx* task) override;
+
+ private:
+  // The old task is ended first, so that nothing it posted is left unfreed when its strategy
+  // goes.
+  void StopCurrent();
+
+  CTxtEngine::Holder m_engine;
+  ISplitPageCallback* m_layout;  // not owned: the layout owns the handler
+  std::unique_ptr<CSplitPageStragegyBase> m_strategy;
+  int m_taskId = 0;
+};
+
+// The split task (type 26): runs its strategy's Start with a copy of the request.
+class TxtSplitPageOutProcessTask : public CZQTaskEx {
+ public:
+  TxtSplitPageOutProcessTask(HWND notifyWindow, IZQTaskCallback* callback,
+                             CSplitPageStragegyBase* strategy, const SplitRequest& request)
+      : CZQTaskEx(kTypeSplit, notifyWindow, callback), m_strategy(strategy), m_request(request) {}
+
+  void Run() override { m_strategy->Start(&m_request, GetStopEvent()); }
+
+ private:
+  CSplitPageStragegyBase* m_strategy;  // the handler's
+  SplitRequest m_request;
+};

@@ -1,0 +1,83 @@
+// Runs tasks on the UI thread's behalf: keeps them waiting, running or failed, starts them up
+// to a limit and learns of their end through messages to its message-only window. It owns
+// every task it holds. Used on the UI thread only.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "tasks/ZQTaskEx.h"
+#include "winlayer/WindowObject.h"
+
+class CZQTaskMgrEx : public wl::CWindowObject {
+ public:
+  CZQTaskMgrEx();
+  // Stops every task it holds (without rescheduling) after its window is gone.
+  ~CZQTaskMgrEx() override;
+
+  // The task's id (1, 2, 3 ...), or -1 for a null task or a failed in-place run. A task without
+  // a notify window runs to its end here and stays the caller's.
+  int AddTask(CZQTaskEx* task);
+  // True when a task of that id was found and removed; no callback is made.
+  bool StopTask(int id, bool reschedule);
+  // Starts the next waiting task when fewer than the maximum run.
+  void ScheduleTaskQueue();
+
+  void SetMaxRunning(int count) { m_maxRunning = count; }
+  int GetMaxRunning() const { return m_maxRunning; }
+  bool IsWindowMade() const { return m_windowMade; }
+
+  size_t RunningCount() const { return m_running.size(); }
+  size_t WaitingCount() const { return m_waiting.size(); }
+  size_t FailedCount() const { return m_failed.size(); }
+  bool HoldsTask(int id) const { return m_ids.count(id) != 0; }
+
+  WL_BEGIN_MSG_MAP(CZQTaskMgrEx)
+    WL_MESSAGE_HANDLER(WM_CREATE, OnCreateDestroy)
+    WL_MESSAGE_HANDLER(WM_DESTROY, OnCreateDestroy)
+    WL_MESSAGE_HANDLER(MessageTaskCompleteId, OnTaskCompleteMessage)
+    WL_MESSAGE_HANDLER(MessageTaskNotifyId, OnTaskNotifyMessage)
+    WL_MESSAGE_HANDLER(MessageTaskStartFailedId, OnTaskStartFailedMessage)
+  WL_END_MSG_MAP()
+
+  void OnTaskComplete(int id);
+  void OnTaskStartFailed(int id);
+  void OnTaskNotify(int value);
+
+ private:
+  enum : UINT {
+    MessageTaskCompleteId = WM_USER + 2000,
+    MessageTaskNotifyId = WM_USER + 2001,
+    MessageTaskStartFailedId = WM_USER + 2008,
+  };
+
+  LRESULT OnCreateDestroy(UINT, WPARAM, LPARAM, BOOL&) { return 0; }
+  LRESULT OnTaskCompleteMessage(UINT, WPARAM wParam, LPARAM, BOOL&) {
+    OnTaskComplete(static_cast<int>(wParam));
+    return 0;
+  }
+  LRESULT OnTaskNotifyMessage(UINT, WPARAM wParam, LPARAM, BOOL&) {
+    OnTaskNotify(static_cast<int>(wParam));
+    return 0;
+  }
+  LRESULT OnTaskStartFailedMessage(UINT, WPARAM wParam, LPARAM, BOOL&) {
+    OnTaskStartFailed(static_cast<int>(wParam));
+    return 0;
+  }
+
+  static bool Remove(std::vector<CZQTaskEx*>& list, CZQTaskEx* task);
+  static bool Contains(const std::vector<CZQTaskEx*>& list, CZQTaskEx* task);
+  void MarkStartFailed(CZQTaskEx* task);
+
+  std::vector<CZQTaskEx*> m_running;
+  std::vector<CZQTaskEx*> m_waiting;
+  std::vector<CZQTaskEx*> m_failed;
+  std::map<int, CZQTaskEx*> m_ids;
+  int m_maxRunning = 10;
+  int m_lastId = 0;
+  bool m_windowMade = false;
+};
+
+// Ends a running task: asks it to stop, waits up to 500 ms, uninitialises it, waits up to
+// 500 ms more and then kills its thread.
+void EndTaskProcedure(CZQTaskEx* task);

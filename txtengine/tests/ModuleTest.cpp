@@ -1,0 +1,97 @@
+// The module itself: what it lists, and that loading it starts nothing while the engine-wide
+// objects come and go with their users.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <tlhelp32.h>
+
+#include "TxtTestSupport.h"
+#include "ZVCom.h"
+#include "engine/TxtEngine.h"
+#include "split/SplitPageStrategy.h"
+
+namespace {
+
+int ThreadsOfThisProcess() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  THREADENTRY32 entry = {sizeof entry};
+  int n = 0;
+  for (BOOL ok = Thread32First(snapshot, &entry); ok; ok = Thread32Next(snapshot, &entry))
+    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++n;
+  CloseHandle(snapshot);
+  return n;
+}
+
+int MessageOnlyWindowsOfThisProcess() {
+  int n = 0;
+  for (HWND w = FindWindowExW(HWND_MESSAGE, nullptr, nullptr, nullptr); w;
+       w = FindWindowExW(HWND_MESSAGE, w, nullptr, nullptr)) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid == GetCurrentProcessId()) ++n;
+  }
+  return n;
+}
+
+std::wstring ModulePath() {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring path(self);
+  return path.substr(0, path.rfind(L'\\')) + L"\\..\\program\\ZQTxtVesp.dll";
+}
+
+TEST(TxtModule, ListsNoClassYetAndStartsNothingWhenLoadedOrUnloaded) {
+  const int threads = ThreadsOfThisProcess();
+  const int windows = MessageOnlyWindowsOfThisProcess();
+  HMODULE module = LoadLibraryW(ModulePath().c_str());
+  ASSERT_NE(nullptr, module) << GetLastError();
+  const ZVObjectEntry* list =
+      reinterpret_cast<const ZVObjectEntry*>(GetProcAddress(module, "ZVObjectList"));
+  ASSERT_NE(nullptr, list);
+  EXPECT_EQ(0u, list[0].classId);
+  EXPECT_EQ(nullptr, list[0].getCreator);
+  EXPECT_EQ(threads, ThreadsOfThisProcess());
+  EXPECT_EQ(windows, MessageOnlyWindowsOfThisProcess());
+  EXPECT_TRUE(FreeLibrary(module));
+  EXPECT_EQ(threads, ThreadsOfThisProcess());
+}
+
+class Sink : public ISplitPageCallback {
+ public:
+  void OnNotifyLayoutResult(std::vector<int>*) override {}
+  void OnNotifyLineBaseResult(PageBatch*, bool) override { ++batches; }
+  int batches = 0;
+};
+
+TEST(TxtEngine, IsMadeOnFirstUseAndGoesWithItsLastUserStoppingItsTasks) {
+  const int threads = ThreadsOfThisProcess();
+  const int windows = MessageOnlyWindowsOfThisProcess();
+  EXPECT_EQ(nullptr, CTxtEngine::Current());
+  Sink sink;
+  {
+    CTxtEngine::Holder engine;
+    ASSERT_NE(nullptr, CTxtEngine::Current());
+    EXPECT_EQ(windows + 2, MessageOnlyWindowsOfThisProcess());
+    EXPECT_GE(engine->BlockSize(), 1);
+    {
+      CSplitPageStrategyHandler handler(&sink);
+      SplitRequest request;
+      request.lineWidth = 300;
+      request.pageHeight = 300;
+      request.fontSize = 14;
+      request.lineHeight = 19;
+      for (int i = 0; i < 200000; ++i) request.text += L"abc def\r\n";
+      handler.StartSplit(request);
+      EXPECT_EQ(3, engine->SplitTasks().GetMaxRunning());
+      ASSERT_TRUE(PumpUntil([&] { return sink.batches > 0; }));
+      EXPECT_GT(ThreadsOfThisProcess(), threads);
+    }
+    EXPECT_EQ(0u, engine->SplitTasks().RunningCount());
+  }
+  EXPECT_EQ(nullptr, CTxtEngine::Current());
+  EXPECT_EQ(windows, MessageOnlyWindowsOfThisProcess());
+  EXPECT_EQ(threads, ThreadsOfThisProcess());
+}
+
+}  // namespace
