@@ -31,7 +31,9 @@ function(zv_add_test target)
   endif()
   set(props TIMEOUT ${T_TIMEOUT})
   if(T_LOCK)
-    list(APPEND props RESOURCE_LOCK "${T_LOCK}")
+    # Several locks stay one property value through gtest_discover_tests.
+    string(REPLACE ";" "\\;" locks "${T_LOCK}")
+    list(APPEND props RESOURCE_LOCK "${locks}")
   endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST

@@ -27,7 +27,8 @@ reg=$build/fonts.reg
   printf '"MS Shell Dlg"="SimSun"\r\n"MS Shell Dlg 2"="Tahoma"\r\n'
   printf '"NSimSun"="SimSun"\r\n"新宋体"="SimSun"\r\n\r\n'
   # A crashing test ends at once instead of waiting in the debugger.
-  printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug]\r\n"Debugger"=-\r\n\r\n'
+  printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug]\r\n"Debugger"=""\r\n\r\n'
+  printf '[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n\r\n'
   printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]\r\n'
   for face in Tahoma "Microsoft Sans Serif" "MS Sans Serif" Arial "Segoe UI"; do
     printf '"%s"=hex(7):%s\r\n' "$face" \
