@@ -8,6 +8,7 @@
 
 #include "TxtTestSupport.h"
 #include "ZVCom.h"
+#include "content/EnginePaths.h"
 #include "engine/TxtEngine.h"
 #include "split/SplitPageStrategy.h"
 
@@ -65,6 +66,9 @@ class Sink : public ISplitPageCallback {
 };
 
 TEST(TxtEngine, IsMadeOnFirstUseAndGoesWithItsLastUserStoppingItsTasks) {
+  TempFolder dir;
+  WriteBytes(dir / L"zvreader.ini", "[Intro]\r\nBlock=0\r\n");
+  OverrideConfIniPath((dir / L"zvreader.ini").c_str());
   const int threads = ThreadsOfThisProcess();
   const int windows = MessageOnlyWindowsOfThisProcess();
   EXPECT_EQ(nullptr, CTxtEngine::Current());
@@ -73,7 +77,7 @@ TEST(TxtEngine, IsMadeOnFirstUseAndGoesWithItsLastUserStoppingItsTasks) {
     CTxtEngine::Holder engine;
     ASSERT_NE(nullptr, CTxtEngine::Current());
     EXPECT_EQ(windows + 2, MessageOnlyWindowsOfThisProcess());
-    EXPECT_GE(engine->BlockSize(), 1);
+    EXPECT_EQ(1, engine->BlockSize()) << "a Block below 1 counts as 1";
     {
       CSplitPageStrategyHandler handler(&sink);
       SplitRequest request;

@@ -4,7 +4,9 @@
 
 #include "TxtTestSupport.h"
 #include "splitcore/LineBreaker.h"
+#include "TextLineRule.h"
 #include "splitcore/SplitArgs.h"
+#include "splitcore/SplitFont.h"
 #include "splitcore/WidthTables.h"
 
 namespace {
@@ -59,6 +61,36 @@ TEST(WidthTables, AreChosenByFiveMetrics) {
     m.tmHeight = 99;  // not compared
     EXPECT_EQ(c.source, splitcore::PickWidthSource(m)) << c.ave << " " << c.max << " " << c.weight;
   }
+}
+
+TEST(PlatformWidths, KeptPerUnitTheyEqualThePlatformsOwnExtents) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  for (const wchar_t* face : {ZQ_TEXT_DEFAULT_FACE, L"\x5B8B\x4F53", L"Tahoma"}) {
+    for (int size : {12, 14, 21}) {
+      HFONT font = splitcore::CreateSplitFont(size, face);
+      HGDIOBJ old = SelectObject(dc, font);
+      CWString text = W("\xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0 Chapter One\t\xE3\x80\x80"
+                        "\xE2\x80\x9C\xE4\xBD\xA0\xE5\xA5\xBD\xE2\x80\x9D\xEF\xBC\x8C"
+                        "WiW iii 0123\r\n\xF0\xA0\x80\x80\xEF\xBF\xBD\x01 end.\n");
+      CWString longText;
+      for (int i = 0; i < 400; ++i) longText += text;
+      splitcore::CTextMeasurer cached(dc, splitcore::WidthSource::Platform);
+      std::vector<int> direct(splitcore::CLineBreaker::kChunk), kept(splitcore::CLineBreaker::kChunk);
+      for (int at = 0; at < longText.GetLength();) {
+        const int n = splitcore::CTextMeasurer::MeasureDirect(dc, longText.GetString() + at,
+                                                              longText.GetLength() - at, direct.data());
+        ASSERT_GT(n, 0);
+        ASSERT_EQ(n, cached.Measure(longText.GetString() + at, n, kept.data()));
+        for (int i = 0; i < n; ++i)
+          ASSERT_EQ(direct[i], kept[i]) << CWString(face) << " " << size << " unit "
+                                        << static_cast<int>(longText[at + i]);
+        at += n;
+      }
+      SelectObject(dc, old);
+      DeleteObject(font);
+    }
+  }
+  DeleteDC(dc);
 }
 
 class Lines : public splitcore::ILineSink {

@@ -10,37 +10,81 @@ CTextMeasurer::CTextMeasurer(HDC dc, WidthSource source)
   if (m_table) {
     memcpy(m_widths, WidthTable(source), sizeof m_widths);
     m_widths[L'\t'] = m_widths[L' '];
+  } else {
+    m_advances.reset(new short[65536]);
+    for (int i = 0; i < 65536; ++i) m_advances[i] = -1;
   }
 }
 
-int CTextMeasurer::Measure(const wchar_t* text, int n, int* widths) {
-  if (n <= 0) return 0;
-  if (m_table) {
-    for (int i = 0; i < n; ++i) widths[i] = m_widths[static_cast<unsigned short>(text[i])];
-    return n;
+namespace {
+
+wchar_t Measured(wchar_t ch) { return ch == L'\t' ? L' ' : ch; }
+
+// Unit by unit, for a run the platform cannot fit at once.
+void MeasureEach(HDC dc, const wchar_t* text, int n, int* widths) {
+  for (int i = 0; i < n; ++i) {
+    INT w = 0;
+    const UINT ch = static_cast<unsigned short>(text[i]);
+    SIZE size;
+    if (GetTextExtentPoint32W(dc, text + i, 1, &size)) {
+      w = size.cx;
+    } else if (!GetCharWidth32W(dc, ch, ch, &w)) {
+      TEXTMETRICW tm;
+      w = GetTextMetricsW(dc, &tm) ? tm.tmAveCharWidth : 1;
+    }
+    widths[i] = w;
   }
-  wchar_t chunk[CLineBreaker::kChunk];
+}
+
+}  // namespace
+
+int CTextMeasurer::MeasureDirect(HDC dc, const wchar_t* text, int n, int* widths) {
+  if (n <= 0) return 0;
   if (n > CLineBreaker::kChunk) n = CLineBreaker::kChunk;
-  for (int i = 0; i < n; ++i) chunk[i] = text[i] == L'\t' ? L' ' : text[i];
+  wchar_t chunk[CLineBreaker::kChunk];
+  for (int i = 0; i < n; ++i) chunk[i] = Measured(text[i]);
   int fit = 0;
   SIZE size;
-  if (GetTextExtentExPointW(m_dc, chunk, n, INT_MAX, &fit, widths, &size) && fit > 0) {
+  if (GetTextExtentExPointW(dc, chunk, n, INT_MAX, &fit, widths, &size) && fit > 0) {
     // Partial extents to advances, from the end so that each entry still reads its left one.
     for (int i = fit - 1; i > 0; --i) widths[i] -= widths[i - 1];
     return fit;
   }
   // The platform fitted nothing: unit by unit, so the split always moves on.
+  MeasureEach(dc, chunk, n, widths);
+  return n;
+}
+
+void CTextMeasurer::LearnUnits(const wchar_t* text, int n) {
+  wchar_t units[CLineBreaker::kChunk];
+  int count = 0;
   for (int i = 0; i < n; ++i) {
-    INT w = 0;
-    UINT ch = static_cast<unsigned short>(chunk[i]);
-    if (ch == L'\r' || ch == L'\n') {
-      w = 0;
-    } else if (!GetCharWidth32W(m_dc, ch, ch, &w)) {
-      TEXTMETRICW tm;
-      w = GetTextMetricsW(m_dc, &tm) ? tm.tmAveCharWidth : 1;
+    const unsigned short u = static_cast<unsigned short>(Measured(text[i]));
+    if (m_advances[u] == -1) {
+      m_advances[u] = -2;  // once per chunk
+      units[count++] = static_cast<wchar_t>(u);
     }
-    widths[i] = w;
   }
+  if (!count) return;
+  int advances[CLineBreaker::kChunk];
+  const int fit = MeasureDirect(m_dc, units, count, advances);
+  if (fit < count) MeasureEach(m_dc, units + fit, count - fit, advances + fit);
+  for (int i = 0; i < count; ++i) {
+    const int w = advances[i] < 0 ? 0 : (advances[i] > 32767 ? 32767 : advances[i]);
+    m_advances[static_cast<unsigned short>(units[i])] = static_cast<short>(w);
+  }
+}
+
+int CTextMeasurer::Measure(const wchar_t* text, int n, int* widths) {
+  if (n <= 0) return 0;
+  if (n > CLineBreaker::kChunk) n = CLineBreaker::kChunk;
+  if (m_table) {
+    for (int i = 0; i < n; ++i) widths[i] = m_widths[static_cast<unsigned short>(text[i])];
+    return n;
+  }
+  LearnUnits(text, n);
+  for (int i = 0; i < n; ++i)
+    widths[i] = m_advances[static_cast<unsigned short>(Measured(text[i]))];
   return n;
 }
 

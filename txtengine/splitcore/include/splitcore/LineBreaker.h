@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "splitcore/WidthTables.h"
 
 namespace splitcore {
@@ -19,7 +21,9 @@ class ILineSink {
   ~ILineSink() = default;
 };
 
-// Advance widths of text, TAB measured as a blank.
+// Advance widths of text, TAB measured as a blank. The platform's advances are kept per code
+// unit once measured: the extents GetTextExtentExPointW gives a run are the sums of its units'
+// advances, so the cache gives the same widths with one call per chunk for new units only.
 class CTextMeasurer {
  public:
   // dc is used only when the source is the platform; it must have the font selected.
@@ -34,11 +38,18 @@ class CTextMeasurer {
   // when n > 0: a chunk the platform cannot fit is measured unit by unit).
   int Measure(const wchar_t* text, int n, int* widths);
 
+  // The platform's own answer for a chunk, each call measuring it anew (for comparison).
+  static int MeasureDirect(HDC dc, const wchar_t* text, int n, int* widths);
+
  private:
+  // Measures the units of the chunk the cache does not know yet.
+  void LearnUnits(const wchar_t* text, int n);
+
   HDC m_dc;
   WidthSource m_source;
   bool m_table;
   signed char m_widths[65536];
+  std::unique_ptr<short[]> m_advances;  // platform: -1 unknown
 };
 
 enum class SplitOutcome {
