@@ -178,7 +178,10 @@ TEST(EngineOptions, BlockIsAtLeastOneAndFullOnlyForOne) {
 }
 
 TEST(EngineFolders, TheConfFolderIsMadeOnUseAndTheDataFolderIsNot) {
+  const CWString data = GetEngineDataDir();
+  const bool dataWasThere = GetFileAttributesW(data) != INVALID_FILE_ATTRIBUTES;
   const CWString conf = GetConfDir();
+  EXPECT_EQ(dataWasThere, GetFileAttributesW(GetEngineDataDir()) != INVALID_FILE_ATTRIBUTES);
   ASSERT_FALSE(conf.IsEmpty());
   EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(conf));
   EXPECT_EQ(conf + L"\\zvreader.ini", GetConfIniPath());

@@ -63,7 +63,7 @@ TEST(WidthTables, AreChosenByFiveMetrics) {
   }
 }
 
-TEST(PlatformWidths, KeptPerUnitTheyEqualThePlatformsOwnExtents) {
+TEST(PlatformWidths, KeptPerUnitTheyEqualThePlatformsOwnExtentsAndBreaksMeasureNothing) {
   HDC dc = CreateCompatibleDC(nullptr);
   for (const wchar_t* face : {ZQ_TEXT_DEFAULT_FACE, L"\x5B8B\x4F53", L"Tahoma"}) {
     for (int size : {12, 14, 21}) {
@@ -81,9 +81,13 @@ TEST(PlatformWidths, KeptPerUnitTheyEqualThePlatformsOwnExtents) {
                                                               longText.GetLength() - at, direct.data());
         ASSERT_GT(n, 0);
         ASSERT_EQ(n, cached.Measure(longText.GetString() + at, n, kept.data()));
-        for (int i = 0; i < n; ++i)
-          ASSERT_EQ(direct[i], kept[i]) << CWString(face) << " " << size << " unit "
-                                        << static_cast<int>(longText[at + i]);
+        for (int i = 0; i < n; ++i) {
+          const wchar_t unit = longText[at + i];
+          // Line breaks measure nothing, whatever the font draws for them.
+          const int expected = unit == L'\r' || unit == L'\n' ? 0 : direct[i];
+          ASSERT_EQ(expected, kept[i]) << CWString(face) << " " << size << " unit "
+                                       << static_cast<int>(unit);
+        }
         at += n;
       }
       SelectObject(dc, old);

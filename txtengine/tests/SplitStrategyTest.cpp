@@ -117,6 +117,19 @@ TEST(ThreadSplit, DeliversFourPagesFirstThenTheRestAndFreesEveryBatch) {
   EXPECT_EQ(0, LivePostedBatches());
 }
 
+TEST(ThreadSplit, EndsLinesAtLineBreaksInTheReadersFace) {
+  Options options(false);
+  Results results;
+  CSplitPageStrategyHandler handler(&results);
+  SplitRequest request = Request(CWString(L"ab\r\ncd\r\nef"));
+  request.lineWidth = 1000;
+  handler.StartSplit(request);
+  ASSERT_TRUE(PumpUntil([&] { return results.finals == 1; }));
+  ASSERT_EQ(1u, results.batches.size());
+  ASSERT_EQ(1u, results.batches[0].pages.size());
+  EXPECT_EQ((std::vector<int>{3, 7, 10}), results.batches[0].pages[0]);
+}
+
 TEST(ThreadSplit, StoppingFreesWhatWasPostedAndDeliversNothingMore) {
   Options options(false);
   Results results;

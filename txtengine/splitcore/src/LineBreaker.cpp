@@ -13,6 +13,10 @@ CTextMeasurer::CTextMeasurer(HDC dc, WidthSource source)
   } else {
     m_advances.reset(new short[65536]);
     for (int i = 0; i < 65536; ++i) m_advances[i] = -1;
+    // Line breaks measure nothing, as in both tables: a font that draws CR or LF as a visible
+    // box would otherwise never end a line at a paragraph's end.
+    m_advances[L'\r'] = 0;
+    m_advances[L'\n'] = 0;
   }
 }
 

@@ -21,9 +21,10 @@ class ILineSink {
   ~ILineSink() = default;
 };
 
-// Advance widths of text, TAB measured as a blank. The platform's advances are kept per code
-// unit once measured: the extents GetTextExtentExPointW gives a run are the sums of its units'
-// advances, so the cache gives the same widths with one call per chunk for new units only.
+// Advance widths of text, TAB measured as a blank, CR and LF as nothing. The platform's
+// advances are kept per code unit once measured: the extents GetTextExtentExPointW gives a run
+// are the sums of its units' advances, so the cache gives the same widths with one call per
+// chunk for new units only.
 class CTextMeasurer {
  public:
   // dc is used only when the source is the platform; it must have the font selected.
