@@ -100,6 +100,23 @@ TEST(ContentProvider, AnEmptiedTextIsReloadedFromTheViewsPath) {
   EXPECT_EQ(1, owner.layouts);
 }
 
+TEST(ContentProvider, ATextThatCannotBeReadAgainIsReportedAndNotLaidOut) {
+  TempFolder dir;
+  Owner owner;
+  owner.path = (dir / L"book.txt").c_str();
+  WriteBytes(owner.path.GetString(), "abc");
+  CLimitedMemProvider provider(&owner);
+  ASSERT_TRUE(provider.Load(owner.path));
+  provider.EmptyText();
+  DeleteFileW(owner.path);
+  EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), provider.EnsureLoaded());
+  EXPECT_EQ(0, owner.layouts);
+  // An empty file is an empty book, laid out as such.
+  WriteBytes(owner.path.GetString(), "");
+  EXPECT_EQ(S_OK, provider.EnsureLoaded());
+  EXPECT_EQ(1, owner.layouts);
+}
+
 TEST(ContentProvider, ATextFromBytesStaysInMemory) {
   Owner owner;
   CLimitedMemProvider provider(&owner);

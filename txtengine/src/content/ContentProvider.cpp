@@ -3,8 +3,10 @@
 #include "content/ReadTextFile.h"
 
 HRESULT CLimitedMemProvider::EnsureLoaded() {
-  if (m_text.IsEmpty() && m_owner) Load(m_owner->GetDocumentPath());
-  return m_owner ? m_owner->StartLayout() : E_FAIL;
+  if (!m_owner) return E_FAIL;
+  // A text that cannot be read again is reported, not laid out as an empty book.
+  if (m_text.IsEmpty() && !Load(m_owner->GetDocumentPath())) return m_lastLoad;
+  return m_owner->StartLayout();
 }
 
 bool CLimitedMemProvider::Load(const CWString& path) {

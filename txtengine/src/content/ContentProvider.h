@@ -18,7 +18,8 @@ class IContentProviderOwner {
 class CContentProvider {
  public:
   virtual ~CContentProvider() = default;
-  // Makes sure the text is there, then has the view start the page layout.
+  // Makes sure the text is there, then has the view start the page layout; the load's error
+  // when the text had to be read again and could not be.
   virtual HRESULT EnsureLoaded() = 0;
   // Loads and decodes the file; false (the text as it was) when it cannot be read or decoded.
   virtual bool Load(const CWString& path) = 0;
