@@ -58,6 +58,19 @@ TEST(TxtModule, ListsNoClassYetAndStartsNothingWhenLoadedOrUnloaded) {
   EXPECT_EQ(threads, ThreadsOfThisProcess());
 }
 
+TEST(TxtModule, RegistersWithTheFactoryWithoutBeingRun) {
+  HMODULE base = LoadLibraryW(L"ZVComBase.dll");
+  ASSERT_NE(nullptr, base);
+  IZVFactory* factory = ZVGetFactory();
+  ASSERT_NE(nullptr, factory);
+  const std::wstring path = ModulePath();
+  EXPECT_EQ(S_OK, factory->RegisterModules(path.c_str(), nullptr));
+  EXPECT_EQ(nullptr, GetModuleHandleW(L"ZQTxtVesp.dll"));
+  IZVInterface* object = nullptr;
+  EXPECT_TRUE(FAILED(factory->CreateObject(1083, &object)));
+  EXPECT_EQ(nullptr, object);
+}
+
 class Sink : public ISplitPageCallback {
  public:
   void OnNotifyLayoutResult(std::vector<int>*) override {}
