@@ -25,14 +25,21 @@ std::wstring FixtureDir() {
 }
 
 TempFolder::TempFolder() {
+  // Process ids come back soon under Wine, and a folder whose modules stayed loaded cannot
+  // be removed: so the name also takes the time, and a folder that exists is never reused.
   static int counter = 0;
   wchar_t tmp[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, tmp);
-  wchar_t name[64];
-  _snwprintf(name, 63, L"zvcom-%lu-%d\\", GetCurrentProcessId(), ++counter);
-  name[63] = 0;
-  m_path = std::wstring(tmp) + name;
-  CreateDirectoryW(m_path.c_str(), nullptr);
+  LARGE_INTEGER now;
+  for (;;) {
+    QueryPerformanceCounter(&now);
+    wchar_t name[96];
+    _snwprintf(name, 95, L"zvcom-%lu-%I64x-%d\\", GetCurrentProcessId(), now.QuadPart, ++counter);
+    name[95] = 0;
+    m_path = std::wstring(tmp) + name;
+    if (CreateDirectoryW(m_path.c_str(), nullptr)) break;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) break;
+  }
 }
 
 TempFolder::~TempFolder() {
