@@ -106,25 +106,14 @@ struct MemoryDc {
   }
 };
 
-struct SelectedFont {
-  HDC dc;
-  HFONT font;
-  HGDIOBJ old;
-  SelectedFont(HDC d, HFONT f) : dc(d), font(f), old(f ? SelectObject(d, f) : nullptr) {}
-  ~SelectedFont() {
-    if (old) SelectObject(dc, old);
-    if (font) DeleteObject(font);
-  }
-};
-
 int Split(const splitcore::SplitArgs& args, const wchar_t* text, int length) {
   const int base = args.baseOffset < 0 ? 0 : args.baseOffset;
   if (base >= length) return kDone;
   MemoryDc dc;
   if (!dc.dc) return kNoFont;
   const CWString face = splitcore::ChooseSplitFace(dc.dc, ZQ_TEXT_DEFAULT_FACE);
-  SelectedFont font(dc.dc, splitcore::CreateSplitFont(args.fontSize, face));
-  if (!font.font) return kNoFont;
+  splitcore::CSelectedSplitFont font(dc.dc, args.fontSize, face);
+  if (!font.Font()) return kNoFont;
   TEXTMETRICW metrics = {};
   GetTextMetricsW(dc.dc, &metrics);
   std::unique_ptr<splitcore::CTextMeasurer> measurer(

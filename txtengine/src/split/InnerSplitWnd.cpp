@@ -18,17 +18,6 @@ struct WindowDc {
   }
 };
 
-struct SelectedFont {
-  HDC dc;
-  HFONT font;
-  HGDIOBJ old;
-  SelectedFont(HDC d, HFONT f) : dc(d), font(f), old(f ? SelectObject(d, f) : nullptr) {}
-  ~SelectedFont() {
-    if (old) SelectObject(dc, old);
-    if (font) DeleteObject(font);
-  }
-};
-
 }  // namespace
 
 CInnerSplitWnd::CInnerSplitWnd(const SplitRequest& request, HANDLE stopEvent,
@@ -55,7 +44,7 @@ void CInnerSplitWnd::DoSplit() {
     return;
   }
   m_face = splitcore::ChooseSplitFace(dc.dc, m_request.font.lfFaceName);
-  SelectedFont font(dc.dc, splitcore::CreateSplitFont(m_request.fontSize, m_face));
+  splitcore::CSelectedSplitFont font(dc.dc, m_request.fontSize, m_face);
   TEXTMETRICW metrics;
   if (!GetTextMetricsW(dc.dc, &metrics)) memset(&metrics, 0, sizeof metrics);
   m_source = splitcore::PickWidthSource(metrics);
