@@ -41,13 +41,9 @@ bool WriteBookXml(const CBookVesp& record, CWString& text) {
 }
 
 bool ReadBookXml(const CWString& text, CBookVesp& record) {
-  std::vector<char> bytes = ToXmlBytes(text);
+  std::vector<char> bytes;
   xml_document<char> doc;
-  try {
-    doc.parse<0>(bytes.data());
-  } catch (const parse_error&) {
-    return false;
-  }
+  if (!ParseXmlText(text, bytes, doc)) return false;
   xml_node<char>* book = doc.first_node("book");
   if (!book || !book->first_node("meta")) return false;
   xml_node<char>* data = book->first_node("data");

@@ -38,13 +38,9 @@ bool WriteHistoryXml(const std::vector<COpenHistoryVesp>& records, CWString& tex
 }
 
 bool ReadHistoryXml(const CWString& text, std::vector<COpenHistoryVesp>& records, int* skipped) {
-  std::vector<char> bytes = ToXmlBytes(text);
+  std::vector<char> bytes;
   xml_document<char> doc;
-  try {
-    doc.parse<0>(bytes.data());
-  } catch (const parse_error&) {
-    return false;
-  }
+  if (!ParseXmlText(text, bytes, doc)) return false;
   xml_node<char>* history = doc.first_node("history");
   if (!history || !history->first_node("meta")) return false;
   xml_node<char>* data = history->first_node("data");

@@ -26,6 +26,16 @@ std::vector<char> ToXmlBytes(const CWString& text) {
   return bytes;
 }
 
+bool ParseXmlText(const CWString& text, std::vector<char>& bytes, rapidxml::xml_document<char>& doc) {
+  bytes = ToXmlBytes(text);
+  try {
+    doc.parse<0>(bytes.data());
+  } catch (const rapidxml::parse_error&) {
+    return false;
+  }
+  return true;
+}
+
 CWString FromXmlBytes(const char* bytes, size_t count) {
   std::wstring units;
   units.reserve(count);

@@ -18,6 +18,10 @@ std::vector<char> ToXmlBytes(const CWString& text);
 // back to UTF-16 units.
 CWString FromXmlBytes(const char* bytes, size_t count);
 
+// Parses the text through its 8-bit form into doc; bytes must outlive doc (the nodes point
+// into it). False when the text is not well-formed.
+bool ParseXmlText(const CWString& text, std::vector<char>& bytes, rapidxml::xml_document<char>& doc);
+
 // The attribute's value as text; false when the node lacks the attribute.
 bool XmlAttribute(const rapidxml::xml_node<char>* node, const char* name, CWString& value);
 
