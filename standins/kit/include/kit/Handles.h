@@ -1,0 +1,90 @@
+#pragma once
+// Owners of kernel handles: each closes what it holds exactly once, when it goes or is reset.
+//   kit::CHandle      events, mutexes, mappings, processes, threads, tokens (null when empty)
+//   kit::CFileHandle  files, pipes, directories (INVALID_HANDLE_VALUE when empty)
+//   kit::CFindHandle  FindFirstFile searches (INVALID_HANDLE_VALUE when empty)
+//   kit::CMappedView  MapViewOfFile views
+//   kit::CLibrary     LoadLibrary modules
+#include <windows.h>
+
+#include <utility>
+
+namespace kit {
+
+// Traits: Invalid() is the empty value, Close(h) frees a valid one.
+template <class Traits>
+class CUniqueHandle {
+ public:
+  typedef typename Traits::Type Type;
+
+  CUniqueHandle() noexcept = default;
+  explicit CUniqueHandle(Type h) noexcept : m_h(h) {}
+  ~CUniqueHandle() { Reset(); }
+  CUniqueHandle(CUniqueHandle&& o) noexcept : m_h(o.Release()) {}
+  CUniqueHandle& operator=(CUniqueHandle&& o) noexcept {
+    if (this != &o) Reset(o.Release());
+    return *this;
+  }
+  CUniqueHandle(const CUniqueHandle&) = delete;
+  CUniqueHandle& operator=(const CUniqueHandle&) = delete;
+
+  // Closes what is held and takes h.
+  void Reset(Type h = Traits::Invalid()) noexcept {
+    Type old = m_h;
+    m_h = h;
+    if (old != Traits::Invalid()) Traits::Close(old);
+  }
+  // Gives up ownership without closing.
+  Type Release() noexcept { return std::exchange(m_h, Traits::Invalid()); }
+  Type Get() const noexcept { return m_h; }
+  bool Valid() const noexcept { return m_h != Traits::Invalid(); }
+  explicit operator bool() const noexcept { return Valid(); }
+  // For out parameters: closes what is held and returns the slot the callee fills.
+  Type* Receive() noexcept {
+    Reset();
+    return &m_h;
+  }
+
+ private:
+  Type m_h = Traits::Invalid();
+};
+
+struct KernelHandleTraits {
+  typedef HANDLE Type;
+  static HANDLE Invalid() noexcept { return nullptr; }
+  static void Close(HANDLE h) noexcept { ::CloseHandle(h); }
+};
+struct FileHandleTraits {
+  typedef HANDLE Type;
+  static HANDLE Invalid() noexcept { return INVALID_HANDLE_VALUE; }
+  static void Close(HANDLE h) noexcept { ::CloseHandle(h); }
+};
+struct FindHandleTraits {
+  typedef HANDLE Type;
+  static HANDLE Invalid() noexcept { return INVALID_HANDLE_VALUE; }
+  static void Close(HANDLE h) noexcept { ::FindClose(h); }
+};
+struct MappedViewTraits {
+  typedef void* Type;
+  static void* Invalid() noexcept { return nullptr; }
+  static void Close(void* p) noexcept { ::UnmapViewOfFile(p); }
+};
+struct LibraryTraits {
+  typedef HMODULE Type;
+  static HMODULE Invalid() noexcept { return nullptr; }
+  static void Close(HMODULE h) noexcept { ::FreeLibrary(h); }
+};
+
+typedef CUniqueHandle<KernelHandleTraits> CHandle;
+typedef CUniqueHandle<FileHandleTraits> CFileHandle;
+typedef CUniqueHandle<FindHandleTraits> CFindHandle;
+typedef CUniqueHandle<MappedViewTraits> CMappedView;
+typedef CUniqueHandle<LibraryTraits> CLibrary;
+
+// The calling thread's last error as an HRESULT; E_FAIL when the call set none.
+inline HRESULT HResultFromLastError() noexcept {
+  DWORD error = ::GetLastError();
+  return error ? HRESULT_FROM_WIN32(error) : E_FAIL;
+}
+
+}  // namespace kit

@@ -1,0 +1,82 @@
+// The owners free exactly what they hold, once; the guards stop every exception.
+#include <gtest/gtest.h>
+
+#include <new>
+#include <stdexcept>
+
+#include "kit/Gdi.h"
+#include "kit/Guard.h"
+#include "kit/Handles.h"
+
+namespace {
+
+bool IsOpenHandle(HANDLE h) {
+  DWORD flags = 0;
+  return ::GetHandleInformation(h, &flags) != 0;
+}
+
+TEST(KitHandles, CloseOnceOnResetMoveAndScopeEnd) {
+  HANDLE raw = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_TRUE(raw);
+  {
+    kit::CHandle a(raw);
+    kit::CHandle b(std::move(a));
+    EXPECT_FALSE(a.Valid());
+    EXPECT_EQ(raw, b.Get());
+    EXPECT_TRUE(IsOpenHandle(raw));
+  }
+  EXPECT_FALSE(IsOpenHandle(raw));
+
+  kit::CHandle kept(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  HANDLE released = kept.Release();
+  EXPECT_FALSE(kept.Valid());
+  EXPECT_TRUE(IsOpenHandle(released));
+  kit::CHandle again(released);
+  again.Reset();
+  EXPECT_FALSE(IsOpenHandle(released));
+}
+
+TEST(KitHandles, FileAndFindOwnersTreatInvalidValueAsEmpty) {
+  kit::CFileHandle file(::CreateFileW(L"Z:\\no\\such\\folder\\file.txt", GENERIC_READ, 0,
+                                      nullptr, OPEN_EXISTING, 0, nullptr));
+  EXPECT_FALSE(file.Valid());
+  EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND), kit::HResultFromLastError());
+
+  WIN32_FIND_DATAW data;
+  kit::CFindHandle find(::FindFirstFileW(L"C:\\windows\\*", &data));
+  EXPECT_TRUE(find.Valid());
+  ::SetLastError(0);
+  EXPECT_EQ(E_FAIL, kit::HResultFromLastError());
+}
+
+TEST(KitGdi, ObjectsAndDcsAreFreedAndSelectionsUndone) {
+  kit::CClientDC screen(nullptr);
+  ASSERT_TRUE(screen);
+  HBITMAP raw = ::CreateCompatibleBitmap(screen.Get(), 8, 8);
+  {
+    kit::CBitmap bitmap(raw);
+    kit::CMemoryDC mem(screen.Get());
+    ASSERT_TRUE(mem);
+    HGDIOBJ before = ::GetCurrentObject(mem.Get(), OBJ_BITMAP);
+    {
+      kit::CSelect select(mem.Get(), bitmap.Get());
+      EXPECT_EQ(raw, ::GetCurrentObject(mem.Get(), OBJ_BITMAP));
+    }
+    EXPECT_EQ(before, ::GetCurrentObject(mem.Get(), OBJ_BITMAP));
+    EXPECT_NE(0u, ::GetObjectType(raw));
+  }
+  EXPECT_EQ(0u, ::GetObjectType(raw));
+}
+
+TEST(KitGuard, EveryExceptionBecomesAnAnswer) {
+  EXPECT_EQ(E_OUTOFMEMORY, kit::GuardedHr([]() -> HRESULT { throw std::bad_alloc(); }));
+  EXPECT_EQ(E_INVALIDARG, kit::GuardedHr([]() -> HRESULT { throw CHResultError(E_INVALIDARG); }));
+  EXPECT_EQ(E_FAIL, kit::GuardedHr([]() -> HRESULT { throw CHResultError(S_FALSE); }));
+  EXPECT_EQ(E_FAIL, kit::GuardedHr([]() -> HRESULT { throw std::runtime_error("x"); }));
+  EXPECT_EQ(S_FALSE, kit::GuardedHr([] { return S_FALSE; }));
+  EXPECT_EQ(-1, kit::Guarded(-1, []() -> int { throw 5; }));
+  EXPECT_FALSE(kit::GuardedRun([] { throw 1; }));
+  EXPECT_TRUE(kit::GuardedRun([] {}));
+}
+
+}  // namespace
