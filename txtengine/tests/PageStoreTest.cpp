@@ -32,7 +32,7 @@ void RunFire(CTxtPageDataBase& store, RecordingLayout& layout, size_t fire, int 
 
 TEST(LineStore, SavesEveryBlockthPageEndAndTheLastOne) {
   RecordingLayout layout;
-  CTxtLinePageData store(&layout, 500);
+  CTxtLinePageData store(layout.Links(), 500);
   store.SetPages(Pages(1200));
   EXPECT_EQ((std::vector<int>{4999, 9999, 11999}), store.GetSavedEnds());
   store.SetPages(Pages(1000));
@@ -44,9 +44,9 @@ TEST(LineStore, SavesEveryBlockthPageEndAndTheLastOne) {
 TEST(LineStore, WithoutATableSplitsTheWholeTextAndTakesItsBatches) {
   RecordingLayout layout;
   layout.text = Book(30);
-  CTxtLinePageData store(&layout, 500);
+  CTxtLinePageData store(layout.Links(), 500);
   store.SetPages(Pages(3));
-  store.BeginLayout(&layout, true, CWString(L"C:\\ignored.txt"), {});
+  store.BeginLayout(true, CWString(L"C:\\ignored.txt"), {});
   EXPECT_EQ(0, store.GetPageCount());
   ASSERT_EQ(1u, layout.fires.size());
   EXPECT_EQ(layout.text, layout.fires[0].textOrPath);
@@ -66,7 +66,7 @@ TEST(LineStore, WithoutATableSplitsTheWholeTextAndTakesItsBatches) {
 
 TEST(LineStore, ShowAndPrintWishesWaitForTheirPages) {
   RecordingLayout layout;
-  CTxtLinePageData store(&layout, 500);
+  CTxtLinePageData store(layout.Links(), 500);
   store.SetPages(Pages(5));
   store.RequestShow({5, 6});  // 5 pages are at least 6 - 1
   EXPECT_EQ(1, layout.renders);
@@ -86,7 +86,7 @@ TEST(LineStore, ShowAndPrintWishesWaitForTheirPages) {
 
 TEST(LineStore, APendingOffsetGoesFirstOnceItsPageIsThere) {
   RecordingLayout layout;
-  CTxtLinePageData store(&layout, 500);
+  CTxtLinePageData store(layout.Links(), 500);
   store.RequestShow({2, 3});
   layout.pendingOffset = 45;
   PageBatch batch = Pages(4);  // ends 9 .. 39
@@ -102,7 +102,7 @@ TEST(LineStore, APendingOffsetGoesFirstOnceItsPageIsThere) {
 
 TEST(LineStore, FindsPagesByOffsetAndKnowsNoPageOutsideItsRange) {
   RecordingLayout layout;
-  CTxtLinePageData store(&layout, 500);
+  CTxtLinePageData store(layout.Links(), 500);
   EXPECT_EQ(-1, store.FindPageOfOffset(0));
   store.SetPages(Pages(10));
   struct Case {
@@ -118,8 +118,8 @@ TEST(LineStore, FindsPagesByOffsetAndKnowsNoPageOutsideItsRange) {
 std::vector<int> SavedTableOf1500Pages(const CWString& text) {
   RecordingLayout layout;
   layout.text = text;
-  CTxtLinePageData store(&layout, 500);
-  store.BeginLayout(&layout, false, text, {});
+  CTxtLinePageData store(layout.Links(), 500);
+  store.BeginLayout(false, text, {});
   RunFire(store, layout, 0);
   return store.GetSavedEnds();
 }
@@ -131,8 +131,8 @@ TEST(LineStore, BlocksSplitWhatIsWantedThenTheRestFromTheEndBackwards) {
 
   RecordingLayout layout;
   layout.text = text;
-  CTxtLinePageData store(&layout, 500);
-  store.BeginLayout(&layout, false, text, saved);
+  CTxtLinePageData store(layout.Links(), 500);
+  store.BeginLayout(false, text, saved);
   ASSERT_NE(nullptr, store.Blocks());
   EXPECT_EQ(3, store.Blocks()->Count());
   EXPECT_EQ(0, store.GetPageCount());
@@ -174,12 +174,47 @@ TEST(LineStore, BlocksSplitWhatIsWantedThenTheRestFromTheEndBackwards) {
   EXPECT_EQ(7500, store.GetPageEnd(1500));
 }
 
+TEST(LineStore, KeepsTheTextSourcesStringAndSplitsWhatItHoldsWhenTheSplitStarts) {
+  // The view decodes its text after its layout (and so the store) is made.
+  RecordingLayout layout;
+  CTxtLinePageData store(layout.Links(), 500);
+  layout.text = Book(1500);
+  store.BeginLayout(false, CWString(), {2499, 4999, 7500});
+  for (int page : {1, 700, 1200}) {
+    store.RequestShow({page});
+    RunFire(store, layout, layout.fires.size() - 1);
+  }
+  store.ContinueSplit();
+  ASSERT_EQ(3u, layout.fires.size());
+  EXPECT_EQ(layout.text.Mid(0, 2500), layout.fires[0].textOrPath);
+  EXPECT_EQ(layout.text.Mid(5000), layout.fires[2].textOrPath);
+  EXPECT_EQ(1, layout.textAsks) << "the store asks for the text once and keeps it";
+}
+
+TEST(Stores, LinkedToNothingTheyKeepPagesAndCallNobody) {
+  CTxtLinePageData lines(TxtStoreLinks(), 500);
+  lines.BeginLayout(false, CWString(L"abc"), {});
+  lines.RequestShow({1});
+  PageBatch batch = Pages(3);
+  lines.OnLineBatch(batch, true);
+  EXPECT_EQ(3, lines.GetPageCount());
+  lines.BeginLayout(false, CWString(), {9, 19});
+  lines.RequestShow({2});
+  lines.ContinueSplit();
+  EXPECT_EQ(0, lines.GetPageCount());
+  CTxtFullPageData ends(TxtStoreLinks{});
+  ends.BeginLayout(true, CWString(L"C:\\book.txt"), {5, 10});
+  ends.OnPageEnds({20});
+  ends.OnSplitFinished();
+  EXPECT_EQ((std::vector<int>{5, 10, 20}), ends.PageEnds()) << "no text: saved ends are not bounded";
+}
+
 TEST(LineStore, PagesOfUnsplitBlocksAreUnknownSoFindingByOffsetStaysRight) {
   const CWString text = Book(1500);
   RecordingLayout layout;
   layout.text = text;
-  CTxtLinePageData store(&layout, 500);
-  store.BeginLayout(&layout, false, text, {2499, 4999, 7500});
+  CTxtLinePageData store(layout.Links(), 500);
+  store.BeginLayout(false, text, {2499, 4999, 7500});
   store.RequestShow({1});
   RunFire(store, layout, 0);
   store.RequestShow({1200});
@@ -212,8 +247,8 @@ TEST(LineStore, ABatchBeyondEveryBlockGrowsTheLastBlockThenOpensANewOne) {
   const CWString text = Book(1500);
   RecordingLayout layout;
   layout.text = text;
-  CTxtLinePageData store(&layout, 500);
-  store.BeginLayout(&layout, false, text, {99});
+  CTxtLinePageData store(layout.Links(), 500);
+  store.BeginLayout(false, text, {99});
   store.RequestShow({1});
   ASSERT_EQ(1u, layout.fires.size());
   EXPECT_TRUE(layout.fires[0].lastBlock);
@@ -232,8 +267,8 @@ TEST(LineStore, AnEmptyFinalBatchChangesNoBlockAndContinues) {
   const CWString text = Book(1500);
   RecordingLayout layout;
   layout.text = text;
-  CTxtLinePageData store(&layout, 500);
-  store.BeginLayout(&layout, false, text, {2499, 4999, 7500});
+  CTxtLinePageData store(layout.Links(), 500);
+  store.BeginLayout(false, text, {2499, 4999, 7500});
   PageBatch empty;
   store.OnLineBatch(empty, true);
   EXPECT_EQ(0, store.GetPageCount());
@@ -247,8 +282,8 @@ TEST(LineStore, RepeatingOrDescendingSavedEndsMakeOrderedBlocks) {
   const CWString text = Book(1500);
   RecordingLayout layout;
   layout.text = text;
-  CTxtLinePageData store(&layout, 500);
-  store.BeginLayout(&layout, false, text, {2499, 2499, 1000, -4, 4999, 99999, 7500});
+  CTxtLinePageData store(layout.Links(), 500);
+  store.BeginLayout(false, text, {2499, 2499, 1000, -4, 4999, 99999, 7500});
   ASSERT_EQ(3, store.Blocks()->Count());
   EXPECT_EQ(4999, store.Blocks()->blocks[1].end);
   store.RequestShow({700});
@@ -263,8 +298,8 @@ TEST(LineStore, AWantedBlockWhoseSplitEndsEmptyIsStillServedAndNeverSplitAgain) 
   for (int i = 0; i < 16; ++i) text += L"abc\r\n";
   RecordingLayout layout;
   layout.text = text;
-  CTxtLinePageData store(&layout, 8);
-  store.BeginLayout(&layout, false, text, {19, 39, 80});
+  CTxtLinePageData store(layout.Links(), 8);
+  store.BeginLayout(false, text, {19, 39, 80});
   store.RequestShow({14});
   ASSERT_EQ(1u, layout.fires.size());
   std::vector<SplitBatch> batches = SplitWithTable1(layout.fires[0].textOrPath, 20, false, 1000, 1);
@@ -289,8 +324,8 @@ TEST(LineStore, AWantedPageWithNothingLeftToSplitRendersAtOnce) {
   const CWString text = Book(1500);
   RecordingLayout layout;
   layout.text = text;
-  CTxtLinePageData store(&layout, 500);
-  store.BeginLayout(&layout, false, text, {2499, 4999, 7500});
+  CTxtLinePageData store(layout.Links(), 500);
+  store.BeginLayout(false, text, {2499, 4999, 7500});
   store.RequestShow({1200});
   RunFire(store, layout, 0);
   const int renders = layout.renders;
@@ -305,8 +340,8 @@ TEST(LineStore, TheSavedTableKeepsTheLastBlocksEndWhileItIsUnsplit) {
   const CWString text = Book(1500);
   RecordingLayout layout;
   layout.text = text;
-  CTxtLinePageData store(&layout, 500);
-  store.BeginLayout(&layout, false, text, {2499, 4999, 7500});
+  CTxtLinePageData store(layout.Links(), 500);
+  store.BeginLayout(false, text, {2499, 4999, 7500});
   EXPECT_EQ((std::vector<int>{2499, 4999, 7500}), store.GetSavedEnds());
   store.RequestShow({700});
   RunFire(store, layout, 0);
@@ -314,8 +349,8 @@ TEST(LineStore, TheSavedTableKeepsTheLastBlocksEndWhileItIsUnsplit) {
   // A last block that is split only in part keeps its end too.
   RecordingLayout other;
   other.text = text;
-  CTxtLinePageData partial(&other, 500);
-  partial.BeginLayout(&other, false, text, {2499, 4999, 7500});
+  CTxtLinePageData partial(other.Links(), 500);
+  partial.BeginLayout(false, text, {2499, 4999, 7500});
   partial.RequestShow({1001});
   std::vector<SplitBatch> batches = SplitWithTable1(other.fires[0].textOrPath, 5000, true, 1000, 1);
   partial.OnLineBatch(batches[0].pages, false);
@@ -326,9 +361,9 @@ TEST(LineStore, AnInterruptedLastBlockIsSplitOnLater) {
   const CWString text = Book(1500);
   RecordingLayout layout;
   layout.text = text;
-  CTxtLinePageData store(&layout, 500);
+  CTxtLinePageData store(layout.Links(), 500);
   // A table saved before the split had reached the end of the book.
-  store.BeginLayout(&layout, false, text, {2499, 2999});
+  store.BeginLayout(false, text, {2499, 2999});
   store.ContinueSplit();
   ASSERT_EQ(1u, layout.fires.size());
   EXPECT_EQ(2500, layout.fires[0].baseOffset);
@@ -347,8 +382,8 @@ TEST(LineStore, AnInterruptedLastBlockIsSplitOnLater) {
 TEST(FullStore, ContinuesAfterTheSavedEndsAndReportsTheEndOfTheSplit) {
   RecordingLayout layout;
   layout.text = CWString(L'x', 20000);
-  CTxtFullPageData store(&layout);
-  store.BeginLayout(&layout, true, CWString(L"C:\\book.txt"), {5000, 10000});
+  CTxtFullPageData store(layout.Links());
+  store.BeginLayout(true, CWString(L"C:\\book.txt"), {5000, 10000});
   ASSERT_EQ(1u, layout.fires.size());
   EXPECT_EQ(10001, layout.fires[0].baseOffset);
   EXPECT_TRUE(layout.fires[0].fromFile);
@@ -371,18 +406,18 @@ TEST(FullStore, ContinuesAfterTheSavedEndsAndReportsTheEndOfTheSplit) {
 
   RecordingLayout fresh;
   fresh.text = layout.text;
-  CTxtFullPageData empty(&fresh);
-  empty.BeginLayout(&fresh, false, fresh.text, {9000, 4000, 9000});
+  CTxtFullPageData empty(fresh.Links());
+  empty.BeginLayout(false, fresh.text, {9000, 4000, 9000});
   ASSERT_EQ(1u, fresh.fires.size());
   EXPECT_EQ(9001, fresh.fires[0].baseOffset);
-  empty.BeginLayout(&fresh, false, fresh.text, {});
+  empty.BeginLayout(false, fresh.text, {});
   EXPECT_EQ(0, fresh.fires[1].baseOffset);
   EXPECT_EQ(0, empty.GetPageCount());
 }
 
 TEST(FullStore, APendingOffsetIsAppliedWhenItsPageArrives) {
   RecordingLayout layout;
-  CTxtFullPageData store(&layout);
+  CTxtFullPageData store(layout.Links());
   layout.pendingOffset = 1500;
   store.OnPageEnds({999});
   EXPECT_TRUE(layout.appliedOffsets.empty());
@@ -393,8 +428,8 @@ TEST(FullStore, APendingOffsetIsAppliedWhenItsPageArrives) {
 
 TEST(RenderDispatch, EachStoreCallsTheRoutineForItsKindOfData) {
   RecordingLayout layout;
-  CTxtLinePageData lines(&layout, 500);
-  CTxtFullPageData ends(&layout);
+  CTxtLinePageData lines(layout.Links(), 500);
+  CTxtFullPageData ends(layout.Links());
   CTxtPageDataBase* stores[] = {&lines, &ends};
   for (CTxtPageDataBase* store : stores) {
     store->RenderSingle(&layout, 1);

@@ -15,16 +15,15 @@ void CTxtFullPageData::OnPageEnds(const std::vector<int>& ends) {
 void CTxtFullPageData::OnSplitFinished() {
   m_complete = true;
   PostToView(MessageLayoutComplete);
-  if (m_layout) m_layout->OnLayoutFinished();
+  if (m_events) m_events->OnLayoutFinished();
 }
 
-void CTxtFullPageData::BeginLayout(ITxtPageLayout* layout, bool fromFile,
-                                   const CWString& pathOrText, const std::vector<int>& savedEnds) {
-  m_layout = layout;
+void CTxtFullPageData::BeginLayout(bool fromFile, const CWString& pathOrText,
+                                   const std::vector<int>& savedEnds) {
   m_complete = false;
-  m_pageEnds = SaneEnds(savedEnds, layout ? layout->GetFullText().GetLength() : 0);
+  m_pageEnds = SaneEnds(savedEnds, TextLength());
   const int base = m_pageEnds.empty() ? 0 : m_pageEnds.back() + 1;
-  if (m_layout) m_layout->FireSplitPage(pathOrText, base, fromFile, true);
+  if (m_splitter) m_splitter->FireSplitPage(pathOrText, base, fromFile, true);
 }
 
 void CTxtFullPageData::RenderSingle(ISinglePageRender* layout, int page) {
@@ -40,5 +39,5 @@ void CTxtFullPageData::RequestShow(const std::vector<int>& pages) {
     m_pendingShow = pages;
     return;
   }
-  if (m_layout) m_layout->RenderPages();
+  if (m_events) m_events->RenderPages();
 }

@@ -5,7 +5,7 @@
 
 class CTxtFullPageData : public CTxtPageDataBase {
  public:
-  explicit CTxtFullPageData(ITxtPageLayout* layout) : CTxtPageDataBase(layout) {}
+  explicit CTxtFullPageData(const TxtStoreLinks& links) : CTxtPageDataBase(links) {}
 
   int GetPageCount() override { return static_cast<int>(m_pageEnds.size()); }
   int GetPageEnd(int page) override;
@@ -14,7 +14,7 @@ class CTxtFullPageData : public CTxtPageDataBase {
   void OnSplitFinished() override;
   void SetSavedEnds(const std::vector<int>& ends) override { m_pageEnds = ends; }
   // The saved ends become the page ends; the split program continues after the last one.
-  void BeginLayout(ITxtPageLayout* layout, bool fromFile, const CWString& pathOrText,
+  void BeginLayout(bool fromFile, const CWString& pathOrText,
                    const std::vector<int>& savedEnds) override;
   void RenderSingle(ISinglePageRender* layout, int page) override;
   void RenderDouble(IDoublePageRender* layout, int page) override;

@@ -32,12 +32,8 @@ int LineBlockTable::PageCountOf(int block) const {
 
 // ---- CTxtLinePageData ----
 
-CTxtLinePageData::CTxtLinePageData(ITxtPageLayout* layout, int blockSize)
-    : CTxtPageDataBase(layout), m_blockSize(blockSize < 1 ? 1 : blockSize) {}
-
-int CTxtLinePageData::TextLength() const {
-  return m_layout ? m_layout->GetFullText().GetLength() : 0;
-}
+CTxtLinePageData::CTxtLinePageData(const TxtStoreLinks& links, int blockSize)
+    : CTxtPageDataBase(links), m_blockSize(blockSize < 1 ? 1 : blockSize) {}
 
 int CTxtLinePageData::GetPageCount() {
   if (!m_table) return static_cast<int>(m_pages.size());
@@ -99,9 +95,7 @@ void CTxtLinePageData::SetSavedEnds(const std::vector<int>& ends) {
   m_pages.clear();
 }
 
-void CTxtLinePageData::BeginLayout(ITxtPageLayout* layout, bool, const CWString&,
-                                   const std::vector<int>& savedEnds) {
-  m_layout = layout;
+void CTxtLinePageData::BeginLayout(bool, const CWString&, const std::vector<int>& savedEnds) {
   m_savedEnds = savedEnds;
   m_splittingBlock = 0;
   const std::vector<int> ends = SaneEnds(savedEnds, TextLength());
@@ -113,7 +107,7 @@ void CTxtLinePageData::BeginLayout(ITxtPageLayout* layout, bool, const CWString&
   // Without a usable table the line store always splits the view's whole text.
   m_table.reset();
   m_pages.clear();
-  if (m_layout) m_layout->FireSplitPage(m_layout->GetFullText(), 0, false, true);
+  if (m_splitter) m_splitter->FireSplitPage(m_text, 0, false, true);
 }
 
 long long CTxtLinePageData::BlockLimit(int block) const {
@@ -122,38 +116,38 @@ long long CTxtLinePageData::BlockLimit(int block) const {
 }
 
 bool CTxtLinePageData::SplitBlock(int block) {
-  if (!m_table || m_table->Count() == 0 || !m_layout) return false;
+  if (!m_table || m_table->Count() == 0 || !m_splitter) return false;
   if (block < 1) block = 1;
   if (block > m_table->Count()) return false;
   const int start = m_table->ResumeOffset(block);
-  const CWString text = m_layout->GetFullText();
+  const CWString& text = m_text;
   const bool last = block == m_table->Count();
   const long long length = last ? static_cast<long long>(text.GetLength()) - start
                                 : static_cast<long long>(m_table->blocks[block - 1].end) - start + 1;
   // Nothing of the block is left to split.
   if (length <= 0 || start >= text.GetLength()) return false;
   m_splittingBlock = block;
-  m_layout->FireSplitPage(text.Mid(start, static_cast<int>(length)), start, false, last);
+  m_splitter->FireSplitPage(text.Mid(start, static_cast<int>(length)), start, false, last);
   return true;
 }
 
 void CTxtLinePageData::Fulfil(std::set<int>& wanted, int block, bool print) {
-  if (!block || !wanted.erase(block) || !wanted.empty() || !m_layout) return;
+  if (!block || !wanted.erase(block) || !wanted.empty() || !m_events) return;
   if (print)
-    m_layout->PrintPageDataReady();
+    m_events->PrintPageDataReady();
   else
-    m_layout->RenderPages();
+    m_events->RenderPages();
 }
 
 void CTxtLinePageData::OnLineBatch(PageBatch& batch, bool final) {
   if (!m_table) {
     for (auto& page : batch)
       if (!page.empty()) m_pages.push_back(std::move(page));
-    if (m_layout) m_layout->UpdateContentHeight();
+    if (m_events) m_events->UpdateContentHeight();
     CheckWishes(true);
     if (final) {
       PostToView(MessageLayoutComplete);
-      if (m_layout) m_layout->OnLayoutFinished();
+      if (m_events) m_events->OnLayoutFinished();
     }
     return;
   }
@@ -191,12 +185,12 @@ void CTxtLinePageData::OnLineBatch(PageBatch& batch, bool final) {
     }
   }
 
-  if (m_layout) {
-    const int pendingOffset = m_layout->GetPendingOffset();
-    m_layout->SetPendingPositionOffset(pendingOffset);
-    if (pendingOffset >= 0 && hadPages && last >= pendingOffset) m_layout->ApplyPendingOffset();
-    m_layout->UpdateContentHeight();
+  if (m_pending) {
+    const int pendingOffset = m_pending->GetPendingOffset();
+    m_pending->SetPendingPositionOffset(pendingOffset);
+    if (pendingOffset >= 0 && hadPages && last >= pendingOffset) m_pending->ApplyPendingOffset();
   }
+  if (m_events) m_events->UpdateContentHeight();
   if (!final && c == 0) return;
   // A block is wanted for its requested pages: a batch that does not bring them all yet
   // leaves the wish waiting for the next one.
@@ -211,8 +205,8 @@ void CTxtLinePageData::OnLineBatch(PageBatch& batch, bool final) {
     Fulfil(m_table->wantedForDisplay, split, false);
     Fulfil(m_table->wantedForPrint, split, true);
   }
-  if (hadPages && m_table->Count() > 0 && last == m_table->blocks.back().end && m_layout)
-    m_layout->OnLayoutFinished();
+  if (hadPages && m_table->Count() > 0 && last == m_table->blocks.back().end && m_events)
+    m_events->OnLayoutFinished();
   PostToView(MessageContinueSplit);
 }
 
@@ -256,11 +250,11 @@ void CTxtLinePageData::RequestBlocks(const std::vector<int>& pages, std::set<int
     if (SplitBlock(*wanted.begin())) return;
     wanted.erase(wanted.begin());
   }
-  if (!m_layout) return;
+  if (!m_events) return;
   if (print)
-    m_layout->PrintPageDataReady();
+    m_events->PrintPageDataReady();
   else
-    m_layout->RenderPages();
+    m_events->RenderPages();
 }
 
 void CTxtLinePageData::RequestShow(const std::vector<int>& pages) {
@@ -272,7 +266,7 @@ void CTxtLinePageData::RequestShow(const std::vector<int>& pages) {
     m_pendingShow = pages;
     return;
   }
-  if (m_layout) m_layout->RenderPages();
+  if (m_events) m_events->RenderPages();
 }
 
 void CTxtLinePageData::RequestPrint(const std::vector<int>& pages) {
@@ -284,14 +278,14 @@ void CTxtLinePageData::RequestPrint(const std::vector<int>& pages) {
     m_pendingPrint = pages;
     return;
   }
-  if (m_layout) m_layout->PrintPageDataReady();
+  if (m_events) m_events->PrintPageDataReady();
 }
 
 void CTxtLinePageData::RequestOffset(int offset) {
   if (!m_table) return;
   const int block = m_table->FindBlock(offset);
   if (block && offset < m_table->ResumeOffset(block)) {
-    if (m_layout) m_layout->ApplyPendingOffset();
+    if (m_pending) m_pending->ApplyPendingOffset();
     return;
   }
   SplitBlock(block);

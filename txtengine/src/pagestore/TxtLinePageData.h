@@ -36,14 +36,14 @@ struct LineBlockTable {
 
 class CTxtLinePageData : public CTxtPageDataBase {
  public:
-  CTxtLinePageData(ITxtPageLayout* layout, int blockSize);
+  CTxtLinePageData(const TxtStoreLinks& links, int blockSize);
 
   int GetPageCount() override;
   int GetPageEnd(int page) override;
   void OnLineBatch(PageBatch& batch, bool final) override;
   void SetPages(const PageBatch& pages) override { m_pages = pages; }
   void SetSavedEnds(const std::vector<int>& ends) override;
-  void BeginLayout(ITxtPageLayout* layout, bool fromFile, const CWString& pathOrText,
+  void BeginLayout(bool fromFile, const CWString& pathOrText,
                    const std::vector<int>& savedEnds) override;
   void RenderSingle(ISinglePageRender* layout, int page) override;
   void RenderDouble(IDoublePageRender* layout, int page) override;
@@ -73,7 +73,6 @@ class CTxtLinePageData : public CTxtPageDataBase {
   int BlockOfPage(int page, int* position) const;
   // The end of the text a block may reach: the last block runs to the end of the book.
   long long BlockLimit(int block) const;
-  int TextLength() const;
 
   int m_blockSize;
   std::unique_ptr<LineBlockTable> m_table;

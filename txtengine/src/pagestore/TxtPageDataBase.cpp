@@ -1,5 +1,20 @@
 #include "pagestore/TxtPageDataBase.h"
 
+namespace {
+
+const CWString& NoText() {
+  static const CWString empty;
+  return empty;
+}
+
+}  // namespace
+
+CTxtPageDataBase::CTxtPageDataBase(const TxtStoreLinks& links)
+    : m_splitter(links.splitter),
+      m_events(links.events),
+      m_pending(links.pending),
+      m_text(links.text ? links.text->GetFullText() : NoText()) {}
+
 const std::vector<int>& CTxtPageDataBase::EmptyPage() {
   static const std::vector<int> empty;
   return empty;
@@ -21,21 +36,23 @@ int CTxtPageDataBase::FindPageOfOffset(int offset) {
 }
 
 void CTxtPageDataBase::CheckWishes(bool withPrint) {
-  if (!m_layout) return;
-  const int pendingOffset = m_layout->GetPendingOffset();
-  m_layout->SetPendingPositionOffset(pendingOffset);
   const int count = GetPageCount();
-  if (pendingOffset >= 0 && count > 0 && GetPageEnd(count) >= pendingOffset) {
-    m_layout->ApplyPendingOffset();
-    return;
+  if (m_pending) {
+    const int pendingOffset = m_pending->GetPendingOffset();
+    m_pending->SetPendingPositionOffset(pendingOffset);
+    if (pendingOffset >= 0 && count > 0 && GetPageEnd(count) >= pendingOffset) {
+      m_pending->ApplyPendingOffset();
+      return;
+    }
   }
+  if (!m_events) return;
   if (!m_pendingShow.empty() && count >= m_pendingShow.back() - 1) {
     m_pendingShow.clear();
-    m_layout->RenderPages();
+    m_events->RenderPages();
   }
   if (withPrint && !m_pendingPrint.empty() && count >= m_pendingPrint.back() - 1) {
     m_pendingPrint.clear();
-    m_layout->PrintPageDataReady();
+    m_events->PrintPageDataReady();
   }
 }
 
@@ -51,5 +68,6 @@ std::vector<int> CTxtPageDataBase::SaneEnds(const std::vector<int>& ends, int te
 }
 
 void CTxtPageDataBase::PostToView(UINT message) {
-  if (m_layout && m_layout->GetViewWindow()) PostMessageW(m_layout->GetViewWindow(), message, 0, 0);
+  if (const HWND view = m_events ? m_events->GetViewWindow() : nullptr)
+    PostMessageW(view, message, 0, 0);
 }

@@ -5,7 +5,8 @@
 
 #include <vector>
 
-#include "pagestore/TxtPageLayout.h"
+#include "pagestore/TxtPageRender.h"
+#include "pagestore/TxtStoreLinks.h"
 #include "split/SplitRequest.h"
 
 class CTxtPageDataBase {
@@ -13,7 +14,8 @@ class CTxtPageDataBase {
   // The end of a page the store does not know (not split yet, or no such page).
   enum : int { kUnknownPageEnd = -1 };
 
-  explicit CTxtPageDataBase(ITxtPageLayout* layout) : m_layout(layout) {}
+  // The links stay the layout's; the store keeps the text source's string by reference.
+  explicit CTxtPageDataBase(const TxtStoreLinks& links);
   virtual ~CTxtPageDataBase() = default;
 
   CTxtPageDataBase(const CTxtPageDataBase&) = delete;
@@ -32,7 +34,7 @@ class CTxtPageDataBase {
   virtual void SetPages(const PageBatch& pages) {}
   virtual void SetSavedEnds(const std::vector<int>& ends) { m_savedEnds = ends; }
   // Adopts a saved table of page ends and starts the split of what it lacks.
-  virtual void BeginLayout(ITxtPageLayout* layout, bool fromFile, const CWString& pathOrText,
+  virtual void BeginLayout(bool fromFile, const CWString& pathOrText,
                            const std::vector<int>& savedEnds) {}
   virtual void RenderSingle(ISinglePageRender* layout, int page) {}
   virtual void RenderDouble(IDoublePageRender* layout, int page) {}
@@ -62,10 +64,15 @@ class CTxtPageDataBase {
   // (the last page of a book may end at textLength itself); 0 or less skips that bound.
   static std::vector<int> SaneEnds(const std::vector<int>& ends, int textLength);
   void PostToView(UINT message);
+  int TextLength() const { return m_text.GetLength(); }
 
   std::vector<int> m_savedEnds;
   std::vector<int> m_pendingShow;
   std::vector<int> m_pendingPrint;
-  ITxtPageLayout* m_layout;  // not owned: the layout owns the store
+  // Not owned: the layout owns the store and plays these roles for it.
+  ITxtSplitStarter* m_splitter;
+  ITxtPageStoreEvents* m_events;
+  ITxtPendingPosition* m_pending;
+  const CWString& m_text;
   PageBatch m_pages;
 };

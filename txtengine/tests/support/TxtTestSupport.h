@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "WString.h"
-#include "pagestore/TxtPageLayout.h"
+#include "pagestore/TxtPageRender.h"
+#include "pagestore/TxtStoreLinks.h"
 #include "split/SplitRequest.h"
 #include "winlayer/WindowObject.h"
 
@@ -45,9 +46,14 @@ bool EndsWith(const CWString& text, const wchar_t* tail);
 void PrintTo(const CWString& text, std::ostream* os);
 std::ostream& operator<<(std::ostream& os, const CWString& text);
 
-// A page layout that records its store's calls. Its view window is message-only and counts
-// MessageContinueSplit and MessageLayoutComplete.
-class RecordingLayout : public ITxtPageLayout, public ISinglePageRender, public IDoublePageRender {
+// A page layout that plays the four roles a store is linked to and records its store's calls.
+// Its view window is message-only and counts MessageContinueSplit and MessageLayoutComplete.
+class RecordingLayout : public ITxtTextSource,
+                        public ITxtSplitStarter,
+                        public ITxtPageStoreEvents,
+                        public ITxtPendingPosition,
+                        public ISinglePageRender,
+                        public IDoublePageRender {
  public:
   struct Fire {
     CWString textOrPath;
@@ -64,6 +70,8 @@ class RecordingLayout : public ITxtPageLayout, public ISinglePageRender, public 
   RecordingLayout();
   ~RecordingLayout();
 
+  TxtStoreLinks Links() { return TxtStoreLinks::Of(this); }
+
   void FireSplitPage(const CWString& textOrPath, int baseOffset, bool fromFile,
                      bool lastBlock) override;
   void RenderPages() override { ++renders; }
@@ -73,7 +81,7 @@ class RecordingLayout : public ITxtPageLayout, public ISinglePageRender, public 
   void UpdateContentHeight() override { ++heightUpdates; }
   int GetPendingOffset() const override { return pendingOffset; }
   void SetPendingPositionOffset(int offset) override { pendingPositionOffset = offset; }
-  CWString GetFullText() const override { return text; }
+  const CWString& GetFullText() const override { return ++textAsks, text; }
   HWND GetViewWindow() const override { return m_view.m_hWnd; }
 
   void ShowPage(int page, CTxtLinePageData&) override { shown.push_back({page, 'L', false}); }
@@ -87,6 +95,7 @@ class RecordingLayout : public ITxtPageLayout, public ISinglePageRender, public 
   int CompleteMessages() const { return m_view.completes; }
 
   CWString text;
+  mutable int textAsks = 0;
   std::vector<Fire> fires;
   int renders = 0;
   int printReady = 0;
