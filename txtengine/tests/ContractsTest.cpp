@@ -75,11 +75,9 @@ class RecordReleasingFactory : public CZVObjectRoot<IZQDocumentFactory, 1083> {
  public:
   RecordReleasingFactory() { SetAutoDelete(false); }
   HRESULT CreateDocument(const wchar_t*, HWND, ZQOpenParams params, IZQDocument**) override {
-    refsDuringCall = static_cast<CountedBuffer*>(params.content.p)->RefCountForTest();
+    refsDuringCall = static_cast<CountedBuffer*>(params.content)->RefCountForTest();
     sizeSeen = params.size;
-    params.content.Release();
-    params.position.Release();
-    params.pageInfo.Release();
+    ZQReleaseOpenParamsRefs(params);
     return E_NOTIMPL;
   }
   LONG refsDuringCall = 0;
@@ -89,13 +87,13 @@ class RecordReleasingFactory : public CZVObjectRoot<IZQDocumentFactory, 1083> {
 TEST(OpenParams, ByValueAddsOneReferenceForTheCallAndNoneAfter) {
   std::unique_ptr<CountedBuffer> owned(new CountedBuffer);
   CountedBuffer& buffer = *owned;
-  ZQOpenParams params;
+  CZQOpenRecord params;
   params.content = CZVPtr<IZVBuffer>(&buffer);
   ASSERT_EQ(1, buffer.RefCountForTest());
   RecordReleasingFactory factory;
   IZQDocumentFactory* f = &factory;
   IZQDocument* out = nullptr;
-  EXPECT_EQ(E_NOTIMPL, f->CreateDocument(L"a.txt", nullptr, params, &out));
+  EXPECT_EQ(E_NOTIMPL, f->CreateDocument(L"a.txt", nullptr, params.Record(), &out));
   EXPECT_EQ(2, factory.refsDuringCall);
   EXPECT_EQ(36u, factory.sizeSeen);
   EXPECT_EQ(1, buffer.RefCountForTest());
@@ -107,13 +105,30 @@ TEST(OpenParams, ByValueAddsOneReferenceForTheCallAndNoneAfter) {
 TEST(OpenParams, InterfacePointersAreTheSecondWordOfEachClientPointer) {
   std::unique_ptr<CountedBuffer> owned(new CountedBuffer);
   CountedBuffer& buffer = *owned;
-  ZQOpenParams params;
-  params.content = CZVPtr<IZVBuffer>(&buffer);
+  CZQOpenRecord record;
+  record.content = CZVPtr<IZVBuffer>(&buffer);
+  ZQOpenParams params = record.Record();
+  EXPECT_EQ(2, buffer.RefCountForTest());
   const unsigned* words = reinterpret_cast<const unsigned*>(&params);
   EXPECT_EQ(36u, words[0]);
   EXPECT_EQ(reinterpret_cast<UINT_PTR>(static_cast<IZVBuffer*>(&buffer)), words[2]);
   EXPECT_EQ(0u, words[6]);
   EXPECT_EQ(0u, words[8]);
+  ZQReleaseOpenParamsRefs(params);
+  EXPECT_EQ(1, buffer.RefCountForTest());
+  EXPECT_EQ(nullptr, params.content);
+}
+
+// What a callee built by another compiler sees: the 36 bytes themselves on the stack, so the
+// by-value argument is the bytes of the caller's record, not the address of a hidden copy.
+__attribute__((noinline)) unsigned __cdecl NotifierWordOf(ZQOpenParams params) {
+  return static_cast<unsigned>(reinterpret_cast<UINT_PTR>(params.notifier));
+}
+TEST(OpenParams, PassesByValueAsItsOwnBytes) {
+  typedef unsigned(__cdecl * AsWords)(unsigned, unsigned, unsigned, unsigned, unsigned,
+                                      unsigned, unsigned, unsigned, unsigned);
+  AsWords volatile words = reinterpret_cast<AsWords>(&NotifierWordOf);
+  EXPECT_EQ(0x1234u, words(36, 0, 0, 0x1234, 0, 0, 0, 0, 0));
 }
 
 TEST(FakeBookBiz, AnswersBothInterfacesAndKeepsItsBackgroundPerSize) {
