@@ -1,0 +1,329 @@
+#include "pages/TxtPageHandlerBase.h"
+
+#include <climits>
+#include <cwchar>
+
+#include "content/EnginePaths.h"
+#include "pagestore/TxtFullPageData.h"
+#include "pagestore/TxtLinePageData.h"
+
+namespace {
+
+// Moves that reach either end of any document: a hit may lie at any distance from the
+// body's start.
+const int kWholeText = INT_MAX / 4;
+
+const wchar_t kSelectionColour[] = L"#92b7dd";
+
+CWString ColourText(COLORREF colour) {
+  CWString text;
+  text.Format(L"#%02x%02x%02x", GetRValue(colour), GetGValue(colour), GetBValue(colour));
+  return text;
+}
+
+}  // namespace
+
+CWString GetTemplateFolder() {
+  static const CWString folder = GetEngineInstallDir() + L"\\template";
+  return folder;
+}
+
+CTxtPageHandlerBase::CTxtPageHandlerBase(ITxtPageView* view) : m_view(view) {}
+
+CTxtPageHandlerBase::~CTxtPageHandlerBase() {
+  m_hitRange.reset();
+  m_selectionRange.reset();
+}
+
+void CTxtPageHandlerBase::MakeStore() {
+  if (ReadFullOption())
+    m_store.reset(new CTxtFullPageData(TxtStoreLinks::Of(this)));
+  else
+    m_store.reset(new CTxtLinePageData(TxtStoreLinks::Of(this), ReadBlockOption()));
+}
+
+void CTxtPageHandlerBase::ResetBaseState() {
+  m_lastHitPage = -1;
+  m_searchText.Empty();
+  m_hitOffset = 0;
+  m_selectMode = 0;
+  m_pendingOffset = -1;
+  m_pendingPosition = {-1, 0, 0, 0};
+  m_documentReady = false;
+  m_layoutRunning = true;
+  ClearSearchHit();
+  ClearSelection();
+}
+
+void CTxtPageHandlerBase::OnNotifyLayoutFinished() {
+  if (m_store) m_store->OnSplitFinished();
+}
+
+const CWString& CTxtPageHandlerBase::GetFullText() const {
+  static const CWString none;
+  return m_view ? m_view->GetFullText() : none;
+}
+
+HWND CTxtPageHandlerBase::GetViewWindow() const {
+  return m_view ? m_view->GetViewWindow() : nullptr;
+}
+
+int CTxtPageHandlerBase::PageStart(int page) {
+  return page <= 1 ? 0 : GetPageEndOffset(page - 1) + 1;
+}
+
+int CTxtPageHandlerBase::FindPageOfOffset(int offset) {
+  const int count = GetPageCount();
+  int result = -1;
+  if (count > 0 && GetPageEndOffset(count) >= offset) {
+    int lo = 1;
+    int hi = count;
+    while (lo <= hi) {
+      const int mid = lo + (hi - lo) / 2;
+      if (GetPageEndOffset(mid) < offset)
+        lo = mid + 1;
+      else
+        hi = mid - 1;
+    }
+    result = lo <= count ? lo : -1;
+  }
+  wchar_t line[64];
+  swprintf(line, 64, L"%d %d %d %d\n", offset, 1, count, result);
+  OutputDebugStringW(line);
+  return result;
+}
+
+void CTxtPageHandlerBase::GotoOffset(int offset) {
+  const int count = GetPageCount();
+  if (m_documentReady && count > 0 && GetPageEndOffset(count) >= offset) {
+    const int page = FindPageOfOffset(offset);
+    if (page != -1) GotoPage({page, 0, 0, 0});
+    return;
+  }
+  m_pendingOffset = offset;
+  m_pendingPosition.page = -1;
+  if (m_documentReady && m_store) m_store->RequestOffset(offset);
+}
+
+int CTxtPageHandlerBase::ApplyPendingOffset() {
+  const int offset = m_pendingOffset;
+  m_pendingOffset = -1;
+  const int count = GetPageCount();
+  if (offset < 0 || count <= 0 || GetPageEndOffset(count) < offset) return 0;
+  const int page = FindPageOfOffset(offset);
+  if (page == -1) return 0;
+  GotoPage({page, 0, 0, 0});
+  return 1;
+}
+
+void CTxtPageHandlerBase::OnLayoutFinished() {
+  m_layoutRunning = false;
+  if (m_pendingPosition.page == kPendingLastPage) LastPage();
+  m_pendingPosition.page = -1;
+}
+
+int CTxtPageHandlerBase::GetStorePage() {
+  ZQPosition position = {0, 0, 0, 0};
+  GetPosition(&position);
+  return position.page;
+}
+
+void CTxtPageHandlerBase::ContinueSplit() {
+  if (m_store) m_store->ContinueSplit();
+}
+
+int CTxtPageHandlerBase::ShowSearchHit(bool forward, bool matchCase, bool continuing,
+                                       const SearchHit& hit, bool wrapped) {
+  if (hit.page == -1 || hit.page == 0) return 0;
+  m_searchText = hit.text;
+  ZQPosition position = {0, 0, 0, 0};
+  GetPosition(&position);
+  const bool sameScreen = IsSameScreen(m_lastHitPage, hit.page) &&
+                          IsSameScreen(m_lastHitPage, position.page);
+  if (!(continuing && sameScreen)) GotoPageIfOther({hit.page, 0, 0, 0});
+  pv::CDocument* document = m_view ? m_view->GetDocument() : nullptr;
+  if (!document || !m_view->GetBody()) return 0;
+
+  const int length = m_searchText.GetLength();
+  pv::RangePtr range;
+  if (continuing && IsSameScreen(m_lastHitPage, hit.page) && !wrapped) {
+    range = document->CreateSelectionRange();
+    if (!range) return 0;
+    if (range->GetText() != m_searchText) {
+      // The selection moved off the last hit: rebuild it from the hit's offset.
+      range->MoveStart(L"character", -kWholeText);
+      range->MoveEnd(L"character", -kWholeText);
+      range->MoveEnd(L"character", m_hitOffset + length);
+      range->MoveStart(L"character", m_hitOffset);
+    }
+    if (forward) {
+      range->MoveStart(L"character", length);
+      range->MoveEnd(L"character", kWholeText);
+    } else {
+      range->MoveStart(L"character", -kWholeText);
+      range->MoveEnd(L"character", -length);
+    }
+  } else {
+    range = document->CreateBodyTextRange();
+    MoveRangeToCurrentPage(range);
+    if (!range) return 0;
+    m_hitOffset = 0;
+  }
+  m_lastHitPage = hit.page;
+  if (!range->FindText(m_searchText.GetString(), forward ? 0 : -1,
+                       matchCase ? pv::kFindMatchCase : 0))
+    return 0;
+  ClearSearchHit();
+  m_hitRange = range->Duplicate();
+  PaintSearchHit();
+  ScrollRangeIntoView(m_hitRange);
+  pv::RangePtr measure = range->Duplicate();
+  m_hitOffset = -measure->MoveStart(L"character", -kWholeText);
+  return 1;
+}
+
+bool CTxtPageHandlerBase::OnSelectMouseDown(POINT point) {
+  ClearSelection();
+  if (m_view) m_selectionRange = m_view->RangeFromPoint(point);
+  return m_selectionRange != nullptr;
+}
+
+void CTxtPageHandlerBase::OnSelectMouseMove(POINT point) {
+  if (!m_view) return;
+  pv::RangePtr anchor = GetAnchorRange();
+  pv::ElementPtr anchorElement = GetAnchorElement();
+  if (!anchor || !anchorElement) return;
+  RECT rect = {};
+  GetAnchorRect(&rect);
+  if (m_selectionRange) UnpaintSelection(m_selectionRange);
+  pv::ElementPtr marker = GetMarkerElement();
+  if (marker) marker->Style().SetDisplay(L"none");
+
+  // The range the selection reaches: at the point, or an end of the anchor element's text
+  // when the pointer is above or below it.
+  auto elementEnd = [&](bool toStart) {
+    pv::RangePtr r = m_view->RangeFromElement(anchorElement);
+    if (r) r->Collapse(toStart);
+    return r;
+  };
+  pv::RangePtr s;
+  const bool inside = point.x >= rect.left && point.x <= rect.right && point.y >= rect.top &&
+                      point.y <= rect.bottom;
+  if (inside) {
+    s = m_view->RangeFromPoint(point);
+  } else if (point.x < rect.left || point.x > rect.right) {
+    if (point.y < rect.top) {
+      s = elementEnd(true);
+    } else if (point.y > rect.bottom) {
+      s = elementEnd(false);
+    } else {
+      // Beside the column: the selection follows the pointer's line from the column's left.
+      POINT p = {rect.left, point.y};
+      s = m_view->RangeFromPoint(p);
+    }
+  } else if (point.y < rect.top) {
+    RECT client = {};
+    GetClientRect(m_view->GetViewWindow(), &client);
+    if (rect.top > client.bottom) {
+      if (marker) marker->Style().SetDisplay(L"");
+      return;
+    }
+    POINT p = {point.x, rect.top};
+    s = m_view->RangeFromPoint(p);
+  } else {
+    s = elementEnd(false);
+  }
+
+  if (s && m_selectionRange) {
+    if (s->CompareEndPoints(pv::EndPoints::kStartToStart, *anchor) < 0) {
+      m_selectionRange->SetEndPoint(pv::EndPoints::kStartToStart, *s);
+      m_selectionRange->SetEndPoint(pv::EndPoints::kEndToStart, *anchor);
+    } else {
+      m_selectionRange->SetEndPoint(pv::EndPoints::kStartToStart, *anchor);
+      m_selectionRange->SetEndPoint(pv::EndPoints::kEndToStart, *s);
+    }
+    PaintSelection(m_selectionRange);
+  }
+  if (marker) marker->Style().SetDisplay(L"");
+}
+
+void CTxtPageHandlerBase::PaintSelection(const pv::RangePtr& range) {
+  if (range) range->ExecCommand(L"BackColor", kSelectionColour);
+}
+
+void CTxtPageHandlerBase::UnpaintSelection(const pv::RangePtr& range) {
+  if (!range) return;
+  range->ExecCommand(L"BackColor", L"");
+  pv::CDocument* document = m_view ? m_view->GetDocument() : nullptr;
+  if (!document) return;
+  for (const pv::ElementPtr& font : document->GetElementsByTagName(L"FONT"))
+    font->RemoveNode(false);
+}
+
+void CTxtPageHandlerBase::ClearSelection() {
+  if (!m_selectionRange) return;
+  UnpaintSelection(m_selectionRange);
+  m_selectionRange.reset();
+}
+
+void CTxtPageHandlerBase::RunSelection(pv::RangePtr range) {
+  m_selecting = 1;
+  if (range) range->Select();
+  m_selecting = 0;
+}
+
+void CTxtPageHandlerBase::GetAnchorRect(RECT* out) {
+  if (!out) return;
+  *out = RECT{};
+  pv::ElementPtr element = GetAnchorElement();
+  if (!element || !m_view) return;
+  pv::RangePtr range = m_view->RangeFromElement(element);
+  if (range) *out = range->GetBoundingClientRect();
+}
+
+void CTxtPageHandlerBase::PaintSearchHit() {
+  if (m_hitRange) m_hitRange->ExecCommand(L"BackColor", kSelectionColour);
+}
+
+void CTxtPageHandlerBase::UnpaintSearchHit() {
+  if (m_hitRange) m_hitRange->ExecCommand(L"BackColor", L"");
+}
+
+void CTxtPageHandlerBase::ClearSearchHit() {
+  UnpaintSearchHit();
+  m_hitRange.reset();
+}
+
+int CTxtPageHandlerBase::HitTest(int x, int y) {
+  if (m_selectAll) return kHitSelection;
+  if (!m_view || !m_view->GetDocument()) return kHitNothing;
+  POINT point = {x, y};
+  ScreenToClient(m_view->GetViewWindow(), &point);
+  if (m_selectionRange && m_view->PointInRange(m_selectionRange, point)) return kHitSelection;
+  if ((GetPageMode() == 1 || m_selectMode) && m_hitRange &&
+      m_view->PointInRange(m_hitRange, point))
+    return kHitSearchHit;
+  pv::RangePtr range = m_view->RangeFromPoint(point);
+  if (range && range->Expand(L"character")) {
+    CWString text = range->GetText();
+    text.Remove(L'\x3000');
+    text.Remove(L' ');
+    if (!text.IsEmpty()) return kHitCharacter;
+    if (m_selectionRange || m_hitRange) return kHitBlank;
+  }
+  return kHitNothing;
+}
+
+void CTxtPageHandlerBase::SetTextColor(COLORREF colour) {
+  if (!m_documentReady || !m_view) return;
+  pv::ElementPtr body = m_view->GetBody();
+  if (!body) return;
+  m_textColor = colour;
+  body->Style().SetColor(ColourText(colour).GetString());
+}
+
+void CTxtPageHandlerBase::SetFontFamily(const CWString& face) {
+  if (!m_documentReady || !m_view) return;
+  pv::ElementPtr content = m_view->GetElementById(L"content");
+  if (content) content->Style().SetFontFamily(face.GetString());
+}
