@@ -24,6 +24,7 @@ class Results : public ISplitPageCallback {
  public:
   void OnNotifyLayoutResult(std::vector<int>* ends) override {
     pageEnds.insert(pageEnds.end(), ends->begin(), ends->end());
+    endMessageSizes.push_back(ends->size());
     ++endMessages;
   }
   void OnNotifyLineBaseResult(PageBatch* batch, bool final) override {
@@ -40,8 +41,17 @@ class Results : public ISplitPageCallback {
     return ends;
   }
 
+  // The page count of each batch that held pages.
+  std::vector<size_t> BatchSizes() const {
+    std::vector<size_t> sizes;
+    for (const SplitBatch& b : batches)
+      if (!b.pages.empty()) sizes.push_back(b.pages.size());
+    return sizes;
+  }
+
   std::vector<SplitBatch> batches;
   std::vector<int> pageEnds;
+  std::vector<size_t> endMessageSizes;
   int endMessages = 0;
   int finals = 0;
   int finished = 0;
@@ -177,7 +187,8 @@ TEST(ThreadSplit, AFaceTheSystemLacksIsMeasuredAsSongTi) {
 }
 
 TEST(ProcessSplit, TheProgramSplitsExactlyAsTheEngineFromTheSharedBlock) {
-  const CWString text = Novel(120000);
+  // Long enough for three batches.
+  const CWString text = Novel(450000);
   Results engine;
   {
     Options options(false);
@@ -191,8 +202,12 @@ TEST(ProcessSplit, TheProgramSplitsExactlyAsTheEngineFromTheSharedBlock) {
   handler.StartSplit(Request(text));
   ASSERT_NE(nullptr, dynamic_cast<CProcessSplitPageStrategy*>(handler.GetStrategy()));
   ASSERT_TRUE(PumpUntil([&] { return program.finished == 1; }, 30000));
-  EXPECT_GE(program.endMessages, 2);
+  EXPECT_GE(program.endMessages, 3);
   EXPECT_EQ(engine.BatchPageEnds(), program.pageEnds);
+  // One page assembler: the program sends the engine's batches, 4 pages, then 501 at a time.
+  EXPECT_EQ(engine.BatchSizes(), program.endMessageSizes);
+  EXPECT_EQ(4u, program.endMessageSizes.front());
+  EXPECT_EQ(501u, program.endMessageSizes[1]);
   EXPECT_TRUE(program.batches.empty());
 }
 

@@ -6,8 +6,9 @@
 // a block name is given, else the file at path decoded exactly as the engine decodes it. It
 // is split from the base offset on with the engine's own line breaking, in the face and line
 // height that the font size gives (TextLineRule.h), and every page end (a document index) goes
-// to the reply window by WM_COPYDATA with this process's id as wParam: the first 4 pages at
-// once, then 501 at a time, the rest at the end. Then the program exits.
+// to the reply window by WM_COPYDATA with this process's id as wParam, in the engine's own
+// batches (splitcore::CPageAssembler: the first 4 pages at once, then 501 at a time, the rest
+// at the end). Then the program exits.
 #include <windows.h>
 
 #include <memory>
@@ -15,6 +16,7 @@
 
 #include "TextLineRule.h"
 #include "splitcore/LineBreaker.h"
+#include "splitcore/PageAssembler.h"
 #include "splitcore/SplitArgs.h"
 #include "splitcore/SplitFont.h"
 #include "splitcore/TextFileLoad.h"
@@ -54,49 +56,31 @@ class SharedText {
   int m_length = 0;
 };
 
-class PageEndSender : public splitcore::ILineSink {
+// Sends each batch's page ends: the end of a page is the end of its last line.
+class PageEndSender : public splitcore::CPageAssembler::IBatchTarget {
  public:
-  PageEndSender(HWND reply, int base, int linesPerPage)
-      : m_reply(reply), m_base(base), m_linesPerPage(linesPerPage) {}
+  explicit PageEndSender(HWND reply) : m_reply(reply) {}
 
-  bool AddLine(int index) override {
-    if (++m_lines < m_linesPerPage) return true;
-    m_lines = 0;
-    m_pending.push_back(m_base + index);
-    if (m_pending.size() >= (m_sent == 0 ? 4u : 501u)) return Send();
-    return true;
-  }
-
-  // The last line of the book ends one past its last character, as the engine's own split
-  // ends a last block.
-  bool Finish(int length) {
-    m_pending.push_back(m_base + length);
-    return Send();
-  }
-
- private:
-  bool Send() {
-    if (m_pending.empty()) return true;
+  bool Deliver(splitcore::PageBatch&& batch, bool) override {
+    std::vector<int> ends;
+    ends.reserve(batch.size());
+    for (const std::vector<int>& page : batch)
+      if (!page.empty()) ends.push_back(page.back());
+    if (ends.empty()) return true;
     COPYDATASTRUCT data;
     data.dwData = 0;
-    data.cbData = static_cast<DWORD>(m_pending.size() * sizeof(int));
-    data.lpData = m_pending.data();
+    data.cbData = static_cast<DWORD>(ends.size() * sizeof(int));
+    data.lpData = ends.data();
     DWORD_PTR answer = 0;
     const bool sent = SendMessageTimeoutW(m_reply, WM_COPYDATA,
                                           static_cast<WPARAM>(GetCurrentProcessId()),
                                           reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG,
                                           60000, &answer) != 0;
-    m_sent += m_pending.size();
-    m_pending.clear();
     return sent || IsWindow(m_reply);
   }
 
+ private:
   HWND m_reply;
-  int m_base;
-  int m_linesPerPage;
-  int m_lines = 0;
-  size_t m_sent = 0;
-  std::vector<int> m_pending;
 };
 
 struct MemoryDc {
@@ -118,13 +102,15 @@ int Split(const splitcore::SplitArgs& args, const wchar_t* text, int length) {
   GetTextMetricsW(dc.dc, &metrics);
   std::unique_ptr<splitcore::CTextMeasurer> measurer(
       new splitcore::CTextMeasurer(dc.dc, splitcore::PickWidthSource(metrics)));
-  const int lineHeight = TextLineHeightForFontSize(args.fontSize);
-  const int linesPerPage = args.pageHeight / lineHeight > 0 ? args.pageHeight / lineHeight : 1;
-  PageEndSender sender(args.replyWindow, base, linesPerPage);
+  const int linesPerPage =
+      splitcore::LinesPerPage(args.pageHeight, TextLineHeightForFontSize(args.fontSize));
+  PageEndSender sender(args.replyWindow);
+  // The whole rest of the book: a last block, whose last line ends one past its last character.
+  splitcore::CPageAssembler pages(base, true, linesPerPage, sender);
   splitcore::CLineBreaker breaker(*measurer, args.lineWidth);
   const int rest = length - base;
-  if (breaker.Run(text + base, rest, sender, nullptr) == splitcore::SplitOutcome::Finished)
-    sender.Finish(rest);
+  if (breaker.Run(text + base, rest, pages, nullptr) == splitcore::SplitOutcome::Finished)
+    pages.Finish(rest, breaker.LastLineEmpty());
   return kDone;
 }
 

@@ -56,7 +56,8 @@ void CInnerSplitWnd::DoSplit() {
   std::unique_ptr<splitcore::CTextMeasurer> measurer(
       new splitcore::CTextMeasurer(dc.dc, m_source));
   splitcore::CLineBreaker breaker(*measurer, m_request.lineWidth);
-  CSplitPageAssembler pages(m_request, *this);
+  splitcore::CPageAssembler pages(m_request.baseOffset, m_request.lastBlock,
+                                 m_request.LinesPerPage(), *this);
   const splitcore::SplitOutcome outcome =
       breaker.Run(text.GetString(), text.GetLength(), pages, m_stopEvent);
   if (outcome == splitcore::SplitOutcome::Finished) {

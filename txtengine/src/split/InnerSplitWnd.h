@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "split/ResultChannel.h"
-#include "split/SplitPageAssembler.h"
+#include "splitcore/PageAssembler.h"
 #include "split/SplitRequest.h"
 #include "splitcore/LineBreaker.h"
 #include "winlayer/WindowObject.h"
 
-class CInnerSplitWnd : public wl::CWindowObject, private CSplitPageAssembler::IBatchTarget {
+class CInnerSplitWnd : public wl::CWindowObject, private splitcore::CPageAssembler::IBatchTarget {
  public:
   CInnerSplitWnd(const SplitRequest& request, HANDLE stopEvent,
                  std::shared_ptr<CResultChannel> result);

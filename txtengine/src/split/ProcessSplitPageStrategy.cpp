@@ -4,11 +4,11 @@
 
 #include "ZvTrakLog.h"
 #include "content/EnginePaths.h"
-#include "split/ThreadSplitPageStrategy.h"
+#include "split/SplitResultWindow.h"
 #include "splitcore/SplitArgs.h"
 
-CProcessSplitPageStrategy::CProcessSplitPageStrategy(CSplitPageStrategyHandler* handler)
-    : m_handler(handler), m_dispatch(handler, this) {
+CProcessSplitPageStrategy::CProcessSplitPageStrategy(ISplitPageCallback* callback)
+    : CSplitPageStragegyBase(callback), m_dispatch(this) {
   CreateSplitResultWindow(m_dispatch);
 }
 
@@ -94,7 +94,7 @@ void CProcessSplitPageStrategy::Stop() {
 }
 
 void CProcessSplitPageStrategy::OnSplitTaskComplete() {
-  if (m_handler && m_handler->GetLayout()) m_handler->GetLayout()->OnNotifyLayoutFinished();
+  if (Callback()) Callback()->OnNotifyLayoutFinished();
 }
 
 bool CProcessSplitPageStrategy::AcceptPageEnds(DWORD sender, const int* ends, int count,
@@ -113,7 +113,7 @@ LRESULT CProcessSplitPageStrategy::CProcessSplitMsgDispatch::OnCopyData(UINT, WP
   const int count = static_cast<int>(data->cbData / sizeof(int));
   if (m_owner->AcceptPageEnds(static_cast<DWORD>(wParam), static_cast<const int*>(data->lpData),
                               count, ends) &&
-      m_handler && m_handler->GetLayout())
-    m_handler->GetLayout()->OnNotifyLayoutResult(&ends);
+      m_owner->Callback())
+    m_owner->Callback()->OnNotifyLayoutResult(&ends);
   return TRUE;
 }

@@ -6,13 +6,13 @@
 
 #include "split/PageEndFilter.h"
 #include "split/SharedTextBlock.h"
-#include "split/SplitPageStrategy.h"
+#include "split/SplitPageStrategyBase.h"
 #include "winlayer/CritSec.h"
 #include "winlayer/WindowObject.h"
 
 class CProcessSplitPageStrategy : public CSplitPageStragegyBase {
  public:
-  explicit CProcessSplitPageStrategy(CSplitPageStrategyHandler* handler);
+  explicit CProcessSplitPageStrategy(ISplitPageCallback* callback);
   ~CProcessSplitPageStrategy() override;
 
   // Task thread: starts the program and waits for it or for the stop event.
@@ -39,19 +39,16 @@ class CProcessSplitPageStrategy : public CSplitPageStragegyBase {
  private:
   class CProcessSplitMsgDispatch : public wl::CWindowObject {
    public:
-    CProcessSplitMsgDispatch(CSplitPageStrategyHandler* handler, CProcessSplitPageStrategy* owner)
-        : m_handler(handler), m_owner(owner) {}
+    explicit CProcessSplitMsgDispatch(CProcessSplitPageStrategy* owner) : m_owner(owner) {}
     WL_BEGIN_MSG_MAP(CProcessSplitMsgDispatch)
       WL_MESSAGE_HANDLER(WM_COPYDATA, OnCopyData)
     WL_END_MSG_MAP()
 
    private:
     LRESULT OnCopyData(UINT, WPARAM wParam, LPARAM lParam, BOOL&);
-    CSplitPageStrategyHandler* m_handler;
     CProcessSplitPageStrategy* m_owner;
   };
 
-  CSplitPageStrategyHandler* m_handler;
   CProcessSplitMsgDispatch m_dispatch;
   wl::CCritSec m_lock;  // the program's handle and id, the block and the accepted range
   HANDLE m_stopEvent = nullptr;

@@ -23,9 +23,9 @@ void CSplitPageStrategyHandler::StartSplit(const SplitRequest& request) {
   tasks.SetMaxRunning(3);
   StopCurrent();
   if (request.mode != 1 || ReadFullOption())
-    m_strategy.reset(new CProcessSplitPageStrategy(this));
+    m_strategy.reset(new CProcessSplitPageStrategy(m_layout));
   else
-    m_strategy.reset(new CThreadSplitPageStrategy(this));
+    m_strategy.reset(new CThreadSplitPageStrategy(m_layout));
   CZQTaskEx* task =
       new TxtSplitPageOutProcessTask(tasks.m_hWnd, this, m_strategy.get(), request);
   const int id = tasks.AddTask(task);

@@ -1,25 +1,13 @@
-// Runs a page layout's split as a split task, in the engine's thread or in the split program,
-// and hands the results to the layout.
+// Runs a page layout's split as a split task, in the engine's thread or in the split program;
+// the strategy it makes hands the results to the layout's callback.
 #pragma once
 
 #include <memory>
 
 #include "engine/TxtEngine.h"
+#include "split/SplitPageStrategyBase.h"
 #include "split/SplitRequest.h"
 #include "tasks/ZQTaskEx.h"
-
-class CSplitPageStrategyHandler;
-
-class CSplitPageStragegyBase {
- public:
-  virtual ~CSplitPageStragegyBase() = default;
-  // On the task thread.
-  virtual void Start(SplitRequest* request, HANDLE stopEvent) = 0;
-  // On the UI thread, once the task no longer runs.
-  virtual void Stop() = 0;
-  // On the UI thread: the split task ended by itself (it was not stopped).
-  virtual void OnSplitTaskComplete() {}
-};
 
 // Holds a layout's one strategy and one split task; each split start replaces both.
 class CSplitPageStrategyHandler : public IZQTaskCallback {
@@ -34,7 +22,6 @@ class CSplitPageStrategyHandler : public IZQTaskCallback {
   // 1; otherwise the engine's split thread.
   void StartSplit(const SplitRequest& request);
 
-  ISplitPageCallback* GetLayout() const { return m_layout; }
   CSplitPageStragegyBase* GetStrategy() const { return m_strategy.get(); }
   int GetTaskId() const { return m_taskId; }
 

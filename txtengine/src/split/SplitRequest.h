@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "WString.h"
+#include "splitcore/PageAssembler.h"
 
 // Copied by value into the split task. Offsets are 0-based indexes into the whole decoded
 // text; a line or page end is the index of its last character.
@@ -25,16 +26,10 @@ struct SplitRequest {
   // beyond it are refused when it reads the file itself.
   int documentLength = -1;
 
-  // Lines per page: at least 1, never dividing by a line height of 0.
-  int LinesPerPage() const {
-    const int lh = lineHeight > 0 ? lineHeight : 1;
-    const int lines = pageHeight / lh;
-    return lines > 0 ? lines : 1;
-  }
+  int LinesPerPage() const { return splitcore::LinesPerPage(pageHeight, lineHeight); }
 };
 
-// A batch of pages, each the line ends of one page.
-typedef std::vector<std::vector<int>> PageBatch;
+using splitcore::PageBatch;
 
 // The split results, on the UI thread. The vectors stay the caller's; they are freed after the
 // call.

@@ -1,15 +1,11 @@
 #include "split/ThreadSplitPageStrategy.h"
 
 #include "split/InnerSplitWnd.h"
+#include "split/SplitResultWindow.h"
 
-HWND CreateSplitResultWindow(wl::CWindowObject& window) {
-  return window.Create(nullptr, nullptr, nullptr,
-                       WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                       WS_EX_APPWINDOW | WS_EX_WINDOWEDGE);
-}
-
-CThreadSplitPageStrategy::CThreadSplitPageStrategy(CSplitPageStrategyHandler* handler)
-    : m_dispatch(handler),
+CThreadSplitPageStrategy::CThreadSplitPageStrategy(ISplitPageCallback* callback)
+    : CSplitPageStragegyBase(callback),
+      m_dispatch(callback),
       m_channel(std::make_shared<CResultChannel>(CreateSplitResultWindow(m_dispatch))) {}
 
 CThreadSplitPageStrategy::~CThreadSplitPageStrategy() { Stop(); }
@@ -33,8 +29,7 @@ void CThreadSplitPageStrategy::Stop() {
 LRESULT CThreadSplitPageStrategy::CThreadSplitMsgDispatch::OnLayoutResult(UINT, WPARAM wParam,
                                                                           LPARAM lParam, BOOL&) {
   PageBatch* batch = reinterpret_cast<PageBatch*>(wParam);
-  if (batch && m_handler && m_handler->GetLayout())
-    m_handler->GetLayout()->OnNotifyLineBaseResult(batch, lParam != 0);
+  if (batch && m_callback) m_callback->OnNotifyLineBaseResult(batch, lParam != 0);
   FreePostedBatch(batch);
   return TRUE;
 }

@@ -6,12 +6,12 @@
 
 #include "engine/TxtMessages.h"
 #include "split/ResultChannel.h"
-#include "split/SplitPageStrategy.h"
+#include "split/SplitPageStrategyBase.h"
 #include "winlayer/WindowObject.h"
 
 class CThreadSplitPageStrategy : public CSplitPageStragegyBase {
  public:
-  explicit CThreadSplitPageStrategy(CSplitPageStrategyHandler* handler);
+  explicit CThreadSplitPageStrategy(ISplitPageCallback* callback);
   ~CThreadSplitPageStrategy() override;
 
   void Start(SplitRequest* request, HANDLE stopEvent) override;
@@ -24,19 +24,16 @@ class CThreadSplitPageStrategy : public CSplitPageStragegyBase {
   // Hands LAYOUT_RESULT batches to the layout.
   class CThreadSplitMsgDispatch : public wl::CWindowObject {
    public:
-    explicit CThreadSplitMsgDispatch(CSplitPageStrategyHandler* handler) : m_handler(handler) {}
+    explicit CThreadSplitMsgDispatch(ISplitPageCallback* callback) : m_callback(callback) {}
     WL_BEGIN_MSG_MAP(CThreadSplitMsgDispatch)
       WL_MESSAGE_HANDLER(LAYOUT_RESULT, OnLayoutResult)
     WL_END_MSG_MAP()
 
    private:
     LRESULT OnLayoutResult(UINT, WPARAM wParam, LPARAM lParam, BOOL&);
-    CSplitPageStrategyHandler* m_handler;
+    ISplitPageCallback* m_callback;
   };
 
   CThreadSplitMsgDispatch m_dispatch;
   std::shared_ptr<CResultChannel> m_channel;
 };
-
-// Makes a hidden top-level result window for a strategy.
-HWND CreateSplitResultWindow(wl::CWindowObject& window);

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "StringConvert.h"
-#include "split/SplitPageAssembler.h"
+#include "splitcore/PageAssembler.h"
 #include "splitcore/LineBreaker.h"
 
 TempFolder::TempFolder() {
@@ -107,7 +107,7 @@ int RecordingLayout::ApplyPendingOffset() {
 
 namespace {
 
-class Collector : public CSplitPageAssembler::IBatchTarget {
+class Collector : public splitcore::CPageAssembler::IBatchTarget {
  public:
   bool Deliver(PageBatch&& batch, bool final) override {
     batches.push_back(SplitBatch{std::move(batch), final});
@@ -120,13 +120,8 @@ class Collector : public CSplitPageAssembler::IBatchTarget {
 
 std::vector<SplitBatch> SplitWithTable1(const CWString& text, int baseOffset, bool lastBlock,
                                         int lineWidth, int linesPerPage) {
-  SplitRequest request;
-  request.baseOffset = baseOffset;
-  request.lastBlock = lastBlock;
-  request.lineHeight = 1;
-  request.pageHeight = linesPerPage;
   Collector collector;
-  CSplitPageAssembler pages(request, collector);
+  splitcore::CPageAssembler pages(baseOffset, lastBlock, linesPerPage, collector);
   splitcore::CTextMeasurer measurer(nullptr, splitcore::WidthSource::Table1);
   splitcore::CLineBreaker breaker(measurer, lineWidth);
   if (breaker.Run(text.GetString(), text.GetLength(), pages, nullptr) ==

@@ -1,0 +1,46 @@
+#include "splitcore/PageAssembler.h"
+
+namespace splitcore {
+
+int LinesPerPage(int pageHeight, int lineHeight) {
+  const int lh = lineHeight > 0 ? lineHeight : 1;
+  const int lines = pageHeight / lh;
+  return lines > 0 ? lines : 1;
+}
+
+CPageAssembler::CPageAssembler(int baseOffset, bool lastBlock, int linesPerPage,
+                               IBatchTarget& target)
+    : m_target(target),
+      m_base(baseOffset),
+      m_lastBlock(lastBlock),
+      m_linesPerPage(linesPerPage > 0 ? linesPerPage : 1) {}
+
+bool CPageAssembler::AddLine(int index) {
+  m_page.push_back(m_base + index);
+  if (static_cast<int>(m_page.size()) >= m_linesPerPage) {
+    m_batch.push_back(std::move(m_page));
+    m_page.clear();
+    const size_t limit = m_firstBatch ? kFirstBatchPages : kBatchPages;
+    if (m_batch.size() >= limit) return Post(false);
+  }
+  return true;
+}
+
+void CPageAssembler::Finish(int length, bool lastLineEmpty) {
+  // A last block ends one past its last character, even after a closing line break.
+  if (!lastLineEmpty || m_lastBlock) m_page.push_back(m_base + length - (m_lastBlock ? 0 : 1));
+  if (!m_page.empty()) {
+    m_batch.push_back(std::move(m_page));
+    m_page.clear();
+  }
+  Post(true);
+}
+
+bool CPageAssembler::Post(bool final) {
+  PageBatch batch;
+  batch.swap(m_batch);
+  m_firstBatch = false;
+  return m_target.Deliver(std::move(batch), final);
+}
+
+}  // namespace splitcore
