@@ -1,0 +1,15 @@
+#pragma once
+// The whole base library.
+#include "glint/Color.h"
+#include "glint/Decode.h"
+#include "glint/Font.h"
+#include "glint/Image.h"
+#include "glint/MonitorUtils.h"
+#include "glint/Property.h"
+#include "glint/Render.h"
+#include "glint/Resources.h"
+#include "glint/Theme.h"
+#include "glint/TinyXml.h"
+#include "glint/Utils.h"
+#include "glint/Xml.h"
+#include "glint/ZipResMgr.h"
