@@ -8,6 +8,8 @@ enum : UINT {
   MessageContinueSplit = WM_USER + 102,     // 1126: a block's split has ended
   MessageLayoutComplete = WM_USER + 103,    // 1127: the whole book is split
   LAYOUT_RESULT = WM_USER + 111,            // 1135: a batch of pages from the split thread
+  MessageSearchProgress = WM_USER + 150,    // 1174: 50 more pages searched, or all of them
+  MessageSearchFirstHit = WM_USER + 151,    // 1175: the search found its first hit
   MessageTaskComplete = WM_USER + 2000,     // 3024: a task thread has finished
   MessageTaskNotify = WM_USER + 2001,       // 3025
   MessageTaskStartFailed = WM_USER + 2008,  // 3032: a task could not start

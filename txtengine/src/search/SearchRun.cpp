@@ -1,0 +1,128 @@
+#include "search/SearchRun.h"
+
+#include <wctype.h>
+
+#include <string_view>
+
+#include "engine/TxtMessages.h"
+
+wchar_t FoldCase(wchar_t c) {
+  if (c < 0x80) return (c >= L'A' && c <= L'Z') ? wchar_t(c + 0x20) : c;
+  // Latin-1: À-Þ except ×.
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return wchar_t(c + 0x20);
+  // Latin Extended-A: capitals at even units, with the odd-paired run Ĺ-Ň and Ź-Ž; İ stays
+  // (its lower case is two units); Ÿ folds to ÿ.
+  if (c >= 0x100 && c <= 0x17F) {
+    if (c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
+    if (c == 0x178) return 0xFF;
+    const bool oddPaired = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if (oddPaired) return (c & 1) ? wchar_t(c + 1) : c;
+    return (c & 1) ? c : wchar_t(c + 1);
+  }
+  // Greek capitals Α-Ω (no capital at 0x3A2) and the accented ones.
+  if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return wchar_t(c + 0x20);
+  if (c == 0x386) return 0x3AC;
+  if (c >= 0x388 && c <= 0x38A) return wchar_t(c + 0x25);
+  if (c == 0x38C) return 0x3CC;
+  if (c == 0x38E || c == 0x38F) return wchar_t(c + 0x3F);
+  // Cyrillic Ѐ-Џ and А-Я.
+  if (c >= 0x400 && c <= 0x40F) return wchar_t(c + 0x50);
+  if (c >= 0x410 && c <= 0x42F) return wchar_t(c + 0x20);
+  // Full-width Ａ-Ｚ.
+  if (c >= 0xFF21 && c <= 0xFF3A) return wchar_t(c + 0x20);
+  return static_cast<wchar_t>(towlower(c));
+}
+
+int FindNoCase(const wchar_t* line, int lineLength, const wchar_t* text, int textLength,
+               int start) {
+  if (!text || textLength <= 0 || start < 0 || start > lineLength || !line) return -1;
+  for (int i = start; i + textLength <= lineLength; ++i) {
+    int k = 0;
+    while (k < textLength && FoldCase(line[i + k]) == FoldCase(text[k])) ++k;
+    if (k == textLength) return i;
+  }
+  return -1;
+}
+
+void SnapshotPages(SearchState& state, ISearchPageSource& layout) {
+  state.pages.clear();
+  const int count = layout.GetSnapshotPageCount();
+  for (int p = 1; p <= count; ++p) state.pages.push_back(layout.GetSnapshotPageLines(p));
+}
+
+namespace {
+
+// One line of the book, [start, end] inclusive, searched for every non-overlapping occurrence.
+void SearchLine(SearchState& state, ISearchSource& source, std::wstring_view book, int start,
+                int end, int page, SearchHit& building) {
+  if (start > end) return;
+  const std::wstring_view line = book.substr(start, end - start + 1);
+  const CWString& wanted = building.text;
+  const int wantedLength = wanted.GetLength();
+  const std::wstring_view text(wanted.GetString(), wantedLength);
+  int from = 0;
+  for (;;) {
+    int index;
+    if (state.matchCase) {
+      const size_t found = line.find(text, from);
+      index = found == std::wstring_view::npos ? -1 : static_cast<int>(found);
+    } else {
+      index = FindNoCase(line.data(), static_cast<int>(line.size()), text.data(), wantedLength,
+                         from);
+    }
+    if (index < 0) return;
+    building.previousOffset = building.offset;
+    building.offset = start + index;
+    building.page = page;
+    if (state.AppendHitIsFirst(building)) source.PostSearchMessage(MessageSearchFirstHit);
+    from = index + wantedLength;
+  }
+}
+
+}  // namespace
+
+void RunSearch(SearchState& state, ISearchSource& source, HANDLE stopEvent) {
+  // Continuing starts at the page of the previous run's last hit, so read it before the list
+  // is emptied.
+  const int lastHitPage = state.GetHit(state.HitCount()).page;
+  state.ClearHits();
+  SearchHit building;
+  building.text = state.searchText;
+  // An empty text would match everywhere without advancing: it finds nothing.
+  if (building.text.GetLength() == 0) return;
+
+  int start = state.startPage;
+  if (state.continueFromLastHit) {
+    start = lastHitPage;
+  } else if (start == -1) {
+    start = source.GetSearchCurrentPage();
+  }
+
+  int length = 0;
+  const wchar_t* raw = source.GetSearchText(&length);
+  if (!raw || length <= 0) return;
+  const std::wstring_view book(raw, length);
+  const int snapshotPages = static_cast<int>(state.pages.size());
+
+  int searched = 0;
+  int a = start;
+  while (a >= 1 && a <= snapshotPages) {
+    const std::vector<int>& lines = state.pages[a - 1];
+    int lineStart = 0;
+    if (a > 1 && !state.pages[a - 2].empty()) lineStart = state.pages[a - 2].back() + 1;
+    for (int end : lines) {
+      // Line ends that lie outside the text are not searched.
+      const int last = end < length ? end : length - 1;
+      if (lineStart >= 0) SearchLine(state, source, book, lineStart, last, a, building);
+      lineStart = end + 1;
+    }
+    if (stopEvent && ::WaitForSingleObject(stopEvent, 0) == WAIT_OBJECT_0) return;
+
+    const int count = source.GetSearchPageCount();
+    ++searched;
+    if (searched == count || searched % 50 == 0) source.PostSearchMessage(MessageSearchProgress);
+    if (count <= 0) return;
+    if (a == ((count + start - 2) % count) + 1) return;
+    a = (a % count) + 1;
+  }
+}
