@@ -12,15 +12,8 @@
 
 #include "WString.h"
 #include "kit/Handles.h"
+#include "pages/TxtSearchHit.h"
 #include "winlayer/CritSec.h"
-
-struct SearchHit {
-  int page = 0;            // 1-based; 0 for the empty record
-  CWString text;           // the text searched for
-  int previousOffset = 0;  // offset of the hit found before it in the same run
-  int offset = 0;          // character offset of the hit's first character
-  int reserved = 0;
-};
 
 class SearchState {
  public:
