@@ -17,6 +17,7 @@
 #include "split/SplitPageStrategy.h"
 #include "split/ThreadSplitPageStrategy.h"
 #include "splitcore/SplitFont.h"
+#include "tasks/DetachedTasks.h"
 
 namespace {
 
@@ -150,6 +151,7 @@ TEST(ThreadSplit, StoppingFreesWhatWasPostedAndDeliversNothingMore) {
     // Leave the thread time to post batches that nobody takes yet.
     Sleep(200);
   }
+  EXPECT_EQ(0, detachedtasks::Count()) << "the line breaker saw the stop within the wait";
   const size_t delivered = results.batches.size();
   PumpUntil([] { return false; }, 200);
   EXPECT_EQ(delivered, results.batches.size());

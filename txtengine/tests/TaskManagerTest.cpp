@@ -6,6 +6,9 @@
 
 #include "TxtTestSupport.h"
 #include "engine/TxtMessages.h"
+#include "kit/Handles.h"
+#include "split/SplitPageStrategy.h"
+#include "tasks/DetachedTasks.h"
 #include "tasks/ZQTaskMgrEx.h"
 
 namespace {
@@ -14,6 +17,8 @@ struct Journal {
   std::atomic<int> runs{0};
   std::atomic<int> returned{0};
   std::atomic<int> deleted{0};
+  std::atomic<DWORD> runThread{0};
+  std::atomic<DWORD> deleteThread{0};
 };
 
 class Recorder : public IZQTaskCallback {
@@ -73,6 +78,37 @@ class NoThreadTask : public GateTask {
 
  protected:
   HANDLE BeginThread(unsigned(__stdcall*)(void*), void*) override { return nullptr; }
+};
+
+// Ignores its stop event: runs until a gate outside it opens, or for a while after its stop.
+class StubbornTask : public CZQTaskEx {
+ public:
+  StubbornTask(HWND window, IZQTaskCallback* callback, Journal& journal, HANDLE gate,
+               DWORD afterStopMs = INFINITE)
+      : CZQTaskEx(kTypeSplit, window, callback),
+        m_journal(journal),
+        m_gate(gate),
+        m_afterStopMs(afterStopMs) {}
+  ~StubbornTask() override {
+    m_journal.deleteThread = GetCurrentThreadId();
+    ++m_journal.deleted;
+  }
+  void Run() override {
+    m_journal.runThread = GetCurrentThreadId();
+    ++m_journal.runs;
+    if (m_afterStopMs != INFINITE) {
+      WaitForSingleObject(GetStopEvent(), INFINITE);
+      Sleep(m_afterStopMs);
+    } else {
+      WaitForSingleObject(m_gate, INFINITE);
+    }
+    ++m_journal.returned;
+  }
+
+ private:
+  Journal& m_journal;
+  HANDLE m_gate;
+  DWORD m_afterStopMs;
 };
 
 bool WaitRuns(Journal& j, int n) {
@@ -145,16 +181,97 @@ TEST(TaskManager, StoppingARunningTaskThatEndsInTimeGivesNoCallbackAndNoMessage)
   EXPECT_FALSE(manager.StopTask(id, false));
 }
 
-TEST(TaskManager, ATaskThatIgnoresItsStopIsKilled) {
+TEST(TaskManager, ATaskThatIgnoresItsStopIsDetachedNotKilledAndFreesItselfWhenItEnds) {
+  kit::CHandle gate(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   CZQTaskMgrEx manager;
   Journal journal;
   Recorder recorder;
-  const int id = manager.AddTask(new GateTask(manager.m_hWnd, &recorder, journal, true));
+  const int id =
+      manager.AddTask(new StubbornTask(manager.m_hWnd, &recorder, journal, gate.Get()));
   ASSERT_TRUE(WaitRuns(journal, 1));
   EXPECT_TRUE(manager.StopTask(id, false));
-  EXPECT_EQ(0, journal.returned.load());
-  EXPECT_EQ(1, journal.deleted.load());
   EXPECT_EQ(0u, manager.RunningCount());
+  EXPECT_FALSE(manager.HoldsTask(id));
+  EXPECT_EQ(0, journal.returned.load());
+  EXPECT_EQ(0, journal.deleted.load()) << "its thread still runs it: it is the thread's now";
+  EXPECT_EQ(1, detachedtasks::Count());
+  SetEvent(gate.Get());
+  ASSERT_TRUE(WaitForDetachedTasks(5000));
+  EXPECT_EQ(1, journal.returned.load()) << "its thread ran to the end";
+  EXPECT_EQ(1, journal.deleted.load());
+  EXPECT_EQ(journal.runThread.load(), journal.deleteThread.load()) << "freed by its own thread";
+  PumpUntil([] { return false; }, 100);
+  EXPECT_EQ(0, recorder.completed);
+}
+
+TEST(TaskManager, DestructionWaitsForDetachedTasksWithinItsLimit) {
+  struct Case {
+    const char* name;
+    DWORD afterStopMs;  // INFINITE: until the gate opens
+    DWORD limitMs;
+    int deletedAfterDestruction;
+  } cases[] = {
+      {"ends 300 ms after it was detached", 1300, 5000, 1},
+      {"outlasts the limit", INFINITE, 200, 0},
+  };
+  for (const Case& c : cases) {
+    kit::CHandle gate(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    Journal journal;
+    {
+      CZQTaskMgrEx manager;
+      manager.SetDetachedWaitLimit(c.limitMs);
+      manager.AddTask(new StubbornTask(manager.m_hWnd, nullptr, journal, gate.Get(), c.afterStopMs));
+      ASSERT_TRUE(WaitRuns(journal, 1)) << c.name;
+    }
+    EXPECT_EQ(c.deletedAfterDestruction, journal.deleted.load()) << c.name;
+    SetEvent(gate.Get());
+    EXPECT_TRUE(WaitForDetachedTasks(5000)) << c.name;
+    EXPECT_EQ(1, journal.deleted.load()) << c.name;
+    EXPECT_EQ(1, journal.returned.load()) << c.name;
+  }
+}
+
+// A strategy that ignores the stop until its gate opens and counts its own end.
+class GatedStrategy : public CSplitPageStragegyBase {
+ public:
+  GatedStrategy(HANDLE gate, std::atomic<int>& alive)
+      : CSplitPageStragegyBase(nullptr), m_gate(gate), m_alive(alive) {
+    ++m_alive;
+  }
+  ~GatedStrategy() override { --m_alive; }
+  void Start(SplitRequest* request, HANDLE) override {
+    started = true;
+    WaitForSingleObject(m_gate, INFINITE);
+    // What a real strategy does after a slow step: it reads its own state and the request.
+    lastText = request->text;
+  }
+  void Stop() override { stopped = true; }
+  std::atomic<bool> started{false};
+  std::atomic<bool> stopped{false};
+  CWString lastText;
+
+ private:
+  HANDLE m_gate;
+  std::atomic<int>& m_alive;
+};
+
+TEST(TaskManager, ADetachedSplitTaskKeepsItsStrategyUntilItEnds) {
+  kit::CHandle gate(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  std::atomic<int> alive{0};
+  CZQTaskMgrEx manager;
+  auto strategy = std::make_shared<GatedStrategy>(gate.Get(), alive);
+  GatedStrategy* seen = strategy.get();
+  SplitRequest request;
+  request.text = L"kept";
+  const int id = manager.AddTask(new TxtSplitPageOutProcessTask(manager.m_hWnd, nullptr,
+                                                                strategy, request));
+  ASSERT_TRUE(PumpUntil([&] { return seen->started.load(); }, 5000));
+  strategy.reset();  // the owner lets go, as the handler does when it stops
+  EXPECT_TRUE(manager.StopTask(id, false));
+  EXPECT_EQ(1, alive.load()) << "the detached task still holds its strategy";
+  SetEvent(gate.Get());
+  ASSERT_TRUE(WaitForDetachedTasks(5000));
+  EXPECT_EQ(0, alive.load()) << "and frees it when it ends";
 }
 
 TEST(TaskManager, UnknownIdsAndLateMessagesChangeNothing) {

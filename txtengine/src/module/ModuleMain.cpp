@@ -1,6 +1,9 @@
 // ZQTxtVesp.dll: the text document engine's component module. Nothing runs while the module
 // is being loaded or unloaded: the engine-wide objects (task managers, their windows and
-// threads, the options) are made on first use and go with their last user.
+// threads, the options) are made on first use and go with their last user, which also waits
+// (bounded) for detached tasks. A detached task's thread pins this module until it ends, so an
+// unload by the factory never unmaps code that still runs; DllMain itself never waits (it
+// holds the loader lock that an ending thread needs).
 #include <windows.h>
 
 #include "ZVCom.h"

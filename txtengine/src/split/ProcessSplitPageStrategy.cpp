@@ -12,10 +12,7 @@ CProcessSplitPageStrategy::CProcessSplitPageStrategy(ISplitPageCallback* callbac
   CreateSplitResultWindow(m_dispatch);
 }
 
-CProcessSplitPageStrategy::~CProcessSplitPageStrategy() {
-  Stop();
-  if (m_dispatch.m_hWnd) DestroyWindow(m_dispatch.m_hWnd);
-}
+CProcessSplitPageStrategy::~CProcessSplitPageStrategy() { Stop(); }
 
 CWString CProcessSplitPageStrategy::ProgramPath() {
   return GetEngineInstallDir() + L"\\ZQWBProcess.exe";
@@ -87,10 +84,17 @@ void CProcessSplitPageStrategy::Start(SplitRequest* request, HANDLE stopEvent) {
 }
 
 void CProcessSplitPageStrategy::Stop() {
-  wl::CCritSecLock guard(m_lock);
-  m_block.Close();
-  if (m_process && WaitForSingleObject(m_process, 0) == WAIT_TIMEOUT)
-    TerminateProcess(m_process, 0);
+  {
+    wl::CCritSecLock guard(m_lock);
+    m_block.Close();
+    if (m_process && WaitForSingleObject(m_process, 0) == WAIT_TIMEOUT)
+      TerminateProcess(m_process, 0);
+  }
+  // Only the UI thread, which made it, can destroy the window; a strategy that goes with a
+  // detached task on its thread finds it gone already.
+  const HWND window = m_dispatch.m_hWnd;
+  if (window && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId())
+    DestroyWindow(window);
 }
 
 void CProcessSplitPageStrategy::OnSplitTaskComplete() {

@@ -17,7 +17,8 @@ class CProcessSplitPageStrategy : public CSplitPageStragegyBase {
 
   // Task thread: starts the program and waits for it or for the stop event.
   void Start(SplitRequest* request, HANDLE stopEvent) override;
-  // UI thread: closes the shared block and ends a program that still runs.
+  // UI thread: closes the shared block, ends a program that still runs and closes the result
+  // window.
   void Stop() override;
   // The program has ended on its own: the layout has every page end.
   void OnSplitTaskComplete() override;

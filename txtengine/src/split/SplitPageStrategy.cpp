@@ -14,6 +14,7 @@ void CSplitPageStrategyHandler::StopCurrent() {
     m_engine->SplitTasks().StopTask(m_taskId, true);
     m_taskId = 0;
   }
+  // On the UI thread, whether or not the task still runs: the result windows go here.
   if (m_strategy) m_strategy->Stop();
   m_strategy.reset();
 }
@@ -26,8 +27,7 @@ void CSplitPageStrategyHandler::StartSplit(const SplitRequest& request) {
     m_strategy.reset(new CProcessSplitPageStrategy(m_layout));
   else
     m_strategy.reset(new CThreadSplitPageStrategy(m_layout));
-  CZQTaskEx* task =
-      new TxtSplitPageOutProcessTask(tasks.m_hWnd, this, m_strategy.get(), request);
+  CZQTaskEx* task = new TxtSplitPageOutProcessTask(tasks.m_hWnd, this, m_strategy, request);
   const int id = tasks.AddTask(task);
   m_taskId = id > 0 ? id : 0;
 }

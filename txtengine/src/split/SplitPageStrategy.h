@@ -36,20 +36,25 @@ class CSplitPageStrategyHandler : public IZQTaskCallback {
 
   CTxtEngine::Holder m_engine;
   ISplitPageCallback* m_layout;  // not owned: the layout owns the handler
-  std::unique_ptr<CSplitPageStragegyBase> m_strategy;
+  // Shared with the split task: a task detached by a stop may still run the strategy.
+  std::shared_ptr<CSplitPageStragegyBase> m_strategy;
   int m_taskId = 0;
 };
 
-// The split task (type 26): runs its strategy's Start with a copy of the request.
+// The split task (type 26): runs its strategy's Start with a copy of the request. It shares
+// the strategy with the handler, so a detached task never runs a freed one.
 class TxtSplitPageOutProcessTask : public CZQTaskEx {
  public:
   TxtSplitPageOutProcessTask(HWND notifyWindow, IZQTaskCallback* callback,
-                             CSplitPageStragegyBase* strategy, const SplitRequest& request)
-      : CZQTaskEx(kTypeSplit, notifyWindow, callback), m_strategy(strategy), m_request(request) {}
+                             std::shared_ptr<CSplitPageStragegyBase> strategy,
+                             const SplitRequest& request)
+      : CZQTaskEx(kTypeSplit, notifyWindow, callback),
+        m_strategy(std::move(strategy)),
+        m_request(request) {}
 
   void Run() override { m_strategy->Start(&m_request, GetStopEvent()); }
 
  private:
-  CSplitPageStragegyBase* m_strategy;  // the handler's
+  std::shared_ptr<CSplitPageStragegyBase> m_strategy;
   SplitRequest m_request;
 };

@@ -19,7 +19,9 @@ void CThreadSplitPageStrategy::Start(SplitRequest* request, HANDLE stopEvent) {
 void CThreadSplitPageStrategy::Stop() {
   m_channel->Close();
   HWND window = m_dispatch.m_hWnd;
-  if (!window) return;
+  // The window and its queue are the UI thread's; a strategy that goes with a detached task
+  // on the task's thread finds the window gone already.
+  if (!window || GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId()) return;
   MSG msg;
   while (PeekMessageW(&msg, window, LAYOUT_RESULT, LAYOUT_RESULT, PM_REMOVE))
     FreePostedBatch(reinterpret_cast<PageBatch*>(msg.wParam));

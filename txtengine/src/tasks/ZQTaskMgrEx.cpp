@@ -4,6 +4,7 @@
 
 #include "ZvTrakLog.h"
 #include "engine/TxtMessages.h"
+#include "tasks/DetachedTasks.h"
 
 namespace {
 int AsNumber(const void* p) { return static_cast<int>(reinterpret_cast<INT_PTR>(p)); }
@@ -28,6 +29,8 @@ CZQTaskMgrEx::~CZQTaskMgrEx() {
   // Whatever is left was never mapped; it is still ours.
   for (auto* list : {&m_running, &m_waiting, &m_failed})
     for (CZQTaskEx* task : *list) delete task;
+  // What a detached task runs (its code, what its owner shared with it) must outlive it.
+  WaitForDetachedTasks(m_detachedWait);
 }
 
 bool CZQTaskMgrEx::Remove(std::vector<CZQTaskEx*>& list, CZQTaskEx* task) {
@@ -146,18 +149,22 @@ bool CZQTaskMgrEx::StopTask(int id, bool reschedule) {
   }
   if (Contains(m_running, task)) {
     TrakLog(L"Execute EndTaskProcedure");
-    EndTaskProcedure(task);
+    const bool ended = EndTaskProcedure(task);
     Remove(m_running, task);
     m_ids.erase(id);
-    TrakLog(L"Stop Delete Task Running [%d]", AsNumber(task));
-    delete task;
+    if (ended) {
+      TrakLog(L"Stop Delete Task Running [%d]", AsNumber(task));
+      delete task;
+    } else {
+      TrakLog(L"Stop Detach Task Running [%d]", AsNumber(task));
+    }
     if (reschedule) ScheduleTaskQueue();
     return true;
   }
   return false;
 }
 
-void EndTaskProcedure(CZQTaskEx* task) {
+bool EndTaskProcedure(CZQTaskEx* task) {
   TrakLog(L"Stop Task");
   task->RequestStop();
   TrakLog(L"[Step 1]Wait For Task End");
@@ -165,9 +172,21 @@ void EndTaskProcedure(CZQTaskEx* task) {
   TrakLog(L"[Step 2]Uninit Task");
   task->Uninit();
   TrakLog(L"[Step 3]Wait For Task End");
+  bool ended = true;
   if (!task->WaitForThread(500)) {
-    TrakLog(L"[Step 3] Terminate Thread");
-    task->KillThread();
+    TrakLog(L"[Step 3] Detach Task");
+    ended = !task->Detach();
   }
   TrakLog(L"[Step 4] Task End");
+  return ended;
+}
+
+bool WaitForDetachedTasks(DWORD milliseconds) {
+  const int running = detachedtasks::Count();
+  if (running == 0) return true;
+  TrakLog(L"Wait for %d detached tasks", running);
+  if (detachedtasks::WaitNone(milliseconds)) return true;
+  TrakLog(L"Detached tasks still running after %u ms: %d", static_cast<unsigned>(milliseconds),
+          detachedtasks::Count());
+  return false;
 }

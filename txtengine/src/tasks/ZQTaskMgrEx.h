@@ -12,7 +12,8 @@
 class CZQTaskMgrEx : public wl::CWindowObject {
  public:
   CZQTaskMgrEx();
-  // Stops every task it holds (without rescheduling) after its window is gone.
+  // Stops every task it holds (without rescheduling) after its window is gone, then waits
+  // (bounded, see SetDetachedWaitLimit) for detached tasks to end.
   ~CZQTaskMgrEx() override;
 
   // The task's id (1, 2, 3 ...), or -1 for a null task or a failed in-place run. A task without
@@ -24,6 +25,8 @@ class CZQTaskMgrEx : public wl::CWindowObject {
   void ScheduleTaskQueue();
 
   void SetMaxRunning(int count) { m_maxRunning = count; }
+  // How long the destructor waits for detached tasks, 5000 ms unless set.
+  void SetDetachedWaitLimit(DWORD milliseconds) { m_detachedWait = milliseconds; }
   int GetMaxRunning() const { return m_maxRunning; }
   bool IsWindowMade() const { return m_windowMade; }
 
@@ -76,8 +79,14 @@ class CZQTaskMgrEx : public wl::CWindowObject {
   int m_maxRunning = 10;
   int m_lastId = 0;
   bool m_windowMade = false;
+  DWORD m_detachedWait = 5000;
 };
 
-// Ends a running task: asks it to stop, waits up to 500 ms, uninitialises it, waits up to
-// 500 ms more and then kills its thread.
-void EndTaskProcedure(CZQTaskEx* task);
+// Ends a running task cooperatively: asks it to stop, waits up to 500 ms, uninitialises it and
+// waits up to 500 ms more. A thread that is still running then is never killed (a thread killed
+// inside a lock or a heap call would hang the process): the task is detached and frees itself
+// when it ends. True when the task is the caller's to delete, false when it was detached.
+bool EndTaskProcedure(CZQTaskEx* task);
+
+// Waits up to the limit for every detached task to end, with a log line; true when none runs.
+bool WaitForDetachedTasks(DWORD milliseconds);
