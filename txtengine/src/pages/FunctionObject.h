@@ -9,8 +9,13 @@
 #include "pageview/PageEvents.h"
 #include "winlayer/ComRef.h"
 
+// The DOM event being delivered to a function object (the script host's window.event), null
+// outside a delivery.
+const pv::CDomEvent* CurrentDomEvent();
+void SetCurrentDomEvent(const pv::CDomEvent* event);
+
 template <class T>
-class CFunctionObject : public IDispatch {
+class CFunctionObject final : public IDispatch {
  public:
   typedef void (T::*Operation)(int data, VARIANT* result);
 
@@ -64,9 +69,12 @@ class CFunctionObject : public IDispatch {
   // holds a reference to it while the element keeps the handler).
   pv::DomEventHandler AsHandler() {
     wl::CComRef<CFunctionObject> self(this);
-    return [self](const pv::CDomEvent&) {
+    return [self](const pv::CDomEvent& event) {
+      const pv::CDomEvent* outer = CurrentDomEvent();
+      SetCurrentDomEvent(&event);
       DISPPARAMS none = {};
       self->Invoke(0, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr);
+      SetCurrentDomEvent(outer);
     };
   }
 

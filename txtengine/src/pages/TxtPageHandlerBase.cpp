@@ -6,6 +6,7 @@
 #include "content/EnginePaths.h"
 #include "pagestore/TxtFullPageData.h"
 #include "pagestore/TxtLinePageData.h"
+#include "pages/FunctionObject.h"
 
 namespace {
 
@@ -327,3 +328,10 @@ void CTxtPageHandlerBase::SetFontFamily(const CWString& face) {
   pv::ElementPtr content = m_view->GetElementById(L"content");
   if (content) content->Style().SetFontFamily(face.GetString());
 }
+
+namespace {
+const pv::CDomEvent* g_currentEvent = nullptr;  // UI thread only
+}
+
+const pv::CDomEvent* CurrentDomEvent() { return g_currentEvent; }
+void SetCurrentDomEvent(const pv::CDomEvent* event) { g_currentEvent = event; }

@@ -18,12 +18,13 @@
 
 class FakeTxtPageView : public ITxtPageView, public pv::IPageViewEvents {
  public:
-  // With a window: a visible top-level window of that client size holding a page view.
+  // With a window: a hidden top-level window of that client size holding a page view (a
+  // shown one costs seconds to destroy under this machine's Wine).
   explicit FakeTxtPageView(bool withWindow = false, int width = 800, int height = 1000) {
     if (!withWindow) return;
     RECT r = {0, 0, width, height};
     AdjustWindowRectEx(&r, WS_POPUP, FALSE, 0);
-    m_frame = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"pages", WS_POPUP | WS_VISIBLE, 0, 0,
+    m_frame = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"pages", WS_POPUP, 0, 0,
                               r.right - r.left, r.bottom - r.top, nullptr, nullptr,
                               GetModuleHandleW(nullptr), nullptr);
     m_view.reset(new pv::CPageView());
