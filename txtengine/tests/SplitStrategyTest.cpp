@@ -324,7 +324,7 @@ TEST(SharedTextBlock, HasAnUnpredictableNameAndRefusesAnExistingOne) {
   EXPECT_EQ(9 + 32, a.GetLength());
   HANDLE squatter = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 64, a);
   ASSERT_NE(nullptr, squatter);
-  EXPECT_EQ(nullptr, CSharedTextBlock::CreateExclusive(a, 64));
+  EXPECT_FALSE(CSharedTextBlock::CreateExclusive(a, 64).Valid());
   CloseHandle(squatter);
 
   CSharedTextBlock block;

@@ -4,6 +4,8 @@
 
 #include <cwchar>
 
+#include "kit/Gdi.h"
+
 namespace pvdemo {
 
 std::vector<int> SplitLines(const std::wstring& source, int lineWidth, int fontSize,
@@ -12,21 +14,21 @@ std::vector<int> SplitLines(const std::wstring& source, int lineWidth, int fontS
   for (auto& c : text) {
     if (c == L'\t') c = L' ';
   }
-  HDC dc = ::CreateCompatibleDC(nullptr);
+  kit::CMemoryDC dc(nullptr);
   LOGFONTW lf{};
   lf.lfHeight = -fontSize;
   lf.lfWeight = 400;
   lf.lfCharSet = DEFAULT_CHARSET;
   wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
-  HFONT font = ::CreateFontIndirectW(&lf);
-  HGDIOBJ old = ::SelectObject(dc, font);
+  kit::CFont font(::CreateFontIndirectW(&lf));
   std::vector<int> ext(text.size());
-  SIZE sz;
-  int fit = 0;
-  ::GetTextExtentExPointW(dc, text.c_str(), static_cast<int>(text.size()), INT_MAX, &fit, ext.data(), &sz);
-  ::SelectObject(dc, old);
-  ::DeleteObject(font);
-  ::DeleteDC(dc);
+  {
+    kit::CSelect select(dc.Get(), font.Get());
+    SIZE sz;
+    int fit = 0;
+    ::GetTextExtentExPointW(dc.Get(), text.c_str(), static_cast<int>(text.size()), INT_MAX, &fit,
+                            ext.data(), &sz);
+  }
   std::vector<int> ends;
   int state = 0, S = 0, G = 0, prev = 0;
   for (size_t i = 0; i < text.size(); ++i) {

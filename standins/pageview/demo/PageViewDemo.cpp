@@ -12,6 +12,8 @@
 
 #include "PageText.h"
 #include "TextLineRule.h"
+#include "kit/Gdi.h"
+#include "kit/Handles.h"
 #include "pageview/PageView.h"
 
 namespace {
@@ -34,15 +36,17 @@ std::wstring FindTemplate(const wchar_t* name) {
 }
 
 std::wstring ReadText(const wchar_t* path) {
-  HANDLE f = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return std::wstring();
+  kit::CFileHandle f(
+      ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!f) return std::wstring();
   std::string bytes;
   char buf[65536];
   DWORD got = 0;
-  while (::ReadFile(f, buf, sizeof(buf), &got, nullptr) && got > 0 && bytes.size() < (8u << 20)) {
+  while (::ReadFile(f.Get(), buf, sizeof(buf), &got, nullptr) && got > 0 &&
+         bytes.size() < (8u << 20)) {
     bytes.append(buf, got);
   }
-  ::CloseHandle(f);
+  f.Reset();
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
       static_cast<unsigned char>(bytes[1]) == 0xFE) {
     return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
@@ -180,30 +184,27 @@ bool SaveShot(HWND host, const std::wstring& path, Demo& demo) {
   bi.bmiHeader.biPlanes = 1;
   bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
-  HDC mem = ::CreateCompatibleDC(nullptr);
-  HBITMAP bmp = ::CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = ::SelectObject(mem, bmp);
+  kit::CMemoryDC mem(nullptr);
+  kit::CBitmap bmp(::CreateDIBSection(mem.Get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+  kit::CSelect select(mem.Get(), bmp.Get());
   // What the window shows, captured as the page-turn effects capture it (other windows on
   // the screen cannot get in the way).
-  ::PrintWindow(host, mem, 0);
-  bool ok = demo.LinesShowText(mem, POINT{0, 0}, RGB(0xff, 0xfb, 0xf0));
+  ::PrintWindow(host, mem.Get(), 0);
+  bool ok = demo.LinesShowText(mem.Get(), POINT{0, 0}, RGB(0xff, 0xfb, 0xf0));
   ::GdiFlush();
   BITMAPFILEHEADER fh{};
   DWORD size = static_cast<DWORD>(rc.right) * static_cast<DWORD>(rc.bottom) * 4;
   fh.bfType = 0x4D42;
   fh.bfOffBits = sizeof(fh) + sizeof(BITMAPINFOHEADER);
   fh.bfSize = fh.bfOffBits + size;
-  HANDLE f = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (f != INVALID_HANDLE_VALUE) {
+  kit::CFileHandle f(
+      ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  if (f) {
     DWORD w;
-    ::WriteFile(f, &fh, sizeof(fh), &w, nullptr);
-    ::WriteFile(f, &bi.bmiHeader, sizeof(bi.bmiHeader), &w, nullptr);
-    ::WriteFile(f, bits, size, &w, nullptr);
-    ::CloseHandle(f);
+    ::WriteFile(f.Get(), &fh, sizeof(fh), &w, nullptr);
+    ::WriteFile(f.Get(), &bi.bmiHeader, sizeof(bi.bmiHeader), &w, nullptr);
+    ::WriteFile(f.Get(), bits, size, &w, nullptr);
   }
-  ::SelectObject(mem, old);
-  ::DeleteObject(bmp);
-  ::DeleteDC(mem);
   return ok;
 }
 

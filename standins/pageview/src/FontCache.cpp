@@ -19,13 +19,12 @@ int CALLBACK FoundFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)
 
 bool FaceInstalled(const std::wstring& face) {
   if (face.empty() || face.size() >= LF_FACESIZE) return false;
-  HDC dc = ::CreateCompatibleDC(nullptr);
+  kit::CMemoryDC dc(nullptr);
   LOGFONTW lf{};
   lf.lfCharSet = DEFAULT_CHARSET;
   wcscpy_s(lf.lfFaceName, face.c_str());
   bool found = false;
-  ::EnumFontFamiliesExW(dc, &lf, FoundFace, reinterpret_cast<LPARAM>(&found), 0);
-  ::DeleteDC(dc);
+  ::EnumFontFamiliesExW(dc.Get(), &lf, FoundFace, reinterpret_cast<LPARAM>(&found), 0);
   return found;
 }
 
@@ -59,11 +58,9 @@ std::wstring FontCache::ResolveFace(const std::wstring& families) {
   return face;
 }
 
-FontCache::FontCache() : m_dc(::CreateCompatibleDC(nullptr)) {}
+FontCache::FontCache() : m_dc(nullptr) {}
 
-FontCache::~FontCache() {
-  if (m_dc) ::DeleteDC(m_dc);
-}
+FontCache::~FontCache() = default;
 
 namespace {
 
@@ -91,8 +88,8 @@ int FontCache::Get(const std::wstring& families, int size) {
   e->lineHeight = TextLineHeightForFontSize(size);
   TEXTMETRICW tm{};
   {
-    CSelect sel(m_dc, e->font.Get());
-    ::GetTextMetricsW(m_dc, &tm);
+    kit::CSelect sel(m_dc.Get(), e->font.Get());
+    ::GetTextMetricsW(m_dc.Get(), &tm);
   }
   e->ascent = tm.tmAscent;
   e->descent = tm.tmDescent;
@@ -117,7 +114,7 @@ HFONT FontCache::Scaled(int index, int deviceSize) {
 void FontCache::Measure(int index, const std::wstring& text, std::vector<int>& advance) {
   const FontEntry& e = *m_entries[static_cast<size_t>(index)];
   advance.assign(text.size(), 0);
-  CSelect sel(m_dc, e.font.Get());
+  kit::CSelect sel(m_dc.Get(), e.font.Get());
   std::vector<int> ext;
   size_t start = 0;
   while (start < text.size()) {
@@ -132,7 +129,7 @@ void FontCache::Measure(int index, const std::wstring& text, std::vector<int>& a
       ext.assign(n, 0);
       SIZE sz{};
       int fit = 0;
-      ::GetTextExtentExPointW(m_dc, seg.c_str(), static_cast<int>(n), INT_MAX, &fit, ext.data(),
+      ::GetTextExtentExPointW(m_dc.Get(), seg.c_str(), static_cast<int>(n), INT_MAX, &fit, ext.data(),
                               &sz);
       int prev = 0;
       for (size_t i = 0; i < n; ++i) {

@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "GdiHandles.h"
+#include "kit/Gdi.h"
 
 namespace pv::detail {
 
 struct FontEntry {
   std::wstring face;
   int size = 0;  // pixels
-  CFont font;
+  kit::CFont font;
   int ascent = 0, descent = 0;
   int lineHeight = 0;  // TextLineHeightForFontSize(size)
-  std::map<int, CFont> zoomed;  // device size -> font for painting at another scale
+  std::map<int, kit::CFont> zoomed;  // device size -> font for painting at another scale
 };
 
 class FontCache {
@@ -43,7 +43,7 @@ class FontCache {
   static std::wstring ResolveFace(const std::wstring& families);
 
  private:
-  HDC m_dc;
+  kit::CMemoryDC m_dc;
   std::vector<std::unique_ptr<FontEntry>> m_entries;
   std::map<std::pair<std::wstring, int>, int> m_index;
 };

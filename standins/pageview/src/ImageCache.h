@@ -5,12 +5,12 @@
 #include <map>
 #include <string>
 
-#include "GdiHandles.h"
+#include "kit/Gdi.h"
 
 namespace pv::detail {
 
 struct Image {
-  CBitmap bitmap;  // 32-bit, white behind transparent pixels
+  kit::CBitmap bitmap;  // 32-bit, white behind transparent pixels
   int width = 0, height = 0;
 };
 

@@ -9,6 +9,9 @@
 #include "Layout.h"
 #include "Painter.h"
 #include "ViewWindows.h"
+#include "kit/Gdi.h"
+#include "kit/Guard.h"
+#include "kit/Handles.h"
 
 namespace pv {
 
@@ -141,29 +144,26 @@ std::wstring DecodePage(const std::string& bytes) {
   return w;
 }
 
+// The handle is owned for the whole read, so an allocation that throws (a page may be up to
+// 64 MiB) leaks nothing; the throw itself becomes E_OUTOFMEMORY.
 HRESULT ReadPage(const std::wstring& path, std::wstring& text) {
-  HANDLE f = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return HRESULT_FROM_WIN32(::GetLastError());
-  LARGE_INTEGER size{};
-  HRESULT hr = S_OK;
-  std::string bytes;
-  if (!::GetFileSizeEx(f, &size)) {
-    hr = HRESULT_FROM_WIN32(::GetLastError());
-  } else if (size.QuadPart > 64LL * 1024 * 1024) {
-    hr = E_OUTOFMEMORY;  // a page, not a book
-  } else {
-    bytes.resize(static_cast<size_t>(size.QuadPart));
+  return kit::GuardedHr([&]() -> HRESULT {
+    kit::CFileHandle f(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!f) return kit::HResultFromLastError();
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(f.Get(), &size)) return kit::HResultFromLastError();
+    if (size.QuadPart > 64LL * 1024 * 1024) return E_OUTOFMEMORY;  // a page, not a book
+    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
     DWORD got = 0;
-    if (!bytes.empty() && (!::ReadFile(f, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr) ||
-                           got != bytes.size())) {
-      hr = HRESULT_FROM_WIN32(::GetLastError());
-      if (SUCCEEDED(hr)) hr = E_FAIL;
-    }
-  }
-  ::CloseHandle(f);
-  if (SUCCEEDED(hr)) text = DecodePage(bytes);
-  return hr;
+    if (!bytes.empty() &&
+        !::ReadFile(f.Get(), &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr))
+      return kit::HResultFromLastError();
+    if (got != bytes.size()) return E_FAIL;
+    f.Reset();
+    text = DecodePage(bytes);
+    return S_OK;
+  });
 }
 
 }  // namespace
@@ -194,63 +194,72 @@ class detail::DocHostImpl : public detail::DocHost {
 
 namespace {
 
-LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
-    auto* view = static_cast<CPageView*>(::GetPropW(hwnd, kViewProperty));
-    switch (msg) {
-      case WM_NCCREATE: {
-        auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
-        ::SetPropW(hwnd, kViewProperty, cs->lpCreateParams);
-        break;
-      }
-      case WM_WINDOWPOSCHANGED:
-      case WM_SIZE:
-        if (view) {
-          HWND frame = ::GetWindow(hwnd, GW_CHILD);
-          RECT rc;
-          ::GetClientRect(hwnd, &rc);
-          if (frame) {
-            ::SetWindowPos(frame, nullptr, 0, 0, rc.right, rc.bottom,
-                           SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
-          }
-        }
-        break;
-      case WM_ERASEBKGND:
-        return 1;
-      case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = ::BeginPaint(hwnd, &ps);
-        if (view && dc && !::GetWindow(hwnd, GW_CHILD)) {
-          RECT rc;
-          ::GetClientRect(hwnd, &rc);
-          view->Render(dc, rc, 0);
-        }
-        ::EndPaint(hwnd, &ps);
-        return 0;
-      }
-      case WM_PRINT:
-      case WM_PRINTCLIENT:
-        if ((msg == WM_PRINT && (lp & PRF_CHECKVISIBLE) && !::IsWindowVisible(hwnd)) || !view) {
-          return 0;
-        }
-        {
-          RECT rc;
-          ::GetClientRect(hwnd, &rc);
-          view->Render(reinterpret_cast<HDC>(wp), rc, 0);
-        }
-        return 0;
-      case WM_SETFOCUS:
-        if (view && view->GetDocumentWindow()) ::SetFocus(view->GetDocumentWindow());
-        return 0;
-      case WM_NCDESTROY:
-        ::RemovePropW(hwnd, kViewProperty);
-        break;
-      default:
-        break;
+// The host's own answer to a message; false leaves it to the default procedure.
+bool HostMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  auto* view = static_cast<CPageView*>(::GetPropW(hwnd, kViewProperty));
+  switch (msg) {
+    case WM_NCCREATE: {
+      auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
+      ::SetPropW(hwnd, kViewProperty, cs->lpCreateParams);
+      break;
     }
-  } catch (...) {
-    // no exception leaves a window procedure
+    case WM_WINDOWPOSCHANGED:
+    case WM_SIZE:
+      if (view) {
+        HWND frame = ::GetWindow(hwnd, GW_CHILD);
+        RECT rc;
+        ::GetClientRect(hwnd, &rc);
+        if (frame) {
+          ::SetWindowPos(frame, nullptr, 0, 0, rc.right, rc.bottom,
+                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+        }
+      }
+      break;
+    case WM_ERASEBKGND:
+      result = 1;
+      return true;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = ::BeginPaint(hwnd, &ps);
+      if (view && dc && !::GetWindow(hwnd, GW_CHILD)) {
+        RECT rc;
+        ::GetClientRect(hwnd, &rc);
+        view->Render(dc, rc, 0);
+      }
+      ::EndPaint(hwnd, &ps);
+      result = 0;
+      return true;
+    }
+    case WM_PRINT:
+    case WM_PRINTCLIENT:
+      if ((msg == WM_PRINT && (lp & PRF_CHECKVISIBLE) && !::IsWindowVisible(hwnd)) || !view) {
+        result = 0;
+        return true;
+      }
+      {
+        RECT rc;
+        ::GetClientRect(hwnd, &rc);
+        view->Render(reinterpret_cast<HDC>(wp), rc, 0);
+      }
+      result = 0;
+      return true;
+    case WM_SETFOCUS:
+      if (view && view->GetDocumentWindow()) ::SetFocus(view->GetDocumentWindow());
+      result = 0;
+      return true;
+    case WM_NCDESTROY:
+      ::RemovePropW(hwnd, kViewProperty);
+      break;
+    default:
+      break;
   }
+  return false;
+}
+
+LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT result = 0;
+  // No exception leaves a window procedure: one that is thrown answers as unhandled.
+  if (kit::Guarded(false, [&] { return HostMessage(hwnd, msg, wp, lp, result); })) return result;
   return ::DefWindowProcW(hwnd, msg, wp, lp);
 }
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "FontCache.h"
-#include "GdiHandles.h"
 #include "ImageCache.h"
+#include "kit/Gdi.h"
 
 namespace pv::detail {
 
@@ -19,7 +19,7 @@ class Painter {
   }
 
   void Run() {
-    CSavedDC saved(m_dc);
+    kit::CSavedDC saved(m_dc);
     ::IntersectClipRect(m_dc, m_p.bounds.left, m_p.bounds.top, m_p.bounds.right, m_p.bounds.bottom);
     Fill(m_p.bounds, m_layout.canvas);
     ::SetBkMode(m_dc, TRANSPARENT);
@@ -52,11 +52,11 @@ class Painter {
   void Image(const CElement::Box& box, const RECT& dev) {
     const detail::Image* img = m_doc.Images().Get(box.image);
     if (!img || img->width <= 0 || img->height <= 0) return;
-    CMemoryDC mem(m_dc);
-    CSelect sel(mem.Get(), img->bitmap.Get());
+    kit::CMemoryDC mem(m_dc);
+    kit::CSelect sel(mem.Get(), img->bitmap.Get());
     int tw = std::max(1, static_cast<int>(std::lround(img->width * m_p.scale)));
     int th = std::max(1, static_cast<int>(std::lround(img->height * m_p.scale)));
-    CSavedDC saved(m_dc);
+    kit::CSavedDC saved(m_dc);
     ::IntersectClipRect(m_dc, dev.left, dev.top, dev.right, dev.bottom);
     RECT clip;
     ::GetClipBox(m_dc, &clip);
@@ -87,9 +87,9 @@ class Painter {
       if (e.box.back) Fill(dev, e.box.backColor);
       if (!e.box.image.empty()) Image(e.box, dev);
     }
-    std::unique_ptr<CSavedDC> clip;
+    std::unique_ptr<kit::CSavedDC> clip;
     if (e.box.clips) {
-      clip = std::make_unique<CSavedDC>(m_dc);
+      clip = std::make_unique<kit::CSavedDC>(m_dc);
       ::IntersectClipRect(m_dc, dev.left, dev.top, dev.right, dev.bottom);
     }
     for (int index : e.box.lines) Line(m_layout.lines[static_cast<size_t>(index)]);
@@ -139,7 +139,7 @@ class Painter {
       const FontEntry& fe = m_doc.Fonts().Entry(f.font);
       int devSize = static_cast<int>(std::lround(fe.size * m_p.scale));
       HFONT font = m_doc.Fonts().Scaled(f.font, devSize);
-      CSelect sel(m_dc, font);
+      kit::CSelect sel(m_dc, font);
       for (int k = f.begin; k < f.end;) {
         bool s = Selected(t, k);
         int j = k;

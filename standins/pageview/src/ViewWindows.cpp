@@ -6,6 +6,7 @@
 
 #include "Geometry.h"
 #include "Layout.h"
+#include "kit/Gdi.h"
 #include "pageview/PageView.h"
 
 namespace pv::detail {
@@ -121,19 +122,17 @@ LRESULT CDocumentWindow::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
   ::GetClientRect(m_hWnd, &rc);
   if (dc && rc.right > 0 && rc.bottom > 0) {
     // Through a back buffer: the page is drawn whole, background included.
-    HDC mem = ::CreateCompatibleDC(dc);
-    HBITMAP bmp = ::CreateCompatibleBitmap(dc, rc.right, rc.bottom);
+    kit::CMemoryDC mem(dc);
+    kit::CBitmap bmp(::CreateCompatibleBitmap(dc, rc.right, rc.bottom));
     if (mem && bmp) {
-      HGDIOBJ old = ::SelectObject(mem, bmp);
-      m_view.Render(mem, rc, 0);
+      kit::CSelect select(mem.Get(), bmp.Get());
+      m_view.Render(mem.Get(), rc, 0);
       ::BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-               ps.rcPaint.bottom - ps.rcPaint.top, mem, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
-      ::SelectObject(mem, old);
+               ps.rcPaint.bottom - ps.rcPaint.top, mem.Get(), ps.rcPaint.left, ps.rcPaint.top,
+               SRCCOPY);
     } else {
       m_view.Render(dc, rc, 0);
     }
-    if (bmp) ::DeleteObject(bmp);
-    if (mem) ::DeleteDC(mem);
   }
   ::EndPaint(m_hWnd, &ps);
   return 0;

@@ -169,21 +169,17 @@ Canvas::Canvas(int width, int height, COLORREF fill) : m_w(width), m_h(height) {
   bi.bmiHeader.biBitCount = 32;
   bi.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  m_dc = ::CreateCompatibleDC(nullptr);
-  m_bmp = ::CreateDIBSection(m_dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  m_dc = kit::CMemoryDC(nullptr);
+  m_bmp.Reset(::CreateDIBSection(m_dc.Get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
   m_bits = static_cast<DWORD*>(bits);
-  m_old = ::SelectObject(m_dc, m_bmp);
+  m_select = std::make_unique<kit::CSelect>(m_dc.Get(), m_bmp.Get());
   RECT r{0, 0, width, height};
-  HBRUSH b = ::CreateSolidBrush(fill);
-  ::FillRect(m_dc, &r, b);
-  ::DeleteObject(b);
+  kit::CBrush b(::CreateSolidBrush(fill));
+  ::FillRect(m_dc.Get(), &r, b.Get());
 }
 
-Canvas::~Canvas() {
-  ::SelectObject(m_dc, m_old);
-  ::DeleteObject(m_bmp);
-  ::DeleteDC(m_dc);
-}
+// The bitmap is selected out before it and the DC go (members go in reverse order).
+Canvas::~Canvas() { m_select.reset(); }
 
 COLORREF Canvas::Pixel(int x, int y) const {
   ::GdiFlush();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PageText.h"
+#include "kit/Gdi.h"
 #include "pageview/PageView.h"
 
 namespace pvtest {
@@ -83,7 +84,7 @@ class Canvas {
  public:
   Canvas(int width, int height, COLORREF fill = RGB(255, 255, 255));
   ~Canvas();
-  HDC Dc() const { return m_dc; }
+  HDC Dc() const { return m_dc.Get(); }
   COLORREF Pixel(int x, int y) const;
   // Pixels in the rectangle that differ from colour (by more than a little).
   int CountNot(const RECT& r, COLORREF colour) const;
@@ -93,9 +94,9 @@ class Canvas {
 
  private:
   int m_w, m_h;
-  HDC m_dc;
-  HBITMAP m_bmp;
-  HGDIOBJ m_old;
+  kit::CMemoryDC m_dc;
+  kit::CBitmap m_bmp;
+  std::unique_ptr<kit::CSelect> m_select;
   DWORD* m_bits = nullptr;
 };
 

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "TextLineRule.h"
+#include "kit/Gdi.h"
+#include "kit/Handles.h"
 #include "splitcore/LineBreaker.h"
 #include "splitcore/PageAssembler.h"
 #include "splitcore/SplitArgs.h"
@@ -28,31 +30,28 @@ enum ExitCode { kDone = 0, kBadArguments = 2, kNoReplyWindow = 3, kNoText = 4, k
 // A read-only view of the shared block.
 class SharedText {
  public:
-  ~SharedText() {
-    if (m_view) UnmapViewOfFile(m_view);
-    if (m_mapping) CloseHandle(m_mapping);
-  }
   bool Open(const wchar_t* name) {
-    m_mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, name);
+    m_mapping.Reset(OpenFileMappingW(FILE_MAP_READ, FALSE, name));
     if (!m_mapping) return false;
-    m_view = static_cast<const wchar_t*>(MapViewOfFile(m_mapping, FILE_MAP_READ, 0, 0, 0));
+    m_view.Reset(MapViewOfFile(m_mapping.Get(), FILE_MAP_READ, 0, 0, 0));
     if (!m_view) return false;
     MEMORY_BASIC_INFORMATION info;
-    if (!VirtualQuery(m_view, &info, sizeof info)) return false;
+    if (!VirtualQuery(m_view.Get(), &info, sizeof info)) return false;
     // The text ends at its zero unit, and never beyond the mapped bytes.
     const size_t units = info.RegionSize / sizeof(wchar_t);
+    const wchar_t* text = Text();
     size_t n = 0;
-    while (n < units && m_view[n]) ++n;
+    while (n < units && text[n]) ++n;
     if (n > 0x7FFFFFFF) return false;
     m_length = static_cast<int>(n);
     return true;
   }
-  const wchar_t* Text() const { return m_view; }
+  const wchar_t* Text() const { return static_cast<const wchar_t*>(m_view.Get()); }
   int Length() const { return m_length; }
 
  private:
-  HANDLE m_mapping = nullptr;
-  const wchar_t* m_view = nullptr;
+  kit::CHandle m_mapping;
+  kit::CMappedView m_view;  // declared after the mapping: unmapped first
   int m_length = 0;
 };
 
@@ -83,25 +82,18 @@ class PageEndSender : public splitcore::CPageAssembler::IBatchTarget {
   HWND m_reply;
 };
 
-struct MemoryDc {
-  HDC dc = CreateCompatibleDC(nullptr);
-  ~MemoryDc() {
-    if (dc) DeleteDC(dc);
-  }
-};
-
 int Split(const splitcore::SplitArgs& args, const wchar_t* text, int length) {
   const int base = args.baseOffset < 0 ? 0 : args.baseOffset;
   if (base >= length) return kDone;
-  MemoryDc dc;
-  if (!dc.dc) return kNoFont;
-  const CWString face = splitcore::ChooseSplitFace(dc.dc, ZQ_TEXT_DEFAULT_FACE);
-  splitcore::CSelectedSplitFont font(dc.dc, args.fontSize, face);
+  kit::CMemoryDC dc(nullptr);
+  if (!dc) return kNoFont;
+  const CWString face = splitcore::ChooseSplitFace(dc.Get(), ZQ_TEXT_DEFAULT_FACE);
+  splitcore::CSelectedSplitFont font(dc.Get(), args.fontSize, face);
   if (!font.Font()) return kNoFont;
   TEXTMETRICW metrics = {};
-  GetTextMetricsW(dc.dc, &metrics);
+  GetTextMetricsW(dc.Get(), &metrics);
   std::unique_ptr<splitcore::CTextMeasurer> measurer(
-      new splitcore::CTextMeasurer(dc.dc, splitcore::PickWidthSource(metrics)));
+      new splitcore::CTextMeasurer(dc.Get(), splitcore::PickWidthSource(metrics)));
   const int linesPerPage =
       splitcore::LinesPerPage(args.pageHeight, TextLineHeightForFontSize(args.fontSize));
   PageEndSender sender(args.replyWindow);

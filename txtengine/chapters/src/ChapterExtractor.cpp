@@ -5,6 +5,7 @@
 #include "HeadingCandidates.h"
 #include "HeadingChains.h"
 #include "LineScorer.h"
+#include "kit/Guard.h"
 #include "txtchapters/ExtractData.h"
 
 namespace {
@@ -42,7 +43,8 @@ bool CChapterExtractor::Extract(const wchar_t* text, size_t length, std::vector<
     offsets.clear();
     titles.clear();
     if (length > 0x7FFFFFFFu || (!text && length > 0)) return false;
-    try {
+    // Out of memory on a huge book: no headings rather than an exception at the caller.
+    const bool done = kit::GuardedRun([&] {
         const CExtractData& data = CExtractData::Instance();
         CLineScorer scorer(data, m_params);
         HeadingCandidates candidates;
@@ -109,12 +111,12 @@ bool CChapterExtractor::Extract(const wchar_t* text, size_t length, std::vector<
                 ++s;
             }
         }
-        return true;
-    } catch (...) {
+    });
+    if (!done) {
         offsets.clear();
         titles.clear();
-        return false;
     }
+    return done;
 }
 
 bool ExtractChapterHeadings(const wchar_t* text, size_t length,
@@ -124,14 +126,12 @@ bool ExtractChapterHeadings(const wchar_t* text, size_t length,
     std::vector<uint32_t> offsets;
     std::vector<std::wstring> titles;
     if (!CChapterExtractor(params).Extract(text, length, offsets, titles)) return false;
-    try {
+    const bool done = kit::GuardedRun([&] {
         headings.reserve(offsets.size());
         for (size_t i = 0; i < offsets.size(); ++i) {
             headings.push_back(ChapterHeading{offsets[i], std::move(titles[i])});
         }
-    } catch (...) {
-        headings.clear();
-        return false;
-    }
-    return true;
+    });
+    if (!done) headings.clear();
+    return done;
 }

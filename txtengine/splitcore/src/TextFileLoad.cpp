@@ -5,32 +5,18 @@
 
 #include "ZQErrors.h"
 #include "ZQTextUtil.h"
+#include "kit/Handles.h"
 
 namespace splitcore {
-namespace {
-
-struct FileCloser {
-  HANDLE h;
-  ~FileCloser() {
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  }
-};
-
-HRESULT LastError() {
-  DWORD e = GetLastError();
-  return e ? HRESULT_FROM_WIN32(e) : E_FAIL;
-}
-
-}  // namespace
 
 HRESULT LoadTextFileDecoded(const wchar_t* path, CWString& text, bool* readAttempted) {
   if (readAttempted) *readAttempted = false;
   if (!path) return E_INVALIDARG;
-  FileCloser file{CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr)};
-  if (file.h == INVALID_HANDLE_VALUE) return LastError();
+  kit::CFileHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return kit::HResultFromLastError();
   LARGE_INTEGER size;
-  if (!GetFileSizeEx(file.h, &size)) return LastError();
+  if (!GetFileSizeEx(file.Get(), &size)) return kit::HResultFromLastError();
   if (size.QuadPart == 0) {
     text.Empty();
     return S_OK;
@@ -43,7 +29,7 @@ HRESULT LoadTextFileDecoded(const wchar_t* path, CWString& text, bool* readAttem
   buffer[bytes] = buffer[bytes + 1] = buffer[bytes + 2] = 0;
   if (readAttempted) *readAttempted = true;
   DWORD read = 0;
-  if (!ReadFile(file.h, buffer.get(), bytes, &read, nullptr)) return LastError();
+  if (!ReadFile(file.Get(), buffer.get(), bytes, &read, nullptr)) return kit::HResultFromLastError();
   if (read != bytes) return HRESULT_FROM_WIN32(ERROR_HANDLE_EOF);
   CWString decoded;
   if (!DecodeText(buffer.get(), bytes, decoded)) return E_OUTOFMEMORY;

@@ -5,20 +5,8 @@
 #include "ZvTrakLog.h"
 #include "content/ReadTextFile.h"
 #include "engine/TxtMessages.h"
+#include "kit/Gdi.h"
 #include "splitcore/SplitFont.h"
-
-namespace {
-
-struct WindowDc {
-  HWND window;
-  HDC dc;
-  explicit WindowDc(HWND w) : window(w), dc(GetDC(w)) {}
-  ~WindowDc() {
-    if (dc) ReleaseDC(window, dc);
-  }
-};
-
-}  // namespace
 
 CInnerSplitWnd::CInnerSplitWnd(const SplitRequest& request, HANDLE stopEvent,
                                std::shared_ptr<CResultChannel> result)
@@ -38,15 +26,15 @@ void CInnerSplitWnd::DestroySplitWindow() {
 
 void CInnerSplitWnd::DoSplit() {
   TrakLog(L"#Start:DoSplit_start");
-  WindowDc dc(m_hWnd);
-  if (!dc.dc) {
+  kit::CClientDC dc(m_hWnd);
+  if (!dc) {
     TrakLog(L"#End:DoSplit_end ");
     return;
   }
-  m_face = splitcore::ChooseSplitFace(dc.dc, m_request.font.lfFaceName);
-  splitcore::CSelectedSplitFont font(dc.dc, m_request.fontSize, m_face);
+  m_face = splitcore::ChooseSplitFace(dc.Get(), m_request.font.lfFaceName);
+  splitcore::CSelectedSplitFont font(dc.Get(), m_request.fontSize, m_face);
   TEXTMETRICW metrics;
-  if (!GetTextMetricsW(dc.dc, &metrics)) memset(&metrics, 0, sizeof metrics);
+  if (!GetTextMetricsW(dc.Get(), &metrics)) memset(&metrics, 0, sizeof metrics);
   m_source = splitcore::PickWidthSource(metrics);
 
   CWString loaded;
@@ -54,7 +42,7 @@ void CInnerSplitWnd::DoSplit() {
   const CWString& text = m_request.path.IsEmpty() ? m_request.text : loaded;
 
   std::unique_ptr<splitcore::CTextMeasurer> measurer(
-      new splitcore::CTextMeasurer(dc.dc, m_source));
+      new splitcore::CTextMeasurer(dc.Get(), m_source));
   splitcore::CLineBreaker breaker(*measurer, m_request.lineWidth);
   splitcore::CPageAssembler pages(m_request.baseOffset, m_request.lastBlock,
                                  m_request.LinesPerPage(), *this);

@@ -42,7 +42,7 @@ class CInnerSplitWnd : public wl::CWindowObject, private splitcore::CPageAssembl
   bool Deliver(PageBatch&& batch, bool final) override;
 
   SplitRequest m_request;
-  HANDLE m_stopEvent;
+  HANDLE m_stopEvent;  // the task's, not owned
   std::shared_ptr<CResultChannel> m_result;
   CWString m_face;
   splitcore::WidthSource m_source = splitcore::WidthSource::Platform;

@@ -70,16 +70,15 @@ void CProcessSplitPageStrategy::Start(SplitRequest* request, HANDLE stopEvent) {
       TrakLog(L"Start split program failed [%d]", static_cast<int>(GetLastError()));
       return;
     }
-    CloseHandle(info.hThread);
-    m_process = info.hProcess;
+    kit::CHandle thread(info.hThread);
+    m_process.Reset(info.hProcess);
     m_filter.Begin(info.dwProcessId, request->baseOffset, limit);
   }
   HANDLE waits[2] = {info.hProcess, stopEvent};
   const DWORD which = WaitForMultipleObjects(stopEvent ? 2 : 1, waits, FALSE, INFINITE);
   wl::CCritSecLock guard(m_lock);
-  if (which != WAIT_OBJECT_0) TerminateProcess(m_process, 0xFFFFFFFF);
-  CloseHandle(m_process);
-  m_process = nullptr;
+  if (which != WAIT_OBJECT_0) TerminateProcess(m_process.Get(), 0xFFFFFFFF);
+  m_process.Reset();
   m_filter.End();
 }
 
@@ -87,8 +86,8 @@ void CProcessSplitPageStrategy::Stop() {
   {
     wl::CCritSecLock guard(m_lock);
     m_block.Close();
-    if (m_process && WaitForSingleObject(m_process, 0) == WAIT_TIMEOUT)
-      TerminateProcess(m_process, 0);
+    if (m_process && WaitForSingleObject(m_process.Get(), 0) == WAIT_TIMEOUT)
+      TerminateProcess(m_process.Get(), 0);
   }
   // Only the UI thread, which made it, can destroy the window; a strategy that goes with a
   // detached task on its thread finds it gone already.

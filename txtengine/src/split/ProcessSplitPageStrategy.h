@@ -7,6 +7,7 @@
 #include "split/PageEndFilter.h"
 #include "split/SharedTextBlock.h"
 #include "split/SplitPageStrategyBase.h"
+#include "kit/Handles.h"
 #include "winlayer/CritSec.h"
 #include "winlayer/WindowObject.h"
 
@@ -52,8 +53,8 @@ class CProcessSplitPageStrategy : public CSplitPageStragegyBase {
 
   CProcessSplitMsgDispatch m_dispatch;
   wl::CCritSec m_lock;  // the program's handle and id, the block and the accepted range
-  HANDLE m_stopEvent = nullptr;
+  HANDLE m_stopEvent = nullptr;  // the running task's, not owned
   CSharedTextBlock m_block;
-  HANDLE m_process = nullptr;
+  kit::CHandle m_process;
   CPageEndFilter m_filter;
 };

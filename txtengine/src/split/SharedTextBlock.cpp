@@ -12,14 +12,13 @@ namespace {
 
 // The current user's SID, from the process token.
 std::unique_ptr<BYTE[]> CurrentUserSid() {
-  HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return nullptr;
+  kit::CHandle token;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Receive())) return nullptr;
   DWORD size = 0;
-  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &size);
   std::unique_ptr<BYTE[]> info(size ? new BYTE[size] : nullptr);
-  bool ok = info && GetTokenInformation(token, TokenUser, info.get(), size, &size);
-  CloseHandle(token);
-  if (!ok) return nullptr;
+  if (!info || !GetTokenInformation(token.Get(), TokenUser, info.get(), size, &size))
+    return nullptr;
   PSID sid = reinterpret_cast<TOKEN_USER*>(info.get())->User.Sid;
   DWORD sidLength = GetLengthSid(sid);
   std::unique_ptr<BYTE[]> copy(new BYTE[sidLength]);
@@ -44,9 +43,9 @@ CWString CSharedTextBlock::RandomName() {
   return name;
 }
 
-HANDLE CSharedTextBlock::CreateExclusive(const wchar_t* name, unsigned long long bytes) {
+kit::CHandle CSharedTextBlock::CreateExclusive(const wchar_t* name, unsigned long long bytes) {
   std::unique_ptr<BYTE[]> sid = CurrentUserSid();
-  if (!sid) return nullptr;
+  if (!sid) return kit::CHandle();
   // A DACL with the one user: everybody else is denied by default.
   const DWORD aclSize = sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(sid.get());
   std::unique_ptr<BYTE[]> aclBytes(new BYTE[aclSize]);
@@ -56,15 +55,12 @@ HANDLE CSharedTextBlock::CreateExclusive(const wchar_t* name, unsigned long long
       !AddAccessAllowedAce(acl, ACL_REVISION, FILE_MAP_ALL_ACCESS, sid.get()) ||
       !InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
       !SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE))
-    return nullptr;
+    return kit::CHandle();
   SECURITY_ATTRIBUTES attributes = {sizeof attributes, &descriptor, FALSE};
-  HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, &attributes, PAGE_READWRITE,
-                                      static_cast<DWORD>(bytes >> 32),
-                                      static_cast<DWORD>(bytes), name);
-  if (mapping && GetLastError() == ERROR_ALREADY_EXISTS) {
-    CloseHandle(mapping);
-    return nullptr;
-  }
+  kit::CHandle mapping(CreateFileMappingW(INVALID_HANDLE_VALUE, &attributes, PAGE_READWRITE,
+                                          static_cast<DWORD>(bytes >> 32),
+                                          static_cast<DWORD>(bytes), name));
+  if (mapping && GetLastError() == ERROR_ALREADY_EXISTS) mapping.Reset();
   return mapping;
 }
 
@@ -74,23 +70,23 @@ bool CSharedTextBlock::Create(const CWString& text) {
   for (int i = 0; i < 10 && !m_mapping; ++i) {
     CWString name = RandomName();
     m_mapping = CreateExclusive(name, bytes);
-    TrakLog(L"Create File Mapping [%x %x]", i, static_cast<unsigned>(reinterpret_cast<UINT_PTR>(m_mapping)));
+    TrakLog(L"Create File Mapping [%x %x]", i,
+            static_cast<unsigned>(reinterpret_cast<UINT_PTR>(m_mapping.Get())));
     if (m_mapping) m_name = name;
   }
   if (!m_mapping) return false;
-  void* view = MapViewOfFile(m_mapping, FILE_MAP_WRITE, 0, 0, 0);
-  TrakLog(L"Create File Mapping [%x]", static_cast<unsigned>(reinterpret_cast<UINT_PTR>(view)));
+  kit::CMappedView view(MapViewOfFile(m_mapping.Get(), FILE_MAP_WRITE, 0, 0, 0));
+  TrakLog(L"Create File Mapping [%x]",
+          static_cast<unsigned>(reinterpret_cast<UINT_PTR>(view.Get())));
   if (!view) {
     Close();
     return false;
   }
-  memcpy(view, text.GetString(), static_cast<size_t>(bytes));
-  UnmapViewOfFile(view);
+  memcpy(view.Get(), text.GetString(), static_cast<size_t>(bytes));
   return true;
 }
 
 void CSharedTextBlock::Close() {
-  if (m_mapping) CloseHandle(m_mapping);
-  m_mapping = nullptr;
+  m_mapping.Reset();
   m_name.Empty();
 }

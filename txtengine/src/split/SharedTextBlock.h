@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "WString.h"
+#include "kit/Handles.h"
 
 class CSharedTextBlock {
  public:
@@ -18,16 +19,16 @@ class CSharedTextBlock {
   bool Create(const CWString& text);
   void Close();
 
-  HANDLE Handle() const { return m_mapping; }
+  HANDLE Handle() const { return m_mapping.Get(); }
   const CWString& Name() const { return m_name; }
 
   // A page-file-backed block of that many bytes under that name, readable and writable only
-  // by the current user; null when it cannot be made or the name already exists.
-  static HANDLE CreateExclusive(const wchar_t* name, unsigned long long bytes);
+  // by the current user; empty when it cannot be made or the name already exists.
+  static kit::CHandle CreateExclusive(const wchar_t* name, unsigned long long bytes);
   // 32 random hexadecimal digits behind a fixed prefix.
   static CWString RandomName();
 
  private:
-  HANDLE m_mapping = nullptr;
+  kit::CHandle m_mapping;
   CWString m_name;
 };

@@ -4,6 +4,7 @@
 
 #include "ZvTrakLog.h"
 #include "engine/TxtMessages.h"
+#include "kit/Guard.h"
 #include "tasks/DetachedTasks.h"
 
 namespace {
@@ -12,15 +13,12 @@ int AsNumber(const void* p) { return static_cast<int>(reinterpret_cast<INT_PTR>(
 
 // The module that holds the task code, pinned so that it stays mapped; null when that is the
 // program itself (never unloaded) or it cannot be pinned.
-HMODULE PinCodeModule() {
-  HMODULE module = nullptr;
+kit::CLibrary PinCodeModule() {
+  kit::CLibrary module;
   if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                          reinterpret_cast<LPCWSTR>(&PinCodeModule), &module))
-    return nullptr;
-  if (module == GetModuleHandleW(nullptr)) {
-    FreeLibrary(module);
-    return nullptr;
-  }
+                          reinterpret_cast<LPCWSTR>(&PinCodeModule), module.Receive()))
+    return kit::CLibrary();
+  if (module.Get() == GetModuleHandleW(nullptr)) module.Reset();
   return module;
 }
 
@@ -59,8 +57,7 @@ bool CZQTaskEx::Detach() {
   kit::CHandle thread(m_thread.Release());
   if (InterlockedCompareExchange(&m_state, kDetached, kRunning) == kRunning) return true;
   // Run had returned already: the thread is about to end and the task stays ours.
-  if (m_pin) FreeLibrary(m_pin);
-  m_pin = nullptr;
+  m_pin.Reset();
   detachedtasks::Leave();
   WaitForSingleObject(thread.Get(), INFINITE);
   return false;
@@ -91,11 +88,7 @@ bool CZQTaskEx::Start() {
 
 void CZQTaskEx::RunBody() {
   if (m_startEvent) SetEvent(m_startEvent.Get());
-  try {
-    Run();
-  } catch (...) {
-    TrakLog(L"Task Run Exception!");
-  }
+  if (!kit::GuardedRun([this] { Run(); })) TrakLog(L"Task Run Exception!");
 }
 
 unsigned __stdcall CZQTaskEx::ThreadProc(void* self) {
@@ -104,7 +97,7 @@ unsigned __stdcall CZQTaskEx::ThreadProc(void* self) {
   const int address = AsNumber(task);
   if (InterlockedCompareExchange(&task->m_state, kRunEnded, kRunning) == kDetached) {
     // Its owner let go of it during the stop: the task is this thread's to free.
-    const HMODULE pin = task->m_pin;
+    const HMODULE pin = task->m_pin.Release();
     TrakLog(L"Detached task ended [%d]", address);
     delete task;
     detachedtasks::Leave();

@@ -77,5 +77,5 @@ class CZQTaskEx {
   IZQTaskCallback* m_callback;  // not owned
   int m_id = -1;
   volatile LONG m_state = kRunning;
-  HMODULE m_pin = nullptr;    // the module a detached thread keeps loaded
+  kit::CLibrary m_pin;        // the module a detached thread keeps loaded
 };

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "WString.h"
+#include "kit/Gdi.h"
 
 namespace splitcore {
 
@@ -24,19 +25,13 @@ HFONT CreateSplitFont(int fontSize, const wchar_t* face);
 class CSelectedSplitFont {
  public:
   CSelectedSplitFont(HDC dc, int fontSize, const wchar_t* face)
-      : m_dc(dc), m_font(CreateSplitFont(fontSize, face)), m_old(m_font ? SelectObject(dc, m_font) : nullptr) {}
-  ~CSelectedSplitFont() {
-    if (m_old) SelectObject(m_dc, m_old);
-    if (m_font) DeleteObject(m_font);
-  }
-  CSelectedSplitFont(const CSelectedSplitFont&) = delete;
-  CSelectedSplitFont& operator=(const CSelectedSplitFont&) = delete;
-  HFONT Font() const { return m_font; }
+      : m_font(CreateSplitFont(fontSize, face)), m_select(dc, m_font.Get()) {}
+  HFONT Font() const { return m_font.Get(); }
 
  private:
-  HDC m_dc;
-  HFONT m_font;
-  HGDIOBJ m_old;
+  // Declared in this order: the font is selected out before it is deleted.
+  kit::CFont m_font;
+  kit::CSelect m_select;
 };
 
 }  // namespace splitcore
