@@ -42,7 +42,7 @@ std::wstring ModulePath() {
   return path.substr(0, path.rfind(L'\\')) + L"\\..\\program\\ZQTxtVesp.dll";
 }
 
-TEST(TxtModule, ListsNoClassYetAndStartsNothingWhenLoadedOrUnloaded) {
+TEST(TxtModule, ListsTheFactoryAndStartsNothingWhenLoadedOrUnloaded) {
   const int threads = ThreadsOfThisProcess();
   const int windows = MessageOnlyWindowsOfThisProcess();
   HMODULE module = LoadLibraryW(ModulePath().c_str());
@@ -50,8 +50,13 @@ TEST(TxtModule, ListsNoClassYetAndStartsNothingWhenLoadedOrUnloaded) {
   const ZVObjectEntry* list =
       reinterpret_cast<const ZVObjectEntry*>(GetProcAddress(module, "ZVObjectList"));
   ASSERT_NE(nullptr, list);
-  EXPECT_EQ(0u, list[0].classId);
-  EXPECT_EQ(nullptr, list[0].getCreator);
+  EXPECT_EQ(1083u, list[0].classId);
+  EXPECT_EQ(3u, list[0].category);
+  EXPECT_EQ(0u, list[0].version);
+  EXPECT_STREQ(L"CZQTxtFactoryImpl", list[0].className);
+  EXPECT_NE(nullptr, list[0].getCreator);
+  EXPECT_EQ(0u, list[1].classId);
+  EXPECT_EQ(nullptr, list[1].getCreator);
   EXPECT_EQ(threads, ThreadsOfThisProcess());
   EXPECT_EQ(windows, MessageOnlyWindowsOfThisProcess());
   EXPECT_TRUE(FreeLibrary(module));
@@ -66,9 +71,8 @@ TEST(TxtModule, RegistersWithTheFactoryWithoutBeingRun) {
   const std::wstring path = ModulePath();
   EXPECT_EQ(S_OK, factory->RegisterModules(path.c_str(), nullptr));
   EXPECT_EQ(nullptr, GetModuleHandleW(L"ZQTxtVesp.dll"));
-  IZVInterface* object = nullptr;
-  EXPECT_TRUE(FAILED(factory->CreateObject(1083, &object)));
-  EXPECT_EQ(nullptr, object);
+  EXPECT_EQ(1083u, factory->FindFirstClassByCategory(3)) << "the frame finds the text engine so";
+  EXPECT_EQ(nullptr, GetModuleHandleW(L"ZQTxtVesp.dll"));
 }
 
 class Sink : public ISplitPageCallback {

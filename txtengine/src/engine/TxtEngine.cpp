@@ -21,9 +21,13 @@ CTxtEngine::CTxtEngine()
     : m_speedScroll(ReadSpeedScrollOption()),
       m_splitTasks(new CZQTaskMgrEx()),
       m_blockSize(ReadBlockOption()),
-      m_printTasks(new CZQTaskMgrEx()) {}
+      m_printTasks(new CZQTaskMgrEx()) {
+  if (m_speedScroll) m_scrollThread.Start();
+}
 
 CTxtEngine::~CTxtEngine() {
+  // Stopped and waited for while the module is still loaded.
+  m_scrollThread.Stop();
   // The print manager goes first, then the split manager; each stops its tasks.
   m_printTasks.reset();
   m_splitTasks.reset();

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "engine/SpeedScrollThread.h"
 #include "tasks/ZQTaskMgrEx.h"
 
 class CTxtEngine {
@@ -27,6 +28,8 @@ class CTxtEngine {
   int BlockSize() const { return m_blockSize; }
   // [Intro] SpeedScroll is 1.
   bool SpeedScrollEnabled() const { return m_speedScroll; }
+  // The running speed-scroll thread, null when the option is off or it could not start.
+  CSpeedScrollThread* SpeedScroll() { return m_scrollThread.IsRunning() ? &m_scrollThread : nullptr; }
 
   // The engine, or null while nothing holds it.
   static CTxtEngine* Current() { return s_engine; }
@@ -39,6 +42,7 @@ class CTxtEngine {
   std::unique_ptr<CZQTaskMgrEx> m_splitTasks;
   int m_blockSize;
   std::unique_ptr<CZQTaskMgrEx> m_printTasks;
+  CSpeedScrollThread m_scrollThread;
 
   static CTxtEngine* s_engine;
   static int s_holders;

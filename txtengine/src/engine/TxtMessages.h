@@ -7,11 +7,15 @@ enum : UINT {
   MessageFlushActions = WM_USER + 100,      // 1124: run the deferred display actions
   MessageContinueSplit = WM_USER + 102,     // 1126: a block's split has ended
   MessageLayoutComplete = WM_USER + 103,    // 1127: the whole book is split
+  MessageScrollStep = WM_USER + 104,        // 1128: the speed-scroll thread's position (x, y)
+  MessageSearchProgress = WM_USER + 150,    // 1174
+  MessageSearchFirstHit = WM_USER + 151,    // 1175
   LAYOUT_RESULT = WM_USER + 111,            // 1135: a batch of pages from the split thread
   MessageSearchProgress = WM_USER + 150,    // 1174: 50 more pages searched, or all of them
   MessageSearchFirstHit = WM_USER + 151,    // 1175: the search found its first hit
   MessageTaskComplete = WM_USER + 2000,     // 3024: a task thread has finished
   MessageTaskNotify = WM_USER + 2001,       // 3025
   MessageTaskStartFailed = WM_USER + 2008,  // 3032: a task could not start
+  MessageScrollRequest = WM_USER + 1111,    // 2135: a view's scroll request (HWND, issued pair)
   MessageScrollQuit = WM_USER + 1112,       // 2136: ends the speed-scroll thread
 };

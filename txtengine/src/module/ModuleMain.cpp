@@ -7,9 +7,11 @@
 #include <windows.h>
 
 #include "ZVCom.h"
+#include "document/TxtDocument.h"
 
-// The classes of this module; the document factory joins this table once it exists.
+// The classes of this module: the document factory, found by the text category (3).
 ZV_OBJECT_LIST_BEGIN
+ZV_OBJECT_ENTRY(CZQTxtFactoryImpl, 3, 0)
 ZV_OBJECT_LIST_END
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {

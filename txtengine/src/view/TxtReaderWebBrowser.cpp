@@ -1,0 +1,305 @@
+#include "view/TxtReaderWebBrowser.h"
+
+#include <cwchar>
+
+#include "ZQTextUtil.h"
+#include "ZvTrakLog.h"
+#include "kit/Handles.h"
+#include "pages/PageViewGeometry.h"
+
+namespace {
+
+CTxtReaderWebBrowser::HandlerMaker& Maker() {
+  static CTxtReaderWebBrowser::HandlerMaker maker;
+  return maker;
+}
+
+}  // namespace
+
+// The engine's own layouts (PageHandlerMaker.cpp).
+std::unique_ptr<CTxtPageHandlerBase> MakeEnginePageHandler(int mode, ITxtPageView* view);
+
+void CTxtReaderWebBrowser::SetHandlerMaker(HandlerMaker maker) { Maker() = std::move(maker); }
+
+CTxtReaderWebBrowser::CTxtReaderWebBrowser()
+    : m_inputFilter([this] { return m_selectMode != 0; }) {
+  m_security.CreateInstance(1030);
+}
+
+CTxtReaderWebBrowser::~CTxtReaderWebBrowser() {
+  if (m_printWindow) PostMessageW(m_printWindow, WM_CLOSE, 0, 0);
+  m_printWindow = nullptr;
+  if (m_searcher) m_searcher->Stop();
+  if (m_hWnd) KillTimer(m_hWnd, 1);
+  m_handler.reset();
+  m_provider.reset();
+  m_searcher.reset();
+  Unadvise();
+}
+
+void CTxtReaderWebBrowser::GetViewMode(int* out) {
+  if (out && m_handler) *out = m_handler->GetPageMode();
+}
+
+void CTxtReaderWebBrowser::ResetMouseState() {
+  if (m_dragging && m_hWnd) KillTimer(m_hWnd, 1);
+  m_pressed = false;
+  m_dragging = false;
+  m_pressPoint = POINT{-1, -1};
+  m_movePoint = POINT{-1, -1};
+}
+
+void CTxtReaderWebBrowser::SetViewMode(int mode) {
+  mode = mode == 1 ? 1 : 0;
+  if (m_handler && m_handler->GetPageMode() == mode) return;
+  int offset = 0;
+  if (m_handler) {
+    ZQPosition pos = {};
+    m_handler->GetPosition(&pos);
+    offset = pos.offset;
+    SavePageInfo();
+    m_handler.reset();
+  }
+  m_handler = Maker() ? Maker()(mode, this) : MakeEnginePageHandler(mode, this);
+  m_layoutComplete = 0;
+  m_lastReportedPage = -1;
+  ResetMouseState();
+  if (!m_handler) return;
+  if (offset != 0) m_handler->GotoOffset(offset);
+  m_handler->SetBackgroundImage(GetBackgroundImagePath());
+}
+
+HRESULT CTxtReaderWebBrowser::CheckFile(const CWString& path) {
+  m_path = path;
+  kit::CFileHandle file(CreateFileW(path.GetString(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return E_FAIL;
+  LARGE_INTEGER size = {};
+  if (!GetFileSizeEx(file.Get(), &size)) size.QuadPart = 0;
+  if (size.HighPart != 0 || size.LowPart > kMaxFileBytes) return E_OUTOFMEMORY;
+  return S_OK;
+}
+
+HRESULT CTxtReaderWebBrowser::LoadTextFile(const CWString& path) {
+  m_path = path;
+  m_openTick = GetTickCount();
+  kit::CFileHandle file(CreateFileW(path.GetString(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return E_FAIL;
+  LARGE_INTEGER size = {};
+  if (!GetFileSizeEx(file.Get(), &size)) size.QuadPart = 0;
+  if (size.HighPart != 0 || size.LowPart > kMaxFileBytes) return E_OUTOFMEMORY;
+  m_fileSize = static_cast<ULONGLONG>(size.QuadPart);
+  m_provider.reset(new CLimitedMemProvider(this));
+  // A file that vanished or turned unreadable since the open is reported when the layout
+  // asks for the text again (the provider keeps the error).
+  m_provider->Load(path);
+  return S_OK;
+}
+
+HRESULT CTxtReaderWebBrowser::LoadTextBuffer(const CWString& path, IZVBuffer* content) {
+  // Timed and sized like a file open, so the open statistics and search work for it too.
+  m_openTick = GetTickCount();
+  if (!m_path.GetLength()) m_path = path;
+  CWString text;
+  unsigned size = content ? content->GetSize() : 0;
+  if (content && size > kMaxFileBytes) return E_OUTOFMEMORY;
+  if (content && size) DecodeText(content->GetData(), size, text);
+  m_fileSize = size;
+  m_provider.reset(new CLimitedMemProvider(this));
+  m_provider->SetDecodedText(std::move(text));
+  return S_OK;
+}
+
+void CTxtReaderWebBrowser::SetContentKey(IZVBuffer* content) {
+  if (!content || !m_security) return;
+  CZVPtr<IZVString> hex;
+  if (FAILED(hex.CreateInstance(3))) return;
+  if (m_security->DigestBuffer(content, hex.p) && hex->GetString())
+    m_contentKey = hex->GetString();
+}
+
+int CTxtReaderWebBrowser::SetPageInfo(IZVString* record) {
+  if (!record || !record->GetString() || !record->GetLength()) return 1;
+  return m_pageInfo.Read(CWString(record->GetString()), m_contentKey);
+}
+
+int CTxtReaderWebBrowser::GetPageInfo(IZVString* out) {
+  SavePageInfo();
+  if (out) out->SetString(m_pageInfo.Text().GetString());
+  return 0;
+}
+
+void CTxtReaderWebBrowser::SavePageInfo() {
+  if (!m_handler || !m_handler->GetStore()) return;
+  std::vector<int> ends = m_handler->GetStore()->GetSavedEnds();
+  m_pageInfo.Save(ends, m_handler->GetPageMode() == 1, m_contentKey);
+}
+
+void CTxtReaderWebBrowser::SetZoom(int percent) {
+  if (percent == 0) return;
+  // Kept even before a document is there: the completed document takes it.
+  m_zoom = percent;
+  pv::CDocument* doc = GetDocument();
+  if (!doc) return;
+  if (pv::ElementPtr body = GetBody()) {
+    CWString zoom;
+    zoom.Format(L"%d%%", percent);
+    body->Style().SetZoom(zoom.GetString());
+  }
+  if (m_handler) m_handler->OnZoomChanged(percent);
+}
+
+void CTxtReaderWebBrowser::SetImageProvider(IZQImageProvider* provider) {
+  m_imageProvider = CZVPtr<IZQImageProvider>(provider);
+  if (m_handler) m_handler->SetBackgroundImage(GetBackgroundImagePath());
+}
+
+CWString CTxtReaderWebBrowser::GetBackgroundImagePath() {
+  // The background-image cache comes with a later part of the engine: no image yet.
+  return CWString();
+}
+
+void CTxtReaderWebBrowser::SetFrameNotifier(IZQFrameNotifier* notifier) {
+  m_notifier = CZVPtr<IZQFrameNotifier>(notifier);
+}
+
+void CTxtReaderWebBrowser::SetSelectMode(int mode) { m_selectMode = mode; }
+
+void CTxtReaderWebBrowser::PrepareDocument() {
+  if (!m_handler) return;
+  m_handler->OnDocumentReady();
+  if (m_provider) {
+    HRESULT hr = m_provider->EnsureLoaded();
+    if (FAILED(hr)) {
+      TrakLog(L"CTxtReaderWebBrowser::PrepareDocument text unavailable [%x]", static_cast<unsigned>(hr));
+      if (m_notifier) m_notifier->OnError(static_cast<int>(hr), 0, 0);
+    }
+  }
+  if (m_selectMode == 0) m_handler->ClearSelection();
+  m_handler->SetSelectMode(m_selectMode);
+  m_handler->ApplySelectMode(m_selectMode);
+  SetZoom(m_zoom);
+}
+
+int CTxtReaderWebBrowser::SetTextStyle(LOGFONTW font) {
+  if (font.lfHeight == m_textStyle.lfHeight && wcsncmp(font.lfFaceName, m_textStyle.lfFaceName, LF_FACESIZE) == 0)
+    return 1;
+  int offset = 0;
+  if (m_handler) {
+    ZQPosition pos = {};
+    m_handler->GetPosition(&pos);
+    offset = pos.offset;
+  }
+  SavePageInfo();
+  ResetMouseState();
+  m_textStyle = font;
+  if (!m_handler) return 1;
+  m_handler->SetTextStyle(font);
+  if (offset != 0) m_handler->GotoOffset(offset);
+  m_handler->SetBackgroundImage(GetBackgroundImagePath());
+  PrepareDocument();
+  return 1;
+}
+
+void CTxtReaderWebBrowser::OnDocumentComplete(const CWString& url) {
+  HWND doc = GetDocumentWindow();
+  m_inputFilter.Attach(doc);
+  HWND parent = doc ? GetParent(doc) : nullptr;
+  m_parentFilter.Attach(parent);
+  m_grandparentFilter.Attach(parent ? GetParent(parent) : nullptr);
+  HRESULT load = PageView().GetLoadResult();
+  if (m_handler && FAILED(load) && url.CompareNoCase(m_handler->GetTemplatePath()) == 0) {
+    // A missing or unreadable template: said once, clearly, and nothing waits for it.
+    TrakLog(L"CTxtReaderWebBrowser::OnDocumentComplete template not loaded [%x]", static_cast<unsigned>(load));
+    if (m_notifier) m_notifier->OnError(static_cast<int>(load), 0, 0);
+  } else if (m_handler && m_provider && url.CompareNoCase(m_handler->GetTemplatePath()) == 0) {
+    PrepareDocument();
+  }
+  if (m_hWnd && !IsWindowVisible(m_hWnd)) ShowWindow(m_hWnd, SW_SHOWNA);
+  m_documentShown = 1;
+}
+
+HRESULT CTxtReaderWebBrowser::StartLayout() {
+  if (!m_handler || !m_provider) return E_FAIL;
+  bool doubleView = m_handler->GetPageMode() == 1;
+  std::vector<int>& table = doubleView ? m_pageInfo.DoubleTable() : m_pageInfo.SingleTable();
+  // A stored table that does not fit this text is never adopted: the book is split again.
+  table = CPageInfoRecord::Usable(table, m_provider->Content().GetLength());
+  bool fromFile = !m_provider->IsInMemory();
+  m_handler->BeginLayout(fromFile ? 1 : 0, fromFile ? m_path : m_provider->Content(), table);
+  return S_OK;
+}
+
+const CWString& CTxtReaderWebBrowser::GetFullText() {
+  static const CWString empty;
+  return m_provider ? m_provider->Content() : empty;
+}
+
+bool CTxtReaderWebBrowser::TakeFirstShow() {
+  if (!m_firstShow) return false;
+  m_firstShow = 0;
+  return true;
+}
+
+RECT CTxtReaderWebBrowser::GetElementRect(const pv::ElementPtr& element) {
+  return txtpages::ElementRect(element, m_zoom);
+}
+pv::RangePtr CTxtReaderWebBrowser::RangeFromElement(const pv::ElementPtr& element) {
+  return txtpages::RangeOverElement(GetDocument(), element);
+}
+pv::RangePtr CTxtReaderWebBrowser::RangeFromPoint(POINT client) {
+  return txtpages::RangeAtPoint(GetDocument(), client);
+}
+bool CTxtReaderWebBrowser::PointInElementText(const pv::ElementPtr& element, POINT client) {
+  return txtpages::PointInElementText(GetDocument(), element, client);
+}
+bool CTxtReaderWebBrowser::PointInRange(const pv::RangePtr& range, POINT client) {
+  return txtpages::PointInRangeRects(range, client);
+}
+pv::RangePtr CTxtReaderWebBrowser::CreateBodyTextRange() {
+  pv::CDocument* doc = GetDocument();
+  return doc ? doc->CreateBodyTextRange() : nullptr;
+}
+
+LRESULT CTxtReaderWebBrowser::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled) {
+  handled = FALSE;
+  return 0;
+}
+
+LRESULT CTxtReaderWebBrowser::OnSizeMessage(UINT, WPARAM, LPARAM, BOOL&) {
+  CallDefault();  // the page view's windows follow the host's size
+  if (m_handler) m_handler->OnSize();
+  return 1;
+}
+
+LRESULT CTxtReaderWebBrowser::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL&) {
+  if (wParam == 1) OnSelectTimer();
+  return 1;
+}
+
+LRESULT CTxtReaderWebBrowser::OnContinueSplit(UINT, WPARAM, LPARAM, BOOL&) {
+  if (m_handler) m_handler->ContinueSplit();
+  return 1;
+}
+
+LRESULT CTxtReaderWebBrowser::OnLayoutCompleteMessage(UINT, WPARAM, LPARAM, BOOL&) {
+  m_layoutComplete = 1;
+  if (m_searcher) m_searcher->OnLayoutComplete();
+  return 1;
+}
+
+LRESULT CTxtReaderWebBrowser::OnScrollStep(UINT, WPARAM wParam, LPARAM lParam, BOOL&) {
+  ScrollTo(static_cast<int>(wParam), static_cast<int>(lParam));
+  return 0;
+}
+
+LRESULT CTxtReaderWebBrowser::OnSearchProgress(UINT, WPARAM, LPARAM, BOOL&) {
+  NotifySearchProgress();
+  return 0;
+}
+
+LRESULT CTxtReaderWebBrowser::OnSearchFirstHit(UINT, WPARAM, LPARAM, BOOL&) {
+  FindNext(true, false);
+  return 0;
+}

@@ -1,0 +1,214 @@
+// The reading view of a text document: hosts the page view, owns the decoded text, the one
+// page handler (single strip or spreads) and the page-info record, routes the page's keys and
+// mouse to the handler, and reports to the reader's notifier.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "IZQFrame.h"
+#include "ZQSecurityEngine.h"
+#include "ZVCom.h"
+#include "content/ContentProvider.h"
+#include "engine/TxtEngine.h"
+#include "engine/TxtMessages.h"
+#include "pages/TxtPageHandlerBase.h"
+#include "pages/TxtPageView.h"
+#include "view/Headings.h"
+#include "view/PageHanlderEvent.h"
+#include "view/PageInfoRecord.h"
+#include "view/TxtSearchSlot.h"
+#include "view/ViewFilters.h"
+#include "view/WebBrowser.h"
+
+class CTxtReaderWebBrowser : public CWebBrowser, public ITxtPageView, public IContentProviderOwner {
+ public:
+  // The largest text file the view opens.
+  static const unsigned kMaxFileBytes = 104857600;
+  // Makes the handler of a view mode (1 double, else single).
+  typedef std::function<std::unique_ptr<CTxtPageHandlerBase>(int mode, ITxtPageView* view)>
+      HandlerMaker;
+
+  CTxtReaderWebBrowser();
+  ~CTxtReaderWebBrowser() override;
+
+  // The maker of every view made afterwards (tests put fakes in); null restores the
+  // engine's layouts.
+  static void SetHandlerMaker(HandlerMaker maker);
+
+  // ---- what the document object calls ----
+  void GetViewMode(int* out);
+  void SetViewMode(int mode);
+  HRESULT CheckFile(const CWString& path);
+  CContentProvider* GetContentProvider() { return m_provider.get(); }
+  HRESULT LoadTextFile(const CWString& path);
+  HRESULT LoadTextBuffer(const CWString& path, IZVBuffer* content);
+  int SetPageInfo(IZVString* record);
+  int GetPageInfo(IZVString* out);
+  void SetContentKey(IZVBuffer* content);
+  void SetZoom(int percent);
+  void SetImageProvider(IZQImageProvider* provider);
+  int SetTextStyle(LOGFONTW font);
+  CWString GetBackgroundImagePath();
+  void SetFrameNotifier(IZQFrameNotifier* notifier);
+  void SetSelectMode(int mode);
+  int GetSelectMode() const { return m_selectMode; }
+  void SetColors(COLORREF text, COLORREF desk, COLORREF page);
+  COLORREF& TextColor() { return m_textColor; }
+  COLORREF& DeskColor() { return m_deskColor; }
+  COLORREF& PageColor() { return m_pageColor; }
+  CTxtPageHandlerBase* GetHandler() const { return m_handler.get(); }
+  const CWString& GetContentKey() const { return m_contentKey; }
+  const CPageInfoRecord& PageInfo() const { return m_pageInfo; }
+  std::vector<TxtHeading>& Headings() { return m_headings; }
+  bool IsLayoutComplete() const { return m_layoutComplete != 0; }
+  bool IsDocumentShown() const { return m_documentShown != 0; }
+  void SetSearcher(std::unique_ptr<ITxtSearcher> searcher) { m_searcher = std::move(searcher); }
+
+  // ---- input, scrolling and notices ----
+  HRESULT GetSelectionKind(int* out);
+  HRESULT GetSelectedText(int kind, IZVString* out);
+  bool GetDocumentExtent(int out[2]);
+  bool GetScrollPos(int out[2]);
+  int RequestScroll(int x, int y);
+  void ScrollTo(int x, int y);
+  int ScrollLines(int n);
+  HRESULT NotifyPageChangedResult();
+  CWString GetHeadingAt(int offset) const { return ::GetHeadingAt(m_headings, offset); }
+  int Find(const CWString& text, const int* options);
+  int FindNext(bool forward, bool continuing);
+  void NotifySearchProgress();
+  int GetPositionString(IZVString* pos, IZVString* excerpt);
+  bool CopySelection();
+  void EndMouseSelection();
+  pv::RangePtr CreateBodyTextRange();
+  bool IsDragging() const { return m_dragging; }
+
+  // ---- ITxtPageView ----
+  HRESULT Navigate(const CWString& path) override { return CWebBrowser::Navigate(path); }
+  pv::CDocument* GetDocument() override { return CWebBrowser::GetDocument(); }
+  pv::ElementPtr GetBody() override { return CWebBrowser::GetBody(); }
+  pv::ElementPtr GetElementById(const wchar_t* id) override { return CWebBrowser::GetElementById(id); }
+  POINT GetElementOffset(const pv::ElementPtr& element) override {
+    return CWebBrowser::GetElementOffset(element);
+  }
+  RECT GetElementRect(const pv::ElementPtr& element) override;
+  pv::RangePtr RangeFromElement(const pv::ElementPtr& element) override;
+  pv::RangePtr RangeFromPoint(POINT client) override;
+  bool PointInElementText(const pv::ElementPtr& element, POINT client) override;
+  bool PointInRange(const pv::RangePtr& range, POINT client) override;
+  const CWString& GetFullText() override;
+  void NotifyExtentChanged(int width, int height) override;
+  void NotifyScrollPosChanged(int x, int y) override;
+  void NotifyPageChanged() override { NotifyPageChangedResult(); }
+  IZQFrameNotifier* GetNotifier() override { return m_notifier.p; }
+  void GetPageLabel(int page, bool left, CWString* label, int* alignment) override {
+    m_pageEvent.GetPageLabel(label, page, left, alignment);
+  }
+  void OnSelectModeChanged(int mode, int page) override { m_pageEvent.OnSelectModeChanged(mode, page); }
+  HWND GetViewWindow() override { return m_hWnd; }
+  int GetZoom() override { return m_zoom; }
+  COLORREF GetDeskColor() override { return m_deskColor; }
+  COLORREF GetPageColor() override { return m_pageColor; }
+  COLORREF GetTextColor() override { return m_textColor; }
+  bool IsMouseDragging() override { return m_dragging; }
+  void ForgetPrintWindow() override {
+    m_printWindow = nullptr;
+    m_printing = 0;
+  }
+  DWORD GetOpenTick() override { return m_openTick; }
+  ULONGLONG GetFileSize() override { return m_fileSize; }
+  bool TakeFirstShow() override;
+
+  // ---- IContentProviderOwner ----
+  CWString GetDocumentPath() const override { return m_path; }
+  HRESULT StartLayout() override;
+
+  WL_BEGIN_MSG_MAP(CTxtReaderWebBrowser)
+    WL_MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
+    WL_MESSAGE_HANDLER(WM_SIZE, OnSizeMessage)
+    WL_MESSAGE_HANDLER(WM_TIMER, OnTimer)
+    WL_MESSAGE_HANDLER(MessageContinueSplit, OnContinueSplit)
+    WL_MESSAGE_HANDLER(MessageLayoutComplete, OnLayoutCompleteMessage)
+    WL_MESSAGE_HANDLER(MessageScrollStep, OnScrollStep)
+    WL_MESSAGE_HANDLER(MessageSearchProgress, OnSearchProgress)
+    WL_MESSAGE_HANDLER(MessageSearchFirstHit, OnSearchFirstHit)
+    WL_CHAIN_MSG_MAP(CWebBrowser)
+  WL_END_MSG_MAP()
+
+ protected:
+  void OnDocumentComplete(const CWString& url) override;
+  void OnDocKeyDown(const pv::CDomEvent& e) override;
+  void OnDocKeyUp(const pv::CDomEvent& e) override;
+  void OnDocMouseDown(const pv::CDomEvent& e) override;
+  void OnDocMouseUp(const pv::CDomEvent& e) override;
+  void OnDocMouseMove(const pv::CDomEvent& e) override;
+  bool OnDocSelectStart(const pv::CDomEvent& e) override;
+  HRESULT OnShowContextMenu(POINT screen) override;
+
+ private:
+  void SavePageInfo();
+  // The steps of a completed document (and of a new text style): ready, load, select mode,
+  // zoom.
+  void PrepareDocument();
+  void ResetMouseState();
+  bool Tracking() const;
+  void OnSelectTimer();
+  // True when the logical left button is down (swapped buttons honoured).
+  static bool LeftButtonDown();
+  // Right button involved in a DOM button code (2, 3, 6, 7).
+  static bool RightButton(int button) { return (button & 2) != 0; }
+
+  LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled);
+  LRESULT OnSizeMessage(UINT, WPARAM, LPARAM, BOOL&);
+  LRESULT OnTimer(UINT, WPARAM, LPARAM, BOOL&);
+  LRESULT OnContinueSplit(UINT, WPARAM, LPARAM, BOOL&);
+  LRESULT OnLayoutCompleteMessage(UINT, WPARAM, LPARAM, BOOL&);
+  LRESULT OnScrollStep(UINT, WPARAM, LPARAM, BOOL&);
+  LRESULT OnSearchProgress(UINT, WPARAM, LPARAM, BOOL&);
+  LRESULT OnSearchFirstHit(UINT, WPARAM, LPARAM, BOOL&);
+
+  CTxtEngine::Holder m_engine;
+  CPageHanlderEvent m_pageEvent;
+  std::unique_ptr<ITxtSearcher> m_searcher;
+  CPageInfoRecord m_pageInfo;
+  CZVPtr<IZQSecurityEngineVesp> m_security;
+  CWString m_contentKey;
+  CWString m_path;
+  std::unique_ptr<CLimitedMemProvider> m_provider;
+  CZVPtr<IZQFrameNotifier> m_notifier;
+  CZVPtr<IZQImageProvider> m_imageProvider;
+  COLORREF m_textColor = static_cast<COLORREF>(-1);
+  COLORREF m_deskColor = static_cast<COLORREF>(-1);
+  COLORREF m_pageColor = static_cast<COLORREF>(-1);
+  LOGFONTW m_textStyle = {};
+  int m_selectMode = 0;
+  int m_zoom = 100;
+  int m_fixedOne = 1;
+  std::map<HBITMAP, CWString> m_backgroundNames;
+  std::vector<TxtHeading> m_headings;
+  bool m_pressed = false;
+  bool m_dragging = false;
+  POINT m_pressPoint = {-1, -1};
+  POINT m_movePoint = {-1, -1};
+  HWND m_printWindow = nullptr;
+  int m_printing = 0;
+  int m_documentShown = 0;
+  int m_layoutComplete = 0;
+  int m_currentHit = 0;
+  int m_matchCase = 0;
+  int m_startPage = -1;
+  DWORD m_openTick = 0;
+  ULONGLONG m_fileSize = 0;
+  int m_firstShow = 1;
+  int m_lastReportedPage = -1;  // the page of the last OnPageChanged (one report per change)
+  CViewInputFilter m_inputFilter;
+  CViewBackgroundFilter m_parentFilter;
+  CViewBackgroundFilter m_grandparentFilter;
+  // Last: the handler goes before the text and the windows it uses.
+  std::unique_ptr<CTxtPageHandlerBase> m_handler;
+};

@@ -1,0 +1,482 @@
+// The text document through its factory, with the reading view over a real page view and a
+// recording page layout: opening and bad input, pending navigation and its one replay, display
+// actions, notices to the reader, scrolling, search stepping, the clipboard, and events that
+// survive any number of view-mode switches.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FakeBookBiz.h"
+#include "TxtTestSupport.h"
+#include "ZVCom.h"
+#include "document/TxtDocument.h"
+#include "engine/SpeedScrollThread.h"
+#include "pages/TxtPageHandlerBase.h"
+#include "view/TxtReaderWebBrowser.h"
+
+namespace {
+
+// What the recording layouts did, kept by the test across handler switches.
+struct LayoutLog {
+  std::vector<std::string> calls;
+  std::vector<int> keys;
+  std::vector<int> layoutTables;  // first value of each BeginLayout table
+  int begins = 0;
+  int Count(const std::string& name) const {
+    int n = 0;
+    for (const std::string& c : calls) n += c == name;
+    return n;
+  }
+};
+
+// A page layout over the template "temp.htm" whose pages are 1000 px apart and which reports
+// page changes itself, as the real ones do.
+class RecordingHandler : public CTxtPageHandlerBase {
+ public:
+  RecordingHandler(ITxtPageView* view, int mode, LayoutLog* log)
+      : CTxtPageHandlerBase(view), m_mode(mode), m_log(log) {
+    m_templatePath = GetTemplateFolder() + L"\\temp.htm";
+    view->Navigate(m_templatePath);
+    m_pages = view->GetFullText().GetLength() / 100 + 1;  // known at once, unlike a real split
+  }
+
+  int GetPageMode() override { return m_mode; }
+  bool HtmlToText(CWString&) override { return false; }
+  void BeginLayout(int, const CWString& text, const std::vector<int>& saved) override {
+    ++m_log->begins;
+    m_log->layoutTables.push_back(saved.empty() ? -1 : saved[0]);
+    m_pages = text.GetLength() / 100 + 1;
+    m_view->TakeFirstShow();
+  }
+  void FirstPage() override { Note("first"), Go(1); }
+  void LastPage() override { Note("last"), Go(m_pages); }
+  void PrevPage() override { Note("prev"), Go(m_page - 1); }
+  void NextPage() override { Note("next"), Go(m_page + 1); }
+  void GotoPage(ZQPosition p) override { Note("goto"), Go(p.page); }
+  void OnZoomChanged(int) override { Note("zoom"); }
+  int GetCurrentPageEnd() override { return m_page * 100 - 1; }
+  void GetDocumentExtent(int out[2]) override { out[0] = 760, out[1] = 1000 * m_pages; }
+  void GetScrollPos(int out[2]) override { out[0] = 0, out[1] = m_y; }
+  void SetScrollPos(int x, int y) override {
+    scrolls.push_back({x, y});
+    m_y = y;
+    int page = y / 1000 + 1;
+    if (page != m_page) {
+      m_page = page;
+      m_view->NotifyPageChanged();  // the layout notices first, the view must not repeat it
+    }
+  }
+  void LineUp() override {}
+  void LineDown() override {}
+  void ScrollLines(int n) override { SetScrollPos(0, m_y - n * 40); }
+  void GetPageSize(int out[2]) override { out[0] = m_mode ? 902 : 760, out[1] = m_mode ? 597 : 1035; }
+  void SetBackgroundImage(const CWString&) override {}
+  void OnColorChanged() override {}
+  void OnBackColorChanged() override { Note("backcolor"); }
+  void SetTextStyle(LOGFONTW) override { Note("style"); }
+  void ApplySelectMode(int) override {}
+  void GetPosition(ZQPosition* out) override { *out = {m_page, (m_page - 1) * 100 + 1, 0, 0}; }
+  void GetPositionString(ZQPosition* out, CWString* excerpt) override {
+    GetPosition(out);
+    *excerpt = excerptText;
+  }
+  void GotoPositionEx(int page, int offset, int, int) override {
+    Note("gotoex");
+    gotos.push_back({page, offset});
+    Go(offset > 0 ? offset / 100 + 1 : page);
+  }
+  void OnKeyDown(int key) override { m_log->keys.push_back(key); }
+  void OnDocumentReady() override {
+    m_documentReady = true;
+    Note("ready");
+  }
+  int GetPageCount() override { return m_pages; }
+  void FireSplitPage(const CWString&, int, bool, bool) override {}
+  pv::RangePtr GetAnchorRange() override { return nullptr; }
+  pv::ElementPtr GetAnchorElement() override { return nullptr; }
+  pv::ElementPtr FindPageElement(POINT) override { return nullptr; }
+  bool IsSameScreen(int a, int b) override { return a == b; }
+  int ShowSearchHit(bool forward, bool, bool continuing, const SearchHit& hit, bool wrapped) override {
+    shownHits.push_back({hit.page, wrapped ? 1 : 0});
+    return 1;
+  }
+  // Selects the text of the element with id as the mouse would.
+  bool SelectElementText(const wchar_t* id) {
+    m_selectionRange = m_view->RangeFromElement(m_view->GetElementById(id));
+    return m_selectionRange != nullptr;
+  }
+
+  std::vector<std::pair<int, int>> scrolls, gotos, shownHits;
+  CWString excerptText;
+
+ private:
+  void Note(const char* name) { m_log->calls.push_back(name); }
+  void Go(int page) {
+    if (page < 1) page = 1;
+    if (page > m_pages) page = m_pages;
+    m_y = (page - 1) * 1000;
+    if (page != m_page) {
+      m_page = page;
+      m_view->NotifyPageChanged();
+    }
+  }
+
+  int m_mode;
+  LayoutLog* m_log;
+  int m_page = 1;
+  int m_pages = 1;
+  int m_y = 0;
+};
+
+class DocumentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_base = LoadLibraryW(L"ZVComBase.dll");
+    ASSERT_NE(nullptr, m_base);
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(m_base, path, MAX_PATH);
+    ZVGetFactory()->RegisterModules(path, nullptr);
+    std::wstring data(path);
+    data = data.substr(0, data.rfind(L'\\')) + L"\\ZQDataVesp.dll";
+    ZVGetFactory()->RegisterModules(data.c_str(), nullptr);
+    CTxtReaderWebBrowser::SetHandlerMaker([this](int mode, ITxtPageView* view) {
+      std::unique_ptr<CTxtPageHandlerBase> h(new RecordingHandler(view, mode, &log));
+      return h;
+    });
+    m_parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 900, 700, nullptr,
+                               nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, m_parent);
+  }
+  void TearDown() override {
+    CTxtReaderWebBrowser::SetHandlerMaker(nullptr);
+    if (m_parent) DestroyWindow(m_parent);
+  }
+
+  // Opens path through the factory with the test's notifier; the document or null.
+  CZVPtr<IZQDocument> Open(const std::wstring& path, HRESULT* result = nullptr,
+                           const wchar_t* position = nullptr) {
+    CZQOpenRecord record;
+    record.notifier = biz.Notifier();
+    record.parent = m_parent;
+    if (position) {
+      record.position.CreateInstance(3);
+      record.position->SetString(position);
+    }
+    CZQTxtFactoryImpl* factory = nullptr;
+    CZVObject<CZQTxtFactoryImpl>::Create(&factory);
+    factory->AddRef();
+    IZQDocument* doc = nullptr;
+    HRESULT hr = factory->CreateDocument(path.c_str(), m_parent, record.Record(), &doc);
+    factory->Release();
+    if (result) *result = hr;
+    CZVPtr<IZQDocument> owned;
+    owned.Attach(doc);
+    return owned;
+  }
+  static CZQTxtImpl* Impl(const CZVPtr<IZQDocument>& doc) { return static_cast<CZQTxtImpl*>(doc.p); }
+  RecordingHandler* Handler(const CZVPtr<IZQDocument>& doc) {
+    return static_cast<RecordingHandler*>(Impl(doc)->View().GetHandler());
+  }
+  // Sets the page mode and lets the deferred actions and the template load run.
+  void ShowMode(const CZVPtr<IZQDocument>& doc, int mode) {
+    int begins = log.begins;
+    doc->SetPageMode(mode);
+    ASSERT_TRUE(PumpUntil([&] { return log.begins > begins; }, 5000));
+  }
+  std::wstring Book(int chars) {
+    std::string text;
+    for (int i = 0; i < chars; ++i) text += static_cast<char>('a' + i % 26);
+    WriteBytes(dir / L"book.txt", text);
+    return dir / L"book.txt";
+  }
+
+  HMODULE m_base = nullptr;
+  HWND m_parent = nullptr;
+  TempFolder dir;
+  FakeBookBiz biz;
+  LayoutLog log;
+};
+
+TEST_F(DocumentTest, FactoryTakesOnlyTxtAndGivesEveryReferenceBack) {
+  std::wstring book = Book(500);
+  CopyFileW(book.c_str(), (dir / L"Notes.TxT").c_str(), FALSE);
+  CopyFileW(book.c_str(), (dir / L"archive.txt.bak").c_str(), FALSE);
+  CopyFileW(book.c_str(), (dir / L"README").c_str(), FALSE);
+  struct Case {
+    const wchar_t* name;
+    HRESULT result;
+  } cases[] = {{L"Notes.TxT", S_OK}, {L"archive.txt.bak", E_NOTIMPL}, {L"README", E_NOTIMPL}};
+  for (const Case& c : cases) {
+    CZQOpenRecord record;
+    record.position.CreateInstance(3);
+    record.pageInfo.CreateInstance(3);
+    record.content.CreateInstance(4);
+    record.parent = m_parent;
+    LONG before = record.position->AddRef() - 1;
+    record.position->Release();
+    CZQTxtFactoryImpl factory;
+    factory.SetAutoDelete(false);
+    IZQDocument* doc = nullptr;
+    HRESULT hr = factory.CreateDocument((dir / c.name).c_str(), m_parent, record.Record(), &doc);
+    EXPECT_EQ(c.result, hr) << CAString(c.name).GetString();
+    EXPECT_EQ(c.result == S_OK, doc != nullptr);
+    if (doc) doc->Release();
+    LONG after = record.position->AddRef() - 1;
+    record.position->Release();
+    EXPECT_EQ(before, after) << "the callee released its copy";
+  }
+}
+
+TEST_F(DocumentTest, BadInputNeverCrashesAndFailedOpensLeaveNoDocument) {
+  WriteBytes(dir / L"empty.txt", "");
+  WriteBytes(dir / L"breaks.txt", std::string(5000, '\n'));
+  std::string garbage;
+  unsigned seed = 99;
+  for (int i = 0; i < 20000; ++i) garbage += static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+  WriteBytes(dir / L"garbage.txt", garbage);
+  MakeSizedFile(dir / L"huge.txt", 104857601LL);
+  MakeSizedFile(dir / L"limit.txt", 104857600LL);
+  struct Case {
+    const wchar_t* name;
+    HRESULT result;
+  } cases[] = {{L"empty.txt", S_OK},          {L"breaks.txt", S_OK},
+               {L"garbage.txt", S_OK},        {L"huge.txt", ZQ_E_FILE_TOO_LARGE},
+               {L"missing.txt", E_FAIL},      {L"limit.txt", S_OK}};
+  for (const Case& c : cases) {
+    HRESULT hr = S_OK;
+    CZVPtr<IZQDocument> doc = Open(dir / c.name, &hr);
+    EXPECT_EQ(c.result, hr) << CAString(c.name).GetString();
+    EXPECT_EQ(SUCCEEDED(c.result), doc.p != nullptr);
+    if (doc && std::wstring(c.name) != L"limit.txt") {
+      ShowMode(doc, ZQ_PAGEMODE_SINGLE);
+      doc->NextPage();
+      int count = 0;
+      EXPECT_EQ(S_OK, doc->GetPageCount(&count));
+      EXPECT_GE(count, 1);
+    }
+  }
+  EXPECT_TRUE((CZVCreator<CZQTxtImpl, 1074>::GetCreator()->CanUnloadNow(false)))
+      << "no document of a failed open stays alive";
+}
+
+TEST_F(DocumentTest, NavigationBeforeTheLayoutIsReplayedOnceAndOnlyTheLast) {
+  CZVPtr<IZQDocument> doc = Open(Book(3000));
+  ASSERT_TRUE(doc);
+  doc->NextPage();
+  doc->NextPage();
+  doc->LastPage();
+  EXPECT_EQ(CZQTxtImpl::kNavLast, Impl(doc)->PendingNavigation());
+  ShowMode(doc, ZQ_PAGEMODE_SINGLE);
+  EXPECT_EQ(1, log.Count("last"));
+  EXPECT_EQ(0, log.Count("next"));
+  ZQPosition pos = {};
+  doc->GetPosition(&pos);
+  EXPECT_EQ(31, pos.page);
+
+  CZVPtr<IZQDocument> second = Open(Book(3000), nullptr, L"page=7,offset=0,fileindex=0,currentpos=0");
+  ASSERT_TRUE(second);
+  ShowMode(second, ZQ_PAGEMODE_SINGLE);
+  ASSERT_EQ(1u, Handler(second)->gotos.size());
+  EXPECT_EQ(7, Handler(second)->gotos[0].first);
+  second->GetPosition(&pos);
+  EXPECT_EQ(7, pos.page);
+  ShowMode(second, ZQ_PAGEMODE_DOUBLE);
+  EXPECT_TRUE(Handler(second)->gotos.empty()) << "the open position is replayed once only";
+  int mode = 0;
+  second->GetPageMode(&mode);
+  EXPECT_EQ(ZQ_PAGEMODE_DOUBLE, mode);
+}
+
+TEST_F(DocumentTest, DeferredZoomsRunInOrderAndTheLastRemains) {
+  CZVPtr<IZQDocument> doc = Open(Book(3000));
+  ASSERT_TRUE(doc);
+  ShowMode(doc, ZQ_PAGEMODE_SINGLE);
+  doc->SetZoom(120, nullptr);
+  doc->SetZoom(80, nullptr);
+  int zoom = 0;
+  doc->GetZoom(&zoom);
+  EXPECT_EQ(100, zoom) << "deferred until the flush";
+  int zooms = log.Count("zoom");
+  PumpUntil([&] { return log.Count("zoom") >= zooms + 2; }, 2000);
+  EXPECT_EQ(zooms + 2, log.Count("zoom"));
+  doc->GetZoom(&zoom);
+  EXPECT_EQ(80, zoom);
+  doc->SetActionMode(0);
+  doc->SetZoom(150, nullptr);
+  doc->GetZoom(&zoom);
+  EXPECT_EQ(150, zoom) << "immediate after SetActionMode(0)";
+  EXPECT_EQ(150, Impl(doc)->View().GetDocument()->GetZoomPercent());
+}
+
+TEST_F(DocumentTest, PageAndChapterNoticesGoOutOncePerChangeOfPage) {
+  CZVPtr<IZQDocument> doc = Open(Book(3000));
+  ASSERT_TRUE(doc);
+  ShowMode(doc, ZQ_PAGEMODE_SINGLE);
+  doc->SetActionMode(0);
+  CTxtReaderWebBrowser& view = Impl(doc)->View();
+  view.Headings() = {{1001, L"0"}, {5001, L"1"}};
+  biz.calls.clear();
+  view.ScrollTo(0, 500);  // same page
+  EXPECT_EQ(0, biz.Count("OnPageChanged"));
+  view.ScrollTo(0, 1500);  // page 2 starts at 101, before the first heading
+  EXPECT_EQ(1, biz.Count("OnPageChanged")) << "the layout and the scroll noticed one change";
+  EXPECT_EQ(0, biz.Count("OnChapterChanged")) << "page 2 starts before the first heading";
+  view.ScrollTo(0, 10500);  // page 11 starts at 1001
+  EXPECT_EQ(2, biz.Count("OnPageChanged"));
+  EXPECT_EQ(1, biz.Count("OnChapterChanged"));
+  doc->ScrollBy(-30);  // 30 lines towards the end: 1200 px
+  EXPECT_EQ(3, biz.Count("OnPageChanged"));
+  // A scroll request keeps its sign through the zoom.
+  doc->SetZoom(200, nullptr);
+  doc->SetScrollPos(-10, -5, 0);
+  ASSERT_FALSE(Handler(doc)->scrolls.empty());
+  EXPECT_EQ((std::pair<int, int>{-5, -2}), Handler(doc)->scrolls.back());
+  doc->SetZoom(100, nullptr);
+  doc->SetScrollPos(0, -5, 0);
+  EXPECT_EQ((std::pair<int, int>{0, -5}), Handler(doc)->scrolls.back());
+}
+
+class FakeSearcher : public ITxtSearcher {
+ public:
+  explicit FakeSearcher(int n) {
+    for (int i = 1; i <= n; ++i) m_hits.push_back(SearchHit{i * 10, L"x", 0, i * 1000, 0});
+  }
+  void Start(CTxtPageHandlerBase*, HWND, const CWString&, bool, int startPage, bool) override {
+    started = startPage;
+  }
+  void Stop() override {}
+  int HitCount() const override { return static_cast<int>(m_hits.size()); }
+  const SearchHit* GetHit(int i) const override {
+    return i >= 1 && i <= HitCount() ? &m_hits[i - 1] : nullptr;
+  }
+  int started = 0;
+
+ private:
+  std::vector<SearchHit> m_hits;
+};
+
+TEST_F(DocumentTest, FindNextWrapsBothWaysAndReportsEachHit) {
+  CZVPtr<IZQDocument> doc = Open(Book(3000));
+  ASSERT_TRUE(doc);
+  ShowMode(doc, ZQ_PAGEMODE_SINGLE);
+  CTxtReaderWebBrowser& view = Impl(doc)->View();
+  FakeSearcher* searcher = new FakeSearcher(3);
+  view.SetSearcher(std::unique_ptr<ITxtSearcher>(searcher));
+  int options[2] = {0, -1};
+  EXPECT_EQ(S_OK, doc->Find(L"x", options));
+  EXPECT_EQ(1, searcher->started) << "start page -1 is the current page";
+  for (int i = 0; i < 4; ++i) doc->FindNext();
+  doc->FindPrevious();
+  doc->FindPrevious();
+  std::vector<std::pair<int, int>> expected{{10, 0}, {20, 0}, {30, 0}, {10, 1}, {30, 1}, {20, 0}};
+  EXPECT_EQ(expected, Handler(doc)->shownHits);
+  EXPECT_EQ(6, biz.Count("OnSearchResult"));
+  EXPECT_EQ(2, biz.calls.back().a);
+  EXPECT_EQ(3, biz.calls.back().b);
+
+  view.SetSearcher(std::unique_ptr<ITxtSearcher>(new FakeSearcher(0)));
+  biz.calls.clear();
+  EXPECT_EQ(0, view.FindNext(true, true));
+  EXPECT_EQ(0, biz.Count("OnSearchResult")) << "no hits: nothing sent";
+  doc->Find(L"x", nullptr);
+  EXPECT_EQ(1, biz.Count("OnSearchResult"));
+  EXPECT_EQ(0, biz.calls.back().a);
+}
+
+TEST_F(DocumentTest, PositionStringAndTheClipboardCopy) {
+  WriteBytes(dir / L"book.txt", "first line\r\nsecond line\r\n");
+  CZVPtr<IZQDocument> doc = Open(dir / L"book.txt");
+  ASSERT_TRUE(doc);
+  ShowMode(doc, ZQ_PAGEMODE_SINGLE);
+  RecordingHandler* handler = Handler(doc);
+  handler->excerptText = L"\x3000\x3000 \x6b63\x6587 text ";
+  CZVPtr<IZVString> pos, excerpt;
+  pos.CreateInstance(3);
+  excerpt.CreateInstance(3);
+  EXPECT_EQ(S_OK, doc->GetPositionString(pos.p, excerpt.p));
+  EXPECT_STREQ(L"page=1,offset=1,fileindex=0,currentpos=0", pos->GetString());
+  EXPECT_STREQ(L"\x6b63\x6587text", excerpt->GetString());
+  handler->excerptText = L"\x3000  \x3000";
+  doc->GetPositionString(nullptr, excerpt.p);
+  EXPECT_STREQ(L"", excerpt->GetString());
+
+  int kind = -1;
+  doc->GetSelectionKind(&kind);
+  EXPECT_EQ(0, kind);
+  pv::ElementPtr content = Impl(doc)->View().GetElementById(L"content");
+  ASSERT_TRUE(content);
+  content->SetInnerText(L"\x7b2c\x4e00\x7ae0 copied text");
+  ASSERT_TRUE(handler->SelectElementText(L"content"));
+  doc->GetSelectionKind(&kind);
+  EXPECT_EQ(1, kind);
+  EXPECT_EQ(S_OK, doc->CopySelection());
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  ASSERT_NE(nullptr, data);
+  EXPECT_STREQ(L"\x7b2c\x4e00\x7ae0 copied text", static_cast<const wchar_t*>(GlobalLock(data)));
+  GlobalUnlock(data);
+  CloseClipboard();
+  CZVPtr<IZVString> text;
+  text.CreateInstance(3);
+  EXPECT_EQ(S_OK, doc->GetSelectedText(2, text.p));
+  EXPECT_STREQ(L"first line\r\nsecond line\r\n", text->GetString());
+  EXPECT_EQ(E_FAIL, doc->GetSelectedText(1, text.p)) << "no search hit";
+  EXPECT_EQ(E_FAIL, doc->GetSelectedText(9, text.p));
+}
+
+TEST_F(DocumentTest, KeysReachTheLayoutAfterAnyNumberOfModeSwitches) {
+  CZVPtr<IZQDocument> doc = Open(Book(3000));
+  ASSERT_TRUE(doc);
+  ShowMode(doc, ZQ_PAGEMODE_SINGLE);
+  HWND docWindow = Impl(doc)->View().GetDocumentWindow();
+  ASSERT_NE(nullptr, docWindow);
+  WNDPROC filtered = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(docWindow, GWLP_WNDPROC));
+  for (int round = 0; round < 4; ++round) {
+    ShowMode(doc, round % 2 == 0 ? ZQ_PAGEMODE_DOUBLE : ZQ_PAGEMODE_SINGLE);
+    EXPECT_EQ(docWindow, Impl(doc)->View().GetDocumentWindow());
+    EXPECT_EQ(filtered, reinterpret_cast<WNDPROC>(GetWindowLongPtrW(docWindow, GWLP_WNDPROC)))
+        << "subclassed once";
+    size_t keys = log.keys.size();
+    SendMessageW(docWindow, WM_KEYDOWN, VK_NEXT, 0);
+    ASSERT_EQ(keys + 1, log.keys.size()) << "round " << round;
+    EXPECT_EQ(VK_NEXT, log.keys.back());
+    EXPECT_EQ(0, SendMessageW(docWindow, WM_ERASEBKGND, 0, 0));
+  }
+}
+
+TEST(SpeedScroll, ServesTheLatestRequestOncePerTickAndIgnoresForeignPointers) {
+  class Target : public wl::CWindowObject {
+   public:
+    WL_BEGIN_MSG_MAP(Target)
+      WL_MESSAGE_HANDLER(WM_USER + 104, OnStep)
+    WL_END_MSG_MAP()
+    std::vector<std::pair<int, int>> steps;
+
+   private:
+    LRESULT OnStep(UINT, WPARAM w, LPARAM l, BOOL&) {
+      steps.push_back({static_cast<int>(w), static_cast<int>(l)});
+      return 0;
+    }
+  } target;
+  ASSERT_TRUE(target.Create(HWND_MESSAGE));
+  CSpeedScrollThread thread;
+  ASSERT_TRUE(thread.Start());
+  // Right after Start: the queue is there, nothing is lost.
+  ASSERT_TRUE(thread.Request(target.m_hWnd, 1, 10));
+  ASSERT_TRUE(thread.Request(target.m_hWnd, 2, 20));
+  CSpeedScrollThread::Pair foreign = {7, 70};
+  PostThreadMessageW(thread.ThreadId(), WM_USER + 1111, reinterpret_cast<WPARAM>(target.m_hWnd),
+                     reinterpret_cast<LPARAM>(&foreign));
+  ASSERT_TRUE(PumpUntil([&] { return !target.steps.empty(); }, 3000));
+  DWORD until = GetTickCount() + 350;
+  PumpUntil([&] { return GetTickCount() > until; }, 1000);
+  ASSERT_EQ(1u, target.steps.size());
+  EXPECT_EQ((std::pair<int, int>{2, 20}), target.steps[0]);
+  thread.Stop();
+  EXPECT_FALSE(thread.IsRunning());
+  EXPECT_EQ(7, foreign.x) << "a pointer it did not issue is left alone";
+}
+
+}  // namespace
