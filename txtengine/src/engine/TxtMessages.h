@@ -8,8 +8,6 @@ enum : UINT {
   MessageContinueSplit = WM_USER + 102,     // 1126: a block's split has ended
   MessageLayoutComplete = WM_USER + 103,    // 1127: the whole book is split
   MessageScrollStep = WM_USER + 104,        // 1128: the speed-scroll thread's position (x, y)
-  MessageSearchProgress = WM_USER + 150,    // 1174
-  MessageSearchFirstHit = WM_USER + 151,    // 1175
   LAYOUT_RESULT = WM_USER + 111,            // 1135: a batch of pages from the split thread
   MessageSearchProgress = WM_USER + 150,    // 1174: 50 more pages searched, or all of them
   MessageSearchFirstHit = WM_USER + 151,    // 1175: the search found its first hit

@@ -2,9 +2,10 @@
 #include <memory>
 
 #include "pages/TxtPageHandlerBase.h"
+#include "pages/TxtSinglePageHandler.h"
 
 std::unique_ptr<CTxtPageHandlerBase> MakeEnginePageHandler(int mode, ITxtPageView* view) {
+  // The spreads (mode 1) come with the double-page layout; until then every mode is a strip.
   (void)mode;
-  (void)view;
-  return nullptr;  // the layouts are not part of the engine yet
+  return std::unique_ptr<CTxtPageHandlerBase>(new CTxtSinglePageHandler(view));
 }
