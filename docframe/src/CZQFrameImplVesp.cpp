@@ -1,0 +1,296 @@
+#include "CZQFrameImplVesp.h"
+
+#include <time.h>
+#include <wchar.h>
+
+#include "BookIdentity.h"
+#include "BookRegistry.h"
+#include "BookmarkXml.h"
+#include "CZQBookMarkImpl.h"
+#include "EngineCategory.h"
+#include "ZQErrors.h"
+#include "ZvTrakLog.h"
+#include "kit/Guard.h"
+#include "kit/Handles.h"
+
+CZVPtr<IZQCommonDAO> GetFrameStore(unsigned type) {
+  CZVPtr<IZQCommonDAO> store;
+  CZVPtr<IZQDAOAbstractFactory> abstractFactory;
+  if (FAILED(abstractFactory.CreateInstance(1038))) return store;
+  CZVPtr<IZQDAOFactory> factory;
+  if (!abstractFactory->GetDAOFactory(ZQDAOFactoryCommon, factory.Receive()) || !factory)
+    return store;
+  if (!factory->GetDAO(type, store.Receive())) store.Release();
+  return store;
+}
+
+namespace {
+
+// The file name without its extension: up to the last '.', trailing dots removed.
+CWString TitleOfPath(const CWString& path) {
+  const int slash = path.ReverseFind(L'\\');
+  CWString name = slash >= 0 ? path.Mid(slash + 1) : path;
+  const int dot = name.ReverseFind(L'.');
+  if (dot >= 0) name = name.Left(dot);
+  name.TrimRight(L'.');
+  return name;
+}
+
+int LowFileSize(const CWString& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  if (!::GetFileAttributesExW(path.GetString(), GetFileExInfoStandard, &data)) return 0;
+  return static_cast<int>(data.nFileSizeLow);
+}
+
+CWString LocalTimeText() {
+  const time_t now = time(nullptr);
+  struct tm local = {};
+  if (localtime_s(&local, &now) != 0) return CWString();
+  wchar_t text[64] = {};
+  if (!wcsftime(text, 64, L"%Y-%m-%d_%H-%M-%S", &local)) return CWString();
+  return CWString(text);
+}
+
+CWString PositionText(IZQDocument* document) {
+  CZVPtr<IZVString> position;
+  if (FAILED(position.CreateInstance(3))) return CWString();
+  if (FAILED(document->GetPositionString(position.p, nullptr))) return CWString();
+  return CWString(position->GetString());
+}
+
+}  // namespace
+
+CZQFrameImplVesp::CZQFrameImplVesp() { m_books = GetFrameStore(ZQStoreBook); }
+
+CZQFrameImplVesp::~CZQFrameImplVesp() {
+  kit::GuardedRun([&] { Close(); });
+  BookRegistry::DeleteIfEmpty();
+}
+
+HRESULT CZQFrameImplVesp::Open(IZVString* path, ZQOpenParams* params) {
+  if (!path || !params) return E_FAIL;
+  // A frame holds one document: the one it had is saved and closed first, so nothing of it
+  // stays registered or is written under the new book's identity.
+  if (m_document || (BookRegistry::Exists() && BookRegistry::Instance().RecordOf(this))) Close();
+  return kit::GuardedHr([&]() -> HRESULT {
+    m_path = path->GetString();
+    m_parent = params->parent;
+    m_client = CZVPtr<IZQFrameNotifier>(params->notifier);
+
+    TrakLog(L"#Start:TraceOpenBook_QuerBookInfo");
+    CBookInfo identity;
+    if (!ComputeBookIdentity(m_path, identity)) return E_FAIL;
+    m_identity = identity;
+    TrakLog(L"MakeBookInfo Flag");
+    if (!BookRegistry::Instance().Register(this, m_identity, m_books.p)) return E_FAIL;
+    TrakLog(L"#End:TraceOpenBook_QuerBookInfo");
+    return OpenDocument(m_path, params);
+  });
+}
+
+HRESULT CZQFrameImplVesp::OpenDocument(const CWString& path, ZQOpenParams* params) {
+  BookRegistryRecord* record = BookRegistry::Instance().RecordOf(this);
+  if (!record) return E_FAIL;
+
+  // The copy for the engine: the caller's members with references of their own, the client
+  // notifier, and the book's stored page tables in pageInfo.
+  CZQOpenRecord copy(*params);
+  copy.notifier = m_client.p;
+  if (!copy.pageInfo) copy.pageInfo.CreateInstance(3);
+  if (copy.pageInfo) copy.pageInfo->SetString(record->book.extend_info.GetString());
+
+  const unsigned category = CategoryOfPath(path);
+  TrakLog(L"#Start:TraceOpenBook_CreateDocument");
+  TrakLog(L"#Start:KernelPrepare");
+  HRESULT result = ZQ_E_NO_ENGINE;
+  IZVFactory* factory = ZVGetFactory();
+  unsigned classId = factory ? factory->FindFirstClassByCategory(category) : 0;
+  while (classId != 0) {
+    CZVPtr<IZQDocumentFactory> engine;
+    if (SUCCEEDED(engine.CreateInstance(classId)) && engine) {
+      CZVPtr<IZQDocument> document;
+      // By value: the callee releases the references of its copy before it returns.
+      const HRESULT hr =
+          engine->CreateDocument(path.GetString(), params->parent, copy.Record(), document.Receive());
+      if (hr != E_NOTIMPL) {
+        result = hr;
+        if (SUCCEEDED(hr) && document) m_document.QueryFrom(document.p);
+        if (SUCCEEDED(hr) && !m_document) result = E_FAIL;
+        break;
+      }
+    }
+    classId = factory->FindNextClassByCategory(category, classId);
+  }
+  TrakLog(L"#End:TraceOpenBook_CreateDocument");
+  return result;
+}
+
+HRESULT CZQFrameImplVesp::Close() {
+  HRESULT result = E_FAIL;
+  if (m_document) {
+    m_client.Release();
+    const bool history = kit::Guarded(false, [&] { return WriteHistory(); });
+    const bool book = kit::Guarded(false, [&] { return WriteBookRecord(); });
+    m_document.Release();
+    // A write that failed is reported, never taken for a saved book.
+    result = history && book ? S_OK : E_FAIL;
+    if (!history || !book) TrakLog(L"Frame Close: history %d book %d", history, book);
+  }
+  m_bookmarks.Release();
+  if (BookRegistry::Exists()) BookRegistry::Instance().Remove(this);
+  return result;
+}
+
+bool CZQFrameImplVesp::WriteHistory() {
+  CZVPtr<IZQCommonDAO> history = GetFrameStore(ZQStoreReadHistory);
+  if (!history) return true;  // no store: the write is skipped
+  COpenHistoryVesp entry;
+  COpenHistoryVesp key;
+  key.local_path = m_path;
+  CZVPtr<IZVBuffer> blob;
+  if (FAILED(blob.CreateInstance(4)) || !key.Serialize(blob.p)) return false;
+  int id = 0, count = 1;
+  bool existing = false;
+  if (history->QueryIds(blob.p, &id, &count) && count == 1) {
+    CZVPtr<IZVBuffer> stored;
+    if (SUCCEEDED(stored.CreateInstance(4)) && history->GetRecord(id, stored.p) &&
+        entry.Deserialize(stored.p))
+      existing = true;
+  }
+  if (!existing) {
+    entry = COpenHistoryVesp();
+    entry.name = TitleOfPath(m_path);
+    entry.local_path = m_path;
+    entry.size = LowFileSize(m_path);
+    entry.date = LocalTimeText();
+  }
+  CZVPtr<IZVString> position;
+  if (SUCCEEDED(position.CreateInstance(3)) &&
+      SUCCEEDED(m_document->GetPositionString(position.p, nullptr)))
+    entry.progress = position->GetString();
+  CZVPtr<IZVBuffer> out;
+  return SUCCEEDED(out.CreateInstance(4)) && entry.Serialize(out.p) &&
+         history->SaveRecord(out.p, nullptr, nullptr);
+}
+
+bool CZQFrameImplVesp::WriteBookRecord() {
+  if (!m_books) return true;  // no store: the write is skipped
+  BookRegistryRecord* record =
+      BookRegistry::Exists() ? BookRegistry::Instance().RecordOf(this) : nullptr;
+  CBookVesp book;
+  book.name = TitleOfPath(m_path);
+  book.local_path = m_path;
+  book.size = LowFileSize(m_path);
+  book.date = LocalTimeText();
+  book.progress = PositionText(m_document.p);
+  CZVPtr<IZVString> pageInfo;
+  if (SUCCEEDED(pageInfo.CreateInstance(3)) && SUCCEEDED(m_document->GetPageInfo(pageInfo.p)))
+    book.extend_info = pageInfo->GetString();
+  if (record) {
+    // A stored text that could not be read stays as it was until the list gains bookmarks.
+    const bool keepStored = !record->bookmarks || (record->bookmarksUnreadable &&
+                                                   record->bookmarks->GetCount() == 0);
+    book.book_mark = keepStored ? record->book.book_mark : WriteBookmarkXml(record->bookmarks.p);
+  }
+  book.info = m_identity;
+  CZVPtr<IZVBuffer> out;
+  return SUCCEEDED(out.CreateInstance(4)) && book.Serialize(out.p) &&
+         m_books->SaveRecord(out.p, nullptr, nullptr);
+}
+
+bool CZQFrameImplVesp::FetchBookmarkList() {
+  if (m_bookmarks) return true;
+  BookRegistryRecord* record =
+      BookRegistry::Exists() ? BookRegistry::Instance().RecordOf(this) : nullptr;
+  if (!record) return false;
+  if (!record->bookmarks) {
+    CZVPtr<IZVList> list;
+    if (FAILED(list.CreateInstance(5))) return false;
+    if (!ReadBookmarkXml(record->book.book_mark, list.p)) {
+      list->RemoveAll();
+      record->bookmarksUnreadable = !record->book.book_mark.IsEmpty();
+    }
+    record->bookmarks = list;
+  }
+  m_bookmarks = record->bookmarks;
+  return true;
+}
+
+HRESULT CZQFrameImplVesp::GetBookmarkList(IZVList** out) {
+  return kit::GuardedHr([&]() -> HRESULT {
+    FetchBookmarkList();
+    if (!out) return E_FAIL;
+    *out = nullptr;
+    if (!m_bookmarks) return E_FAIL;
+    return m_bookmarks->QueryInterface(5, reinterpret_cast<void**>(out));
+  });
+}
+
+void CZQFrameImplVesp::NotifyBookmarksChanged() {
+  if (!BookRegistry::Exists()) return;
+  BookRegistryRecord* record = BookRegistry::Instance().RecordOf(this);
+  if (!record) return;
+  // Over a copy: a receiver may close or open frames from inside its notice. A frame that left
+  // the book meanwhile (or went) is not called.
+  for (CZQFrameImplVesp* frame : BookRegistry::Instance().FramesOn(record)) {
+    if (!BookRegistry::Exists() || BookRegistry::Instance().RecordOf(frame) != record) continue;
+    frame->OnBookmarksChanged();
+  }
+}
+
+int CZQFrameImplVesp::IndexOfBookmark(IZQDocumentBookmark* bookmark) {
+  IZVInterface* identity = nullptr;
+  if (FAILED(bookmark->QueryInterface(0, reinterpret_cast<void**>(&identity))) || !identity)
+    return -1;
+  const unsigned index = m_bookmarks->Find(identity);
+  identity->Release();
+  return index < m_bookmarks->GetCount() ? static_cast<int>(index) : -1;
+}
+
+HRESULT CZQFrameImplVesp::AddBookmark(int, const wchar_t* label, const wchar_t* position) {
+  if (!label || !position) return E_FAIL;
+  return kit::GuardedHr([&]() -> HRESULT {
+    // The stored list is read first, so adding never drops the bookmarks already kept.
+    if (!FetchBookmarkList()) return E_FAIL;
+    IZQDocumentBookmark* bookmark = CZQBookMarkImpl::Make(label, position);
+    if (!bookmark) return E_FAIL;
+    const int added = m_bookmarks->Add(bookmark);
+    bookmark->Release();
+    if (added < 0) return E_FAIL;
+    NotifyBookmarksChanged();
+    return S_OK;
+  });
+}
+
+HRESULT CZQFrameImplVesp::SetBookmarkLabel(IZQDocumentBookmark* bookmark, const wchar_t* label) {
+  if (!m_bookmarks || !bookmark || !label) return E_FAIL;
+  return kit::GuardedHr([&]() -> HRESULT {
+    // Only this book's bookmarks are renamed here.
+    if (IndexOfBookmark(bookmark) < 0) return E_FAIL;
+    const HRESULT hr = bookmark->SetLabel(label);
+    if (FAILED(hr)) return hr;
+    NotifyBookmarksChanged();
+    return S_OK;
+  });
+}
+
+HRESULT CZQFrameImplVesp::RemoveBookmark(IZQDocumentBookmark* bookmark) {
+  if (!m_bookmarks || !bookmark) return E_FAIL;
+  return kit::GuardedHr([&]() -> HRESULT {
+    const int index = IndexOfBookmark(bookmark);
+    if (index < 0) return E_FAIL;
+    const HRESULT hr = m_bookmarks->RemoveAt(static_cast<unsigned>(index));
+    if (FAILED(hr)) return hr;
+    NotifyBookmarksChanged();
+    return S_OK;
+  });
+}
+
+HRESULT CZQFrameImplVesp::RemoveAllBookmarks() {
+  if (!m_bookmarks) return E_FAIL;
+  return kit::GuardedHr([&]() -> HRESULT {
+    m_bookmarks->RemoveAll();
+    NotifyBookmarksChanged();
+    return S_OK;
+  });
+}
