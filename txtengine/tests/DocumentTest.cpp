@@ -4,6 +4,7 @@
 // survive any number of view-mode switches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/SpeedScrollThread.h"
 #include "pages/TxtPageHandlerBase.h"
 #include "view/TxtReaderWebBrowser.h"
+#include "zvtextgen/NovelText.h"
 
 namespace {
 
@@ -444,6 +446,92 @@ TEST_F(DocumentTest, KeysReachTheLayoutAfterAnyNumberOfModeSwitches) {
     EXPECT_EQ(VK_NEXT, log.keys.back());
     EXPECT_EQ(0, SendMessageW(docWindow, WM_ERASEBKGND, 0, 0));
   }
+}
+
+// The engine's own single-page layout behind the factory, on a generated book.
+class RealBookTest : public DocumentTest {
+ protected:
+  void SetUp() override {
+    DocumentTest::SetUp();
+    CTxtReaderWebBrowser::SetHandlerMaker(nullptr);
+  }
+};
+
+TEST_F(RealBookTest, OpensShowsTheFirstPageTurnsAndListsItsChapters) {
+  zvtextgen::Options o;
+  o.seed = 3;
+  o.chapters = 12;
+  o.targetBytes = 12 * 4000ull + 2000;
+  zvtextgen::Book book = zvtextgen::Generate(o);
+  WriteBytes(dir / L"novel.txt", "\xEF\xBB\xBF" + zvtextgen::ToUtf8(book.text));
+  CZVPtr<IZQDocument> doc = Open(dir / L"novel.txt");
+  ASSERT_TRUE(doc);
+  doc->SetViewRect(RECT{0, 0, 900, 700});
+  doc->SetPageMode(ZQ_PAGEMODE_SINGLE);
+  doc->SetActionMode(0);
+  ASSERT_TRUE(PumpUntil([&] { return biz.Count("OnOpenStatistics") == 1; }, 10000));
+  CTxtReaderWebBrowser& view = Impl(doc)->View();
+  EXPECT_EQ(CWString(book.text.data(), static_cast<int>(book.text.size())), view.GetFullText());
+  // The first line of page 1 holds the text's first characters.
+  pv::ElementPtr first = view.GetElementById(L"DivContent10");
+  ASSERT_TRUE(first);
+  CWString line = first->GetInnerText();
+  ASSERT_GT(line.GetLength(), 0);
+  EXPECT_EQ(0, wcsncmp(book.text.c_str(), line.GetString(), 4));
+  EXPECT_TRUE(IsWindowVisible(view.m_hWnd));
+
+  int count = 0;
+  doc->GetPageCount(&count);
+  ASSERT_GT(count, 3);
+  biz.calls.clear();
+  doc->NextPage();
+  ZQPosition pos = {};
+  doc->GetPosition(&pos);
+  EXPECT_EQ(2, pos.page);
+  EXPECT_EQ(1, biz.Count("OnPageChanged")) << "once per change of page";
+  doc->LastPage();
+  doc->GetPosition(&pos);
+  EXPECT_EQ(count, pos.page);
+  doc->NextPage();
+  doc->GetPosition(&pos);
+  EXPECT_EQ(count, pos.page) << "no page after the last";
+  doc->FirstPage();
+
+  // The chapter list: its items are the book's chapter headings and GoTo lands on them.
+  IZVTree* tree = nullptr;
+  ASSERT_EQ(S_OK, doc->GetChapterList(&tree));
+  IZVTree* again = nullptr;
+  ASSERT_EQ(S_OK, doc->GetChapterList(&again));
+  EXPECT_EQ(tree, again) << "built once";
+  again->Release();
+  std::vector<uint32_t> chapterOffsets;
+  for (const zvtextgen::Heading& h : book.headings)
+    if (h.kind == zvtextgen::HeadingKind::Chapter) chapterOffsets.push_back(h.offset);
+  IZVInterface* node = nullptr;
+  tree->GetRoot(&node);
+  int items = 0;
+  while (node) {
+    CZVPtr<IZQDocumentCategory> item;
+    item.QueryFrom(node);
+    CZQTxtCategoryImpl* impl = static_cast<CZQTxtCategoryImpl*>(item.p);
+    int offset = _wtoi(item->GetPosition());
+    if (std::find(chapterOffsets.begin(), chapterOffsets.end(), static_cast<uint32_t>(offset)) !=
+        chapterOffsets.end()) {
+      EXPECT_EQ(S_OK, impl->GoTo());
+      doc->GetPosition(&pos);
+      int end = Impl(doc)->View().GetHandler()->GetPageEndOffset(pos.page);
+      int start = pos.page > 1 ? Impl(doc)->View().GetHandler()->GetPageEndOffset(pos.page - 1) + 1 : 0;
+      EXPECT_LE(start, offset < 1 ? 1 : offset) << offset;
+      EXPECT_GE(end, offset) << offset;
+      ++items;
+    }
+    IZVInterface* next = nullptr;
+    tree->GetNextSibling(node, &next);
+    node->Release();
+    node = next;
+  }
+  EXPECT_EQ(static_cast<int>(chapterOffsets.size()), items);
+  tree->Release();
 }
 
 TEST(SpeedScroll, ServesTheLatestRequestOncePerTickAndIgnoresForeignPointers) {
