@@ -94,7 +94,8 @@ bool TextureGdi::HasAlpha() {
 }
 
 Gdiplus::Bitmap* TextureGdi::GetSubBitmap(int x, int y, int w, int h) {
-  if (!m_bitmap) LoadTexture(File(), false);
+  // A picture our decoders refuse is not cut through GDI+ either: the skins draw nothing.
+  if (!m_bitmap && !LoadTexture(File(), false)) return nullptr;
   if (!m_gdipBitmap) {
     std::wstring path = FullPath();
     const ZipResEntry* entry = ZipResMgr::Instance() ? ZipResMgr::Instance()->Find(path) : nullptr;
