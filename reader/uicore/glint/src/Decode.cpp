@@ -50,6 +50,9 @@ HBITMAP MakeDib(int width, int height, int bitsPerPixel, bool topDown, void** bi
 
 // --- PNG ---
 
+// t / 255 rounded down, exact for every t up to 255 * 255.
+inline unsigned DivideBy255(unsigned t) { return (t + 1 + (t >> 8)) >> 8; }
+
 struct PngSource {
   const unsigned char* data;
   size_t size;
@@ -101,9 +104,10 @@ HBITMAP DecodePngSteps(png_structp png, png_infop info, PngSource* source, HBITM
       unsigned char* p = pixels + y * stride;
       for (png_uint_32 x = 0; x < width; ++x, p += 4) {
         unsigned a = p[3];
-        p[0] = static_cast<unsigned char>(p[0] * a / 255);
-        p[1] = static_cast<unsigned char>(p[1] * a / 255);
-        p[2] = static_cast<unsigned char>(p[2] * a / 255);
+        if (a == 255) continue;
+        p[0] = static_cast<unsigned char>(DivideBy255(p[0] * a));
+        p[1] = static_cast<unsigned char>(DivideBy255(p[1] * a));
+        p[2] = static_cast<unsigned char>(DivideBy255(p[2] * a));
       }
     }
   }
@@ -178,7 +182,12 @@ HBITMAP DecodeJpegSteps(jpeg_decompress_struct* info, HBITMAP* made, std::vector
   else if (components == 1)
     info->out_color_space = JCS_GRAYSCALE;
   else
+#ifdef JCS_EXTENSIONS
+    info->out_color_space = JCS_EXT_BGR;  // the library writes BGR itself: no swap pass
+#else
     info->out_color_space = JCS_RGB;
+#endif
+  bool bgrOut = !cmyk && components != 1 && info->out_color_space != JCS_RGB;
   bool inverted = cmyk && info->saw_Adobe_marker;
   jpeg_start_decompress(info);
   int width = static_cast<int>(info->output_width);
@@ -198,7 +207,8 @@ HBITMAP DecodeJpegSteps(jpeg_decompress_struct* info, HBITMAP* made, std::vector
     const unsigned char* s = row->data();
     unsigned char* d = target;
     if (out == 3) {
-      for (int x = 0; x < width; ++x, d += 3) std::swap(d[0], d[2]);
+      if (!bgrOut)
+        for (int x = 0; x < width; ++x, d += 3) std::swap(d[0], d[2]);
     } else if (out == 1) {
       for (int x = 0; x < width; ++x, d += 3) d[0] = d[1] = d[2] = s[x];
     } else {
