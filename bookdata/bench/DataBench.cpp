@@ -11,6 +11,7 @@
 #include "ZQDataShared.h"
 #include "ZQSecurityEngine.h"
 #include "ZVCom.h"
+#include "kit/Handles.h"
 
 namespace {
 
@@ -78,12 +79,11 @@ void EngineFigures() {
 
   CZVPtr<IZVBuffer> data = Buffer(std::vector<BYTE>(16u << 20, 0x33));
   CZVPtr<IZVBuffer> key = Buffer(std::vector<BYTE>(32, 7));
-  HANDLE exitEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  kit::CHandle exitEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   t0 = Now();
-  engine->AesEcbEncrypt(data.p, key.p, 1, exitEvent);
+  engine->AesEcbEncrypt(data.p, key.p, 1, exitEvent.Get());
   double seconds = Now() - t0;
   printf("AES-256-ECB in place, 16 MiB, exit event tested: %7.1f ms (%.0f MiB/s)\n", seconds * 1000, 16 / seconds);
-  CloseHandle(exitEvent);
 }
 
 void HistoryFigures() {

@@ -1,7 +1,7 @@
 #include "CZQBookDAOImpl.h"
 
 #include "BookXml.h"
-#include "Guarded.h"
+#include "kit/Guard.h"
 #include "ZQFileUtil.h"
 #include "ZQTextUtil.h"
 
@@ -25,7 +25,7 @@ bool FileExists(const wchar_t* path) {
 }  // namespace
 
 int CZQBookDAOImpl::Init(IZVString* path) {
-  return Guarded(0, [&] {
+  return kit::Guarded(0, [&] {
     if (m_initialised) return 1;
     if (!path) return 0;
     m_folder = path->GetString();
@@ -58,7 +58,7 @@ bool CZQBookDAOImpl::BookRecordPath(const CBookInfo& info, CWString& path) const
 }
 
 int CZQBookDAOImpl::SaveRecord(IZVBuffer* record, int*, int*) {
-  return Guarded(0, [&] {
+  return kit::Guarded(0, [&] {
     if (!record) return 0;
     CBookVesp book;
     // A blob that is cut short would store empty fields over the book's good record.
@@ -73,7 +73,7 @@ int CZQBookDAOImpl::SaveRecord(IZVBuffer* record, int*, int*) {
 }
 
 int CZQBookDAOImpl::GetRecord(int, IZVBuffer* inOut) {
-  return Guarded(0, [&] {
+  return kit::Guarded(0, [&] {
     if (!inOut) return 0;
     CBookVesp key;
     if (!key.Deserialize(inOut)) return 0;

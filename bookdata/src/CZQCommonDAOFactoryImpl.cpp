@@ -3,7 +3,7 @@
 #include "CZQBookDAOImpl.h"
 #include "CZQReadHistoryDAOImpl.h"
 #include "DataPaths.h"
-#include "Guarded.h"
+#include "kit/Guard.h"
 #include "ZQFileUtil.h"
 #include "ZVString.h"
 #include "ZvTrakLog.h"
@@ -13,7 +13,7 @@ CZQCommonDAOFactoryImpl::CZQCommonDAOFactoryImpl() : m_initialised(false) { Init
 CZQCommonDAOFactoryImpl::~CZQCommonDAOFactoryImpl() { Clear(); }
 
 int CZQCommonDAOFactoryImpl::Init() {
-  return Guarded(0, [&] {
+  return kit::Guarded(0, [&] {
     wl::CCritSecLock lock(m_lock);
     if (m_initialised) return 1;
     m_dataDir = GetCommonDataDir();
@@ -63,7 +63,7 @@ IZQCommonDAO* CZQCommonDAOFactoryImpl::CreateStore(unsigned type) {
 }
 
 int CZQCommonDAOFactoryImpl::GetDAO(unsigned type, IZQCommonDAO** out) {
-  return Guarded(0, [&] {
+  return kit::Guarded(0, [&] {
     wl::CCritSecLock lock(m_lock);
     if (!m_initialised || !out) return 0;
     auto found = m_stores.find(type);

@@ -1,7 +1,7 @@
 #include "CZQConfMgrImpl.h"
 
 #include "DataPaths.h"
-#include "Guarded.h"
+#include "kit/Guard.h"
 #include "ZQTextUtil.h"
 
 namespace {
@@ -27,7 +27,7 @@ CZQConfMgrImpl::~CZQConfMgrImpl() {
 }
 
 BOOL CZQConfMgrImpl::GetInt(WORD group, WORD index, int* out) {
-  return Guarded<BOOL>(FALSE, [&] {
+  return kit::Guarded<BOOL>(FALSE, [&] {
     const SettingRow* row = FindSettingRow(group, index);
     if (!row || !out) return FALSE;
     wchar_t value[kValueChars];
@@ -38,7 +38,7 @@ BOOL CZQConfMgrImpl::GetInt(WORD group, WORD index, int* out) {
 }
 
 BOOL CZQConfMgrImpl::GetString(WORD group, WORD index, IZVString* out) {
-  return Guarded<BOOL>(FALSE, [&] {
+  return kit::Guarded<BOOL>(FALSE, [&] {
     const SettingRow* row = FindSettingRow(group, index);
     if (!row || !out) return FALSE;
     wchar_t value[kValueChars];
@@ -55,7 +55,7 @@ BOOL CZQConfMgrImpl::WriteRow(const SettingRow& row, const wchar_t* text) {
 }
 
 BOOL CZQConfMgrImpl::SetInt(WORD group, WORD index, int value) {
-  return Guarded<BOOL>(FALSE, [&] {
+  return kit::Guarded<BOOL>(FALSE, [&] {
     const SettingRow* row = FindSettingRow(group, index);
     if (!row) return FALSE;
     CWString text;
@@ -65,7 +65,7 @@ BOOL CZQConfMgrImpl::SetInt(WORD group, WORD index, int value) {
 }
 
 BOOL CZQConfMgrImpl::SetString(WORD group, WORD index, IZVString* value) {
-  return Guarded<BOOL>(FALSE, [&] {
+  return kit::Guarded<BOOL>(FALSE, [&] {
     const SettingRow* row = FindSettingRow(group, index);
     if (!row || !value) return FALSE;
     return WriteRow(*row, value->GetString());
@@ -73,7 +73,7 @@ BOOL CZQConfMgrImpl::SetString(WORD group, WORD index, IZVString* value) {
 }
 
 BOOL CZQConfMgrImpl::GetDefaultString(WORD group, WORD index, IZVString* out) {
-  return Guarded<BOOL>(FALSE, [&] {
+  return kit::Guarded<BOOL>(FALSE, [&] {
     const SettingRow* row = FindSettingRow(group, index);
     if (!row || !out) return FALSE;
     out->SetString(row->defaultValue);

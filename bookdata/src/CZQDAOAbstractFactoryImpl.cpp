@@ -1,7 +1,7 @@
 #include "CZQDAOAbstractFactoryImpl.h"
 
 #include "CZQCommonDAOFactoryImpl.h"
-#include "Guarded.h"
+#include "kit/Guard.h"
 #include "ZVPtr.h"
 
 CZQDAOAbstractFactoryImpl::CZQDAOAbstractFactoryImpl() : m_initialised(false) {
@@ -27,7 +27,7 @@ void CZQDAOAbstractFactoryImpl::Clear() {
 }
 
 int CZQDAOAbstractFactoryImpl::GetDAOFactory(unsigned type, IZQDAOFactory** out) {
-  return Guarded(0, [&] {
+  return kit::Guarded(0, [&] {
     wl::CCritSecLock lock(m_lock);
     if (!m_initialised || !out) return 0;
     auto found = m_factories.find(type);

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "Guarded.h"
+#include "kit/Guard.h"
 
 CZQEventObserverImpl::CZQEventObserverImpl() { InterlockedIncrement(&s_liveInstances); }
 
 CZQEventObserverImpl::~CZQEventObserverImpl() { InterlockedDecrement(&s_liveInstances); }
 
 BOOL CZQEventObserverImpl::AddWindow(HWND window) {
-  return Guarded<BOOL>(FALSE, [&] {
+  return kit::Guarded<BOOL>(FALSE, [&] {
     wl::CCritSecLock lock(m_lock);
     if (std::find(m_windows.begin(), m_windows.end(), window) == m_windows.end()) m_windows.push_back(window);
     return TRUE;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Guarded.h"
+#include "kit/Guard.h"
 #include "HistoryXml.h"
 #include "ZQFileUtil.h"
 #include "ZQTextUtil.h"
@@ -33,7 +33,7 @@ bool PathExists(const wchar_t* path, bool* isFolder) {
 }  // namespace
 
 int CZQReadHistoryDAOImpl::Init(IZVString* path) {
-  return Guarded(0, [&] {
+  return kit::Guarded(0, [&] {
     if (m_initialised) return 1;
     if (!path) return 0;
     m_path = path->GetString();
@@ -122,7 +122,7 @@ bool CZQReadHistoryDAOImpl::ReadKey(IZVBuffer* keyOrNull, CWString& path) {
 }
 
 int CZQReadHistoryDAOImpl::SaveRecord(IZVBuffer* record, int* outId, int* outExisted) {
-  return Guarded(0, [&] {
+  return kit::Guarded(0, [&] {
     if (!record) return 0;
     COpenHistoryVesp given;
     given.Deserialize(record);  // what could be read is used
@@ -159,7 +159,7 @@ int CZQReadHistoryDAOImpl::DeleteAll() {
 }
 
 int CZQReadHistoryDAOImpl::GetRecord(int id, IZVBuffer* out) {
-  return Guarded(0, [&] {
+  return kit::Guarded(0, [&] {
     if (!out) return 0;
     for (const COpenHistoryVesp& record : m_records) {
       if (record.id == id) return record.Serialize(out) ? 1 : 0;
@@ -169,7 +169,7 @@ int CZQReadHistoryDAOImpl::GetRecord(int id, IZVBuffer* out) {
 }
 
 int CZQReadHistoryDAOImpl::GetCount(IZVBuffer* keyOrNull, int* out) {
-  return Guarded(0, [&] {
+  return kit::Guarded(0, [&] {
     if (!out) return 0;
     CWString path;
     if (!ReadKey(keyOrNull, path)) return 0;
@@ -184,7 +184,7 @@ int CZQReadHistoryDAOImpl::GetCount(IZVBuffer* keyOrNull, int* out) {
 }
 
 int CZQReadHistoryDAOImpl::QueryIds(IZVBuffer* keyOrNull, int* ids, int* inOutCount) {
-  return Guarded(0, [&] {
+  return kit::Guarded(0, [&] {
     if (!ids || !inOutCount) return 0;
     CWString path;
     if (!ReadKey(keyOrNull, path)) return 0;
@@ -200,5 +200,5 @@ int CZQReadHistoryDAOImpl::QueryIds(IZVBuffer* keyOrNull, int* ids, int* inOutCo
 }
 
 int CZQReadHistoryDAOImpl::Flush() {
-  return Guarded(0, [&] { return SaveHistoryFile() ? 1 : 0; });
+  return kit::Guarded(0, [&] { return SaveHistoryFile() ? 1 : 0; });
 }

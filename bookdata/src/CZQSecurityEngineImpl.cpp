@@ -14,7 +14,7 @@
 
 #include <vector>
 
-#include "Guarded.h"
+#include "kit/Guard.h"
 #include "ZQTextUtil.h"
 #include "ZvTrakLog.h"
 
@@ -79,7 +79,7 @@ BOOL AesEcb(IZVBuffer* data, IZVBuffer* key, int mode, HANDLE exitEvent, bool en
 }  // namespace
 
 BOOL CZQSecurityEngineImpl::DigestString(IZVString* in, IZVString* hexOut) {
-  return Guarded<BOOL>(FALSE, [&] {
+  return kit::Guarded<BOOL>(FALSE, [&] {
     if (!in || !hexOut) return FALSE;
     // UTF-16LE units as they lie in memory on this little-endian platform.
     int units = in->GetLength();
@@ -88,7 +88,7 @@ BOOL CZQSecurityEngineImpl::DigestString(IZVString* in, IZVString* hexOut) {
 }
 
 BOOL CZQSecurityEngineImpl::DigestBuffer(IZVBuffer* in, IZVString* hexOut) {
-  return Guarded<BOOL>(FALSE, [&] {
+  return kit::Guarded<BOOL>(FALSE, [&] {
     if (!in || !hexOut) return FALSE;
     return Md5Hex(BytesOf(in), in->GetSize(), hexOut);
   });
@@ -113,7 +113,7 @@ BOOL CZQSecurityEngineImpl::Sha256(IZVBuffer* in, IZVBuffer* out) {
 }
 
 BOOL CZQSecurityEngineImpl::Base64Encode(IZVBuffer* in, IZVBuffer* out) {
-  return Guarded<BOOL>(FALSE, [&] {
+  return kit::Guarded<BOOL>(FALSE, [&] {
     if (!in || !out || in->GetSize() == 0 || !in->GetData()) return FALSE;
     unsigned n = in->GetSize();
     if (n > 0x5FFFFFFDu) return FALSE;  // the text would not fit the 32-bit sizes
@@ -126,7 +126,7 @@ BOOL CZQSecurityEngineImpl::Base64Encode(IZVBuffer* in, IZVBuffer* out) {
 }
 
 BOOL CZQSecurityEngineImpl::Base64Decode(IZVBuffer* in, IZVBuffer* out) {
-  return Guarded<BOOL>(FALSE, [&] {
+  return kit::Guarded<BOOL>(FALSE, [&] {
     if (!in || !out || in->GetSize() == 0 || !in->GetData()) return FALSE;
     unsigned n = in->GetSize();
     if (n > 0x7FFFFFFFu) return FALSE;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ZvTrak.h"
+#include "kit/Handles.h"
 #include "winlayer/Bstr.h"
 #include "winlayer/ComRef.h"
 
@@ -92,8 +93,8 @@ void RemoveTree(const std::wstring& folder) {
   std::wstring base = folder;
   if (!base.empty() && base.back() != L'\\') base += L'\\';
   WIN32_FIND_DATAW fd;
-  HANDLE h = FindFirstFileW((base + L"*").c_str(), &fd);
-  if (h != INVALID_HANDLE_VALUE) {
+  kit::CFindHandle find(FindFirstFileW((base + L"*").c_str(), &fd));
+  if (find) {
     do {
       std::wstring name = fd.cFileName;
       if (name == L"." || name == L"..") continue;
@@ -104,8 +105,8 @@ void RemoveTree(const std::wstring& folder) {
         SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileW(path.c_str());
       }
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
+    } while (FindNextFileW(find.Get(), &fd));
+    find.Reset();
   }
   RemoveDirectoryW(base.c_str());
 }
@@ -122,24 +123,23 @@ bool FolderExists(const std::wstring& path) {
 
 Bytes ReadBytes(const std::wstring& path) {
   Bytes bytes;
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return bytes;
-  DWORD size = GetFileSize(h, nullptr);
+  kit::CFileHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr));
+  if (!file) return bytes;
+  DWORD size = GetFileSize(file.Get(), nullptr);
   bytes.resize(size);
   DWORD read = 0;
-  if (size) ReadFile(h, bytes.data(), size, &read, nullptr);
+  if (size) ReadFile(file.Get(), bytes.data(), size, &read, nullptr);
   bytes.resize(read);
-  CloseHandle(h);
   return bytes;
 }
 
 void WriteBytes(const std::wstring& path, const Bytes& bytes) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE) << "cannot write the fixture file";
+  kit::CFileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  ASSERT_TRUE(file) << "cannot write the fixture file";
   DWORD written = 0;
-  if (!bytes.empty()) WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(h);
+  if (!bytes.empty()) WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
 std::vector<std::wstring> ListFolder(const std::wstring& folder) {
@@ -147,13 +147,12 @@ std::vector<std::wstring> ListFolder(const std::wstring& folder) {
   std::wstring base = folder;
   if (!base.empty() && base.back() != L'\\') base += L'\\';
   WIN32_FIND_DATAW fd;
-  HANDLE h = FindFirstFileW((base + L"*").c_str(), &fd);
-  if (h != INVALID_HANDLE_VALUE) {
+  kit::CFindHandle find(FindFirstFileW((base + L"*").c_str(), &fd));
+  if (find) {
     do {
       std::wstring name = fd.cFileName;
       if (name != L"." && name != L"..") names.push_back(name);
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
+    } while (FindNextFileW(find.Get(), &fd));
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -167,11 +166,7 @@ std::wstring GoldenPath(const wchar_t* name) {
 }
 
 FileLock::FileLock(const std::wstring& path)
-    : m_h(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)) {}
-
-FileLock::~FileLock() {
-  if (m_h != INVALID_HANDLE_VALUE) CloseHandle(m_h);
-}
+    : m_file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)) {}
 
 LogCapture::LogCapture() : m_active(false) {
   ILogController* controller = nullptr;

@@ -7,6 +7,7 @@
 
 #include "WString.h"
 #include "ZVCom.h"
+#include "kit/Handles.h"
 
 typedef std::vector<BYTE> Bytes;
 
@@ -90,9 +91,8 @@ class LogCapture {
 class FileLock {
  public:
   explicit FileLock(const std::wstring& path);
-  ~FileLock();
-  bool IsHeld() const { return m_h != INVALID_HANDLE_VALUE; }
+  bool IsHeld() const { return m_file.Valid(); }
 
  private:
-  HANDLE m_h;
+  kit::CFileHandle m_file;
 };

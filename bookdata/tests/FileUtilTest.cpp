@@ -168,13 +168,14 @@ TEST_F(FileUtil, ReadFileToBuffer) {
 
 TEST_F(FileUtil, ReadFileToBufferRefusesFilesOf4GiBAndMore) {
   std::wstring path = dir / L"huge.bin";
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE);
-  LARGE_INTEGER size;
-  size.QuadPart = 0x100000010LL;  // sparse: costs no disk space
-  ASSERT_TRUE(SetFilePointerEx(h, size, nullptr, FILE_BEGIN));
-  ASSERT_TRUE(SetEndOfFile(h));
-  CloseHandle(h);
+  {
+    kit::CFileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(file);
+    LARGE_INTEGER size;
+    size.QuadPart = 0x100000010LL;  // sparse: costs no disk space
+    ASSERT_TRUE(SetFilePointerEx(file.Get(), size, nullptr, FILE_BEGIN));
+    ASSERT_TRUE(SetEndOfFile(file.Get()));
+  }
   CZVPtr<IZVBuffer> out = NewBuffer({5, 5});
   EXPECT_FALSE(ReadFileToBuffer(path.c_str(), out.p)) << "not the low 16 bytes of it";
   EXPECT_EQ(BufferBytes(out.p), (Bytes{5, 5}));

@@ -185,7 +185,8 @@ TEST_F(Security, ASignalledExitEventStopsAfterTheFirstBlock) {
   ASSERT_TRUE(log.IsActive());
   const Bytes key(32, 7);
   const Bytes original(65 * 16, 0x33);
-  HANDLE exitEvent = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+  kit::CHandle exitEventOwner(CreateEventW(nullptr, TRUE, TRUE, nullptr));
+  HANDLE exitEvent = exitEventOwner.Get();
   for (bool encrypt : {true, false}) {
     CZVPtr<IZVBuffer> data = NewBuffer(original);
     CZVPtr<IZVBuffer> k = NewBuffer(key);
@@ -205,7 +206,6 @@ TEST_F(Security, ASignalledExitEventStopsAfterTheFirstBlock) {
   EXPECT_TRUE(engine->AesEcbEncrypt(data.p, NewBuffer(key).p, 1, exitEvent));
   Bytes after = BufferBytes(data.p);
   EXPECT_EQ(Bytes(after.begin(), after.begin() + 16), Bytes(after.end() - 16, after.end()));
-  CloseHandle(exitEvent);
 }
 
 TEST_F(Security, EveryCreationIsANewObject) {

@@ -2,6 +2,9 @@
 
 #include <string.h>
 
+#include "kit/Guard.h"
+#include "kit/Handles.h"
+
 namespace {
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
@@ -77,11 +80,10 @@ std::vector<CWString> DirectoryPathPrefixes(const wchar_t* path) {
 }
 
 void CreateDirectoryPath(const wchar_t* path) {
-  try {
+  // Out of memory: the folders that exist stay; the caller's file operation then fails.
+  kit::GuardedRun([&] {
     for (const CWString& prefix : DirectoryPathPrefixes(path)) CreateDirectoryW(prefix, nullptr);
-  } catch (...) {
-    // Out of memory: the folders that exist stay; the caller's file operation then fails.
-  }
+  });
 }
 
 bool GetParentFolder(const wchar_t* path, CWString& folder) {
@@ -97,25 +99,6 @@ bool GetParentFolder(const wchar_t* path, CWString& folder) {
 }
 
 namespace {
-
-class CFileHandle {
- public:
-  explicit CFileHandle(HANDLE h) : m_h(h) {}
-  ~CFileHandle() { Close(); }
-  CFileHandle(const CFileHandle&) = delete;
-  CFileHandle& operator=(const CFileHandle&) = delete;
-  bool IsValid() const { return m_h != INVALID_HANDLE_VALUE; }
-  HANDLE Get() const { return m_h; }
-  bool Close() {
-    if (m_h == INVALID_HANDLE_VALUE) return true;
-    BOOL ok = CloseHandle(m_h);
-    m_h = INVALID_HANDLE_VALUE;
-    return ok != FALSE;
-  }
-
- private:
-  HANDLE m_h;
-};
 
 // Writes every byte or reports failure.
 bool WriteAll(HANDLE file, const BYTE* data, unsigned size) {
@@ -147,14 +130,14 @@ HANDLE CreateTempBeside(const CWString& path, CWString& tempPath) {
 
 bool WriteUnicodeFile(IZVBuffer* bytes, const wchar_t* path) {
   if (!bytes || !path || !*path) return false;
-  try {
+  return kit::Guarded(false, [&] {
     CWString target(path);
     CWString folder;
     if (GetParentFolder(target, folder)) CreateDirectoryPath(folder);
 
     CWString tempPath;
-    CFileHandle file(CreateTempBeside(target, tempPath));
-    if (!file.IsValid()) return false;
+    kit::CFileHandle file(CreateTempBeside(target, tempPath));
+    if (!file) return false;
 
     static const BYTE kMark[2] = {0xFF, 0xFE};
     const BYTE* data = bytes->GetData();
@@ -165,18 +148,16 @@ bool WriteUnicodeFile(IZVBuffer* bytes, const wchar_t* path) {
     ok = ok && MoveFileExW(tempPath, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (!ok) DeleteFileW(tempPath);
     return ok;
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 bool ReadFileToBuffer(const wchar_t* path, IZVBuffer* out) {
   if (!out || !path) return false;
   DWORD attributes = GetFileAttributesW(path);
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-  CFileHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                               nullptr));
-  if (!file.IsValid()) return false;
+  kit::CFileHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
   LARGE_INTEGER size;
   if (!GetFileSizeEx(file.Get(), &size) || size.HighPart != 0) return false;
   unsigned total = size.LowPart;

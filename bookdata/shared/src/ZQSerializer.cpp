@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "kit/Guard.h"
+
 namespace {
 const unsigned kFirstCapacity = 50;
 }
@@ -95,7 +97,7 @@ bool CSerializer::ReadString(CWString& text) {
   unsigned bytes = static_cast<unsigned>(count);
   if (bytes > GetRemaining()) return false;  // the count stays consumed
   unsigned units = bytes / 2;
-  try {
+  bool taken = kit::Guarded(false, [&] {
     CWString value;
     if (units) {
       wchar_t* out = value.GetBufferSetLength(static_cast<int>(units));
@@ -104,9 +106,9 @@ bool CSerializer::ReadString(CWString& text) {
       value.ReleaseBufferSetLength(static_cast<int>(units));
     }
     text = std::move(value);
-  } catch (...) {
-    return false;
-  }
+    return true;
+  });
+  if (!taken) return false;
   m_position += bytes;
   return true;
 }

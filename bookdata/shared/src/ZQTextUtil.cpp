@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "kit/Guard.h"
+
 CWString BytesToHexString(const BYTE* bytes, unsigned count) {
   static const wchar_t kDigits[] = L"0123456789abcdef";
   CWString hex;
@@ -85,7 +87,7 @@ void CutAtFirstNul(CWString& text) {
 }  // namespace
 
 bool DecodeText(const BYTE* bytes, unsigned count, CWString& text, UINT ansiCodePage) {
-  try {
+  bool decoded = kit::Guarded(false, [&] {
     text.Empty();
     if (!bytes || count == 0) return true;
     if (bytes[0] == 0xEF) {
@@ -112,10 +114,9 @@ bool DecodeText(const BYTE* bytes, unsigned count, CWString& text, UINT ansiCode
       CutAtFirstNul(text);
     }
     return true;
-  } catch (...) {
-    text.Empty();
-    return false;
-  }
+  });
+  if (!decoded) text.Empty();  // out of memory: no half text
+  return decoded;
 }
 
 int LeadingDecimal(const wchar_t* text) {

@@ -36,6 +36,22 @@ TEST(KitHandles, CloseOnceOnResetMoveAndScopeEnd) {
   EXPECT_FALSE(IsOpenHandle(released));
 }
 
+TEST(KitHandles, CloseReportsThePlatformsAnswerAndEmpties) {
+  HANDLE raw = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_TRUE(raw);
+  kit::CHandle event(raw);
+  EXPECT_TRUE(event.Close());
+  EXPECT_FALSE(event.Valid());
+  EXPECT_FALSE(IsOpenHandle(raw));
+  EXPECT_TRUE(event.Close());  // nothing held: nothing to fail
+
+  // An address that is no mapped view: the platform refuses, and the owner says so.
+  int notAView = 0;
+  kit::CMappedView view(&notAView);
+  EXPECT_FALSE(view.Close());
+  EXPECT_FALSE(view.Valid());
+}
+
 TEST(KitHandles, FileAndFindOwnersTreatInvalidValueAsEmpty) {
   kit::CFileHandle file(::CreateFileW(L"Z:\\no\\such\\folder\\file.txt", GENERIC_READ, 0,
                                       nullptr, OPEN_EXISTING, 0, nullptr));

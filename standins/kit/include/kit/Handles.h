@@ -11,7 +11,7 @@
 
 namespace kit {
 
-// Traits: Invalid() is the empty value, Close(h) frees a valid one.
+// Traits: Invalid() is the empty value, Close(h) frees a valid one and tells whether it could.
 template <class Traits>
 class CUniqueHandle {
  public:
@@ -34,6 +34,12 @@ class CUniqueHandle {
     m_h = h;
     if (old != Traits::Invalid()) Traits::Close(old);
   }
+  // Closes now and tells whether the platform closed it (a file's last write can fail at its
+  // close); true when nothing was held.
+  bool Close() noexcept {
+    Type old = Release();
+    return old == Traits::Invalid() || Traits::Close(old);
+  }
   // Gives up ownership without closing.
   Type Release() noexcept { return std::exchange(m_h, Traits::Invalid()); }
   Type Get() const noexcept { return m_h; }
@@ -52,27 +58,27 @@ class CUniqueHandle {
 struct KernelHandleTraits {
   typedef HANDLE Type;
   static HANDLE Invalid() noexcept { return nullptr; }
-  static void Close(HANDLE h) noexcept { ::CloseHandle(h); }
+  static bool Close(HANDLE h) noexcept { return ::CloseHandle(h) != FALSE; }
 };
 struct FileHandleTraits {
   typedef HANDLE Type;
   static HANDLE Invalid() noexcept { return INVALID_HANDLE_VALUE; }
-  static void Close(HANDLE h) noexcept { ::CloseHandle(h); }
+  static bool Close(HANDLE h) noexcept { return ::CloseHandle(h) != FALSE; }
 };
 struct FindHandleTraits {
   typedef HANDLE Type;
   static HANDLE Invalid() noexcept { return INVALID_HANDLE_VALUE; }
-  static void Close(HANDLE h) noexcept { ::FindClose(h); }
+  static bool Close(HANDLE h) noexcept { return ::FindClose(h) != FALSE; }
 };
 struct MappedViewTraits {
   typedef void* Type;
   static void* Invalid() noexcept { return nullptr; }
-  static void Close(void* p) noexcept { ::UnmapViewOfFile(p); }
+  static bool Close(void* p) noexcept { return ::UnmapViewOfFile(p) != FALSE; }
 };
 struct LibraryTraits {
   typedef HMODULE Type;
   static HMODULE Invalid() noexcept { return nullptr; }
-  static void Close(HMODULE h) noexcept { ::FreeLibrary(h); }
+  static bool Close(HMODULE h) noexcept { return ::FreeLibrary(h) != FALSE; }
 };
 
 typedef CUniqueHandle<KernelHandleTraits> CHandle;
