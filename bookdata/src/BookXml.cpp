@@ -34,6 +34,7 @@ bool WriteBookXml(const CBookVesp& record, CWString& text) {
       {L"book_mark", record.book_mark},
   };
   for (const auto& a : attributes) {
+    if (!XmlCanCarry(a.value)) return false;
     item->append_attribute(doc.allocate_attribute(a.name, a.value.GetString(), 0, a.value.GetLength()));
   }
   text = PrintXml(doc);
@@ -54,7 +55,7 @@ bool ReadBookXml(const CWString& text, CBookVesp& record) {
   static const char* const kNames[8] = {"name",     "local_path",  "date",     "size",
                                         "cover_path", "progress", "extend_info", "book_mark"};
   for (int i = 0; i < 8; ++i) {
-    if (!XmlAttribute(item, kNames[i], values[i])) return false;
+    if (!XmlAttribute(item, kNames[i], values[i]) || !XmlCanCarry(values[i])) return false;
   }
   record.name = values[0];
   record.local_path = values[1];

@@ -1,6 +1,7 @@
 #include "CZQBookDAOImpl.h"
 
 #include "BookXml.h"
+#include "DamagedFile.h"
 #include "kit/Guard.h"
 #include "ZQFileUtil.h"
 #include "ZQTextUtil.h"
@@ -84,7 +85,11 @@ int CZQBookDAOImpl::GetRecord(int, IZVBuffer* inOut) {
     CWString text;
     if (!DecodeText(bytes->GetData(), bytes->GetSize(), text)) return 0;
     CBookVesp stored;
-    if (!ReadBookXml(text, stored)) return 0;
+    if (!ReadBookXml(text, stored)) {
+      // The caller now takes the book for new and saves it at close: keep what the file held.
+      KeepDamagedFileAside(path);
+      return 0;
+    }
     return stored.Serialize(inOut) ? 1 : 0;
   });
 }

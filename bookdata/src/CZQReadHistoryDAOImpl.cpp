@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit/Guard.h"
+#include "DamagedFile.h"
 #include "HistoryXml.h"
 #include "ZQFileUtil.h"
 #include "ZQTextUtil.h"
@@ -60,7 +61,7 @@ void CZQReadHistoryDAOImpl::LoadHistoryFile() {
     }
     if (!read) {
       m_records.clear();
-      m_fileKeptBack = !KeepUnreadableFileAside();
+      m_fileKeptBack = !KeepDamagedFileAside(m_path);
     } else if (skipped) {
       TrakLog(L"history file: %d damaged items dropped", skipped);
     }
@@ -69,29 +70,10 @@ void CZQReadHistoryDAOImpl::LoadHistoryFile() {
   for (COpenHistoryVesp& record : m_records) record.id = m_nextId++;
 }
 
-bool CZQReadHistoryDAOImpl::KeepUnreadableFileAside() {
-  for (int n = 0; n < 100; ++n) {
-    CWString aside;
-    if (n == 0) {
-      aside = m_path + L".unreadable";
-    } else {
-      aside.Format(L"%s.unreadable.%d", m_path.GetString(), n);
-    }
-    if (MoveFileExW(m_path, aside, MOVEFILE_WRITE_THROUGH)) {
-      TrakLog(L"history file unreadable, kept as %s", aside.GetString());
-      return true;
-    }
-    DWORD error = GetLastError();
-    if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) break;
-  }
-  TrakLog(L"history file unreadable and cannot be kept aside: %s", m_path.GetString());
-  return false;
-}
-
 bool CZQReadHistoryDAOImpl::SaveHistoryFile() {
   if (m_fileKeptBack) {
     bool isFolder = false;
-    if (PathExists(m_path, &isFolder) && !isFolder && !KeepUnreadableFileAside()) return false;
+    if (PathExists(m_path, &isFolder) && !isFolder && !KeepDamagedFileAside(m_path)) return false;
     m_fileKeptBack = false;
   }
   CWString text;
@@ -126,7 +108,8 @@ int CZQReadHistoryDAOImpl::SaveRecord(IZVBuffer* record, int* outId, int* outExi
     if (!record) return 0;
     COpenHistoryVesp given;
     given.Deserialize(record);  // what could be read is used
-    if (given.local_path.IsEmpty()) return 0;
+    // A field no file can give back would make the whole history unreadable at the next start.
+    if (given.local_path.IsEmpty() || !HistoryRecordStorable(given)) return 0;
     int id = 0;
     int existed = 0;
     if (COpenHistoryVesp* stored = FindHistoryByPath(given.local_path)) {

@@ -30,8 +30,6 @@ class CZQReadHistoryDAOImpl : public CZVObjectRoot<IZQCommonDAO, 1055> {
 
   void LoadHistoryFile();
   bool SaveHistoryFile();
-  // Moves an unreadable history file to a name of its own, so that no flush overwrites it.
-  bool KeepUnreadableFileAside();
   void SortHistoryByDate();
   COpenHistoryVesp* FindHistoryByPath(const CWString& path);
   // A key blob: false when it does not deserialize; *path = its local_path (empty: all).

@@ -5,6 +5,12 @@
 
 using namespace rapidxml;
 
+bool HistoryRecordStorable(const COpenHistoryVesp& record) {
+  // size is a number, written with "%d".
+  return XmlCanCarry(record.name) && XmlCanCarry(record.local_path) && XmlCanCarry(record.date) &&
+         XmlCanCarry(record.cover_path) && XmlCanCarry(record.progress);
+}
+
 bool WriteHistoryXml(const std::vector<COpenHistoryVesp>& records, CWString& text) {
   xml_document<wchar_t> doc;
   std::vector<CWString> sizes(records.size());
@@ -19,6 +25,7 @@ bool WriteHistoryXml(const std::vector<COpenHistoryVesp>& records, CWString& tex
 
   for (size_t i = 0; i < records.size(); ++i) {
     const COpenHistoryVesp& r = records[i];
+    if (!HistoryRecordStorable(r)) return false;
     sizes[i].Format(L"%d", r.size);
     xml_node<wchar_t>* item = doc.allocate_node(node_element, L"item");
     const struct {
@@ -51,7 +58,9 @@ bool ReadHistoryXml(const CWString& text, std::vector<COpenHistoryVesp>& records
     if (item->type() != node_element) continue;
     CWString values[6];
     bool complete = true;
-    for (int i = 0; i < 6 && complete; ++i) complete = XmlAttribute(item, kNames[i], values[i]);
+    for (int i = 0; i < 6 && complete; ++i) {
+      complete = XmlAttribute(item, kNames[i], values[i]) && XmlCanCarry(values[i]);
+    }
     if (!complete) {
       // One damaged item costs only itself.
       if (skipped) ++*skipped;

@@ -7,9 +7,15 @@
 #include "WString.h"
 #include "ZQRecords.h"
 
+// False when a record holds a field that cannot be carried (XmlCanCarry); the stores never
+// keep such a record.
 bool WriteHistoryXml(const std::vector<COpenHistoryVesp>& records, CWString& text);
+
+// True when every stored field of the record can be written and read back.
+bool HistoryRecordStorable(const COpenHistoryVesp& record);
 
 // Appends the file's records in file order. False when the text does not parse or lacks
 // "history", its "meta" or its "data". A child of "data" that lacks one of the six
-// attributes is skipped (counted in *skipped); the others are still read.
+// attributes, or whose value holds what no file written here can (a character reference to
+// U+0000), is skipped (counted in *skipped); the others are still read.
 bool ReadHistoryXml(const CWString& text, std::vector<COpenHistoryVesp>& records, int* skipped);

@@ -243,3 +243,70 @@ TEST_F(BookStore, OperationsOfTheHistoryOnlyAnswerZero) {
   EXPECT_EQ(store->GetID(), 1034u);
   EXPECT_EQ(store->Init(nullptr), 1) << "already initialised";
 }
+
+namespace {
+
+// A book file whose root holds `depth` nested elements: thousands deep would exhaust the
+// parser's stack.
+Bytes DeeplyNestedBook(int depth) {
+  std::wstring text = L"<book><meta version=\"1.0\"/><data>";
+  for (int i = 0; i < depth; ++i) text += L"<x>";
+  for (int i = 0; i < depth; ++i) text += L"</x>";
+  return WideFile(text + L"</data></book>");
+}
+
+}  // namespace
+
+TEST_F(BookStore, ADeeplyNestedFileIsDamagedAndKeptAside) {
+  CBookVesp book = GoldenBook();
+  ASSERT_EQ(Save(book), 1);
+  CBookVesp found;
+  const Bytes nested = DeeplyNestedBook(50000);
+  WriteBytes(ContentFile(), nested);
+  EXPECT_EQ(Get(book.info, &found), 0);
+  EXPECT_FALSE(FileExists(ContentFile()));
+  EXPECT_EQ(ReadBytes(ContentFile() + L".unreadable"), nested);
+
+  // The book is saved anew at close; the damaged copy stays beside it.
+  ASSERT_EQ(Save(book), 1);
+  ASSERT_EQ(Get(book.info, &found), 1);
+  EXPECT_TRUE(found.book_mark == book.book_mark);
+  EXPECT_EQ(ReadBytes(ContentFile() + L".unreadable"), nested);
+
+  // Nesting that any file of ours could hold is read as before.
+  WriteBytes(ContentFile(), WideFile(L"<book><meta/><data><item name=\"n\" local_path=\"p\" date=\"d\" "
+                                     L"size=\"7\" cover_path=\"\" progress=\"\" extend_info=\"\" "
+                                     L"book_mark=\"\"><x><x><x/></x></x></item></data></book>"));
+  EXPECT_EQ(Get(book.info, &found), 1);
+  EXPECT_EQ(found.size, 7);
+}
+
+TEST_F(BookStore, AFieldNoFileCanCarryIsRefusedAndTheStoredRecordStays) {
+  ASSERT_EQ(Save(GoldenBook()), 1);
+  const Bytes good = ReadBytes(ContentFile());
+  const CWString withNul(L"a\0b", 3);
+  CWString CBookVesp::*const fields[] = {&CBookVesp::name,       &CBookVesp::local_path,
+                                         &CBookVesp::date,       &CBookVesp::cover_path,
+                                         &CBookVesp::progress,   &CBookVesp::extend_info,
+                                         &CBookVesp::book_mark};
+  for (CWString CBookVesp::*field : fields) {
+    CBookVesp book = GoldenBook();
+    book.*field = withNul;
+    EXPECT_EQ(Save(book), 0);
+    EXPECT_EQ(ReadBytes(ContentFile()), good);
+  }
+  // Other control characters are carried and read back.
+  CBookVesp controls = GoldenBook();
+  controls.book_mark = CWString(L"\x01\x08\x0B\x1F\xFFFE\xFFFF\xD800 end");
+  ASSERT_EQ(Save(controls), 1);
+  CBookVesp found;
+  ASSERT_EQ(Get(controls.info, &found), 1);
+  EXPECT_TRUE(found.book_mark == controls.book_mark);
+
+  // A character reference to U+0000, written by hand, makes the file damaged.
+  WriteBytes(ContentFile(), WideFile(L"<book><meta/><data><item name=\"a&#0;b\" local_path=\"p\" date=\"d\" "
+                                     L"size=\"7\" cover_path=\"\" progress=\"\" extend_info=\"\" "
+                                     L"book_mark=\"\"/></data></book>"));
+  EXPECT_EQ(Get(controls.info, &found), 0);
+  EXPECT_TRUE(FileExists(ContentFile() + L".unreadable"));
+}

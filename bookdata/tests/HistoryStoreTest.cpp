@@ -290,3 +290,62 @@ TEST_F(History, InitOnceAndOtherAnswers) {
   CZVPtr<IZQCommonDAO> fresh(created);
   EXPECT_EQ(fresh->Init(nullptr), 0);
 }
+
+TEST_F(History, ADeeplyNestedFileIsKeptAsideAndTheHistoryStartsEmpty) {
+  CreateDirectoryW((dir / L"data").c_str(), nullptr);
+  std::wstring items = Item(L"p1", L"2022");
+  for (int i = 0; i < 50000; ++i) items += L"<x>";
+  for (int i = 0; i < 50000; ++i) items += L"</x>";
+  const Bytes nested = WideFile(HistoryFile(items));
+  WriteBytes(path, nested);
+  {
+    CZVPtr<IZQCommonDAO> store = Open();
+    EXPECT_EQ(Ids(store.p), std::vector<int>{});
+    Save(store.p, Entry(L"new", L"2024"));
+    EXPECT_EQ(store->Flush(), 1);
+  }
+  EXPECT_EQ(ReadBytes(path + L".unreadable"), nested);
+  CZVPtr<IZQCommonDAO> again = Open();
+  EXPECT_EQ(Paths(again.p), std::vector<std::wstring>{L"new"});
+}
+
+TEST_F(History, ARecordNoFileCanCarryIsRefusedAndTheHistoryStaysReadable) {
+  {
+    CZVPtr<IZQCommonDAO> store = Open();
+    ASSERT_EQ(Save(store.p, Entry(L"kept", L"2020")), 1);
+    const CWString withNul(L"x\0y", 3);
+    CWString COpenHistoryVesp::*const fields[] = {&COpenHistoryVesp::name, &COpenHistoryVesp::local_path,
+                                                  &COpenHistoryVesp::date, &COpenHistoryVesp::cover_path,
+                                                  &COpenHistoryVesp::progress};
+    for (CWString COpenHistoryVesp::*field : fields) {
+      COpenHistoryVesp r = Entry(L"other", L"2021");
+      r.*field = withNul;
+      int id = -5;
+      EXPECT_EQ(Save(store.p, r, &id), 0);
+      EXPECT_EQ(id, -5);
+    }
+    // Nor may an update of a stored entry bring one in.
+    COpenHistoryVesp update = Entry(L"KEPT", L"2023");
+    update.progress = withNul;
+    EXPECT_EQ(Save(store.p, update), 0);
+    EXPECT_EQ(Paths(store.p), std::vector<std::wstring>{L"kept"});
+    EXPECT_TRUE(Record(store.p, 1).date == L"2020");
+    ASSERT_EQ(store->Flush(), 1);
+  }
+  CZVPtr<IZQCommonDAO> again = Open();
+  EXPECT_EQ(Paths(again.p), std::vector<std::wstring>{L"kept"});
+  EXPECT_FALSE(FileExists(path + L".unreadable"));
+}
+
+TEST_F(History, AnItemWithAReferenceToNulIsDroppedAndTheRestSurvivesAFlush) {
+  CreateDirectoryW((dir / L"data").c_str(), nullptr);
+  std::wstring bad = L"<item name=\"a&#x0;b\" local_path=\"bad\" date=\"2021\" size=\"1\" cover_path=\"\" progress=\"\"/>";
+  WriteBytes(path, WideFile(HistoryFile(Item(L"p1", L"2022") + bad + Item(L"p2", L"2020"))));
+  {
+    CZVPtr<IZQCommonDAO> store = Open();
+    EXPECT_EQ(Paths(store.p), (std::vector<std::wstring>{L"p1", L"p2"}));
+    ASSERT_EQ(store->Flush(), 1);
+  }
+  CZVPtr<IZQCommonDAO> again = Open();
+  EXPECT_EQ(Paths(again.p), (std::vector<std::wstring>{L"p1", L"p2"}));
+}

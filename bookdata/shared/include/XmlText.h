@@ -18,9 +18,22 @@ std::vector<char> ToXmlBytes(const CWString& text);
 // back to UTF-16 units.
 CWString FromXmlBytes(const char* bytes, size_t count);
 
+// The deepest nesting of elements the stores read. Their own files nest three deep; the
+// parser recurses once per level, so a file nested thousands deep would exhaust the stack.
+enum : int { kMaxXmlDepth = 64 };
+
+// True when the elements of the 8-bit text (NUL-terminated) nest at most limit deep. Walks the
+// text the way RapidXML's parser with its default flags does, with the parser's own character
+// tables but without recursion; false too for a text that parser would refuse.
+bool XmlNestingWithin(const char* text, int limit);
+
 // Parses the text through its 8-bit form into doc; bytes must outlive doc (the nodes point
-// into it). False when the text is not well-formed.
+// into it). False when the text is not well-formed or nests deeper than kMaxXmlDepth.
 bool ParseXmlText(const CWString& text, std::vector<char>& bytes, rapidxml::xml_document<char>& doc);
+
+// False when a stored file could not give the value back: a U+0000 would end the file's text
+// where it stands when the file is next read, and with it every record after it.
+bool XmlCanCarry(const CWString& value);
 
 // The attribute's value as text; false when the node lacks the attribute.
 bool XmlAttribute(const rapidxml::xml_node<char>* node, const char* name, CWString& value);

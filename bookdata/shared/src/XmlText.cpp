@@ -2,8 +2,119 @@
 
 #include <rapidxml/rapidxml_print.hpp>
 
+#include <string.h>
+#include <wchar.h>
+
 #include <iterator>
 #include <string>
+
+namespace {
+
+typedef rapidxml::internal::lookup_tables<0> XmlTables;
+
+bool IsSpace(char c) { return XmlTables::lookup_whitespace[static_cast<unsigned char>(c)] != 0; }
+bool IsNodeNameChar(char c) { return XmlTables::lookup_node_name[static_cast<unsigned char>(c)] != 0; }
+bool IsAttributeNameChar(char c) {
+  return XmlTables::lookup_attribute_name[static_cast<unsigned char>(c)] != 0;
+}
+void SkipSpace(const char*& p) {
+  while (IsSpace(*p)) ++p;
+}
+// Moves p past the first `end` at or after p; false when the text ends first.
+bool SkipPast(const char*& p, const char* end) {
+  const char* found = strstr(p, end);
+  if (!found) return false;
+  p = found + strlen(end);
+  return true;
+}
+
+// After "<!DOCTYPE ": up to and past the '>' outside brackets.
+bool SkipDoctype(const char*& p) {
+  while (*p != '>') {
+    if (!*p) return false;
+    if (*p++ != '[') continue;
+    for (int depth = 1; depth > 0; ++p) {
+      if (!*p) return false;
+      if (*p == '[') ++depth;
+      if (*p == ']') --depth;
+    }
+  }
+  ++p;
+  return true;
+}
+
+// After '<' and the element's name: its attributes, up to and past ">" or "/>".
+bool SkipElementTag(const char*& p, bool& selfClosing) {
+  SkipSpace(p);
+  while (IsAttributeNameChar(*p)) {
+    while (IsAttributeNameChar(*p)) ++p;
+    SkipSpace(p);
+    if (*p++ != '=') return false;
+    SkipSpace(p);
+    char quote = *p++;
+    if (quote != '"' && quote != '\'') return false;
+    while (*p && *p != quote) ++p;  // entities cannot reach past the quote
+    if (*p++ != quote) return false;
+    SkipSpace(p);
+  }
+  selfClosing = *p == '/';
+  if (selfClosing) ++p;
+  return *p++ == '>';
+}
+
+}  // namespace
+
+bool XmlNestingWithin(const char* p, int limit) {
+  if (static_cast<unsigned char>(p[0]) == 0xEF && static_cast<unsigned char>(p[1]) == 0xBB &&
+      static_cast<unsigned char>(p[2]) == 0xBF) {
+    p += 3;
+  }
+  int depth = 0;
+  for (;;) {
+    if (depth == 0) {
+      SkipSpace(p);
+      if (!*p) return true;
+      if (*p != '<') return false;
+    } else {
+      while (*p && *p != '<') ++p;  // text inside an element
+      if (!*p) return false;
+    }
+    ++p;
+    if (*p == '/') {
+      if (depth == 0) return false;
+      ++p;
+      while (IsNodeNameChar(*p)) ++p;
+      SkipSpace(p);
+      if (*p++ != '>') return false;
+      --depth;
+    } else if (*p == '?') {
+      ++p;
+      if (!SkipPast(p, "?>")) return false;  // declaration or processing instruction
+    } else if (*p == '!') {
+      bool skipped;
+      if (p[1] == '-' && p[2] == '-') {
+        p += 3;
+        skipped = SkipPast(p, "-->");
+      } else if (strncmp(p + 1, "[CDATA[", 7) == 0) {
+        p += 8;
+        skipped = SkipPast(p, "]]>");
+      } else if (strncmp(p + 1, "DOCTYPE", 7) == 0 && IsSpace(p[8])) {
+        p += 9;
+        skipped = SkipDoctype(p);
+      } else {
+        ++p;
+        skipped = SkipPast(p, ">");
+      }
+      if (!skipped) return false;
+    } else {
+      const char* name = p;
+      while (IsNodeNameChar(*p)) ++p;
+      bool selfClosing = false;
+      if (p == name || !SkipElementTag(p, selfClosing)) return false;
+      if (!selfClosing && ++depth > limit) return false;
+    }
+  }
+}
 
 std::vector<char> ToXmlBytes(const CWString& text) {
   std::vector<char> bytes;
@@ -28,6 +139,7 @@ std::vector<char> ToXmlBytes(const CWString& text) {
 
 bool ParseXmlText(const CWString& text, std::vector<char>& bytes, rapidxml::xml_document<char>& doc) {
   bytes = ToXmlBytes(text);
+  if (!XmlNestingWithin(bytes.data(), kMaxXmlDepth)) return false;
   try {
     doc.parse<0>(bytes.data());
   } catch (const rapidxml::parse_error&) {
@@ -69,6 +181,10 @@ CWString FromXmlBytes(const char* bytes, size_t count) {
     }
   }
   return CWString(units.data(), static_cast<int>(units.size()));
+}
+
+bool XmlCanCarry(const CWString& value) {
+  return wmemchr(value.GetString(), 0, static_cast<size_t>(value.GetLength())) == nullptr;
 }
 
 bool XmlAttribute(const rapidxml::xml_node<char>* node, const char* name, CWString& value) {
