@@ -18,8 +18,9 @@ std::vector<char> ToXmlBytes(const CWString& text);
 // back to UTF-16 units.
 CWString FromXmlBytes(const char* bytes, size_t count);
 
-// The deepest nesting of elements the stores read. Their own files nest three deep; the
-// parser recurses once per level, so a file nested thousands deep would exhaust the stack.
+// The deepest nesting of elements read from stored XML. The stored formats nest a few levels
+// (the book and history files three); the parser recurses once per level, so a text nested
+// thousands deep would exhaust the stack.
 enum : int { kMaxXmlDepth = 64 };
 
 // True when the elements of the 8-bit text (NUL-terminated) nest at most limit deep. Walks the
@@ -32,7 +33,8 @@ bool XmlNestingWithin(const char* text, int limit);
 bool ParseXmlText(const CWString& text, std::vector<char>& bytes, rapidxml::xml_document<char>& doc);
 
 // False when a stored file could not give the value back: a U+0000 would end the file's text
-// where it stands when the file is next read, and with it every record after it.
+// where it stands when the file is next read, and with it every record after it. Writers
+// refuse such a value; readers treat one (from a character reference) as damage.
 bool XmlCanCarry(const CWString& value);
 
 // The attribute's value as text; false when the node lacks the attribute.
