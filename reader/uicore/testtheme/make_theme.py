@@ -12,6 +12,7 @@ Layout of the output:
   zip/default.zip           the same theme as an archive only (entries under "default/")
   both/default/...          a folder and an archive whose copies of some files differ
   both/default.zip
+  damaged/default/...       the folder beside a truncated archive
   pictures/*.png            single pictures for the decoder tests
   zips/*.zip                archives for the archive reader tests
   bench/folder/default/...  about 200 pictures for the benchmark, as a folder
@@ -360,7 +361,11 @@ def main():
     write_tree(os.path.join(out, "both", "default"), theme)
     write(os.path.join(out, "both", "default.zip"), theme_zip(theme_files(" (archive)")))
     write_tree(os.path.join(out, "pictures"), decoder_pictures())
-    write_tree(os.path.join(out, "zips"), archive_fixtures())
+    zips = archive_fixtures()
+    write_tree(os.path.join(out, "zips"), zips)
+    # A damaged archive beside a good folder: the folder serves.
+    write_tree(os.path.join(out, "damaged", "default"), theme)
+    write(os.path.join(out, "damaged", "default.zip"), zips["truncated.zip"])
     bench = bench_files()
     write_tree(os.path.join(out, "bench", "folder", "default"), bench)
     os.makedirs(os.path.join(out, "bench", "zip"), exist_ok=True)

@@ -24,6 +24,9 @@ bool UIGdi::Startup() {
 
 void UIGdi::Shutdown() {
   if (!m_token) return;
+  // The registries hold GDI+ fonts and bitmaps: they go before GDI+ itself, also when the
+  // main run forgot GlintShutdown.
+  if (GlintIsStarted()) GlintShutdown();
   Gdiplus::GdiplusShutdown(m_token);
   m_token = 0;
 }

@@ -160,7 +160,7 @@ bool XmlDepthWithin(const char* text, size_t length, int maxDepth) {
       i += 2;
       skipPast(">");
     } else if (length - i >= 2 && text[i + 1] == '/') {
-      --depth;
+      if (depth > 0) --depth;  // stray closing tags never buy depth for later openings
       i += 2;
       skipPast(">");
     } else {

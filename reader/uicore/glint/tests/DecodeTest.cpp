@@ -133,39 +133,6 @@ TEST(DecodePng, FromFiles) {
   EXPECT_EQ(nullptr, Glint::DecodeJpegFile(Pictures() + L"\\missing.jpg"));
 }
 
-// A JPEG of a flat picture, made with the project's libjpeg.
-std::string EncodeJpeg(int width, int height, int components, J_COLOR_SPACE in,
-                       J_COLOR_SPACE stored, const std::vector<unsigned char>& pixel,
-                       bool adobe = true) {
-  jpeg_compress_struct info;
-  jpeg_error_mgr error;
-  info.err = jpeg_std_error(&error);
-  jpeg_create_compress(&info);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &out, &size);
-  info.image_width = width;
-  info.image_height = height;
-  info.input_components = components;
-  info.in_color_space = in;
-  jpeg_set_defaults(&info);
-  jpeg_set_colorspace(&info, stored);
-  info.write_Adobe_marker = adobe ? TRUE : FALSE;
-  jpeg_set_quality(&info, 95, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<unsigned char> row;
-  for (int x = 0; x < width; ++x) row.insert(row.end(), pixel.begin(), pixel.end());
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW line = row.data();
-    jpeg_write_scanlines(&info, &line, 1);
-  }
-  jpeg_finish_compress(&info);
-  std::string bytes(reinterpret_cast<char*>(out), size);
-  jpeg_destroy_compress(&info);
-  std::free(out);
-  return bytes;
-}
-
 void ExpectNear(const std::vector<int>& want, const std::vector<int>& got, const std::string& what) {
   ASSERT_EQ(want.size(), got.size()) << what;
   for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(want[i], got[i], 4) << what << " byte " << i;
@@ -189,7 +156,7 @@ TEST(DecodeJpeg, ColourGrayAndInkComeOutAsBgr) {
       {"cmyk plain", 4, JCS_CMYK, JCS_CMYK, {0, 255, 255, 0}, false, {0, 0, 255}},
   };
   for (const Case& c : cases) {
-    std::string bytes = EncodeJpeg(3, 2, c.components, c.in, c.stored, c.pixel, c.adobe);
+    std::string bytes = glinttest::EncodeJpeg(3, 2, c.components, c.in, c.stored, c.pixel, c.adobe);
     kit::CBitmap bitmap(Glint::DecodeJpegMemory(bytes.data(), bytes.size()));
     ASSERT_TRUE(bitmap) << c.what;
     Dib dib(bitmap.Get());
@@ -202,7 +169,7 @@ TEST(DecodeJpeg, ColourGrayAndInkComeOutAsBgr) {
 }
 
 TEST(DecodeJpeg, TruncatedOrOversizedDataGivesNull) {
-  std::string whole = EncodeJpeg(40, 30, 3, JCS_RGB, JCS_YCbCr, {10, 20, 30});
+  std::string whole = glinttest::EncodeJpeg(40, 30, 3, JCS_RGB, JCS_YCbCr, {10, 20, 30});
   kit::CBitmap good(Glint::DecodeJpegMemory(whole.data(), whole.size()));
   ASSERT_TRUE(good);
   for (size_t cut = 0; cut < whole.size(); cut += 7) {

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "glint/Glint.h"
 
@@ -34,6 +35,10 @@ class GlintSession {
 };
 
 std::string ReadBytes(const std::wstring& path);
+// A JPEG of a flat picture (every pixel `pixel`), made with the project's libjpeg. `in` is the
+// layout of `pixel` (JCS_RGB 2, JCS_GRAYSCALE 1, JCS_CMYK 4), `stored` the file's colour space.
+std::string EncodeJpeg(int width, int height, int components, int in, int stored,
+                       const std::vector<unsigned char>& pixel, bool adobe = true);
 // The folder of the running test program.
 std::wstring ProgramFolder();
 // The folder the theme script wrote into the build tree.

@@ -187,6 +187,57 @@ TEST(Theme, ArchiveCopiesWinOverTheFolder) {
   EXPECT_EQ(L"\x4E66\x67B6 (archive)", *FindGlintString("title"));
 }
 
+TEST(Theme, ADamagedArchiveLeavesTheFolderToServe) {
+  glinttest::GlintSession session;
+  ASSERT_TRUE(LoadGlintTheme(Root(L"damaged"), L"default"));
+  EXPECT_EQ(0u, ZipResMgr::Instance()->EntryCount());
+  EXPECT_EQ(16, FindFont("title")->Size());
+  ASSERT_NE(nullptr, FindImage("button.down"));
+  EXPECT_NE(nullptr, FindImage("button.down")->GetTexture()->GetSubBitmap(40, 0, 20, 20));
+  EXPECT_NE(nullptr, FindStyle("base"));
+}
+
+TEST(Theme, JpegTexturesByTheirExactExtension) {
+  glinttest::GlintSession session;
+  glinttest::TempFolder theme;
+  std::string jpeg = glinttest::EncodeJpeg(8, 4, 3, 2 /* JCS_RGB */, 3 /* JCS_YCbCr */, {0, 0, 250});
+  theme.Write(L"a.jpg", jpeg);
+  theme.Write(L"b.jpeg", jpeg);
+  theme.Write(L"c.JPG", jpeg);
+  theme.Write(L"d.gif", jpeg);
+  GlintConfig::Instance()->themeFolder = WideToUtf8(theme.Path() + L"\\");
+  ASSERT_TRUE(LoadImagesXml(theme.Write(L"images.xml",
+      "<images><image id=\"a\" file=\"a.jpg\"/><image id=\"b\" file=\"b.jpeg\"/>"
+      "<image id=\"c\" file=\"c.JPG\"/><image id=\"d\" file=\"d.gif\"/></images>")));
+  for (const char* id : {"a", "b"}) {
+    Texture* texture = FindImage(id)->GetTexture();
+    EXPECT_NE(nullptr, texture->GetNative()) << id;
+    EXPECT_FALSE(texture->HasAlpha()) << id;
+    EXPECT_TRUE((RectT<int>{0, 0, 8, 4}) == FindImage(id)->GetRect()) << id;
+    Gdiplus::Bitmap* cut = texture->GetSubBitmap(0, 0, 4, 4);
+    ASSERT_NE(nullptr, cut) << id;
+    Gdiplus::Color color;
+    cut->GetPixel(1, 1, &color);
+    EXPECT_GT(color.GetBlue(), 230) << id;
+  }
+  for (const char* id : {"c", "d"}) {
+    EXPECT_EQ(nullptr, FindImage(id)->GetTexture()->GetNative()) << id;
+    EXPECT_EQ(nullptr, FindImage(id)->GetTexture()->GetSubBitmap(0, 0, 4, 4)) << id;
+  }
+}
+
+TEST(Theme, BackEndShutDownFreesTheRegistriesFirst) {
+  // A main run that forgets GlintShutdown: the fonts and bitmaps still go before GDI+.
+  UIGdi ui;
+  Library library;
+  ASSERT_TRUE(ui.Init("GDI", "GDI", "GDI", "GDI", &library));
+  ASSERT_TRUE(LoadGlintTheme(Root(L"folder"), L"default"));
+  ASSERT_NE(nullptr, FindImage("buttons")->GetTexture()->GetSubBitmap(0, 0, 80, 20));
+  ui.Shutdown();
+  EXPECT_FALSE(GlintIsStarted());
+  EXPECT_EQ(nullptr, FindFont("title"));
+}
+
 TEST(Theme, NothingThereLoadsNothing) {
   glinttest::GlintSession session;
   glinttest::TempFolder empty;

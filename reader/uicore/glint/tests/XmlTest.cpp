@@ -139,6 +139,11 @@ TEST(XmlLayer, NestingBeyondTheLimitIsRefused) {
   EXPECT_TRUE(ok.Parse(nested(TinyXml::kMaxDepth - 1).c_str()));
   TinyXml deep;
   EXPECT_FALSE(deep.Parse(nested(TinyXml::kMaxDepth + 1).c_str()));
+  // Stray closing tags first never make room for deeper nesting after them.
+  TinyXml stray;
+  EXPECT_FALSE(stray.Parse((std::string(1000, ' ') + "</x></x></x></x>" + nested(TinyXml::kMaxDepth + 1)).c_str()));
+  EXPECT_FALSE(Glint::XmlDepthWithin("</x></x><a><b></b></a>", 22, 1));
+  EXPECT_TRUE(Glint::XmlDepthWithin("<a/><b x='<c>'/><!-- <d><e> -->", 31, 1));
   // Far beyond any limit: refused quickly, never a stack overflow in the parser.
   TinyXml huge;
   EXPECT_FALSE(huge.Parse(nested(200000).c_str()));
