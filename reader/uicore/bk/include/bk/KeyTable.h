@@ -1,0 +1,10 @@
+#pragma once
+// The process-wide key table: every control gets a key (1, 2, 3 ... never reused) through
+// which others find it; a deleted control simply stops being found.
+class CBkWnd;
+
+// The new key of the control (0 for null).
+int RegisterBkWnd(CBkWnd* control);
+void UnregisterBkWnd(int key);
+// Null for a key not in the table.
+CBkWnd* FindBkWndByKey(int key);

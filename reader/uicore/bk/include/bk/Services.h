@@ -1,0 +1,94 @@
+#pragma once
+// What the core calls in the toolkit's controls, skins, tab order and drag and drop. The
+// control layer brings the real classes; tests use doubles that honour the same contracts.
+#include <windows.h>
+#include <ole2.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "bk/BkObject.h"
+
+class CBkWnd;
+class IBkWnd;
+
+// The factory of one control class, kept in the control registry under its layout tag.
+class ICreator {
+ public:
+  // A recycled object of the class when one is free, else a new one; null for a foreign tag.
+  virtual CBkWnd* Acquire(const char* tag) = 0;
+  // Resets the object (CBkWnd::Reset) and keeps it on the free list.
+  virtual void Recycle(CBkWnd* object) = 0;
+  // Deletes every object it made and empties both lists.
+  virtual void DestroyAll() = 0;
+  virtual const char* GetTag() = 0;
+  virtual ~ICreator() = default;
+};
+
+// Skin state flags passed to Draw.
+enum BkSkinState : uint32_t {
+  BKSKIN_NORMAL = 0,
+  BKSKIN_HOVER = 1,
+  BKSKIN_PRESSED = 2,
+  BKSKIN_CHECKED = 4,
+  BKSKIN_DISABLED = 0x10,
+};
+
+// A skin, kept in the skin pool under its "name".
+class CBkSkinBase : public CBkObject {
+ public:
+  // Paints into the rectangle, within the DC's current clip region.
+  virtual void Draw(HDC dc, int left, int top, int right, int bottom, uint32_t state) = 0;
+  // 1 when the skin has no per-state pictures.
+  virtual int IsSingleState() = 0;
+  // Natural size ({0, 0} for drawn skins).
+  virtual void GetSize(SIZE* out) = 0;
+  // Called before the pool deletes the skin.
+  virtual void OnRelease() {}
+};
+
+// The keyboard order of one window.
+class IBkTaborder {
+ public:
+  virtual void Add(IBkWnd* control) = 0;
+  virtual void Clear() = 0;
+  virtual void SetCurrent(IBkWnd* control, int focus) = 0;
+  virtual void SetCurrentByOrder(int order, int focus) = 0;
+  virtual IBkWnd* GetCurrent() = 0;
+  virtual void Prev() = 0;
+  virtual void Next() = 0;
+  virtual void SetFocusColor(COLORREF color) = 0;
+  virtual COLORREF GetFocusColor() = 0;
+  virtual IBkWnd* GetDefault() = 0;
+  // The new default; a control that does not accept is replaced by the first accept control.
+  virtual IBkWnd* SetDefault(IBkWnd* control) = 0;
+  virtual ~IBkTaborder() = default;
+};
+
+// The 44-byte drag record of the drop target.
+struct BkDragRecord {
+  int32_t reserved0[4];
+  int32_t effect;        // the drop effect the owner chooses
+  int32_t internalDrag;  // the drag started in this program
+  int32_t reserved1[5];
+};
+static_assert(sizeof(BkDragRecord) == 44, "the drag record has 44 bytes");
+static_assert(offsetof(BkDragRecord, effect) == 16, "effect at byte 16");
+static_assert(offsetof(BkDragRecord, internalDrag) == 20, "internal-drag flag at byte 20");
+
+// The drag-and-drop object of a window. The real one is also an OLE IDropTarget.
+class IBkDropTarget {
+ public:
+  virtual BOOL Register(HWND window) = 0;
+  // Remembers the button-down point; a later move of more than 4 pixels starts a drag.
+  virtual void Arm(int x, int y) = 0;
+  virtual void Disarm() = 0;
+  // The last drag or drop point in client coordinates.
+  virtual void GetDropPoint(POINT* out) = 0;
+  virtual BkDragRecord* GetDragRecord() = 0;
+  virtual ~IBkDropTarget() = default;
+};
+
+// A 32-bit bottom-up DIB section of the rectangle's size (null for an empty rectangle);
+// `bits` receives its pixels when given.
+HBITMAP CreateRectDib(const RECT& rect, void** bits = nullptr);
