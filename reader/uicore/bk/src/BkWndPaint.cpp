@@ -3,6 +3,7 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include "bk/AlphaFill.h"
 #include "bk/BkPools.h"
 #include "bk/BkWnd.h"
 
@@ -86,11 +87,10 @@ void CBkWnd::DrawBackground(HDC* dc) {
   COLORREF color = m_style.crbg;
   if ((m_state & BKS_HOVER) && m_style.crbghover != kBkNoColor) color = m_style.crbghover;
   if (color == kBkNoColor) return;
-  Gdiplus::Graphics g(*dc);
-  Gdiplus::SolidBrush brush(Argb(m_style.alpha, color));
-  g.FillRectangle(&brush, static_cast<INT>(m_rect.left), static_cast<INT>(m_rect.top),
-                  static_cast<INT>(m_rect.right - m_rect.left),
-                  static_cast<INT>(m_rect.bottom - m_rect.top));
+  // Only the part the DC can show: the blend costs by the area it is asked for.
+  RECT clip, area;
+  if (::GetClipBox(*dc, &clip) == NULLREGION || !::IntersectRect(&area, &m_rect, &clip)) return;
+  FillAlphaRect(*dc, area, static_cast<BYTE>(m_style.alpha & 0xFF), color);
 }
 
 void CBkWnd::DrawFocus(HDC* dc) {
