@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Doubles.h"
-#include "TestXml.h"
+#include "glint/TinyXml.h"
 #include "bk/BkPanel.h"
 #include "bk/MemoryDc.h"
 

@@ -8,7 +8,7 @@
 
 #include "Doubles.h"
 #include "TestHost.h"
-#include "TestXml.h"
+#include "glint/TinyXml.h"
 #include "bk/BkPanel.h"
 #include "bk/KeyTable.h"
 
@@ -61,7 +61,7 @@ TEST(Attributes, ResultsAndSizeAfterEveryOtherAttribute) {
   EXPECT_EQ(1, c.GetDragInner());
   EXPECT_EQ(std::wstring(L"\u4E2D"), c.GetToolTipText());
 
-  bktest::CTestXml doc;
+  Glint::TinyXml doc;
   ASSERT_TRUE(doc.Parse("<ctl width=\"40\" pos=\"1,2,3,4\" height=\"full\"/>"));
   CTestControl loaded;
   EXPECT_EQ(1, loaded.Load(doc.RootElement()));

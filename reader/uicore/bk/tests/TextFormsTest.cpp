@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "TestXml.h"
+#include "glint/TinyXml.h"
 #include "bk/BkStyle.h"
 #include "bk/BkWnd.h"
 
@@ -136,7 +136,7 @@ TEST(StyleAttributes, ValuesAndDefaults) {
 
 TEST(StylePool, LoadsClassesAndKeepsItselfOnAWrongRoot) {
   BkStylePool& pool = BkStylePool::Instance();
-  bktest::CTestXml doc;
+  Glint::TinyXml doc;
   ASSERT_TRUE(doc.Parse("<style><class name=\"a\" crbg=\"FF0000\" margin=\"3\"/>"
                         "<class name=\"b\" skin=\"s\"/><class crbg=\"00FF00\"/></style>"));
   ASSERT_TRUE(LoadBkStyleElement(doc.RootElement()));
@@ -147,10 +147,10 @@ TEST(StylePool, LoadsClassesAndKeepsItselfOnAWrongRoot) {
   EXPECT_NE(nullptr, pool.Find(""));  // the unnamed default exists
   EXPECT_EQ(3u, pool.Count());
 
-  bktest::CTestXml wrong;
+  Glint::TinyXml wrong;
   ASSERT_TRUE(wrong.Parse("<styles><class name=\"c\"/></styles>"));
   EXPECT_FALSE(LoadBkStyleElement(wrong.RootElement()));
-  bktest::CTestXml broken;
+  Glint::TinyXml broken;
   EXPECT_FALSE(broken.Parse("<style><class name=\"d\"></style"));
   EXPECT_FALSE(LoadBkStyleElement(broken.RootElement()));
   EXPECT_NE(nullptr, pool.Find("a"));
@@ -165,7 +165,7 @@ TEST(StylePool, LoadsClassesAndKeepsItselfOnAWrongRoot) {
   ASSERT_NE(nullptr, f);
   fputs("<style><class name=\"e\"", f);
   fclose(f);
-  bktest::CTestXml file;
+  Glint::TinyXml file;
   EXPECT_EQ(0, LoadBkStyleXml(&file, path));
   EXPECT_EQ(0, LoadBkStyleXml(&file, path + L".missing"));
   ::DeleteFileW(path.c_str());

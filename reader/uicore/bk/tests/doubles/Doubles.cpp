@@ -1,6 +1,6 @@
 #include "Doubles.h"
 
-#include "TestXml.h"
+#include "glint/TinyXml.h"
 #include "kit/Gdi.h"
 
 namespace bktest {
@@ -34,7 +34,7 @@ void RegisterTestCreators() {
 
 CBkWnd* LoadLayout(const char* xml, HWND host) {
   RegisterTestCreators();
-  CTestXml doc;
+  Glint::TinyXml doc;
   if (!doc.Parse(xml)) return nullptr;
   Glint::IXmlElement* root = doc.RootElement();
   if (!root || !root->Name()) return nullptr;
