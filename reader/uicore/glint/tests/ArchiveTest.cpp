@@ -162,3 +162,36 @@ TEST(ThemeArchive, XmlReadsTheArchiveBeforeTheDisk) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every byte of a small archive changed in turn: whatever the reader takes or refuses, it never
+// reads outside what it allocated and every entry it keeps has the size it claims.
+TEST(ThemeArchive, DamageAtEveryOffsetIsRefusedOrReadSafely) {
+  std::string whole = glinttest::ReadBytes(Zips() + L"\\plain.zip");
+  ASSERT_FALSE(whole.empty());
+  glinttest::TempFolder folder;
+  int loaded = 0;
+  for (size_t at = 0; at < whole.size(); ++at) {
+    for (unsigned char value : {0x00, 0xFF, 0x7F}) {
+      std::string damaged = whole;
+      if (static_cast<unsigned char>(damaged[at]) == value) continue;
+      damaged[at] = static_cast<char>(value);
+      folder.Write(L"default.zip", damaged);
+      Glint::ZipResMgr archive;
+      archive.SetRootPath(folder.Path());
+      if (archive.LoadArchive(L"default.zip")) ++loaded;
+      for (const wchar_t* name : {L"\\default\\a.xml", L"\\default\\b.xml"}) {
+        if (const Glint::ZipResEntry* entry = archive.Find(folder.Path() + name)) {
+          ASSERT_LE(entry->size, 4u) << at;
+          if (entry->size) {
+            ASSERT_NE(nullptr, entry->data.get()) << at;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(loaded, 0);  // damage to the CRC, times or versions changes nothing
+}
+
+}  // namespace

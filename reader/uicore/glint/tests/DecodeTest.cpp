@@ -222,3 +222,30 @@ TEST(Dib32, EmptyBottomUpBitmapsWithinTheCaps) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every byte of a small picture changed in turn: a picture or null, never a crash or a read
+// outside the data.
+TEST(Decoders, DamageAtEveryOffset) {
+  std::string png = Picture(L"plain9.png");
+  for (size_t at = 8; at < png.size(); ++at) {
+    std::string damaged = png;
+    damaged[at] = static_cast<char>(damaged[at] ^ 0x5A);
+    HBITMAP bitmap = Glint::DecodePngMemory(damaged.data(), damaged.size());
+    if (bitmap) ::DeleteObject(bitmap);
+  }
+  std::string jpeg = glinttest::EncodeJpeg(24, 16, 3, JCS_RGB, JCS_YCbCr, {90, 60, 30});
+  for (size_t at = 0; at < jpeg.size(); ++at) {
+    std::string damaged = jpeg;
+    damaged[at] = static_cast<char>(damaged[at] ^ 0x5A);
+    HBITMAP bitmap = Glint::DecodeJpegMemory(damaged.data(), damaged.size());
+    if (bitmap) {
+      Dib dib(bitmap);
+      EXPECT_EQ(24, dib.bits);
+      ::DeleteObject(bitmap);
+    }
+  }
+}
+
+}  // namespace
