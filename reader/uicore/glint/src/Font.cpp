@@ -26,6 +26,7 @@ bool FontGdi::IsValid() const {
 void* FontGdi::GetNative() const { return m_font.get(); }
 
 void FontGdi::Destroy() {
+  m_hfont.Reset();
   m_font.reset();
   m_family.reset();
 }
@@ -65,6 +66,18 @@ bool FontGdi::GetLogFont(LOGFONTW* out) const {
   std::wstring face = ResolvedFace();
   lstrcpynW(out->lfFaceName, face.c_str(), LF_FACESIZE);
   return true;
+}
+
+}  // namespace Glint
+
+namespace Glint {
+
+HFONT FontGdi::GetHFont() {
+  if (!m_hfont) {
+    LOGFONTW logFont;
+    if (GetLogFont(&logFont)) m_hfont.Reset(::CreateFontIndirectW(&logFont));
+  }
+  return m_hfont.Get();
 }
 
 }  // namespace Glint

@@ -187,6 +187,13 @@ TEST(Resources, FontsFallBackToTheDefaultOnlyWhenItIsValid) {
   EXPECT_TRUE(static_cast<FontGdi*>(main)->GetLogFont(&logFont));
   EXPECT_EQ(FW_BOLD, logFont.lfWeight);
   EXPECT_EQ(-14, logFont.lfHeight);
+  HFONT gdi = static_cast<FontGdi*>(main)->GetHFont();
+  ASSERT_NE(nullptr, gdi);
+  EXPECT_EQ(gdi, static_cast<FontGdi*>(main)->GetHFont());  // made once, kept by the font
+  LOGFONTW made = {};
+  ASSERT_TRUE(::GetObjectW(gdi, sizeof made, &made));
+  EXPECT_STREQ(L"Tahoma", made.lfFaceName);
+  EXPECT_EQ(nullptr, static_cast<FontGdi*>(early)->GetHFont());
 }
 
 TEST(Resources, FindFontNeverHandsOutARefusedFont) {

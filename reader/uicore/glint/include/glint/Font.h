@@ -6,6 +6,7 @@
 #include <string>
 
 #include "glint/Property.h"
+#include "kit/Gdi.h"
 
 namespace Gdiplus {
 class Font;
@@ -58,10 +59,13 @@ class FontGdi : public Font {
   std::wstring ResolvedFace() const;
   // A LOGFONTW of the font for GDI callers; false when the font is not valid.
   bool GetLogFont(LOGFONTW* out) const;
+  // The same font for GDI, made on first request and owned by the font; null when not valid.
+  HFONT GetHFont();
 
  private:
   std::unique_ptr<Gdiplus::FontFamily> m_family;
   std::unique_ptr<Gdiplus::Font> m_font;
+  kit::CFont m_hfont;
 };
 
 }  // namespace Glint
