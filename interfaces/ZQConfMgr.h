@@ -30,6 +30,8 @@ struct IZQConfMgr : IZVInterface {
   // Writes the value ("%d"), then posts MessageSettingChanged; FALSE when the write failed
   // (the broadcast is posted all the same).
   virtual BOOL SetInt(WORD group, WORD index, int value) = 0;
+  // The same for a text. A text the file cannot hold as one value (a CR, LF or U+0000 in it)
+  // is refused with FALSE and not written (the broadcast is posted all the same).
   virtual BOOL SetString(WORD group, WORD index, IZVString* value) = 0;
   // The row's default, without reading the file.
   virtual BOOL GetDefaultString(WORD group, WORD index, IZVString* out) = 0;

@@ -14,6 +14,17 @@ void ReadRow(const SettingRow& row, wchar_t (&value)[kValueChars]) {
   GetPrivateProfileStringW(row.section, row.key, row.defaultValue, value, kValueChars, GetConfIniPath());
 }
 
+// An ini value ends at the line's end: a CR or LF in it would start lines of its own (other
+// keys, other sections), and a U+0000 would cut it short.
+bool IniCanCarry(IZVString* value) {
+  const wchar_t* text = value->GetString();
+  const int length = value->GetLength();
+  for (int i = 0; i < length; ++i) {
+    if (!text || text[i] == 0 || text[i] == L'\r' || text[i] == L'\n') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 CZQConfMgrImpl::CZQConfMgrImpl() {
@@ -49,7 +60,8 @@ BOOL CZQConfMgrImpl::GetString(WORD group, WORD index, IZVString* out) {
 }
 
 BOOL CZQConfMgrImpl::WriteRow(const SettingRow& row, const wchar_t* text) {
-  BOOL written = WritePrivateProfileStringW(row.section, row.key, text, GetConfIniPath());
+  // A null text would delete the key: here it stands for a refused value, which writes nothing.
+  BOOL written = text && WritePrivateProfileStringW(row.section, row.key, text, GetConfIniPath());
   if (m_observer) m_observer->Broadcast(MessageSettingChanged, kSettingChangedWParam, static_cast<LPARAM>(row.id));
   return written ? TRUE : FALSE;
 }
@@ -68,6 +80,7 @@ BOOL CZQConfMgrImpl::SetString(WORD group, WORD index, IZVString* value) {
   return kit::Guarded<BOOL>(FALSE, [&] {
     const SettingRow* row = FindSettingRow(group, index);
     if (!row || !value) return FALSE;
+    if (!IniCanCarry(value)) return WriteRow(*row, nullptr);
     return WriteRow(*row, value->GetString());
   });
 }

@@ -261,3 +261,26 @@ TEST_F(Settings, AFailedWriteAnswersFalseAndIsStillBroadcast) {
   conf->RemoveListener(window.m_hWnd);
   window.Destroy();
 }
+
+TEST_F(Settings, AValueWithALineBreakOrNulIsRefusedAndReachesNoOtherKey) {
+  ListenerWindow window;
+  ASSERT_NE(window.Create(HWND_MESSAGE), nullptr);
+  conf->AddListener(window.m_hWnd);
+  ASSERT_TRUE(conf->SetString(1, 23, NewString(L"1, 2, 3, 4").p));
+  const std::wstring refused[] = {L"0\r\n[First_Close]\r\nfirst_close=1", L"0\nfirst_close=1",
+                                  L"0\rfirst_close=1", std::wstring(L"0\0tail", 6)};
+  Pump();
+  g_arrivals.clear();
+  for (const std::wstring& value : refused) {
+    CZVPtr<IZVString> text = NewString(L"");
+    memcpy(text->GetBufferSetLength(static_cast<int>(value.size())), value.data(), value.size() * sizeof(wchar_t));
+    text->ReleaseBufferSetLength(static_cast<int>(value.size()));
+    EXPECT_FALSE(conf->SetString(1, 23, text.p)) << value.size();
+    EXPECT_EQ(Text(1, 23), L"1, 2, 3, 4");
+    EXPECT_EQ(IniValue(L"First_Close", L"first_close"), L"<absent>");
+  }
+  Pump();
+  EXPECT_EQ(g_arrivals.size(), 4u) << "broadcast as every write of a known setting";
+  conf->RemoveListener(window.m_hWnd);
+  window.Destroy();
+}

@@ -111,7 +111,8 @@ bool XmlNestingWithin(const char* p, int limit) {
       while (IsNodeNameChar(*p)) ++p;
       bool selfClosing = false;
       if (p == name || !SkipElementTag(p, selfClosing)) return false;
-      if (!selfClosing && ++depth > limit) return false;
+      if (depth + 1 > limit) return false;  // an empty element is a level too
+      if (!selfClosing) ++depth;
     }
   }
 }
