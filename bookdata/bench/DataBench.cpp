@@ -58,7 +58,8 @@ void DecodeFigures() {
     double t0 = Now();
     DecodeText(in.bytes->data(), kSize, text, 936);
     double t1 = Now();
-    printf("DecodeText %-20s 10 MiB: %7.1f ms (%d units)\n", in.name, (t1 - t0) * 1000, text.GetLength());
+    printf("DecodeText %-20s 10 MiB: %7.1f ms (%d units)\n", in.name, (t1 - t0) * 1000,
+           text.GetLength());
   }
   double t0 = Now();
   bool valid = IsValidUtf8(utf8.data(), kSize);
@@ -83,7 +84,8 @@ void EngineFigures() {
   t0 = Now();
   engine->AesEcbEncrypt(data.p, key.p, 1, exitEvent.Get());
   double seconds = Now() - t0;
-  printf("AES-256-ECB in place, 16 MiB, exit event tested: %7.1f ms (%.0f MiB/s)\n", seconds * 1000, 16 / seconds);
+  printf("AES-256-ECB in place, 16 MiB, exit event tested: %7.1f ms (%.0f MiB/s)\n", seconds * 1000,
+         16 / seconds);
 }
 
 void HistoryFigures() {

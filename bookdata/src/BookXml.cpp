@@ -35,7 +35,8 @@ bool WriteBookXml(const CBookVesp& record, CWString& text) {
   };
   for (const auto& a : attributes) {
     if (!XmlCanCarry(a.value)) return false;
-    item->append_attribute(doc.allocate_attribute(a.name, a.value.GetString(), 0, a.value.GetLength()));
+    item->append_attribute(
+        doc.allocate_attribute(a.name, a.value.GetString(), 0, a.value.GetLength()));
   }
   text = PrintXml(doc);
   return true;
@@ -52,8 +53,8 @@ bool ReadBookXml(const CWString& text, CBookVesp& record) {
   if (!item) return false;
 
   CWString values[8];
-  static const char* const kNames[8] = {"name",     "local_path",  "date",     "size",
-                                        "cover_path", "progress", "extend_info", "book_mark"};
+  static const char* const kNames[8] = {"name",       "local_path", "date",        "size",
+                                        "cover_path", "progress",   "extend_info", "book_mark"};
   for (int i = 0; i < 8; ++i) {
     if (!XmlAttribute(item, kNames[i], values[i]) || !XmlCanCarry(values[i])) return false;
   }

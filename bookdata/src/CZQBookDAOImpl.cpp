@@ -2,9 +2,9 @@
 
 #include "BookXml.h"
 #include "DamagedFile.h"
-#include "kit/Guard.h"
 #include "ZQFileUtil.h"
 #include "ZQTextUtil.h"
+#include "kit/Guard.h"
 
 namespace {
 

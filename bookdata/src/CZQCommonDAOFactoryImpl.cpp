@@ -3,10 +3,10 @@
 #include "CZQBookDAOImpl.h"
 #include "CZQReadHistoryDAOImpl.h"
 #include "DataPaths.h"
-#include "kit/Guard.h"
 #include "ZQFileUtil.h"
 #include "ZVString.h"
 #include "ZvTrakLog.h"
+#include "kit/Guard.h"
 
 CZQCommonDAOFactoryImpl::CZQCommonDAOFactoryImpl() : m_initialised(false) { Init(); }
 

@@ -1,8 +1,8 @@
 #include "CZQConfMgrImpl.h"
 
 #include "DataPaths.h"
-#include "kit/Guard.h"
 #include "ZQTextUtil.h"
+#include "kit/Guard.h"
 
 namespace {
 
@@ -11,7 +11,8 @@ const DWORD kValueChars = 260;
 // The row's value from the file, or its default when the file, section or key is missing.
 void ReadRow(const SettingRow& row, wchar_t (&value)[kValueChars]) {
   value[0] = 0;
-  GetPrivateProfileStringW(row.section, row.key, row.defaultValue, value, kValueChars, GetConfIniPath());
+  GetPrivateProfileStringW(row.section, row.key, row.defaultValue, value, kValueChars,
+                           GetConfIniPath());
 }
 
 // An ini value ends at the line's end: a CR or LF in it would start lines of its own (other
@@ -62,7 +63,9 @@ BOOL CZQConfMgrImpl::GetString(WORD group, WORD index, IZVString* out) {
 BOOL CZQConfMgrImpl::WriteRow(const SettingRow& row, const wchar_t* text) {
   // A null text would delete the key: here it stands for a refused value, which writes nothing.
   BOOL written = text && WritePrivateProfileStringW(row.section, row.key, text, GetConfIniPath());
-  if (m_observer) m_observer->Broadcast(MessageSettingChanged, kSettingChangedWParam, static_cast<LPARAM>(row.id));
+  if (m_observer)
+    m_observer->Broadcast(MessageSettingChanged, kSettingChangedWParam,
+                          static_cast<LPARAM>(row.id));
   return written ? TRUE : FALSE;
 }
 

@@ -1,8 +1,8 @@
 #include "CZQDAOAbstractFactoryImpl.h"
 
 #include "CZQCommonDAOFactoryImpl.h"
-#include "kit/Guard.h"
 #include "ZVPtr.h"
+#include "kit/Guard.h"
 
 CZQDAOAbstractFactoryImpl::CZQDAOAbstractFactoryImpl() : m_initialised(false) {
   InterlockedIncrement(&s_liveInstances);

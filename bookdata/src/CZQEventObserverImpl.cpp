@@ -11,7 +11,8 @@ CZQEventObserverImpl::~CZQEventObserverImpl() { InterlockedDecrement(&s_liveInst
 BOOL CZQEventObserverImpl::AddWindow(HWND window) {
   return kit::Guarded<BOOL>(FALSE, [&] {
     wl::CCritSecLock lock(m_lock);
-    if (std::find(m_windows.begin(), m_windows.end(), window) == m_windows.end()) m_windows.push_back(window);
+    if (std::find(m_windows.begin(), m_windows.end(), window) == m_windows.end())
+      m_windows.push_back(window);
     return TRUE;
   });
 }

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "kit/Guard.h"
 #include "DamagedFile.h"
 #include "HistoryXml.h"
 #include "ZQFileUtil.h"
 #include "ZQTextUtil.h"
 #include "ZvTrakLog.h"
+#include "kit/Guard.h"
 
 namespace {
 
@@ -83,8 +83,9 @@ bool CZQReadHistoryDAOImpl::SaveHistoryFile() {
 }
 
 void CZQReadHistoryDAOImpl::SortHistoryByDate() {
-  std::stable_sort(m_records.begin(), m_records.end(),
-                   [](const COpenHistoryVesp& a, const COpenHistoryVesp& b) { return a.date > b.date; });
+  std::stable_sort(
+      m_records.begin(), m_records.end(),
+      [](const COpenHistoryVesp& a, const COpenHistoryVesp& b) { return a.date > b.date; });
 }
 
 COpenHistoryVesp* CZQReadHistoryDAOImpl::FindHistoryByPath(const CWString& path) {
@@ -130,7 +131,8 @@ int CZQReadHistoryDAOImpl::SaveRecord(IZVBuffer* record, int* outId, int* outExi
 }
 
 int CZQReadHistoryDAOImpl::DeleteRecord(int id) {
-  auto it = std::find_if(m_records.begin(), m_records.end(), [id](const COpenHistoryVesp& r) { return r.id == id; });
+  auto it = std::find_if(m_records.begin(), m_records.end(),
+                         [id](const COpenHistoryVesp& r) { return r.id == id; });
   if (it == m_records.end()) return 0;
   m_records.erase(it);
   return 1;
@@ -159,8 +161,9 @@ int CZQReadHistoryDAOImpl::GetCount(IZVBuffer* keyOrNull, int* out) {
     if (path.IsEmpty()) {
       *out = static_cast<int>(m_records.size());
     } else {
-      *out = static_cast<int>(std::count_if(m_records.begin(), m_records.end(),
-                                            [&](const COpenHistoryVesp& r) { return SamePath(r.local_path, path); }));
+      *out = static_cast<int>(
+          std::count_if(m_records.begin(), m_records.end(),
+                        [&](const COpenHistoryVesp& r) { return SamePath(r.local_path, path); }));
     }
     return 1;
   });

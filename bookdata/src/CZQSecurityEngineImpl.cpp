@@ -14,9 +14,9 @@
 
 #include <vector>
 
-#include "kit/Guard.h"
 #include "ZQTextUtil.h"
 #include "ZvTrakLog.h"
+#include "kit/Guard.h"
 
 namespace {
 
@@ -67,7 +67,8 @@ BOOL AesEcb(IZVBuffer* data, IZVBuffer* key, int mode, HANDLE exitEvent, bool en
     }
     // One zero-timeout test per 64 blocks lets another thread cancel a long run.
     if (exitEvent && k % 64 == 0 && WaitForSingleObject(exitEvent, 0) == WAIT_OBJECT_0) {
-      TrakLog(encrypt ? L"AesECB Encode Checked : ExitEvent Happen(%d)" : L"AesECB Decode Checked : ExitEvent Happen(%d)",
+      TrakLog(encrypt ? L"AesECB Encode Checked : ExitEvent Happen(%d)"
+                      : L"AesECB Decode Checked : ExitEvent Happen(%d)",
               static_cast<int>(reinterpret_cast<INT_PTR>(exitEvent)));
       result = FALSE;
     }
@@ -83,7 +84,8 @@ BOOL CZQSecurityEngineImpl::DigestString(IZVString* in, IZVString* hexOut) {
     if (!in || !hexOut) return FALSE;
     // UTF-16LE units as they lie in memory on this little-endian platform.
     int units = in->GetLength();
-    return Md5Hex(reinterpret_cast<const BYTE*>(in->GetString()), static_cast<unsigned>(units) * 2, hexOut);
+    return Md5Hex(reinterpret_cast<const BYTE*>(in->GetString()), static_cast<unsigned>(units) * 2,
+                  hexOut);
   });
 }
 
@@ -137,10 +139,12 @@ BOOL CZQSecurityEngineImpl::Base64Decode(IZVBuffer* in, IZVBuffer* out) {
   });
 }
 
-BOOL CZQSecurityEngineImpl::AesEcbEncrypt(IZVBuffer* data, IZVBuffer* key, int mode, HANDLE exitEvent) {
+BOOL CZQSecurityEngineImpl::AesEcbEncrypt(IZVBuffer* data, IZVBuffer* key, int mode,
+                                          HANDLE exitEvent) {
   return AesEcb(data, key, mode, exitEvent, true);
 }
 
-BOOL CZQSecurityEngineImpl::AesEcbDecrypt(IZVBuffer* data, IZVBuffer* key, int mode, HANDLE exitEvent) {
+BOOL CZQSecurityEngineImpl::AesEcbDecrypt(IZVBuffer* data, IZVBuffer* key, int mode,
+                                          HANDLE exitEvent) {
   return AesEcb(data, key, mode, exitEvent, false);
 }

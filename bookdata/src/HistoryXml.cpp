@@ -32,11 +32,12 @@ bool WriteHistoryXml(const std::vector<COpenHistoryVesp>& records, CWString& tex
       const wchar_t* name;
       const CWString& value;
     } attributes[] = {
-        {L"name", r.name},         {L"local_path", r.local_path}, {L"date", r.date},
-        {L"size", sizes[i]},       {L"cover_path", r.cover_path}, {L"progress", r.progress},
+        {L"name", r.name},   {L"local_path", r.local_path}, {L"date", r.date},
+        {L"size", sizes[i]}, {L"cover_path", r.cover_path}, {L"progress", r.progress},
     };
     for (const auto& a : attributes) {
-      item->append_attribute(doc.allocate_attribute(a.name, a.value.GetString(), 0, a.value.GetLength()));
+      item->append_attribute(
+          doc.allocate_attribute(a.name, a.value.GetString(), 0, a.value.GetLength()));
     }
     data->append_node(item);
   }
@@ -53,7 +54,8 @@ bool ReadHistoryXml(const CWString& text, std::vector<COpenHistoryVesp>& records
   xml_node<char>* data = history->first_node("data");
   if (!data) return false;
 
-  static const char* const kNames[6] = {"name", "local_path", "date", "size", "cover_path", "progress"};
+  static const char* const kNames[6] = {"name", "local_path", "date",
+                                        "size", "cover_path", "progress"};
   for (xml_node<char>* item = data->first_node(); item; item = item->next_sibling()) {
     if (item->type() != node_element) continue;
     CWString values[6];

@@ -150,20 +150,25 @@ TEST_F(BookStore, RecordsWithoutAKeyAreNeitherStoredNorFound) {
 }
 
 TEST_F(BookStore, DamagedFilesAreNotRead) {
-  const std::wstring head = L"<book><meta version=\"1.0\"/><data><item name=\"n\" local_path=\"p\" date=\"d\" size=\"7\"";
+  const std::wstring head =
+      L"<book><meta version=\"1.0\"/><data><item name=\"n\" local_path=\"p\" date=\"d\" size=\"7\"";
   const struct {
     const char* what;
     std::wstring text;
     int result;
   } cases[] = {
-      {"complete", head + L" cover_path=\"\" progress=\"\" extend_info=\"\" book_mark=\"\"/></data></book>", 1},
-      {"no cover_path", head + L" progress=\"\" extend_info=\"\" book_mark=\"\"/></data></book>", 0},
+      {"complete",
+       head + L" cover_path=\"\" progress=\"\" extend_info=\"\" book_mark=\"\"/></data></book>", 1},
+      {"no cover_path", head + L" progress=\"\" extend_info=\"\" book_mark=\"\"/></data></book>",
+       0},
       {"no meta",
-       L"<book><data><item name=\"n\" local_path=\"p\" date=\"d\" size=\"7\" cover_path=\"\" progress=\"\" "
+       L"<book><data><item name=\"n\" local_path=\"p\" date=\"d\" size=\"7\" cover_path=\"\" "
+       L"progress=\"\" "
        L"extend_info=\"\" book_mark=\"\"/></data></book>",
        0},
       {"another version",
-       L"<book><data><item name=\"n\" local_path=\"p\" date=\"d\" size=\"7\" cover_path=\"\" progress=\"\" "
+       L"<book><data><item name=\"n\" local_path=\"p\" date=\"d\" size=\"7\" cover_path=\"\" "
+       L"progress=\"\" "
        L"extend_info=\"\" book_mark=\"\"/></data><meta version=\"2.0\"/></book>",
        1},
       {"no item", L"<book><meta/><data/></book>", 0},
@@ -274,9 +279,10 @@ TEST_F(BookStore, ADeeplyNestedFileIsDamagedAndKeptAside) {
   EXPECT_EQ(ReadBytes(ContentFile() + L".unreadable"), nested);
 
   // Nesting that any file of ours could hold is read as before.
-  WriteBytes(ContentFile(), WideFile(L"<book><meta/><data><item name=\"n\" local_path=\"p\" date=\"d\" "
-                                     L"size=\"7\" cover_path=\"\" progress=\"\" extend_info=\"\" "
-                                     L"book_mark=\"\"><x><x><x/></x></x></item></data></book>"));
+  WriteBytes(ContentFile(),
+             WideFile(L"<book><meta/><data><item name=\"n\" local_path=\"p\" date=\"d\" "
+                      L"size=\"7\" cover_path=\"\" progress=\"\" extend_info=\"\" "
+                      L"book_mark=\"\"><x><x><x/></x></x></item></data></book>"));
   EXPECT_EQ(Get(book.info, &found), 1);
   EXPECT_EQ(found.size, 7);
 }
@@ -285,10 +291,9 @@ TEST_F(BookStore, AFieldNoFileCanCarryIsRefusedAndTheStoredRecordStays) {
   ASSERT_EQ(Save(GoldenBook()), 1);
   const Bytes good = ReadBytes(ContentFile());
   const CWString withNul(L"a\0b", 3);
-  CWString CBookVesp::*const fields[] = {&CBookVesp::name,       &CBookVesp::local_path,
-                                         &CBookVesp::date,       &CBookVesp::cover_path,
-                                         &CBookVesp::progress,   &CBookVesp::extend_info,
-                                         &CBookVesp::book_mark};
+  CWString CBookVesp::*const fields[] = {
+      &CBookVesp::name,     &CBookVesp::local_path,  &CBookVesp::date,     &CBookVesp::cover_path,
+      &CBookVesp::progress, &CBookVesp::extend_info, &CBookVesp::book_mark};
   for (CWString CBookVesp::*field : fields) {
     CBookVesp book = GoldenBook();
     book.*field = withNul;
@@ -304,9 +309,10 @@ TEST_F(BookStore, AFieldNoFileCanCarryIsRefusedAndTheStoredRecordStays) {
   EXPECT_TRUE(found.book_mark == controls.book_mark);
 
   // A character reference to U+0000, written by hand, makes the file damaged.
-  WriteBytes(ContentFile(), WideFile(L"<book><meta/><data><item name=\"a&#0;b\" local_path=\"p\" date=\"d\" "
-                                     L"size=\"7\" cover_path=\"\" progress=\"\" extend_info=\"\" "
-                                     L"book_mark=\"\"/></data></book>"));
+  WriteBytes(ContentFile(),
+             WideFile(L"<book><meta/><data><item name=\"a&#0;b\" local_path=\"p\" date=\"d\" "
+                      L"size=\"7\" cover_path=\"\" progress=\"\" extend_info=\"\" "
+                      L"book_mark=\"\"/></data></book>"));
   EXPECT_EQ(Get(controls.info, &found), 0);
   EXPECT_TRUE(FileExists(ContentFile() + L".unreadable"));
 }

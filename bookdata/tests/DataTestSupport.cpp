@@ -56,8 +56,8 @@ CZVPtr<IZVString> NewString(const wchar_t* text) {
 }
 
 Bytes Le32(unsigned value) {
-  return Bytes{static_cast<BYTE>(value), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value >> 16),
-               static_cast<BYTE>(value >> 24)};
+  return Bytes{static_cast<BYTE>(value), static_cast<BYTE>(value >> 8),
+               static_cast<BYTE>(value >> 16), static_cast<BYTE>(value >> 24)};
 }
 
 Bytes Utf16Le(const std::wstring& text) {
@@ -136,10 +136,12 @@ Bytes ReadBytes(const std::wstring& path) {
 }
 
 void WriteBytes(const std::wstring& path, const Bytes& bytes) {
-  kit::CFileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  kit::CFileHandle file(
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
   ASSERT_TRUE(file) << "cannot write the fixture file";
   DWORD written = 0;
-  if (!bytes.empty()) WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  if (!bytes.empty())
+    WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
 std::vector<std::wstring> ListFolder(const std::wstring& folder) {
@@ -166,7 +168,8 @@ std::wstring GoldenPath(const wchar_t* name) {
 }
 
 FileLock::FileLock(const std::wstring& path)
-    : m_file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+    : m_file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                         nullptr)) {}
 
 LogCapture::LogCapture() : m_active(false) {
   ILogController* controller = nullptr;

@@ -23,7 +23,8 @@ std::vector<std::wstring> Prefixes(const wchar_t* path) {
 class FaultingBuffer : public IZVBuffer {
  public:
   FaultingBuffer() {
-    m_pages = static_cast<BYTE*>(VirtualAlloc(nullptr, 2 * kPage, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    m_pages = static_cast<BYTE*>(
+        VirtualAlloc(nullptr, 2 * kPage, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
     memset(m_pages, 'x', kPage);
     DWORD old = 0;
     VirtualProtect(m_pages + kPage, kPage, PAGE_NOACCESS, &old);
@@ -94,10 +95,8 @@ TEST(GetParentFolder, Table) {
     const wchar_t* folder;  // the folder starts as "old"
   };
   const Case cases[] = {
-      {L"C:\\x\\y.xml", true, L"C:\\x\\"},
-      {L"y.xml", true, L""},
-      {L"C:\\x\\", false, L"old"},
-      {L"", false, L"old"},
+      {L"C:\\x\\y.xml", true, L"C:\\x\\"}, {L"y.xml", true, L""},
+      {L"C:\\x\\", false, L"old"},         {L"", false, L"old"},
       {L"a/b\\c", true, L"a/b\\"},
   };
   for (const Case& c : cases) {
@@ -133,7 +132,8 @@ TEST_F(FileUtil, AWriteThatFailsMidwayKeepsTheOldFile) {
   FaultingBuffer faulting;
   EXPECT_FALSE(WriteUnicodeFile(&faulting, path.c_str()));
   EXPECT_EQ(ReadBytes(path), B("the good record"));
-  EXPECT_EQ(ListFolder(dir.Path()), std::vector<std::wstring>{L"record.xml"}) << "no temporary file is left";
+  EXPECT_EQ(ListFolder(dir.Path()), std::vector<std::wstring>{L"record.xml"})
+      << "no temporary file is left";
   // A new file is not created from a failed write either.
   EXPECT_FALSE(WriteUnicodeFile(&faulting, (dir / L"new.xml").c_str()));
   EXPECT_FALSE(FileExists(dir / L"new.xml"));
@@ -169,7 +169,8 @@ TEST_F(FileUtil, ReadFileToBuffer) {
 TEST_F(FileUtil, ReadFileToBufferRefusesFilesOf4GiBAndMore) {
   std::wstring path = dir / L"huge.bin";
   {
-    kit::CFileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    kit::CFileHandle file(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     ASSERT_TRUE(file);
     LARGE_INTEGER size;
     size.QuadPart = 0x100000010LL;  // sparse: costs no disk space

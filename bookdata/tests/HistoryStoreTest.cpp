@@ -45,7 +45,8 @@ class History : public ::testing::Test {
     return store;
   }
 
-  int Save(IZQCommonDAO* store, const COpenHistoryVesp& r, int* id = nullptr, int* existed = nullptr) {
+  int Save(IZQCommonDAO* store, const COpenHistoryVesp& r, int* id = nullptr,
+           int* existed = nullptr) {
     return store->SaveRecord(NewBuffer(Blob(r)).p, id, existed);
   }
 
@@ -89,7 +90,8 @@ TEST_F(History, NewRecordsGetIdsAndAreFoundAtOnce) {
   EXPECT_EQ(Record(store.p, id).id, 1);
   ASSERT_EQ(Save(store.p, Entry(L"C:\\b.txt", L"2024-01-02_00-00-00"), &id, &existed), 1);
   EXPECT_EQ(id, 2);
-  EXPECT_EQ(Save(store.p, Entry(L"C:\\c.txt", L"2024-01-03_00-00-00")), 1) << "the outputs may be null";
+  EXPECT_EQ(Save(store.p, Entry(L"C:\\c.txt", L"2024-01-03_00-00-00")), 1)
+      << "the outputs may be null";
   EXPECT_TRUE(FolderExists(dir / L"data")) << "Init creates the folder";
   EXPECT_FALSE(FileExists(path)) << "only Flush writes the file";
 }
@@ -98,7 +100,9 @@ TEST_F(History, OnePathOneEntryWithAsciiLettersFolded) {
   CZVPtr<IZQCommonDAO> store = Open();
   int first = 0, second = 0, existed = 0;
   Save(store.p, Entry(L"C:\\Books\\A.txt", L"2024-01-01_00-00-00", L"old"), &first);
-  ASSERT_EQ(Save(store.p, Entry(L"c:\\books\\a.TXT", L"2024-02-01_00-00-00", L"new"), &second, &existed), 1);
+  ASSERT_EQ(
+      Save(store.p, Entry(L"c:\\books\\a.TXT", L"2024-02-01_00-00-00", L"new"), &second, &existed),
+      1);
   EXPECT_EQ(second, first);
   EXPECT_EQ(existed, 1);
   COpenHistoryVesp r = Record(store.p, first);
@@ -176,10 +180,12 @@ TEST_F(History, DeleteByIdAndAll) {
 TEST_F(History, FlushPrintsTheGoldenFileAndALaterStoreReadsIt) {
   {
     CZVPtr<IZQCommonDAO> store = Open();
-    COpenHistoryVesp older = Entry(L"D:\\\x4E22\\b.txt", L"2023-01-01_00-00-00", L"line1\r\nline2 it's");
+    COpenHistoryVesp older =
+        Entry(L"D:\\\x4E22\\b.txt", L"2023-01-01_00-00-00", L"line1\r\nline2 it's");
     older.size = -1;
     older.cover_path = L"c&d";
-    COpenHistoryVesp newer = Entry(L"C:\\books\\\x4E00.txt", L"2024-06-01_10-00-00", L"A \"quoted\" & <angle>");
+    COpenHistoryVesp newer =
+        Entry(L"C:\\books\\\x4E00.txt", L"2024-06-01_10-00-00", L"A \"quoted\" & <angle>");
     newer.size = 10;
     newer.progress = L"page=5,offset=100,fileindex=0,currentpos=7";
     Save(store.p, older);
@@ -202,9 +208,11 @@ TEST_F(History, FlushPrintsTheGoldenFileAndALaterStoreReadsIt) {
 
 TEST_F(History, AFileInAscendingOrderLoadsNewestFirst) {
   CreateDirectoryW((dir / L"data").c_str(), nullptr);
-  WriteBytes(path, WideFile(HistoryFile(Item(L"p1", L"2020") + Item(L"p2", L"2021") + Item(L"p3", L"2022") +
-                                        L"<other name=\"n\" local_path=\"p4\" date=\"2019\" size=\"x\" cover_path=\"\" "
-                                        L"progress=\"\"/>")));
+  WriteBytes(path,
+             WideFile(HistoryFile(
+                 Item(L"p1", L"2020") + Item(L"p2", L"2021") + Item(L"p3", L"2022") +
+                 L"<other name=\"n\" local_path=\"p4\" date=\"2019\" size=\"x\" cover_path=\"\" "
+                 L"progress=\"\"/>")));
   CZVPtr<IZQCommonDAO> store = Open();
   EXPECT_EQ(Paths(store.p), (std::vector<std::wstring>{L"p3", L"p2", L"p1", L"p4"}));
   EXPECT_EQ(Ids(store.p), (std::vector<int>{1, 2, 3, 4})) << "ids in loaded order";
@@ -213,7 +221,8 @@ TEST_F(History, AFileInAscendingOrderLoadsNewestFirst) {
 
 TEST_F(History, OneDamagedItemCostsOnlyItself) {
   CreateDirectoryW((dir / L"data").c_str(), nullptr);
-  std::wstring damaged = L"<item name=\"n\" local_path=\"bad\" date=\"2021\" size=\"1\" progress=\"\"/>";
+  std::wstring damaged =
+      L"<item name=\"n\" local_path=\"bad\" date=\"2021\" size=\"1\" progress=\"\"/>";
   WriteBytes(path, WideFile(HistoryFile(Item(L"p1", L"2022") + damaged + Item(L"p2", L"2020"))));
   CZVPtr<IZQCommonDAO> store = Open();
   EXPECT_EQ(Paths(store.p), (std::vector<std::wstring>{L"p1", L"p2"}));
@@ -221,7 +230,8 @@ TEST_F(History, OneDamagedItemCostsOnlyItself) {
 
 TEST_F(History, AnUnreadableFileIsKeptAsideNotOverwritten) {
   CreateDirectoryW((dir / L"data").c_str(), nullptr);
-  const Bytes unreadable = WideFile(L"<history><meta version=\"1.0\"/><data>" + Item(L"p1", L"2022"));  // cut short
+  const Bytes unreadable =
+      WideFile(L"<history><meta version=\"1.0\"/><data>" + Item(L"p1", L"2022"));  // cut short
   WriteBytes(path, unreadable);
   {
     CZVPtr<IZQCommonDAO> store = Open();
@@ -273,7 +283,8 @@ TEST_F(History, AnEmptyHistoryStillWritesItsFrame) {
   Save(store.p, Entry(L"a", L"1"));
   store->DeleteAll();
   ASSERT_EQ(store->Flush(), 1);
-  EXPECT_EQ(ReadBytes(path), WideFile(L"<history>\n\t<meta version=\"1.0\"/>\n\t<data/>\n</history>\n\n"));
+  EXPECT_EQ(ReadBytes(path),
+            WideFile(L"<history>\n\t<meta version=\"1.0\"/>\n\t<data/>\n</history>\n\n"));
 }
 
 TEST_F(History, InitOnceAndOtherAnswers) {
@@ -314,9 +325,9 @@ TEST_F(History, ARecordNoFileCanCarryIsRefusedAndTheHistoryStaysReadable) {
     CZVPtr<IZQCommonDAO> store = Open();
     ASSERT_EQ(Save(store.p, Entry(L"kept", L"2020")), 1);
     const CWString withNul(L"x\0y", 3);
-    CWString COpenHistoryVesp::*const fields[] = {&COpenHistoryVesp::name, &COpenHistoryVesp::local_path,
-                                                  &COpenHistoryVesp::date, &COpenHistoryVesp::cover_path,
-                                                  &COpenHistoryVesp::progress};
+    CWString COpenHistoryVesp::*const fields[] = {
+        &COpenHistoryVesp::name, &COpenHistoryVesp::local_path, &COpenHistoryVesp::date,
+        &COpenHistoryVesp::cover_path, &COpenHistoryVesp::progress};
     for (CWString COpenHistoryVesp::*field : fields) {
       COpenHistoryVesp r = Entry(L"other", L"2021");
       r.*field = withNul;
@@ -339,7 +350,9 @@ TEST_F(History, ARecordNoFileCanCarryIsRefusedAndTheHistoryStaysReadable) {
 
 TEST_F(History, AnItemWithAReferenceToNulIsDroppedAndTheRestSurvivesAFlush) {
   CreateDirectoryW((dir / L"data").c_str(), nullptr);
-  std::wstring bad = L"<item name=\"a&#x0;b\" local_path=\"bad\" date=\"2021\" size=\"1\" cover_path=\"\" progress=\"\"/>";
+  std::wstring bad =
+      L"<item name=\"a&#x0;b\" local_path=\"bad\" date=\"2021\" size=\"1\" cover_path=\"\" "
+      L"progress=\"\"/>";
   WriteBytes(path, WideFile(HistoryFile(Item(L"p1", L"2022") + bad + Item(L"p2", L"2020"))));
   {
     CZVPtr<IZQCommonDAO> store = Open();

@@ -23,7 +23,8 @@ struct Item {
 
 template <class R>
 Item<R> IntItem(int R::*field) {
-  return {[](const R&) { return size_t(4); }, [field](const R& a, const R& b) { return a.*field == b.*field; }};
+  return {[](const R&) { return size_t(4); },
+          [field](const R& a, const R& b) { return a.*field == b.*field; }};
 }
 template <class R>
 Item<R> TextItem(CWString R::*field) {
@@ -38,27 +39,36 @@ Item<CBookVesp> InfoItem(const Item<CBookInfo>& item) {
 
 std::vector<Item<COpenHistoryVesp>> Items(const COpenHistoryVesp*) {
   typedef COpenHistoryVesp R;
-  return {IntItem<R>(&R::id),       TextItem<R>(&R::extra), TextItem<R>(&R::name),       TextItem<R>(&R::local_path),
-          TextItem<R>(&R::date),    IntItem<R>(&R::size),   TextItem<R>(&R::cover_path), TextItem<R>(&R::progress)};
+  return {IntItem<R>(&R::id),          TextItem<R>(&R::extra),   TextItem<R>(&R::name),
+          TextItem<R>(&R::local_path), TextItem<R>(&R::date),    IntItem<R>(&R::size),
+          TextItem<R>(&R::cover_path), TextItem<R>(&R::progress)};
 }
 std::vector<Item<CBookInfo>> Items(const CBookInfo*) {
   typedef CBookInfo R;
   auto half = [](bool high) {
-    return Item<R>{[](const R&) { return size_t(4); }, [high](const R& a, const R& b) {
-                     return high ? a.fileSize >> 32 == b.fileSize >> 32 : (a.fileSize & 0xFFFFFFFFu) == (b.fileSize & 0xFFFFFFFFu);
+    return Item<R>{[](const R&) { return size_t(4); },
+                   [high](const R& a, const R& b) {
+                     return high ? a.fileSize >> 32 == b.fileSize >> 32
+                                 : (a.fileSize & 0xFFFFFFFFu) == (b.fileSize & 0xFFFFFFFFu);
                    }};
   };
-  return {IntItem<R>(&R::id), TextItem<R>(&R::extra),         half(false),
-          half(true),         TextItem<R>(&R::path),          TextItem<R>(&R::contentDigest),
+  return {IntItem<R>(&R::id),
+          TextItem<R>(&R::extra),
+          half(false),
+          half(true),
+          TextItem<R>(&R::path),
+          TextItem<R>(&R::contentDigest),
           TextItem<R>(&R::pathDigest)};
 }
 std::vector<Item<CBookVesp>> Items(const CBookVesp*) {
   typedef CBookVesp R;
-  std::vector<Item<R>> items = {IntItem<R>(&R::id),         TextItem<R>(&R::extra),      TextItem<R>(&R::name),
-                                TextItem<R>(&R::local_path), TextItem<R>(&R::date),       IntItem<R>(&R::size),
-                                TextItem<R>(&R::cover_path), TextItem<R>(&R::progress),   TextItem<R>(&R::extend_info),
-                                TextItem<R>(&R::book_mark)};
-  for (const Item<CBookInfo>& item : Items(static_cast<const CBookInfo*>(nullptr))) items.push_back(InfoItem(item));
+  std::vector<Item<R>> items = {IntItem<R>(&R::id),           TextItem<R>(&R::extra),
+                                TextItem<R>(&R::name),        TextItem<R>(&R::local_path),
+                                TextItem<R>(&R::date),        IntItem<R>(&R::size),
+                                TextItem<R>(&R::cover_path),  TextItem<R>(&R::progress),
+                                TextItem<R>(&R::extend_info), TextItem<R>(&R::book_mark)};
+  for (const Item<CBookInfo>& item : Items(static_cast<const CBookInfo*>(nullptr)))
+    items.push_back(InfoItem(item));
   return items;
 }
 
@@ -124,12 +134,14 @@ TYPED_TEST(RecordBlobFuzz, ACutBlobGivesExactlyTheItemsBeforeTheCut) {
     for (int k = 0; k < 8; ++k) {
       const size_t cut = random.Below(blob.size());
       TypeParam target = before;
-      ASSERT_FALSE(Read(Bytes(blob.begin(), blob.begin() + cut), target)) << "case " << i << " cut " << cut;
+      ASSERT_FALSE(Read(Bytes(blob.begin(), blob.begin() + cut), target))
+          << "case " << i << " cut " << cut;
       size_t end = 0;
       for (size_t n = 0; n < items.size(); ++n) {
         end += items[n].size(source);
         const TypeParam& expected = end <= cut ? source : before;
-        ASSERT_TRUE(items[n].same(target, expected)) << "case " << i << " cut " << cut << " item " << n;
+        ASSERT_TRUE(items[n].same(target, expected))
+            << "case " << i << " cut " << cut << " item " << n;
       }
     }
   }

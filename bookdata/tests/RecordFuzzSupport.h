@@ -13,11 +13,21 @@ inline CWString RandomText(fuzz::CRandom& random) {
   std::wstring text(length, L' ');
   for (wchar_t& c : text) {
     switch (random.Below(5)) {
-      case 0: c = static_cast<wchar_t>(0x20 + random.Below(0x5F)); break;
-      case 1: c = static_cast<wchar_t>(0x4E00 + random.Below(0x5000)); break;
-      case 2: c = static_cast<wchar_t>(random.Below(0x20)); break;
-      case 3: c = fuzz::BoundaryUnit<wchar_t>(random); break;
-      default: c = static_cast<wchar_t>(random.Next()); break;
+      case 0:
+        c = static_cast<wchar_t>(0x20 + random.Below(0x5F));
+        break;
+      case 1:
+        c = static_cast<wchar_t>(0x4E00 + random.Below(0x5000));
+        break;
+      case 2:
+        c = static_cast<wchar_t>(random.Below(0x20));
+        break;
+      case 3:
+        c = fuzz::BoundaryUnit<wchar_t>(random);
+        break;
+      default:
+        c = static_cast<wchar_t>(random.Next());
+        break;
     }
   }
   return CWString(text.data(), static_cast<int>(text.size()));

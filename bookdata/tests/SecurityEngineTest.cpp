@@ -11,7 +11,8 @@ namespace {
 
 Bytes Hex(const char* hex) {
   Bytes bytes;
-  for (; hex[0] && hex[1]; hex += 2) bytes.push_back(static_cast<BYTE>(std::stoi(std::string(hex, 2), nullptr, 16)));
+  for (; hex[0] && hex[1]; hex += 2)
+    bytes.push_back(static_cast<BYTE>(std::stoi(std::string(hex, 2), nullptr, 16)));
   return bytes;
 }
 
@@ -38,7 +39,8 @@ TEST_F(Security, Md5OfBuffersAndStrings) {
       {"abc", L"900150983cd24fb0d6963f7d28e17f72"},
       {"message digest", L"f96b697d7cb7938d525a2f31aaf161d0"},
       {"abcdefghijklmnopqrstuvwxyz", L"c3fcd3d76192e4007dfb496cca67e13b"},
-      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", L"d174ab98d277d9f5a5611c2c9f419d9f"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+       L"d174ab98d277d9f5a5611c2c9f419d9f"},
       {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
        L"57edf4a22be3c955ac49da2e2107b67a"},
   };
@@ -92,8 +94,9 @@ TEST_F(Security, Base64EncodeAddsOneZeroByte) {
   const struct {
     const char* data;
     const char* text;
-  } rfc4648[] = {{"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},       {"foob", "Zm9vYg=="},
-                 {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"abc", "YWJj"}};
+  } rfc4648[] = {{"f", "Zg=="},        {"fo", "Zm8="},        {"foo", "Zm9v"},
+                 {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+                 {"abc", "YWJj"}};
   for (const auto& v : rfc4648) {
     CZVPtr<IZVBuffer> out = NewBuffer({});
     EXPECT_TRUE(engine->Base64Encode(NewBuffer(Text(v.data)).p, out.p));
@@ -128,7 +131,8 @@ TEST_F(Security, Base64DecodeAsOneBlock) {
 
   // Not a multiple of 4, a character outside the alphabet, the encoder's own zero byte.
   for (const Bytes& invalid : {Text("Zg="), Text("Zm9v!A=="), Concat({Text("Zg=="), Bytes{0}})}) {
-    EXPECT_FALSE(engine->Base64Decode(NewBuffer(invalid).p, NewBuffer({}).p)) << ::testing::PrintToString(invalid);
+    EXPECT_FALSE(engine->Base64Decode(NewBuffer(invalid).p, NewBuffer({}).p))
+        << ::testing::PrintToString(invalid);
   }
   EXPECT_FALSE(engine->Base64Decode(NewBuffer({}).p, NewBuffer({}).p));
 }
@@ -141,7 +145,8 @@ TEST_F(Security, AesEcbFips197Vectors) {
   } fips197[] = {
       {"000102030405060708090a0b0c0d0e0f", "69c4e0d86a7b0430d8cdb78070b4c55a"},
       {"000102030405060708090a0b0c0d0e0f1011121314151617", "dda97ca4864cdfe06eaf70a0ec0d7191"},
-      {"000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f", "8ea2b7ca516745bfeafc49904b496089"},
+      {"000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f",
+       "8ea2b7ca516745bfeafc49904b496089"},
   };
   for (const auto& v : fips197) {
     CZVPtr<IZVBuffer> key = NewBuffer(Hex(v.key));
@@ -174,7 +179,8 @@ TEST_F(Security, AesRefusesBadArgumentsWithoutTouchingTheData) {
     EXPECT_FALSE(engine->AesEcbDecrypt(data.p, NewBuffer(c.key).p, c.mode, nullptr)) << c.what;
     EXPECT_EQ(BufferBytes(data.p), original) << c.what;
   }
-  EXPECT_TRUE(engine->AesEcbEncrypt(NewBuffer({}).p, NewBuffer(key16).p, 1, nullptr)) << "empty data";
+  EXPECT_TRUE(engine->AesEcbEncrypt(NewBuffer({}).p, NewBuffer(key16).p, 1, nullptr))
+      << "empty data";
   EXPECT_TRUE(engine->AesEcbDecrypt(NewBuffer({}).p, NewBuffer(key16).p, 1, nullptr));
   EXPECT_FALSE(engine->AesEcbEncrypt(nullptr, NewBuffer(key16).p, 1, nullptr));
   EXPECT_FALSE(engine->AesEcbEncrypt(NewBuffer(Bytes(16)).p, nullptr, 1, nullptr));
@@ -190,16 +196,19 @@ TEST_F(Security, ASignalledExitEventStopsAfterTheFirstBlock) {
   for (bool encrypt : {true, false}) {
     CZVPtr<IZVBuffer> data = NewBuffer(original);
     CZVPtr<IZVBuffer> k = NewBuffer(key);
-    BOOL ok = encrypt ? engine->AesEcbEncrypt(data.p, k.p, 1, exitEvent) : engine->AesEcbDecrypt(data.p, k.p, 1, exitEvent);
+    BOOL ok = encrypt ? engine->AesEcbEncrypt(data.p, k.p, 1, exitEvent)
+                      : engine->AesEcbDecrypt(data.p, k.p, 1, exitEvent);
     EXPECT_FALSE(ok);
     Bytes after = BufferBytes(data.p);
-    EXPECT_NE(Bytes(after.begin(), after.begin() + 16), Bytes(original.begin(), original.begin() + 16));
+    EXPECT_NE(Bytes(after.begin(), after.begin() + 16),
+              Bytes(original.begin(), original.begin() + 16));
     EXPECT_EQ(Bytes(after.begin() + 16, after.end()), Bytes(original.begin() + 16, original.end()))
         << "blocks 1 to 64 stay as they were";
   }
   const std::wstring handle = std::to_wstring(reinterpret_cast<INT_PTR>(exitEvent));
-  EXPECT_EQ(log.Texts(), (std::vector<std::wstring>{L"AesECB Encode Checked : ExitEvent Happen(" + handle + L")",
-                                                    L"AesECB Decode Checked : ExitEvent Happen(" + handle + L")"}));
+  EXPECT_EQ(log.Texts(), (std::vector<std::wstring>{
+                             L"AesECB Encode Checked : ExitEvent Happen(" + handle + L")",
+                             L"AesECB Decode Checked : ExitEvent Happen(" + handle + L")"}));
   // Not signalled (or no event): every block.
   ResetEvent(exitEvent);
   CZVPtr<IZVBuffer> data = NewBuffer(original);

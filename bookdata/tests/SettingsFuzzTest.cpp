@@ -44,8 +44,20 @@ std::string Narrow(const std::wstring& text) {
 // Values a caller might write: plain ones, and ones with line breaks, brackets, '=', ';',
 // blanks and quotes at the ends, U+0000, CJK, and long ones.
 std::wstring RandomValue(fuzz::CRandom& random, bool& plain) {
-  static const wchar_t* const kPieces[] = {L"\r\n", L"\n", L"\r", L"[", L"]", L"=", L";", L" ", L"\"", L"'",
-                                           L"[Global_Setting]", L"action_onclose=7", L"\x4E00", L"\t"};
+  static const wchar_t* const kPieces[] = {L"\r\n",
+                                           L"\n",
+                                           L"\r",
+                                           L"[",
+                                           L"]",
+                                           L"=",
+                                           L";",
+                                           L" ",
+                                           L"\"",
+                                           L"'",
+                                           L"[Global_Setting]",
+                                           L"action_onclose=7",
+                                           L"\x4E00",
+                                           L"\t"};
   plain = random.OneIn(2);
   std::wstring value;
   const size_t length = random.OneIn(30) ? 300 : 1 + random.Below(12);
@@ -73,7 +85,8 @@ class SettingsFuzz : public ::testing::Test {
   void TearDown() override {
     conf.Release();
     DeleteFileW(IniPath().c_str());
-    if (FileExists(m_saved)) MoveFileExW(m_saved.c_str(), IniPath().c_str(), MOVEFILE_REPLACE_EXISTING);
+    if (FileExists(m_saved))
+      MoveFileExW(m_saved.c_str(), IniPath().c_str(), MOVEFILE_REPLACE_EXISTING);
   }
 
   std::wstring Text(int row) {
@@ -99,8 +112,9 @@ TEST_F(SettingsFuzz, ADamagedFileNeverBreaksARead) {
     }
     valid += Narrow(r.key) + "=" + std::to_string(row * 37 - 500) + "\r\n";
   }
-  const auto tokens = fuzz::Tokens<char>({"[", "]", "=", "\r\n", "\n", ";", "[Global_Setting]\r\n",
-                                          "action_onclose=", "\xFF\xFE", "\xEF\xBB\xBF", "\"", "99999999999"});
+  const auto tokens =
+      fuzz::Tokens<char>({"[", "]", "=", "\r\n", "\n", ";", "[Global_Setting]\r\n",
+                          "action_onclose=", "\xFF\xFE", "\xEF\xBB\xBF", "\"", "99999999999"});
   fuzz::CRandom random(0x1A1);
   for (int i = 0; i < 200; ++i) {
     std::vector<char> file(valid.begin(), valid.end());
@@ -127,9 +141,11 @@ TEST_F(SettingsFuzz, NoWrittenValueChangesAnotherSetting) {
     const int row = static_cast<int>(random.Below(kRows));
     bool plain = false;
     const std::wstring value = RandomValue(random, plain);
-    SCOPED_TRACE("write " + std::to_string(i) + " to row " + std::to_string(row) + ": " + Narrow(value));
+    SCOPED_TRACE("write " + std::to_string(i) + " to row " + std::to_string(row) + ": " +
+                 Narrow(value));
     CZVPtr<IZVString> text = NewString(L"");
-    memcpy(text->GetBufferSetLength(static_cast<int>(value.size())), value.data(), value.size() * sizeof(wchar_t));
+    memcpy(text->GetBufferSetLength(static_cast<int>(value.size())), value.data(),
+           value.size() * sizeof(wchar_t));
     text->ReleaseBufferSetLength(static_cast<int>(value.size()));
     const BOOL written = conf->SetString(Group(row), Index(row), text.p);
     if (plain) {
@@ -137,6 +153,7 @@ TEST_F(SettingsFuzz, NoWrittenValueChangesAnotherSetting) {
       ASSERT_EQ(Text(row), value.substr(0, 259));
     }
     if (written) expected[row] = Text(row);
-    for (int other = 0; other < kRows; ++other) ASSERT_EQ(Text(other), expected[other]) << "row " << other;
+    for (int other = 0; other < kRows; ++other)
+      ASSERT_EQ(Text(other), expected[other]) << "row " << other;
   }
 }

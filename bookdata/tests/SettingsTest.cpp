@@ -39,7 +39,8 @@ class Settings : public ::testing::Test {
     conf.Release();
     DeleteFileW(IniPath().c_str());
     RemoveDirectoryW(IniPath().c_str());
-    if (FileExists(m_saved)) MoveFileExW(m_saved.c_str(), IniPath().c_str(), MOVEFILE_REPLACE_EXISTING);
+    if (FileExists(m_saved))
+      MoveFileExW(m_saved.c_str(), IniPath().c_str(), MOVEFILE_REPLACE_EXISTING);
   }
 
   std::wstring Text(WORD group, WORD index, BOOL* ok = nullptr) {
@@ -65,7 +66,7 @@ std::vector<Arrival> g_arrivals;
 class ListenerWindow : public wl::CWindowObject {
  public:
   WL_BEGIN_MSG_MAP(ListenerWindow)
-    WL_MESSAGE_HANDLER(MessageSettingChanged, OnSettingChanged)
+  WL_MESSAGE_HANDLER(MessageSettingChanged, OnSettingChanged)
   WL_END_MSG_MAP()
 
   LRESULT OnSettingChanged(UINT message, WPARAM wParam, LPARAM lParam, BOOL&) {
@@ -154,7 +155,8 @@ TEST_F(Settings, EveryDefaultFromAMissingFile) {
 }
 
 TEST_F(Settings, IdsWithoutARowFailAndTouchNothing) {
-  const WORD ids[][2] = {{1, 1}, {1, 2}, {1, 9}, {1, 16}, {1, 21}, {2, 22}, {3, 31}, {3, 34}, {0, 0}, {4, 5}};
+  const WORD ids[][2] = {{1, 1},  {1, 2},  {1, 9},  {1, 16}, {1, 21},
+                         {2, 22}, {3, 31}, {3, 34}, {0, 0},  {4, 5}};
   for (const auto& id : ids) {
     int value = -99;
     EXPECT_FALSE(conf->GetInt(id[0], id[1], &value));
@@ -273,7 +275,8 @@ TEST_F(Settings, AValueWithALineBreakOrNulIsRefusedAndReachesNoOtherKey) {
   g_arrivals.clear();
   for (const std::wstring& value : refused) {
     CZVPtr<IZVString> text = NewString(L"");
-    memcpy(text->GetBufferSetLength(static_cast<int>(value.size())), value.data(), value.size() * sizeof(wchar_t));
+    memcpy(text->GetBufferSetLength(static_cast<int>(value.size())), value.data(),
+           value.size() * sizeof(wchar_t));
     text->ReleaseBufferSetLength(static_cast<int>(value.size()));
     EXPECT_FALSE(conf->SetString(1, 23, text.p)) << value.size();
     EXPECT_EQ(Text(1, 23), L"1, 2, 3, 4");

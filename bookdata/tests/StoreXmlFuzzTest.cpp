@@ -20,9 +20,11 @@
 
 namespace {
 
-const char* const kMarkup[] = {"<x>", "</x>", "<x/>", "<x a='1'>", "<item a=\"", "\"", "'", "=", " ", "<!--",
-                               "-->", "<![CDATA[", "]]>", "<?", "?>", "<!DOCTYPE d [", "]", ">", "<", "/",
-                               "&#0;", "&#x4E00;", "&lt;", "&", "\r\n", "<data>", "</data>"};
+const char* const kMarkup[] = {
+    "<x>",  "</x>",   "<x/>",   "<x a='1'>", "<item a=\"", "\"",       "'",    "=",
+    " ",    "<!--",   "-->",    "<![CDATA[", "]]>",        "<?",       "?>",   "<!DOCTYPE d [",
+    "]",    ">",      "<",      "/",         "&#0;",       "&#x4E00;", "&lt;", "&",
+    "\r\n", "<data>", "</data>"};
 
 std::vector<std::vector<char>> MarkupTokens() {
   std::vector<std::vector<char>> tokens;
@@ -49,7 +51,8 @@ CWString Decoded(const Bytes& bytes) {
 
 int ElementDepth(const rapidxml::xml_node<char>* node) {
   int deepest = 0;
-  for (const rapidxml::xml_node<char>* child = node->first_node(); child; child = child->next_sibling()) {
+  for (const rapidxml::xml_node<char>* child = node->first_node(); child;
+       child = child->next_sibling()) {
     int depth = ElementDepth(child);
     if (depth > deepest) deepest = depth;
   }
@@ -63,8 +66,8 @@ bool SameHistory(const COpenHistoryVesp& a, const COpenHistoryVesp& b) {
 
 bool SameBook(const CBookVesp& a, const CBookVesp& b) {
   return a.name == b.name && a.local_path == b.local_path && a.date == b.date && a.size == b.size &&
-         a.cover_path == b.cover_path && a.progress == b.progress && a.extend_info == b.extend_info &&
-         a.book_mark == b.book_mark;
+         a.cover_path == b.cover_path && a.progress == b.progress &&
+         a.extend_info == b.extend_info && a.book_mark == b.book_mark;
 }
 
 bool HoldsNul(const CWString& text) {
@@ -110,8 +113,9 @@ class StoreXmlFuzz : public ::testing::Test {
 // for every text the parser takes it finds the parsed tree's depth: within depth, not within
 // one level less.
 TEST_F(StoreXmlFuzz, TheNestingWalkAgreesWithTheParser) {
-  const std::vector<char> starts[] = {ToXmlBytes(Decoded(ReadBytes(GoldenPath(L"history.xml")))),
-                                      ToXmlBytes(Decoded(ReadBytes(GoldenPath(L"book_record.xml"))))};
+  const std::vector<char> starts[] = {
+      ToXmlBytes(Decoded(ReadBytes(GoldenPath(L"history.xml")))),
+      ToXmlBytes(Decoded(ReadBytes(GoldenPath(L"book_record.xml"))))};
   const auto tokens = MarkupTokens();
   fuzz::CRandom random(0x0E57);
   for (int i = 0; i < 4000; ++i) {
@@ -166,7 +170,8 @@ TEST_F(StoreXmlFuzz, WhatADamagedFileGivesSurvivesTheNextSave) {
       ASSERT_TRUE(ReadHistoryXml(written, back, &skipped));
       ASSERT_EQ(skipped, 0);
       ASSERT_EQ(back.size(), records.size());
-      for (size_t n = 0; n < records.size(); ++n) ASSERT_TRUE(SameHistory(back[n], records[n])) << n;
+      for (size_t n = 0; n < records.size(); ++n)
+        ASSERT_TRUE(SameHistory(back[n], records[n])) << n;
     } else {
       CBookVesp record;
       if (!ReadBookXml(text, record)) continue;
@@ -231,7 +236,8 @@ TEST_F(StoreXmlFuzz, TheBookStoreReadsAFileOrKeepsItAside) {
     Bytes bytes = golden;
     const std::string how = fuzz::Mutate(bytes, random, tokens, 6);
     SCOPED_TRACE("case " + std::to_string(i) + ": " + how);
-    for (const std::wstring& name : ListFolder(folder)) DeleteFileW((folder + L"\\" + name).c_str());
+    for (const std::wstring& name : ListFolder(folder))
+      DeleteFileW((folder + L"\\" + name).c_str());
     WriteBytes(path, bytes);
 
     CZVPtr<IZVBuffer> inOut = NewBuffer({});
@@ -303,8 +309,8 @@ TEST_F(StoreXmlFuzz, ARecordReadsBackAsSavedOrIsRefused) {
     b.local_path = CWString(L"p") + b.local_path;
     b.info.contentDigest.Format(L"%032x", i);
     const bool storable = !HoldsNul(b.name) && !HoldsNul(b.local_path) && !HoldsNul(b.date) &&
-                          !HoldsNul(b.cover_path) && !HoldsNul(b.progress) && !HoldsNul(b.extend_info) &&
-                          !HoldsNul(b.book_mark);
+                          !HoldsNul(b.cover_path) && !HoldsNul(b.progress) &&
+                          !HoldsNul(b.extend_info) && !HoldsNul(b.book_mark);
     CZVPtr<IZVBuffer> blob = NewBuffer({});
     ASSERT_TRUE(b.Serialize(blob.p));
     ASSERT_EQ(books->SaveRecord(blob.p, nullptr, nullptr), storable ? 1 : 0) << "book " << i;

@@ -23,7 +23,8 @@ class CGuardedText {
     SYSTEM_INFO info;
     GetSystemInfo(&info);
     m_page = info.dwPageSize;
-    m_base = static_cast<BYTE*>(VirtualAlloc(nullptr, 2 * m_page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    m_base = static_cast<BYTE*>(
+        VirtualAlloc(nullptr, 2 * m_page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
     DWORD old = 0;
     if (m_base) VirtualProtect(m_base + m_page, m_page, PAGE_NOACCESS, &old);
   }
@@ -81,10 +82,14 @@ std::string Narrow(const std::wstring& text) {
 
 int FieldValue(fuzz::CRandom& random) {
   switch (random.Below(4)) {
-    case 0: return fuzz::BoundaryUnit<int>(random);
-    case 1: return static_cast<int>(random.Below(2000)) - 1000;
-    case 2: return INT_MIN + static_cast<int>(random.Below(3));
-    default: return static_cast<int>(random.Next());
+    case 0:
+      return fuzz::BoundaryUnit<int>(random);
+    case 1:
+      return static_cast<int>(random.Below(2000)) - 1000;
+    case 2:
+      return INT_MIN + static_cast<int>(random.Below(3));
+    default:
+      return static_cast<int>(random.Next());
   }
 }
 
@@ -101,7 +106,8 @@ TEST(PositionTextFuzz, EveryFieldValueSurvivesARoundTrip) {
   ASSERT_TRUE(guard.Ready());
   fuzz::CRandom random(0x9051);
   for (int i = 0; i < 3000; ++i) {
-    ZQPosition pos = {FieldValue(random), FieldValue(random), FieldValue(random), FieldValue(random)};
+    ZQPosition pos = {FieldValue(random), FieldValue(random), FieldValue(random),
+                      FieldValue(random)};
     std::wstring text = Format(pos);
     ASSERT_LT(text.size(), static_cast<size_t>(ZQ_POSITION_TEXT_MAX)) << i;
     Parsed back = Parse(guard, text);
@@ -116,7 +122,8 @@ TEST(PositionTextFuzz, ACutTextKeepsTheFieldsBeforeTheCut) {
   ASSERT_TRUE(guard.Ready());
   fuzz::CRandom random(0xC07);
   for (int i = 0; i < 300; ++i) {
-    ZQPosition pos = {FieldValue(random), FieldValue(random), FieldValue(random), FieldValue(random)};
+    ZQPosition pos = {FieldValue(random), FieldValue(random), FieldValue(random),
+                      FieldValue(random)};
     const std::wstring text = Format(pos);
     const size_t commas[3] = {text.find(L','), text.find(L',', text.find(L',') + 1),
                               text.rfind(L',')};
@@ -127,7 +134,9 @@ TEST(PositionTextFuzz, ACutTextKeepsTheFieldsBeforeTheCut) {
       if (cut > commas[0]) expected.pos.page = pos.page;
       if (cut > commas[1]) expected.pos.offset = pos.offset;
       if (cut > commas[2]) expected.pos.fileindex = pos.fileindex;
-      if (cut > lastEq) expected.pos.currentpos = static_cast<int>(wcstol(prefix.c_str() + lastEq + 1, nullptr, 10));
+      if (cut > lastEq)
+        expected.pos.currentpos =
+            static_cast<int>(wcstol(prefix.c_str() + lastEq + 1, nullptr, 10));
       ASSERT_EQ(Parse(guard, prefix), expected) << "case " << i << ": " << Narrow(prefix);
     }
   }

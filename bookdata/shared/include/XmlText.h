@@ -30,7 +30,8 @@ bool XmlNestingWithin(const char* text, int limit);
 
 // Parses the text through its 8-bit form into doc; bytes must outlive doc (the nodes point
 // into it). False when the text is not well-formed or nests deeper than kMaxXmlDepth.
-bool ParseXmlText(const CWString& text, std::vector<char>& bytes, rapidxml::xml_document<char>& doc);
+bool ParseXmlText(const CWString& text, std::vector<char>& bytes,
+                  rapidxml::xml_document<char>& doc);
 
 // False when a stored file could not give the value back: a U+0000 would end the file's text
 // where it stands when the file is next read, and with it every record after it. Writers

@@ -13,7 +13,9 @@ namespace {
 typedef rapidxml::internal::lookup_tables<0> XmlTables;
 
 bool IsSpace(char c) { return XmlTables::lookup_whitespace[static_cast<unsigned char>(c)] != 0; }
-bool IsNodeNameChar(char c) { return XmlTables::lookup_node_name[static_cast<unsigned char>(c)] != 0; }
+bool IsNodeNameChar(char c) {
+  return XmlTables::lookup_node_name[static_cast<unsigned char>(c)] != 0;
+}
 bool IsAttributeNameChar(char c) {
   return XmlTables::lookup_attribute_name[static_cast<unsigned char>(c)] != 0;
 }
@@ -138,7 +140,8 @@ std::vector<char> ToXmlBytes(const CWString& text) {
   return bytes;
 }
 
-bool ParseXmlText(const CWString& text, std::vector<char>& bytes, rapidxml::xml_document<char>& doc) {
+bool ParseXmlText(const CWString& text, std::vector<char>& bytes,
+                  rapidxml::xml_document<char>& doc) {
   bytes = ToXmlBytes(text);
   if (!XmlNestingWithin(bytes.data(), kMaxXmlDepth)) return false;
   try {
@@ -164,10 +167,13 @@ CWString FromXmlBytes(const char* bytes, size_t count) {
       units.push_back(static_cast<wchar_t>((b & 0x1F) << 6 | (p[i + 1] & 0x3F)));
       i += 2;
     } else if ((b & 0xF0) == 0xE0 && continuation(i + 1) && continuation(i + 2)) {
-      units.push_back(static_cast<wchar_t>((b & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F)));
+      units.push_back(
+          static_cast<wchar_t>((b & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F)));
       i += 3;
-    } else if ((b & 0xF8) == 0xF0 && continuation(i + 1) && continuation(i + 2) && continuation(i + 3)) {
-      unsigned code = (b & 0x07) << 18 | (p[i + 1] & 0x3F) << 12 | (p[i + 2] & 0x3F) << 6 | (p[i + 3] & 0x3F);
+    } else if ((b & 0xF8) == 0xF0 && continuation(i + 1) && continuation(i + 2) &&
+               continuation(i + 3)) {
+      unsigned code =
+          (b & 0x07) << 18 | (p[i + 1] & 0x3F) << 12 | (p[i + 2] & 0x3F) << 6 | (p[i + 3] & 0x3F);
       if (code >= 0x10000 && code <= 0x10FFFF) {
         code -= 0x10000;
         units.push_back(static_cast<wchar_t>(0xD800 | code >> 10));

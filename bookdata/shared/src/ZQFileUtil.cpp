@@ -119,8 +119,8 @@ HANDLE CreateTempBeside(const CWString& path, CWString& tempPath) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     tempPath.Format(L"%s.~%lx-%lx.tmp", path.GetString(), GetCurrentProcessId(),
                     static_cast<unsigned long>(InterlockedIncrement(&s_counter)));
-    HANDLE h = CreateFileW(tempPath, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+    HANDLE h = CreateFileW(tempPath, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return h;
   }
   return INVALID_HANDLE_VALUE;
@@ -142,7 +142,8 @@ bool WriteUnicodeFile(IZVBuffer* bytes, const wchar_t* path) {
     static const BYTE kMark[2] = {0xFF, 0xFE};
     const BYTE* data = bytes->GetData();
     unsigned size = bytes->GetSize();
-    bool ok = WriteAll(file.Get(), kMark, 2) && (size == 0 || (data && WriteAll(file.Get(), data, size)));
+    bool ok =
+        WriteAll(file.Get(), kMark, 2) && (size == 0 || (data && WriteAll(file.Get(), data, size)));
     ok = ok && FlushFileBuffers(file.Get());
     ok = file.Close() && ok;
     ok = ok && MoveFileExW(tempPath, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
@@ -154,7 +155,8 @@ bool WriteUnicodeFile(IZVBuffer* bytes, const wchar_t* path) {
 bool ReadFileToBuffer(const wchar_t* path, IZVBuffer* out) {
   if (!out || !path) return false;
   DWORD attributes = GetFileAttributesW(path);
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return false;
   kit::CFileHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;

@@ -35,7 +35,8 @@ bool CSerializer::Reserve(unsigned extra) {
   }
   unsigned need = m_length + extra;
   unsigned long long doubled = 2ull * m_capacity + 8;
-  unsigned capacity = doubled > need ? (doubled > 0xFFFFFFFFull ? need : static_cast<unsigned>(doubled)) : need;
+  unsigned capacity =
+      doubled > need ? (doubled > 0xFFFFFFFFull ? need : static_cast<unsigned>(doubled)) : need;
   BYTE* grown = static_cast<BYTE*>(malloc(capacity));
   if (!grown) {
     m_failed = true;
@@ -56,8 +57,8 @@ bool CSerializer::Append(const void* bytes, unsigned count) {
 
 bool CSerializer::WriteInt(int value) {
   if (!Reserve(4)) return false;
-  BYTE le[4] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value >> 16),
-                static_cast<BYTE>(value >> 24)};
+  BYTE le[4] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8),
+                static_cast<BYTE>(value >> 16), static_cast<BYTE>(value >> 24)};
   return Append(le, 4);
 }
 
@@ -69,8 +70,8 @@ bool CSerializer::WriteString(const CWString& text) {
     m_failed = true;
     return false;
   }
-  BYTE le[4] = {static_cast<BYTE>(count), static_cast<BYTE>(count >> 8), static_cast<BYTE>(count >> 16),
-                static_cast<BYTE>(count >> 24)};
+  BYTE le[4] = {static_cast<BYTE>(count), static_cast<BYTE>(count >> 8),
+                static_cast<BYTE>(count >> 16), static_cast<BYTE>(count >> 24)};
   Append(le, 4);
   BYTE* at = m_block + m_length;
   const wchar_t* s = text.GetString();
@@ -102,7 +103,8 @@ bool CSerializer::ReadString(CWString& text) {
     if (units) {
       wchar_t* out = value.GetBufferSetLength(static_cast<int>(units));
       const BYTE* p = m_block + m_position;
-      for (unsigned i = 0; i < units; ++i) out[i] = static_cast<wchar_t>(p[2 * i] | p[2 * i + 1] << 8);
+      for (unsigned i = 0; i < units; ++i)
+        out[i] = static_cast<wchar_t>(p[2 * i] | p[2 * i + 1] << 8);
       value.ReleaseBufferSetLength(static_cast<int>(units));
     }
     text = std::move(value);

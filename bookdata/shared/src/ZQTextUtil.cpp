@@ -97,7 +97,8 @@ bool DecodeText(const BYTE* bytes, unsigned count, CWString& text, UINT ansiCode
         FromCodePage(CP_UTF8, bytes, count, text);
       }
       CutAtFirstNul(text);
-    } else if (count >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
+    } else if (count >= 2 &&
+               ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
       FromUtf16(bytes, count, bytes[0] == 0xFE, text);
       CutAtFirstNul(text);
       if (!text.IsEmpty() && text[0] == 0xFEFF) text.Delete(0);

@@ -37,8 +37,8 @@ class CRandom {
 // Values that sit on boundaries: zero, sign bits, all ones, the largest positive.
 template <class Unit>
 Unit BoundaryUnit(CRandom& random) {
-  static const uint64_t kValues[] = {0, 1, 0x7F, 0x80, 0xFF, 0x7FFF, 0x8000, 0xFFFF, 0x7FFFFFFF,
-                                     0x80000000u, 0xFFFFFFFFu};
+  static const uint64_t kValues[] = {0,      1,      0x7F,       0x80,        0xFF,       0x7FFF,
+                                     0x8000, 0xFFFF, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu};
   return static_cast<Unit>(kValues[random.Below(sizeof(kValues) / sizeof(kValues[0]))]);
 }
 
@@ -55,7 +55,8 @@ std::string MutateOnce(std::vector<Unit>& data, CRandom& random,
   auto where = [&](const char* kind) { return std::string(kind) + "@" + std::to_string(at); };
   switch (random.Below(tokens.empty() ? 7 : 9)) {
     case 0:
-      if (at < n) data[at] = static_cast<Unit>(data[at] ^ (Unit(1) << random.Below(sizeof(Unit) * 8)));
+      if (at < n)
+        data[at] = static_cast<Unit>(data[at] ^ (Unit(1) << random.Below(sizeof(Unit) * 8)));
       return where("flip");
     case 1:
       if (at < n) data[at] = static_cast<Unit>(random.Next());
