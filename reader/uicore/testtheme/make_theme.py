@@ -303,6 +303,22 @@ def theme_files(variant=""):
                       b"<style id=\"cut\"><render id=\"fill.back;;shade\"/><render id=\";shade\"/></style>"
                       b"<style id=\"later\"><render id=\"shade\"/></style>"
                       b"</styles>")
+    # The control model's files: its own style file (root "style", so the base library's
+    # style.xml cannot feed it), skins for the tests' drawn skin, and a layout.
+    f["bkstyle.xml"] = ("<style>"
+                        "<class name=\"frame\" crbg=\"F0F0F0\" margin=\"8\"/>"
+                        "<class name=\"cell\" crbg=\"%s\"/>"
+                        "<class name=\"skinned\" skin=\"button\"/>"
+                        "</style>" % ("0000FF" if variant else "FF0000")).encode("ascii")
+    f["bkskin.xml"] = (b"<skins><testskin name=\"button\" color=\"00FF00\" hover=\"FFFF00\"/>"
+                       b"<testskin name=\"button\" color=\"000000\"/><unknown name=\"x\"/></skins>")
+    f["layouts/bkview.xml"] = (b"<div class=\"frame\" id=\"1\">"
+                               b"<ctl id=\"2\" class=\"cell\" pos=\"0,0,60,40\"/>"
+                               b"<ctl id=\"3\" class=\"skinned\" pos=\"-60,0,-0,40\"/>"
+                               b"<nothing id=\"4\"/>"
+                               b"<div id=\"5\" pos=\"0,-40,-0,-0\" crbg=\"000080\">"
+                               b"<ctl id=\"6\" pos=\"|-10,|-10,|10,|10\" crbg=\"FFFFFF\"/></div>"
+                               b"</div>")
     f["pictures/strip.png"] = strip_png()
     f["pictures/panel.png"] = panel_png()
     f["pictures/background.png"] = background_png()

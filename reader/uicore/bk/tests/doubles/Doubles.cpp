@@ -1,6 +1,7 @@
 #include "Doubles.h"
 
 #include "glint/TinyXml.h"
+#include "bk/BkPools.h"
 #include "kit/Gdi.h"
 
 namespace bktest {
@@ -21,6 +22,23 @@ void CTestSkin::Draw(HDC dc, int left, int top, int right, int bottom, uint32_t 
 void CTestPanel::OnChildCreated(Glint::IXmlElement* element, CBkWnd* control) {
   seenTags.push_back(element && element->Name() ? element->Name() : "");
   seenControls.push_back(control);
+}
+
+int LoadTestSkinXml(Glint::IXml* xml, const std::wstring& path) {
+  if (!xml || !xml->LoadFile(path)) return 0;
+  Glint::IXmlElement* root = xml->RootElement();
+  if (!root || !IsAttributeName("skins", root->Name())) return 0;
+  ClearSkinPool();
+  for (Glint::IXmlElement* e = root->FirstChildElement("testskin"); e;
+       e = e->NextSiblingElement("testskin")) {
+    const char* name = e->Attribute("name");
+    const char* color = e->Attribute("color");
+    const char* hover = e->Attribute("hover");
+    if (!name || !color) continue;
+    GetSkinPool().Insert(name, new CTestSkin(ParseHexColor(color),
+                                             hover ? ParseHexColor(hover) : CLR_INVALID));
+  }
+  return 1;
 }
 
 void RegisterTestCreators() {

@@ -182,6 +182,11 @@ class CTestPanel : public CBkPanel {
   std::vector<CBkWnd*> seenControls;
 };
 
+// The skins of a theme's "bkskin.xml" for the drawn test skin (root "skins", children
+// "testskin" with name, color and hover): the pool is emptied and refilled, the first skin of a
+// name staying. 0 when the file cannot be read or has another root (the pool is left alone).
+int LoadTestSkinXml(Glint::IXml* xml, const std::wstring& path);
+
 // Registers the creators of the test classes once per process: "ctl", "text", "pan", "div".
 void RegisterTestCreators();
 
