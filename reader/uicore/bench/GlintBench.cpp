@@ -80,8 +80,10 @@ const int kWidth = 1920, kHeight = 1080;
 // Smooth gradients, like a skin or a background drawn for the theme; with grain, like a
 // photograph (which PNG compresses far less, so inflating and unfiltering take longer).
 unsigned char Sample(int x, int y, int c, bool grainy = true) {
-  if (!grainy) return static_cast<unsigned char>((x * (c + 1) + y * (3 - c) + ((x * 7 + y * 13) % 17)) & 255);
-  unsigned hash = static_cast<unsigned>(x) * 2654435761u ^ static_cast<unsigned>(y) * 40503u ^ static_cast<unsigned>(c) * 977u;
+  if (!grainy)
+    return static_cast<unsigned char>((x * (c + 1) + y * (3 - c) + ((x * 7 + y * 13) % 17)) & 255);
+  unsigned hash = static_cast<unsigned>(x) * 2654435761u ^ static_cast<unsigned>(y) * 40503u ^
+                  static_cast<unsigned>(c) * 977u;
   hash ^= hash >> 13;
   hash *= 0x5bd1e995u;
   int grain = static_cast<int>((hash >> 24) & 15) - 8;
@@ -110,7 +112,9 @@ std::string MakePng(bool grainy) {
   std::vector<unsigned char> row(kWidth * 4);
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x)
-      for (int c = 0; c < 4; ++c) row[x * 4 + c] = c == 3 ? static_cast<unsigned char>(128 + (x & 127)) : Sample(x, y, c, grainy);
+      for (int c = 0; c < 4; ++c)
+        row[x * 4 + c] =
+            c == 3 ? static_cast<unsigned char>(128 + (x & 127)) : Sample(x, y, c, grainy);
     png_write_row(png, row.data());
   }
   png_write_end(png, nullptr);
@@ -153,7 +157,8 @@ std::string MakeJpeg() {
 int main() {
   std::wstring folder = Folder() + L"\\folder";
   std::wstring zip = Folder() + L"\\zip";
-  if (::GetFileAttributesW((folder + L"\\default\\images.xml").c_str()) == INVALID_FILE_ATTRIBUTES) {
+  if (::GetFileAttributesW((folder + L"\\default\\images.xml").c_str()) ==
+      INVALID_FILE_ATTRIBUTES) {
     std::printf("generated bench theme not found under %ls\n", Folder().c_str());
     return 1;
   }
@@ -196,18 +201,23 @@ int main() {
   line("theme load + every picture decoded, folder", folderDecoded, "");
   line("theme load + every picture decoded, zip", zipDecoded, "");
   char what[80];
-  std::snprintf(what, sizeof what, "PNG decode 1920x1080 RGBA smooth (%u KiB)", static_cast<unsigned>(smooth.size() / 1024));
+  std::snprintf(what, sizeof what, "PNG decode 1920x1080 RGBA smooth (%u KiB)",
+                static_cast<unsigned>(smooth.size() / 1024));
   line(what, smoothDecode, "40");
-  std::snprintf(what, sizeof what, "PNG decode 1920x1080 RGBA grainy (%u KiB)", static_cast<unsigned>(png.size() / 1024));
+  std::snprintf(what, sizeof what, "PNG decode 1920x1080 RGBA grainy (%u KiB)",
+                static_cast<unsigned>(png.size() / 1024));
   line(what, pngDecode, "40");
-  std::snprintf(what, sizeof what, "JPEG decode 1920x1080 (%u KiB)", static_cast<unsigned>(jpeg.size() / 1024));
+  std::snprintf(what, sizeof what, "JPEG decode 1920x1080 (%u KiB)",
+                static_cast<unsigned>(jpeg.size() / 1024));
   line(what, jpegDecode, "40");
   std::printf("peak working set of the process: %u KiB%s\n",
-              static_cast<unsigned>(memory.PeakWorkingSetSize / 1024), decoded ? "" : " (a decode failed!)");
-  std::printf("glint_bench theme_folder_ms=%.2f theme_zip_ms=%.2f theme_folder_decoded_ms=%.2f "
-              "theme_zip_decoded_ms=%.2f png_1080p_smooth_ms=%.2f png_1080p_grainy_ms=%.2f "
-              "jpeg_1080p_ms=%.2f peak_ws_kib=%u\n",
-              folderLoad.warm, zipLoad.warm, folderDecoded.warm, zipDecoded.warm, smoothDecode.warm, pngDecode.warm,
-              jpegDecode.warm, static_cast<unsigned>(memory.PeakWorkingSetSize / 1024));
+              static_cast<unsigned>(memory.PeakWorkingSetSize / 1024),
+              decoded ? "" : " (a decode failed!)");
+  std::printf(
+      "glint_bench theme_folder_ms=%.2f theme_zip_ms=%.2f theme_folder_decoded_ms=%.2f "
+      "theme_zip_decoded_ms=%.2f png_1080p_smooth_ms=%.2f png_1080p_grainy_ms=%.2f "
+      "jpeg_1080p_ms=%.2f peak_ws_kib=%u\n",
+      folderLoad.warm, zipLoad.warm, folderDecoded.warm, zipDecoded.warm, smoothDecode.warm,
+      pngDecode.warm, jpegDecode.warm, static_cast<unsigned>(memory.PeakWorkingSetSize / 1024));
   return decoded ? 0 : 1;
 }

@@ -169,7 +169,8 @@ void JpegSkip(j_decompress_ptr info, long count) {
   manager->bytes_in_buffer -= static_cast<size_t>(count);
 }
 
-HBITMAP DecodeJpegSteps(jpeg_decompress_struct* info, HBITMAP* made, std::vector<unsigned char>* row) {
+HBITMAP DecodeJpegSteps(jpeg_decompress_struct* info, HBITMAP* made,
+                        std::vector<unsigned char>* row) {
   jpeg_read_header(info, TRUE);
   if (info->image_width == 0 || info->image_height == 0 ||
       info->image_width > static_cast<JDIMENSION>(kMaxDibSide) ||

@@ -55,7 +55,8 @@ bool TextureGdi::LoadTexture(const std::string& file, bool force) {
   std::string path = (config ? config->themeFolder : std::string()) + file;
   const char* extension = ::PathFindExtensionA(file.c_str());
   std::wstring widePath = Utf8ToWide(path);
-  const ZipResEntry* entry = ZipResMgr::Instance() ? ZipResMgr::Instance()->Find(widePath) : nullptr;
+  const ZipResEntry* entry =
+      ZipResMgr::Instance() ? ZipResMgr::Instance()->Find(widePath) : nullptr;
   HBITMAP made = nullptr;
   if (std::strcmp(extension, ".png") == 0) {
     made = entry ? DecodePngMemory(entry->data.get(), entry->size) : DecodePngFile(widePath);
@@ -125,8 +126,7 @@ Gdiplus::Bitmap* TextureGdi::GetSubBitmap(int x, int y, int w, int h) {
       static_cast<UINT>(h) == m_gdipBitmap->GetHeight()) {
     cut = m_gdipBitmap.get();
   } else if (w > 0 && h > 0) {
-    std::unique_ptr<Gdiplus::Bitmap> copy(
-        m_gdipBitmap->Clone(x, y, w, h, PixelFormat32bppARGB));
+    std::unique_ptr<Gdiplus::Bitmap> copy(m_gdipBitmap->Clone(x, y, w, h, PixelFormat32bppARGB));
     if (copy && copy->GetLastStatus() == Gdiplus::Ok) {
       cut = copy.get();
       m_cuts.push_back(std::move(copy));
@@ -250,7 +250,8 @@ void LoadImageElement(ImageRegistry& registry, IXmlElement* element) {
   ApplyAttributes(element, *image);
   Texture* used = registry.RegisterTexture(std::move(texture));
   image->SetTexture(used);
-  for (IXmlElement* sub = element->FirstChildElement("sub"); sub; sub = sub->NextSiblingElement("sub")) {
+  for (IXmlElement* sub = element->FirstChildElement("sub"); sub;
+       sub = sub->NextSiblingElement("sub")) {
     std::unique_ptr<Image> part = MakeImage();
     ApplyAttributes(sub, *part);
     part->SetTexture(used);
@@ -272,7 +273,8 @@ void LoadImageListElement(ImageRegistry& registry, IXmlElement* element) {
                       ? registry.KeepUnregistered(std::move(texture))
                       : registry.RegisterTexture(std::move(texture));
   image->SetTexture(used);
-  for (IXmlElement* sub = element->FirstChildElement("sub"); sub; sub = sub->NextSiblingElement("sub")) {
+  for (IXmlElement* sub = element->FirstChildElement("sub"); sub;
+       sub = sub->NextSiblingElement("sub")) {
     std::unique_ptr<Image> part = MakeImage();
     ApplyAttributes(sub, *part);
     unsigned int index = UnsignedAttribute(sub, "index");

@@ -56,8 +56,7 @@ void MonitorUtils::Maximize(HWND window) {
   m_restore = empty ? m_default : rect;
   ::SetWindowLongW(window, GWL_STYLE, ::GetWindowLongW(window, GWL_STYLE) | WS_MAXIMIZE);
   ::SetWindowPos(window, nullptr, work.left, work.top, work.right - work.left,
-                 work.bottom - work.top,
-                 SWP_NOZORDER | (empty ? SWP_HIDEWINDOW : SWP_SHOWWINDOW));
+                 work.bottom - work.top, SWP_NOZORDER | (empty ? SWP_HIDEWINDOW : SWP_SHOWWINDOW));
   HWND owner = ::GetWindow(window, GW_OWNER);
   if (empty && owner) CenterWindow(owner, window);
 }

@@ -54,17 +54,28 @@ const P& As(const Property& property) {
 
 std::string PropertyToText(const Property& property) {
   switch (property.TypeId()) {
-    case kPropBool: return As<BoolProperty>(property).Get() ? "true" : "false";
-    case kPropChar: return Format("%d", As<CharProperty>(property).Get());
-    case kPropShort: return Format("%d", As<ShortProperty>(property).Get());
-    case kPropInt: return Format("%d", As<IntProperty>(property).Get());
-    case kPropUChar: return Format("%u", As<UCharProperty>(property).Get());
-    case kPropUShort: return Format("%u", As<UShortProperty>(property).Get());
-    case kPropUInt: return Format("%u", As<UIntProperty>(property).Get());
-    case kPropFloat: return Format("%g", As<FloatProperty>(property).Get());
-    case kPropString: return As<StringProperty>(property).Get();
-    case kPropWString: return WideToUtf8(As<WStringProperty>(property).Get());
-    case kPropEnum: return Format("%u", As<Properties::PropertyEnum>(property).Get());
+    case kPropBool:
+      return As<BoolProperty>(property).Get() ? "true" : "false";
+    case kPropChar:
+      return Format("%d", As<CharProperty>(property).Get());
+    case kPropShort:
+      return Format("%d", As<ShortProperty>(property).Get());
+    case kPropInt:
+      return Format("%d", As<IntProperty>(property).Get());
+    case kPropUChar:
+      return Format("%u", As<UCharProperty>(property).Get());
+    case kPropUShort:
+      return Format("%u", As<UShortProperty>(property).Get());
+    case kPropUInt:
+      return Format("%u", As<UIntProperty>(property).Get());
+    case kPropFloat:
+      return Format("%g", As<FloatProperty>(property).Get());
+    case kPropString:
+      return As<StringProperty>(property).Get();
+    case kPropWString:
+      return WideToUtf8(As<WStringProperty>(property).Get());
+    case kPropEnum:
+      return Format("%u", As<Properties::PropertyEnum>(property).Get());
     case kPropRect: {
       RectT<int> r = As<RectProperty>(property).Get();
       return Format("l:%d,t:%d,r:%d,b:%d", r.left, r.top, r.right, r.bottom);
@@ -78,25 +89,39 @@ void PropertyFromText(Property& property, const std::string& text) {
     case kPropBool:
       As<BoolProperty>(property).Set(text == "true" || text == "True" || text == "1");
       break;
-    case kPropChar: As<CharProperty>(property).Set(static_cast<char>(ScanInt(text))); break;
-    case kPropShort: As<ShortProperty>(property).Set(static_cast<short>(ScanInt(text))); break;
-    case kPropInt: As<IntProperty>(property).Set(ScanInt(text)); break;
+    case kPropChar:
+      As<CharProperty>(property).Set(static_cast<char>(ScanInt(text)));
+      break;
+    case kPropShort:
+      As<ShortProperty>(property).Set(static_cast<short>(ScanInt(text)));
+      break;
+    case kPropInt:
+      As<IntProperty>(property).Set(ScanInt(text));
+      break;
     case kPropUChar:
       As<UCharProperty>(property).Set(static_cast<unsigned char>(ScanUnsigned(text)));
       break;
     case kPropUShort:
       As<UShortProperty>(property).Set(static_cast<unsigned short>(ScanUnsigned(text)));
       break;
-    case kPropUInt: As<UIntProperty>(property).Set(ScanUnsigned(text)); break;
+    case kPropUInt:
+      As<UIntProperty>(property).Set(ScanUnsigned(text));
+      break;
     case kPropFloat: {
       float value = 0;
       if (std::sscanf(text.c_str(), "%g", &value) != 1) value = 0;
       As<FloatProperty>(property).Set(value);
       break;
     }
-    case kPropString: As<StringProperty>(property).Set(text); break;
-    case kPropWString: As<WStringProperty>(property).Set(Utf8ToWide(text)); break;
-    case kPropEnum: As<Properties::PropertyEnum>(property).SetByName(text); break;
+    case kPropString:
+      As<StringProperty>(property).Set(text);
+      break;
+    case kPropWString:
+      As<WStringProperty>(property).Set(Utf8ToWide(text));
+      break;
+    case kPropEnum:
+      As<Properties::PropertyEnum>(property).SetByName(text);
+      break;
     case kPropRect: {
       RectT<int> r;
       std::sscanf(text.c_str(), "l:%d,t:%d,r:%d,b:%d", &r.left, &r.top, &r.right, &r.bottom);

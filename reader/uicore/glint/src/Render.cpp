@@ -34,9 +34,7 @@ void RenderColor::InitProperties() {
 
 namespace {
 
-COLORREF ToColorRef(const Color* color) {
-  return RGB(color->Red(), color->Green(), color->Blue());
-}
+COLORREF ToColorRef(const Color* color) { return RGB(color->Red(), color->Green(), color->Blue()); }
 
 Gdiplus::Color ToGdiplus(const Color* color) {
   return Gdiplus::Color(color->Alpha(), color->Red(), color->Green(), color->Blue());
@@ -63,10 +61,10 @@ void RenderColor::Draw(HDC dc, const RECT& rect) {
     graphics.FillRectangle(&brush, area);
     return;
   }
-  Gdiplus::LinearGradientBrush brush(
-      area, ToGdiplus(m_colors.front()), ToGdiplus(m_colors.back()),
-      GradientMode() == kVert ? Gdiplus::LinearGradientModeVertical
-                              : Gdiplus::LinearGradientModeHorizontal);
+  Gdiplus::LinearGradientBrush brush(area, ToGdiplus(m_colors.front()), ToGdiplus(m_colors.back()),
+                                     GradientMode() == kVert
+                                         ? Gdiplus::LinearGradientModeVertical
+                                         : Gdiplus::LinearGradientModeHorizontal);
   graphics.FillRectangle(&brush, area);
 }
 
@@ -95,11 +93,12 @@ void RenderImage::Draw(HDC dc, const RECT& rect) {
   if (!piece) return;
   Gdiplus::Graphics graphics(dc);
   Gdiplus::ImageAttributes attributes;
-  Gdiplus::ColorMatrix matrix = {{{1, 0, 0, 0, 0},
-                                  {0, 1, 0, 0, 0},
-                                  {0, 0, 1, 0, 0},
-                                  {0, 0, 0, static_cast<Gdiplus::REAL>(Alpha() > 255 ? 255 : Alpha()) / 255, 0},
-                                  {0, 0, 0, 0, 1}}};
+  Gdiplus::ColorMatrix matrix = {
+      {{1, 0, 0, 0, 0},
+       {0, 1, 0, 0, 0},
+       {0, 0, 1, 0, 0},
+       {0, 0, 0, static_cast<Gdiplus::REAL>(Alpha() > 255 ? 255 : Alpha()) / 255, 0},
+       {0, 0, 0, 0, 1}}};
   attributes.SetColorMatrix(&matrix);
   int w = static_cast<int>(piece->GetWidth());
   int h = static_cast<int>(piece->GetHeight());
@@ -108,13 +107,15 @@ void RenderImage::Draw(HDC dc, const RECT& rect) {
                        Gdiplus::UnitPixel, &attributes);
   } else if (Style() == kTile) {
     Gdiplus::TextureBrush brush(piece);
-    brush.TranslateTransform(static_cast<Gdiplus::REAL>(rect.left), static_cast<Gdiplus::REAL>(rect.top));
+    brush.TranslateTransform(static_cast<Gdiplus::REAL>(rect.left),
+                             static_cast<Gdiplus::REAL>(rect.top));
     graphics.FillRectangle(&brush, static_cast<INT>(rect.left), static_cast<INT>(rect.top),
-                           static_cast<INT>(rect.right - rect.left), static_cast<INT>(rect.bottom - rect.top));
+                           static_cast<INT>(rect.right - rect.left),
+                           static_cast<INT>(rect.bottom - rect.top));
   } else {
-    graphics.DrawImage(piece,
-                       Gdiplus::Rect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top),
-                       0, 0, w, h, Gdiplus::UnitPixel, &attributes);
+    graphics.DrawImage(
+        piece, Gdiplus::Rect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top),
+        0, 0, w, h, Gdiplus::UnitPixel, &attributes);
   }
 }
 

@@ -51,7 +51,8 @@ std::string ReplaceAll(const std::string& text, const std::string& find, const s
   return ReplaceAllT(text, find, with);
 }
 
-std::wstring ReplaceAll(const std::wstring& text, const std::wstring& find, const std::wstring& with) {
+std::wstring ReplaceAll(const std::wstring& text, const std::wstring& find,
+                        const std::wstring& with) {
   return ReplaceAllT(text, find, with);
 }
 

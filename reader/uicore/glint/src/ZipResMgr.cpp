@@ -51,8 +51,7 @@ bool ThemeZipReader::Open(const std::wstring& path) {
   if (!::GetFileSizeEx(m_file.Get(), &size) || size.QuadPart < kEndSize) return Close(), false;
   m_fileSize = static_cast<uint64_t>(size.QuadPart);
   // The end record is not searched for: an archive with a comment is not one of ours.
-  if (!ReadAt(m_fileSize - kEndSize, m_endRecord, kEndSize) ||
-      Read32(m_endRecord) != kEndSignature)
+  if (!ReadAt(m_fileSize - kEndSize, m_endRecord, kEndSize) || Read32(m_endRecord) != kEndSignature)
     return Close(), false;
   uint32_t count = Read16(m_endRecord + 8);
   uint32_t directorySize = Read32(m_endRecord + 12);
@@ -65,8 +64,8 @@ bool ThemeZipReader::Open(const std::wstring& path) {
     if (directorySize - at < kDirectoryEntrySize) return Close(), false;
     const unsigned char* entry = m_directory.data() + at;
     if (Read32(entry) != kDirectorySignature) return Close(), false;
-    uint32_t length = kDirectoryEntrySize + Read16(entry + 28) + Read16(entry + 30) +
-                      Read16(entry + 32);
+    uint32_t length =
+        kDirectoryEntrySize + Read16(entry + 28) + Read16(entry + 30) + Read16(entry + 32);
     if (length > directorySize - at) return Close(), false;
     m_entries.push_back(entry);
     at += length;
@@ -139,7 +138,8 @@ std::wstring ZipResMgr::NormalizePath(const std::wstring& path) {
   for (wchar_t& c : text)
     if (c == L'/') c = L'\\';
   // A network path keeps its leading pair of backslashes.
-  std::wstring prefix = text.compare(0, 2, L"\\\\") == 0 ? L"\\\\" : (text.compare(0, 1, L"\\") == 0 ? L"\\" : L"");
+  std::wstring prefix =
+      text.compare(0, 2, L"\\\\") == 0 ? L"\\\\" : (text.compare(0, 1, L"\\") == 0 ? L"\\" : L"");
   std::vector<std::wstring> segments;
   size_t from = 0;
   while (from <= text.size()) {

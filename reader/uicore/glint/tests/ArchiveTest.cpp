@@ -25,17 +25,12 @@ TEST(ThemeArchive, WhichArchivesAreTaken) {
     const wchar_t* file;
     size_t entries;
   } cases[] = {
-      {L"plain.zip", 2},
-      {L"comment.zip", 0},    // the end record is not searched for
-      {L"gap.zip", 0},        // the directory must end where the end record begins
-      {L"n1000.zip", 1000},
-      {L"n1001.zip", 0},
-      {L"truncated.zip", 0},
-      {L"tiny.zip", 0},
-      {L"empty.zip", 0},
-      {L"overrun.zip", 0},    // an entry running past the directory block
-      {L"dirsize.zip", 0},    // a directory larger than the file
-      {L"offset.zip", 1},     // one entry's local header lies past the end
+      {L"plain.zip", 2},    {L"comment.zip", 0},  // the end record is not searched for
+      {L"gap.zip", 0},  // the directory must end where the end record begins
+      {L"n1000.zip", 1000}, {L"n1001.zip", 0},   {L"truncated.zip", 0}, {L"tiny.zip", 0},
+      {L"empty.zip", 0},    {L"overrun.zip", 0},  // an entry running past the directory block
+      {L"dirsize.zip", 0},                        // a directory larger than the file
+      {L"offset.zip", 1},                         // one entry's local header lies past the end
       {L"missing.zip", 0},
   };
   for (const Case& c : cases) {
@@ -66,10 +61,10 @@ TEST(ThemeArchive, RefusedEntriesAreSkippedAndTheOthersLoad) {
       {L"method12.xml", nullptr},
       {L"deflated_descriptor.xml", nullptr},
       {L"corrupt.xml", nullptr},
-      {L"shorter.xml", nullptr},       // inflates to less than announced
-      {L"longer.xml", nullptr},        // to more
-      {L"huge.xml", nullptr},          // announces more than the cap
-      {L"beyond.xml", nullptr},        // data past the end of the file
+      {L"shorter.xml", nullptr},  // inflates to less than announced
+      {L"longer.xml", nullptr},   // to more
+      {L"huge.xml", nullptr},     // announces more than the cap
+      {L"beyond.xml", nullptr},   // data past the end of the file
       {L"stored_mismatch.xml", nullptr},
   };
   for (const Case& c : cases) {
@@ -104,11 +99,11 @@ TEST(ThemeArchive, KeysAndLookUpsNormalisedByWholeSegments) {
       {root + L"\\.\\default\\.\\dot.xml", "<dot/>"},
       {root + L"\\default\\x\\..\\up.xml", "<up/>"},
       {root + L"\\default\\sub\\..\\up.xml", "<up/>"},
-      {root + L"\\default\\sub.up.xml", nullptr},        // never "a\.b" from "a\..\b"
-      {root + L"\\default\\dup.xml", "<first/>"},        // the first of three keys stays
-      {root + L"\\default\\case.xml", nullptr},          // keys are case-sensitive
+      {root + L"\\default\\sub.up.xml", nullptr},  // never "a\.b" from "a\..\b"
+      {root + L"\\default\\dup.xml", "<first/>"},  // the first of three keys stays
+      {root + L"\\default\\case.xml", nullptr},    // keys are case-sensitive
       {root + L"\\default\\Case.xml", "<case/>"},
-      {root + L"\\..\\escape.xml", nullptr},             // names that climb out are skipped
+      {root + L"\\..\\escape.xml", nullptr},  // names that climb out are skipped
       {root + L"\\escape.xml", nullptr},
       {root + L"\\..\\escape2.xml", nullptr},
       {root + L"\\rooted.xml", nullptr},
@@ -130,14 +125,10 @@ TEST(ThemeArchive, NormalisePath) {
     const wchar_t* in;
     const wchar_t* out;
   } cases[] = {
-      {L"C:\\a\\..\\b", L"C:\\b"},
-      {L"C:/a//b/./c", L"C:\\a\\b\\c"},
-      {L"a\\.\\.\\b\\", L"a\\b"},
-      {L"..\\a", L"..\\a"},
-      {L"a\\..\\..\\b", L"..\\b"},
-      {L"\\\\server\\share\\x", L"\\\\server\\share\\x"},
-      {L"x.\\y", L"x.\\y"},
-      {L"", L""},
+      {L"C:\\a\\..\\b", L"C:\\b"}, {L"C:/a//b/./c", L"C:\\a\\b\\c"},
+      {L"a\\.\\.\\b\\", L"a\\b"},  {L"..\\a", L"..\\a"},
+      {L"a\\..\\..\\b", L"..\\b"}, {L"\\\\server\\share\\x", L"\\\\server\\share\\x"},
+      {L"x.\\y", L"x.\\y"},        {L"", L""},
   };
   for (const Case& c : cases) EXPECT_EQ(c.out, ZipResMgr::NormalizePath(c.in)) << c.in;
 }

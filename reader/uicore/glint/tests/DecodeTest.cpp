@@ -87,7 +87,8 @@ TEST(DecodePng, PixelFormatsComeOutAsBgrOrPremultipliedBgra) {
     EXPECT_TRUE(dib.topDown) << c.file;
     EXPECT_EQ(static_cast<int>(c.firstRow.size()), dib.width) << c.file;
     for (size_t x = 0; x < c.firstRow.size(); ++x)
-      EXPECT_EQ(Show(c.firstRow[x]), Show(dib.Pixel(static_cast<int>(x), 0))) << c.file << " x=" << x;
+      EXPECT_EQ(Show(c.firstRow[x]), Show(dib.Pixel(static_cast<int>(x), 0)))
+          << c.file << " x=" << x;
   }
 }
 
@@ -133,7 +134,8 @@ TEST(DecodePng, FromFiles) {
   EXPECT_EQ(nullptr, Glint::DecodeJpegFile(Pictures() + L"\\missing.jpg"));
 }
 
-void ExpectNear(const std::vector<int>& want, const std::vector<int>& got, const std::string& what) {
+void ExpectNear(const std::vector<int>& want, const std::vector<int>& got,
+                const std::string& what) {
   ASSERT_EQ(want.size(), got.size()) << what;
   for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(want[i], got[i], 4) << what << " byte " << i;
 }
@@ -164,7 +166,9 @@ TEST(DecodeJpeg, ColourGrayAndInkComeOutAsBgr) {
     EXPECT_EQ(12, dib.stride) << c.what;  // 9 bytes a row, padded to 12
     EXPECT_TRUE(dib.topDown) << c.what;
     for (int y = 0; y < 2; ++y)
-      for (int x = 0; x < 3; ++x) ExpectNear(c.bgr, dib.Pixel(x, y), std::string(c.what) + " at " + std::to_string(x) + "," + std::to_string(y));
+      for (int x = 0; x < 3; ++x)
+        ExpectNear(c.bgr, dib.Pixel(x, y),
+                   std::string(c.what) + " at " + std::to_string(x) + "," + std::to_string(y));
   }
 }
 
@@ -208,13 +212,14 @@ TEST(Dib32, EmptyBottomUpBitmapsWithinTheCaps) {
     bool fits;
     size_t stride;
   } cases[] = {
-      {3, 1, 3, true, 12},      {1920, 1080, 4, true, 7680}, {8192, 8192, 4, true, 32768},
-      {8192, 8193, 4, false, 0}, {16385, 1, 3, false, 0},    {1, 16385, 3, false, 0},
+      {3, 1, 3, true, 12},       {1920, 1080, 4, true, 7680}, {8192, 8192, 4, true, 32768},
+      {8192, 8193, 4, false, 0}, {16385, 1, 3, false, 0},     {1, 16385, 3, false, 0},
       {0, 1, 4, false, 0},       {-5, 5, 4, false, 0},        {0x7FFFFFFF, 0x7FFFFFFF, 4, false, 0},
   };
   for (const Case& c : cases) {
     size_t stride = 0;
-    EXPECT_EQ(c.fits, Glint::DibStride(c.width, c.height, c.bytes, &stride)) << c.width << "x" << c.height;
+    EXPECT_EQ(c.fits, Glint::DibStride(c.width, c.height, c.bytes, &stride))
+        << c.width << "x" << c.height;
     if (c.fits) {
       EXPECT_EQ(c.stride, stride) << c.width;
     }

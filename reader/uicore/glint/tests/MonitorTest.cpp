@@ -65,12 +65,13 @@ TEST_F(Placement, CenterWindowKeepsInsideTheWorkAreaAndAboveZero) {
     POINT expected;
   } cases[] = {
       {{100, 100, 500, 400}, {200, 100}, {200, 200}},   // plain centre
-      {{0, 100, 200, 200}, {400, 300}, {0, 0}},          // larger than its owner at the left edge
+      {{0, 100, 200, 200}, {400, 300}, {0, 0}},         // larger than its owner at the left edge
       {{900, 700, 1000, 760}, {300, 200}, {700, 560}},  // pushed back from the right and bottom
       {{-50, -50, 10, 10}, {100, 100}, {0, 0}},
   };
   for (const Case& c : cases) {
-    HWND owner = Make(c.owner.left, c.owner.top, c.owner.right - c.owner.left, c.owner.bottom - c.owner.top);
+    HWND owner =
+        Make(c.owner.left, c.owner.top, c.owner.right - c.owner.left, c.owner.bottom - c.owner.top);
     HWND window = Make(5, 5, c.size.cx, c.size.cy, owner);
     MonitorUtils utils;
     utils.CenterWindow(owner, window);

@@ -52,15 +52,33 @@ TEST(Properties, TextFormsOfEveryType) {
     const char* text;
     const char* back;
   } cases[] = {
-      {"bool", "true", "true"},     {"bool", "True", "true"},     {"bool", "1", "true"},
-      {"bool", "TRUE", "false"},    {"bool", "yes", "false"},     {"bool", "", "false"},
-      {"char", "65", "65"},         {"char", "300", "44"},        {"short", "-7", "-7"},
-      {"short", "70000", "4464"},   {"int", "-123", "-123"},      {"int", "12abc", "12"},
-      {"int", "abc", "0"},          {"int", "", "0"},             {"uchar", "256", "0"},
-      {"uchar", "255", "255"},      {"ushort", "65537", "1"},     {"uint", "4294967295", "4294967295"},
-      {"uint", "x", "0"},           {"float", "2.5", "2.5"},      {"float", "1e3", "1000"},
-      {"float", "nope", "0"},       {"string", "a b", "a b"},     {"wstring", "\xE4\xB8\xAD", "\xE4\xB8\xAD"},
-      {"enum", "one", "1"},         {"enum", "three", "2"},       {"enum", "1", "2"},
+      {"bool", "true", "true"},
+      {"bool", "True", "true"},
+      {"bool", "1", "true"},
+      {"bool", "TRUE", "false"},
+      {"bool", "yes", "false"},
+      {"bool", "", "false"},
+      {"char", "65", "65"},
+      {"char", "300", "44"},
+      {"short", "-7", "-7"},
+      {"short", "70000", "4464"},
+      {"int", "-123", "-123"},
+      {"int", "12abc", "12"},
+      {"int", "abc", "0"},
+      {"int", "", "0"},
+      {"uchar", "256", "0"},
+      {"uchar", "255", "255"},
+      {"ushort", "65537", "1"},
+      {"uint", "4294967295", "4294967295"},
+      {"uint", "x", "0"},
+      {"float", "2.5", "2.5"},
+      {"float", "1e3", "1000"},
+      {"float", "nope", "0"},
+      {"string", "a b", "a b"},
+      {"wstring", "\xE4\xB8\xAD", "\xE4\xB8\xAD"},
+      {"enum", "one", "1"},
+      {"enum", "three", "2"},
+      {"enum", "1", "2"},
       {"rect", "l:1,t:2,r:3,b:4", "l:1,t:2,r:3,b:4"},
       {"rect", "l:1,t:2", "l:1,t:2,r:0,b:0"},
       {"rect", "junk", "l:0,t:0,r:0,b:0"},
@@ -74,8 +92,8 @@ TEST(Properties, TextFormsOfEveryType) {
 
 TEST(Properties, TypeIdsAndUndeclaredNames) {
   AllTypes set;
-  const char* names[] = {"bool", "char", "short", "int", "uchar", "ushort",
-                         "uint", "float", "string", "wstring", "enum", "rect"};
+  const char* names[] = {"bool", "char",  "short",  "int",     "uchar", "ushort",
+                         "uint", "float", "string", "wstring", "enum",  "rect"};
   for (int i = 0; i < 12; ++i) EXPECT_EQ(i + 1, set.FindProperty(names[i])->TypeId()) << names[i];
   EXPECT_EQ("5", set.GetProperty("int"));  // the first declaration stays
   set.SetProperty("missing", "1");
@@ -93,12 +111,12 @@ TEST(Resources, ColorsFromTheirAttributes) {
   glinttest::GlintSession session;
   glinttest::TempFolder folder;
   std::wstring path = folder.Write(L"color.xml",
-      "<colors>"
-      "<color id=\"plain\" red=\"1\" green=\"2\" blue=\"3\"/>"
-      "<color id=\"wrap\" alpha=\"256\" red=\"255\"/>"
-      "<color id=\"plain\" red=\"200\"/>"
-      "<other id=\"skipped\"/>"
-      "</colors>");
+                                   "<colors>"
+                                   "<color id=\"plain\" red=\"1\" green=\"2\" blue=\"3\"/>"
+                                   "<color id=\"wrap\" alpha=\"256\" red=\"255\"/>"
+                                   "<color id=\"plain\" red=\"200\"/>"
+                                   "<other id=\"skipped\"/>"
+                                   "</colors>");
   EXPECT_TRUE(LoadColorXml(path));
   EXPECT_EQ(2u, ColorRegistry::Instance()->Count());
   ColorGdi* plain = static_cast<ColorGdi*>(FindColor("plain"));
@@ -115,9 +133,12 @@ TEST(Resources, ColorsFromTheirAttributes) {
 TEST(Resources, BadFilesLeaveTheRegistryAsItWas) {
   glinttest::GlintSession session;
   glinttest::TempFolder folder;
-  ASSERT_TRUE(LoadColorXml(folder.Write(L"first.xml", "<colors><color id=\"a\" red=\"9\"/></colors>")));
-  ASSERT_TRUE(LoadStringXml(folder.Write(L"s.xml", "<stringmap><string id=\"k\">v</string></stringmap>")));
-  const wchar_t* bad[] = {L"<colors><color id=\"b\"></colors>", L"<colours><color id=\"b\"/></colours>", L""};
+  ASSERT_TRUE(
+      LoadColorXml(folder.Write(L"first.xml", "<colors><color id=\"a\" red=\"9\"/></colors>")));
+  ASSERT_TRUE(
+      LoadStringXml(folder.Write(L"s.xml", "<stringmap><string id=\"k\">v</string></stringmap>")));
+  const wchar_t* bad[] = {L"<colors><color id=\"b\"></colors>",
+                          L"<colours><color id=\"b\"/></colours>", L""};
   int i = 0;
   for (const wchar_t* text : bad) {
     std::wstring name = L"bad" + std::to_wstring(i++) + L".xml";
@@ -135,7 +156,8 @@ TEST(Resources, BadFilesLeaveTheRegistryAsItWas) {
 TEST(Resources, StringTableFromItsOwnRootOnly) {
   glinttest::GlintSession session;
   glinttest::TempFolder folder;
-  EXPECT_TRUE(LoadStringXml(folder.Write(L"a.xml",
+  EXPECT_TRUE(LoadStringXml(folder.Write(
+      L"a.xml",
       "<stringmap><string id=\"hello\">\xE4\xBD\xA0\xE5\xA5\xBD</string><string id=\"\">x</string>"
       "<string>y</string><string id=\"empty\"/><string id=\"hello\">again</string></stringmap>")));
   EXPECT_EQ(L"again", *FindGlintString("hello"));  // a later string replaces the text
@@ -145,20 +167,23 @@ TEST(Resources, StringTableFromItsOwnRootOnly) {
   EXPECT_FALSE(LoadStringXml(folder.Write(L"b.xml", "<string><item id=\"x\">y</item></string>")));
   EXPECT_EQ(nullptr, FindGlintString("x"));
   // A new table replaces the old one.
-  EXPECT_TRUE(LoadStringXml(folder.Write(L"c.xml", "<stringmap><string id=\"z\">1</string></stringmap>")));
+  EXPECT_TRUE(
+      LoadStringXml(folder.Write(L"c.xml", "<stringmap><string id=\"z\">1</string></stringmap>")));
   EXPECT_EQ(nullptr, FindGlintString("hello"));
 }
 
 TEST(Resources, FontsFallBackToTheDefaultOnlyWhenItIsValid) {
   glinttest::GlintSession session;
   glinttest::TempFolder folder;
-  EXPECT_TRUE(LoadFontXml(folder.Write(L"font.xml",
-      "<fonts default=\"main\">"
-      "<font id=\"early\" facename=\"No Such Face Anywhere\"/>"
-      "<font id=\"main\" facename=\"Tahoma\" size=\"14\" bold=\"true\"/>"
-      "<font id=\"late\" facename=\"Another Missing Face\" size=\"abc\" italic=\"1\" underline=\"True\"/>"
-      "<font id=\"main\" facename=\"Courier New\"/>"
-      "</fonts>")));
+  EXPECT_TRUE(
+      LoadFontXml(folder.Write(L"font.xml",
+                               "<fonts default=\"main\">"
+                               "<font id=\"early\" facename=\"No Such Face Anywhere\"/>"
+                               "<font id=\"main\" facename=\"Tahoma\" size=\"14\" bold=\"true\"/>"
+                               "<font id=\"late\" facename=\"Another Missing Face\" size=\"abc\" "
+                               "italic=\"1\" underline=\"True\"/>"
+                               "<font id=\"main\" facename=\"Courier New\"/>"
+                               "</fonts>")));
   Font* main = FindFont("main");
   ASSERT_NE(nullptr, main);
   EXPECT_TRUE(main->IsValid());
@@ -200,9 +225,10 @@ TEST(Resources, FindFontNeverHandsOutARefusedFont) {
   glinttest::GlintSession session;
   glinttest::TempFolder folder;
   // The default itself is refused: neither it nor a refused font is handed out.
-  EXPECT_TRUE(LoadFontXml(folder.Write(L"font.xml",
-      "<fonts default=\"bad\"><font id=\"bad\" facename=\"Missing One\"/>"
-      "<font id=\"worse\" facename=\"Missing Two\"/></fonts>")));
+  EXPECT_TRUE(
+      LoadFontXml(folder.Write(L"font.xml",
+                               "<fonts default=\"bad\"><font id=\"bad\" facename=\"Missing One\"/>"
+                               "<font id=\"worse\" facename=\"Missing Two\"/></fonts>")));
   EXPECT_NE(nullptr, GetDefaultFont());
   EXPECT_FALSE(GetDefaultFont()->IsValid());
   EXPECT_EQ(nullptr, FindFont("bad"));
@@ -262,12 +288,11 @@ TEST(Utils, ConversionsAndReplaceAll) {
     const char *text, *find, *with, *result;
   } cases[] = {
       {"a.b.c", ".", "..", "a..b..c"},  // the replacement is never scanned again
-      {"aaaa", "aa", "a", "aa"},
-      {"xyz", "q", "r", "xyz"},
-      {"", "a", "b", ""},
+      {"aaaa", "aa", "a", "aa"},       {"xyz", "q", "r", "xyz"}, {"", "a", "b", ""},
       {"//a//", "//", "/", "/a/"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.result, ReplaceAll(std::string(c.text), c.find, c.with)) << c.text;
+  for (const Case& c : cases)
+    EXPECT_EQ(c.result, ReplaceAll(std::string(c.text), c.find, c.with)) << c.text;
   EXPECT_EQ(L"a\\b", ReplaceAll(std::wstring(L"a/b"), L"/", L"\\"));
 }
 

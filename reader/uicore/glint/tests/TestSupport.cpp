@@ -16,7 +16,8 @@ TempFolder::TempFolder() {
   wchar_t base[MAX_PATH];
   ::GetTempPathW(MAX_PATH, base);
   wchar_t name[64];
-  std::swprintf(name, 64, L"glint-%lu-%d-%lu", ::GetCurrentProcessId(), ++counter, ::GetTickCount());
+  std::swprintf(name, 64, L"glint-%lu-%d-%lu", ::GetCurrentProcessId(), ++counter,
+                ::GetTickCount());
   m_path = std::wstring(base) + name;
   ::CreateDirectoryW(m_path.c_str(), nullptr);
 }

@@ -54,10 +54,14 @@ TEST_P(ThemeFrom, ImagesCutFromTheirTextures) {
     const char* id;
     RectT<int> rect;
   } cases[] = {
-      {"button.normal", {0, 0, 20, 20}},  {"button.down", {40, 0, 60, 20}},
-      {"button.disabled", {60, 0, 80, 20}}, {"buttons", {0, 0, 80, 20}},
-      {"panel", {0, 0, 32, 32}},           {"panel.corner", {0, 0, 2, 2}},
-      {"panel.again", {2, 2, 30, 30}},     {"background", {0, 0, 64, 48}},
+      {"button.normal", {0, 0, 20, 20}},
+      {"button.down", {40, 0, 60, 20}},
+      {"button.disabled", {60, 0, 80, 20}},
+      {"buttons", {0, 0, 80, 20}},
+      {"panel", {0, 0, 32, 32}},
+      {"panel.corner", {0, 0, 2, 2}},
+      {"panel.again", {2, 2, 30, 30}},
+      {"background", {0, 0, 64, 48}},
   };
   for (const Case& c : cases) {
     Image* image = FindImage(c.id);
@@ -87,7 +91,7 @@ TEST_P(ThemeFrom, SubBitmapsAreCutOnceAndCached) {
   ASSERT_NE(nullptr, piece);
   EXPECT_EQ(piece, strip->GetSubBitmap(40, 0, 20, 20));
   EXPECT_EQ(20u, piece->GetWidth());
-  EXPECT_EQ(0xFF0000FFu, Argb(piece, 0, 0));   // the third block is blue
+  EXPECT_EQ(0xFF0000FFu, Argb(piece, 0, 0));  // the third block is blue
   EXPECT_EQ(0xFF0000FFu, Argb(piece, 19, 19));
   Gdiplus::Bitmap* whole = strip->GetSubBitmap(0, 0, 80, 20);
   ASSERT_NE(nullptr, whole);
@@ -200,15 +204,17 @@ TEST(Theme, ADamagedArchiveLeavesTheFolderToServe) {
 TEST(Theme, JpegTexturesByTheirExactExtension) {
   glinttest::GlintSession session;
   glinttest::TempFolder theme;
-  std::string jpeg = glinttest::EncodeJpeg(8, 4, 3, 2 /* JCS_RGB */, 3 /* JCS_YCbCr */, {0, 0, 250});
+  std::string jpeg =
+      glinttest::EncodeJpeg(8, 4, 3, 2 /* JCS_RGB */, 3 /* JCS_YCbCr */, {0, 0, 250});
   theme.Write(L"a.jpg", jpeg);
   theme.Write(L"b.jpeg", jpeg);
   theme.Write(L"c.JPG", jpeg);
   theme.Write(L"d.gif", jpeg);
   GlintConfig::Instance()->themeFolder = WideToUtf8(theme.Path() + L"\\");
-  ASSERT_TRUE(LoadImagesXml(theme.Write(L"images.xml",
-      "<images><image id=\"a\" file=\"a.jpg\"/><image id=\"b\" file=\"b.jpeg\"/>"
-      "<image id=\"c\" file=\"c.JPG\"/><image id=\"d\" file=\"d.gif\"/></images>")));
+  ASSERT_TRUE(LoadImagesXml(
+      theme.Write(L"images.xml",
+                  "<images><image id=\"a\" file=\"a.jpg\"/><image id=\"b\" file=\"b.jpeg\"/>"
+                  "<image id=\"c\" file=\"c.JPG\"/><image id=\"d\" file=\"d.gif\"/></images>")));
   for (const char* id : {"a", "b"}) {
     Texture* texture = FindImage(id)->GetTexture();
     EXPECT_NE(nullptr, texture->GetNative()) << id;
@@ -241,7 +247,8 @@ TEST(Theme, BackEndShutDownFreesTheRegistriesFirst) {
 TEST(Theme, NothingThereLoadsNothing) {
   glinttest::GlintSession session;
   glinttest::TempFolder empty;
-  empty.Write(L"default.zip", glinttest::ReadBytes(glinttest::GeneratedFolder() + L"\\zips\\truncated.zip"));
+  empty.Write(L"default.zip",
+              glinttest::ReadBytes(glinttest::GeneratedFolder() + L"\\zips\\truncated.zip"));
   EXPECT_TRUE(LoadGlintTheme(empty.Path(), L"default"));
   EXPECT_EQ(0u, ZipResMgr::Instance()->EntryCount());
   EXPECT_EQ(0u, ColorRegistry::Instance()->Count());
@@ -263,8 +270,9 @@ class ImagesXml : public ::testing::Test {
 };
 
 TEST_F(ImagesXml, AlwaysTexturesSurviveAReload) {
-  ASSERT_TRUE(Load("<images><image id=\"keep\" file=\"pictures/panel.png\" always=\"true\"/>"
-                   "<image id=\"drop\" file=\"pictures/background.png\"/></images>"));
+  ASSERT_TRUE(
+      Load("<images><image id=\"keep\" file=\"pictures/panel.png\" always=\"true\"/>"
+           "<image id=\"drop\" file=\"pictures/background.png\"/></images>"));
   Texture* kept = FindImage("keep")->GetTexture();
   HBITMAP native = kept->GetNative();
   ASSERT_NE(nullptr, native);
@@ -283,16 +291,20 @@ TEST_F(ImagesXml, AlwaysTexturesSurviveAReload) {
 }
 
 TEST_F(ImagesXml, DuplicateFilesAndIdsKeepTheFirst) {
-  ASSERT_TRUE(Load(
-      "<images>"
-      "<image id=\"one\" file=\"pictures/strip.png\"/>"
-      "<image id=\"two\" file=\"pictures/strip.png\" x=\"20\" w=\"20\"><sub id=\"two.sub\" x=\"40\" w=\"20\" h=\"20\"/></image>"
-      "<image id=\"one\" file=\"pictures/panel.png\"/>"
-      "<imagelist id=\"list\" file=\"pictures/strip.png\" blocksize_x=\"20\"><sub id=\"list.3\" index=\"3\"/></imagelist>"
-      "<imagelist id=\"tall\" file=\"pictures/background.png\" blocksize_y=\"12\"><sub id=\"tall.2\" index=\"2\"/>"
-      "<sub id=\"tall.free\" x=\"1\" y=\"2\" w=\"3\" h=\"4\"/></imagelist>"
-      "<imagelist id=\"none\" file=\"pictures/panel.png\"><sub id=\"none.kept\" index=\"5\" x=\"4\" w=\"6\"/></imagelist>"
-      "</images>"));
+  ASSERT_TRUE(
+      Load("<images>"
+           "<image id=\"one\" file=\"pictures/strip.png\"/>"
+           "<image id=\"two\" file=\"pictures/strip.png\" x=\"20\" w=\"20\"><sub id=\"two.sub\" "
+           "x=\"40\" w=\"20\" h=\"20\"/></image>"
+           "<image id=\"one\" file=\"pictures/panel.png\"/>"
+           "<imagelist id=\"list\" file=\"pictures/strip.png\" blocksize_x=\"20\"><sub "
+           "id=\"list.3\" index=\"3\"/></imagelist>"
+           "<imagelist id=\"tall\" file=\"pictures/background.png\" blocksize_y=\"12\"><sub "
+           "id=\"tall.2\" index=\"2\"/>"
+           "<sub id=\"tall.free\" x=\"1\" y=\"2\" w=\"3\" h=\"4\"/></imagelist>"
+           "<imagelist id=\"none\" file=\"pictures/panel.png\"><sub id=\"none.kept\" index=\"5\" "
+           "x=\"4\" w=\"6\"/></imagelist>"
+           "</images>"));
   Texture* strip = FindImage("one")->GetTexture();
   EXPECT_EQ(strip, FindImage("two")->GetTexture());
   EXPECT_EQ(strip, FindImage("two.sub")->GetTexture()) << "a sub never stays on a freed texture";

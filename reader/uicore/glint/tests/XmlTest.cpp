@@ -55,7 +55,8 @@ TEST(XmlLayer, AttributesInDocumentOrderAndNumbers) {
   for (IXmlAttribute* a = button->FirstAttribute(); a; a = a->Next())
     pairs += Str(a->Name()) + "=" + Str(a->Value()) + ";";
   EXPECT_EQ("id=1;a=x;b=y;c=z;", pairs);
-  EXPECT_EQ(nullptr, root->FirstChildElement("div")->FirstChildElement("button")->FirstAttribute()->Next());
+  EXPECT_EQ(nullptr,
+            root->FirstChildElement("div")->FirstChildElement("button")->FirstAttribute()->Next());
 
   int width = -1;
   EXPECT_EQ("12", Str(root->Attribute("width", &width)));
@@ -141,7 +142,8 @@ TEST(XmlLayer, NestingBeyondTheLimitIsRefused) {
   EXPECT_FALSE(deep.Parse(nested(TinyXml::kMaxDepth + 1).c_str()));
   // Stray closing tags first never make room for deeper nesting after them.
   TinyXml stray;
-  EXPECT_FALSE(stray.Parse((std::string(1000, ' ') + "</x></x></x></x>" + nested(TinyXml::kMaxDepth + 1)).c_str()));
+  EXPECT_FALSE(stray.Parse(
+      (std::string(1000, ' ') + "</x></x></x></x>" + nested(TinyXml::kMaxDepth + 1)).c_str()));
   EXPECT_FALSE(Glint::XmlDepthWithin("</x></x><a><b></b></a>", 22, 1));
   EXPECT_TRUE(Glint::XmlDepthWithin("<a/><b x='<c>'/><!-- <d><e> -->", 31, 1));
   // Far beyond any limit: refused quickly, never a stack overflow in the parser.

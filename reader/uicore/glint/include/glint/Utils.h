@@ -11,6 +11,7 @@ std::string WideToUtf8(const std::wstring& text);
 std::wstring MultiByteToWideString(const std::string& text, UINT codePage);
 // Every occurrence of `find` (not empty) replaced, scanning on after each replacement.
 std::string ReplaceAll(const std::string& text, const std::string& find, const std::string& with);
-std::wstring ReplaceAll(const std::wstring& text, const std::wstring& find, const std::wstring& with);
+std::wstring ReplaceAll(const std::wstring& text, const std::wstring& find,
+                        const std::wstring& with);
 
 }  // namespace Glint
