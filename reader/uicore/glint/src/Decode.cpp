@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "kit/Gdi.h"
+#include "kit/Guard.h"
 
 namespace Glint {
 
@@ -200,7 +202,12 @@ HBITMAP DecodeJpegSteps(jpeg_decompress_struct* info, HBITMAP* made,
   if (!*made) return nullptr;
   size_t stride = (static_cast<size_t>(3) * width + 3) & ~size_t(3);
   unsigned char* pixels = static_cast<unsigned char*>(bits);
-  row->resize(static_cast<size_t>(out) * width);
+  // libjpeg is not on the stack here, so a failed allocation may be caught.
+  try {
+    row->resize(static_cast<size_t>(out) * width);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
   while (info->output_scanline < info->output_height) {
     unsigned char* target = pixels + info->output_scanline * stride;
     JSAMPROW line = out == 3 ? target : row->data();
@@ -312,13 +319,17 @@ HBITMAP DecodeJpegMemory(const void* bytes, size_t size) {
 }
 
 HBITMAP DecodePngFile(const std::wstring& path) {
-  std::vector<unsigned char> bytes = ReadWholeFile(path);
-  return bytes.empty() ? nullptr : DecodePngMemory(bytes.data(), bytes.size());
+  return kit::Guarded<HBITMAP>(nullptr, [&]() -> HBITMAP {
+    std::vector<unsigned char> bytes = ReadWholeFile(path);
+    return bytes.empty() ? nullptr : DecodePngMemory(bytes.data(), bytes.size());
+  });
 }
 
 HBITMAP DecodeJpegFile(const std::wstring& path) {
-  std::vector<unsigned char> bytes = ReadWholeFile(path);
-  return bytes.empty() ? nullptr : DecodeJpegMemory(bytes.data(), bytes.size());
+  return kit::Guarded<HBITMAP>(nullptr, [&]() -> HBITMAP {
+    std::vector<unsigned char> bytes = ReadWholeFile(path);
+    return bytes.empty() ? nullptr : DecodeJpegMemory(bytes.data(), bytes.size());
+  });
 }
 
 }  // namespace Glint

@@ -12,6 +12,7 @@
 #include "glint/Utils.h"
 #include "glint/ZipResMgr.h"
 #include "XmlLoad.h"
+#include "kit/Guard.h"
 
 namespace Glint {
 
@@ -294,22 +295,25 @@ void LoadImageListElement(ImageRegistry& registry, IXmlElement* element) {
 }  // namespace
 
 bool LoadImagesXml(const std::wstring& path) {
-  ImageRegistry* registry = ImageRegistry::Instance();
-  if (!registry) return false;
-  XmlWrap wrap;
-  IXmlElement* root = LoadRoot(wrap, path, "images");
-  // A file that cannot be read, or is rooted wrongly, leaves the registry as it was.
-  if (!root) return false;
-  registry->FreeForReload();
-  for (IXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
-    const char* name = e->Name();
-    if (!name) continue;
-    if (std::strcmp(name, "image") == 0)
-      LoadImageElement(*registry, e);
-    else if (std::strcmp(name, "imagelist") == 0)
-      LoadImageListElement(*registry, e);
-  }
-  return true;
+  // Out of memory on a damaged or huge file is a failed load, never an exception.
+  return kit::Guarded(false, [&] {
+    ImageRegistry* registry = ImageRegistry::Instance();
+    if (!registry) return false;
+    XmlWrap wrap;
+    IXmlElement* root = LoadRoot(wrap, path, "images");
+    // A file that cannot be read, or is rooted wrongly, leaves the registry as it was.
+    if (!root) return false;
+    registry->FreeForReload();
+    for (IXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
+      const char* name = e->Name();
+      if (!name) continue;
+      if (std::strcmp(name, "image") == 0)
+        LoadImageElement(*registry, e);
+      else if (std::strcmp(name, "imagelist") == 0)
+        LoadImageListElement(*registry, e);
+    }
+    return true;
+  });
 }
 
 }  // namespace Glint

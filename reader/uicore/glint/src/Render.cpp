@@ -10,6 +10,7 @@
 #include "glint/TinyXml.h"
 #include "XmlLoad.h"
 #include "kit/Gdi.h"
+#include "kit/Guard.h"
 
 namespace Glint {
 
@@ -189,53 +190,59 @@ std::vector<Render*> ParseRenderList(const std::string& ids) {
 }
 
 bool LoadRenderXml(const std::wstring& path) {
-  XmlWrap wrap;
-  IXmlElement* root = LoadRoot(wrap, path, "renders");
-  RenderRegistry* registry = RenderRegistry::Instance();
-  if (!root || !registry) return false;
-  for (IXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
-    const char* name = e->Name();
-    std::unique_ptr<Render> render;
-    if (name && std::strcmp(name, "render-color") == 0) {
-      auto color = std::make_unique<RenderColor>();
-      for (IXmlElement* c = e->FirstChildElement("color"); c; c = c->NextSiblingElement("color")) {
-        const char* id = c->Attribute("id");
-        if (!id || !*id) continue;
-        if (Color* found = FindColor(ColorRegistry::Instance(), id)) color->AddColor(found);
+  // Out of memory on a damaged or huge file is a failed load, never an exception.
+  return kit::Guarded(false, [&] {
+    XmlWrap wrap;
+    IXmlElement* root = LoadRoot(wrap, path, "renders");
+    RenderRegistry* registry = RenderRegistry::Instance();
+    if (!root || !registry) return false;
+    for (IXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
+      const char* name = e->Name();
+      std::unique_ptr<Render> render;
+      if (name && std::strcmp(name, "render-color") == 0) {
+        auto color = std::make_unique<RenderColor>();
+        for (IXmlElement* c = e->FirstChildElement("color"); c; c = c->NextSiblingElement("color")) {
+          const char* id = c->Attribute("id");
+          if (!id || !*id) continue;
+          if (Color* found = FindColor(ColorRegistry::Instance(), id)) color->AddColor(found);
+        }
+        render = std::move(color);
+      } else if (name && std::strcmp(name, "render-image") == 0) {
+        render = std::make_unique<RenderImage>();
+      } else {
+        continue;
       }
-      render = std::move(color);
-    } else if (name && std::strcmp(name, "render-image") == 0) {
-      render = std::make_unique<RenderImage>();
-    } else {
-      continue;
+      ApplyAttributes(e, *render);
+      registry->Register(std::move(render));
     }
-    ApplyAttributes(e, *render);
-    registry->Register(std::move(render));
-  }
-  return true;
+    return true;
+  });
 }
 
 bool LoadStyleXml(const std::wstring& path) {
-  XmlWrap wrap;
-  IXmlElement* root = LoadRoot(wrap, path, "styles");
-  StyleRegistry* registry = StyleRegistry::Instance();
-  if (!root || !registry) return false;
-  for (IXmlElement* e = root->FirstChildElement("style"); e; e = e->NextSiblingElement("style")) {
-    auto style = std::make_unique<Style>();
-    for (IXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
-      const char* name = c->Name();
-      const char* id = c->Attribute("id");
-      if (!name || !id || !*id) continue;
-      if (std::strcmp(name, "render") == 0) {
-        style->AddRenderList(ParseRenderList(id));
-      } else if (std::strcmp(name, "sub") == 0) {
-        if (Style* sub = registry->Find(id)) style->AddSubStyle(sub);
+  // Out of memory on a damaged or huge file is a failed load, never an exception.
+  return kit::Guarded(false, [&] {
+    XmlWrap wrap;
+    IXmlElement* root = LoadRoot(wrap, path, "styles");
+    StyleRegistry* registry = StyleRegistry::Instance();
+    if (!root || !registry) return false;
+    for (IXmlElement* e = root->FirstChildElement("style"); e; e = e->NextSiblingElement("style")) {
+      auto style = std::make_unique<Style>();
+      for (IXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
+        const char* name = c->Name();
+        const char* id = c->Attribute("id");
+        if (!name || !id || !*id) continue;
+        if (std::strcmp(name, "render") == 0) {
+          style->AddRenderList(ParseRenderList(id));
+        } else if (std::strcmp(name, "sub") == 0) {
+          if (Style* sub = registry->Find(id)) style->AddSubStyle(sub);
+        }
       }
+      ApplyAttributes(e, *style);
+      registry->Register(std::move(style));
     }
-    ApplyAttributes(e, *style);
-    registry->Register(std::move(style));
-  }
-  return true;
+    return true;
+  });
 }
 
 }  // namespace Glint

@@ -8,6 +8,7 @@
 #include "glint/Utils.h"
 #include "glint/ZipResMgr.h"
 #include "XmlLoad.h"
+#include "kit/Guard.h"
 
 namespace Glint {
 
@@ -188,45 +189,54 @@ IXmlElement* LoadRoot(XmlWrap& wrap, const std::wstring& path, const char* rootN
 }
 
 bool LoadColorXml(const std::wstring& path) {
-  XmlWrap wrap;
-  IXmlElement* root = LoadRoot(wrap, path, "colors");
-  if (!root || !ColorRegistry::Instance()) return false;
-  for (IXmlElement* e = root->FirstChildElement("color"); e; e = e->NextSiblingElement("color")) {
-    std::unique_ptr<Color> color = MakeColor();
-    if (!color) continue;
-    ApplyAttributes(e, *color);
-    RegisterColor(std::move(color));
-  }
-  return true;
+  // Out of memory on a damaged or huge file is a failed load, never an exception.
+  return kit::Guarded(false, [&] {
+    XmlWrap wrap;
+    IXmlElement* root = LoadRoot(wrap, path, "colors");
+    if (!root || !ColorRegistry::Instance()) return false;
+    for (IXmlElement* e = root->FirstChildElement("color"); e; e = e->NextSiblingElement("color")) {
+      std::unique_ptr<Color> color = MakeColor();
+      if (!color) continue;
+      ApplyAttributes(e, *color);
+      RegisterColor(std::move(color));
+    }
+    return true;
+  });
 }
 
 bool LoadFontXml(const std::wstring& path) {
-  XmlWrap wrap;
-  IXmlElement* root = LoadRoot(wrap, path, "fonts");
-  FontRegistry* registry = FontRegistry::Instance();
-  if (!root || !registry) return false;
-  if (const char* def = root->Attribute("default")) registry->SetDefaultId(def);
-  for (IXmlElement* e = root->FirstChildElement("font"); e; e = e->NextSiblingElement("font")) {
-    std::unique_ptr<Font> font = MakeFont();
-    if (!font) continue;
-    ApplyAttributes(e, *font);
-    RegisterFont(std::move(font));
-  }
-  return true;
+  // Out of memory on a damaged or huge file is a failed load, never an exception.
+  return kit::Guarded(false, [&] {
+    XmlWrap wrap;
+    IXmlElement* root = LoadRoot(wrap, path, "fonts");
+    FontRegistry* registry = FontRegistry::Instance();
+    if (!root || !registry) return false;
+    if (const char* def = root->Attribute("default")) registry->SetDefaultId(def);
+    for (IXmlElement* e = root->FirstChildElement("font"); e; e = e->NextSiblingElement("font")) {
+      std::unique_ptr<Font> font = MakeFont();
+      if (!font) continue;
+      ApplyAttributes(e, *font);
+      RegisterFont(std::move(font));
+    }
+    return true;
+  });
 }
 
 bool LoadStringXml(const std::wstring& path) {
-  XmlWrap wrap;
-  IXmlElement* root = LoadRoot(wrap, path, "stringmap");
-  GlintStringTable* table = GlintStringTable::Instance();
-  if (!root || !table) return false;
-  table->Clear();
-  for (IXmlElement* e = root->FirstChildElement("string"); e; e = e->NextSiblingElement("string")) {
-    const char* id = e->Attribute("id");
-    if (!id || !*id) continue;
-    table->Set(id, Utf8ToWide(OrEmpty(e->GetText())));
-  }
-  return true;
+  // Out of memory on a damaged or huge file is a failed load, never an exception.
+  return kit::Guarded(false, [&] {
+    XmlWrap wrap;
+    IXmlElement* root = LoadRoot(wrap, path, "stringmap");
+    GlintStringTable* table = GlintStringTable::Instance();
+    if (!root || !table) return false;
+    table->Clear();
+    for (IXmlElement* e = root->FirstChildElement("string"); e; e = e->NextSiblingElement("string")) {
+      const char* id = e->Attribute("id");
+      if (!id || !*id) continue;
+      table->Set(id, Utf8ToWide(OrEmpty(e->GetText())));
+    }
+    return true;
+  });
 }
 
 }  // namespace Glint

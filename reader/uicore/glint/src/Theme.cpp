@@ -6,6 +6,7 @@
 #include "glint/Render.h"
 #include "glint/Utils.h"
 #include "glint/ZipResMgr.h"
+#include "kit/Guard.h"
 
 namespace Glint {
 
@@ -49,14 +50,17 @@ void LoadThemeResources(const std::wstring& root, const std::wstring& name) {
 }
 
 bool LoadGlintTheme(const std::wstring& root, const std::wstring& name) {
-  GlintConfig* config = GlintConfig::Instance();
-  ZipResMgr* archive = ZipResMgr::Instance();
-  if (!config || !archive) return false;
-  config->themeFolder = WideToUtf8(root + L"\\" + name + L"\\");
-  archive->SetRootPath(root);
-  archive->LoadArchive(name + L".zip");
-  LoadThemeResources(root, name);
-  return true;
+  // Out of memory on a damaged or huge file is a failed load, never an exception.
+  return kit::Guarded(false, [&] {
+    GlintConfig* config = GlintConfig::Instance();
+    ZipResMgr* archive = ZipResMgr::Instance();
+    if (!config || !archive) return false;
+    config->themeFolder = WideToUtf8(root + L"\\" + name + L"\\");
+    archive->SetRootPath(root);
+    archive->LoadArchive(name + L".zip");
+    LoadThemeResources(root, name);
+    return true;
+  });
 }
 
 }  // namespace Glint

@@ -7,6 +7,7 @@
 
 #include "glint/ZipResMgr.h"
 #include "kit/Handles.h"
+#include "kit/Guard.h"
 
 namespace Glint {
 
@@ -199,32 +200,38 @@ bool TinyXml::ParseText(const char* text, size_t length) {
 }
 
 bool TinyXml::Parse(const char* text) {
-  if (!text) return false;
-  return ParseText(text, std::strlen(text));
+  // Out of memory on a damaged or huge file is a failed load, never an exception.
+  return kit::Guarded(false, [&] {
+    if (!text) return false;
+    return ParseText(text, std::strlen(text));
+  });
 }
 
 bool TinyXml::LoadFile(const std::wstring& path) {
-  std::string text;
-  if (ZipResMgr* archive = ZipResMgr::Instance()) {
-    if (const ZipResEntry* entry = archive->Find(path)) {
-      if (entry->size == 0) return false;
-      text.assign(reinterpret_cast<const char*>(entry->data.get()), entry->size);
-      return ParseText(text.c_str(), std::strlen(text.c_str()));
+  // Out of memory on a damaged or huge file is a failed load, never an exception.
+  return kit::Guarded(false, [&] {
+    std::string text;
+    if (ZipResMgr* archive = ZipResMgr::Instance()) {
+      if (const ZipResEntry* entry = archive->Find(path)) {
+        if (entry->size == 0) return false;
+        text.assign(reinterpret_cast<const char*>(entry->data.get()), entry->size);
+        return ParseText(text.c_str(), std::strlen(text.c_str()));
+      }
     }
-  }
-  kit::CFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
-  LARGE_INTEGER size = {};
-  if (!::GetFileSizeEx(file.Get(), &size) || size.QuadPart <= 0) return false;
-  // Theme and layout files are small; one bigger than the archive's entry cap is not one.
-  if (size.QuadPart > static_cast<LONGLONG>(ThemeZipReader::kMaxEntrySize)) return false;
-  text.resize(static_cast<size_t>(size.QuadPart));
-  DWORD read = 0;
-  if (!::ReadFile(file.Get(), &text[0], static_cast<DWORD>(text.size()), &read, nullptr))
-    return false;
-  if (read != text.size()) text.clear();
-  return ParseText(text.c_str(), std::strlen(text.c_str()));
+    kit::CFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
+    LARGE_INTEGER size = {};
+    if (!::GetFileSizeEx(file.Get(), &size) || size.QuadPart <= 0) return false;
+    // Theme and layout files are small; one bigger than the archive's entry cap is not one.
+    if (size.QuadPart > static_cast<LONGLONG>(ThemeZipReader::kMaxEntrySize)) return false;
+    text.resize(static_cast<size_t>(size.QuadPart));
+    DWORD read = 0;
+    if (!::ReadFile(file.Get(), &text[0], static_cast<DWORD>(text.size()), &read, nullptr))
+      return false;
+    if (read != text.size()) text.clear();
+    return ParseText(text.c_str(), std::strlen(text.c_str()));
+  });
 }
 
 IXmlElement* TinyXml::RootElement() {

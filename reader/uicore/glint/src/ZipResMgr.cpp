@@ -1,4 +1,5 @@
 #include "glint/ZipResMgr.h"
+#include "kit/Guard.h"
 
 #include <zlib.h>
 
@@ -55,7 +56,9 @@ bool ThemeZipReader::Open(const std::wstring& path) {
     return Close(), false;
   uint32_t count = Read16(m_endRecord + 8);
   uint32_t directorySize = Read32(m_endRecord + 12);
-  if (count > kMaxEntries || directorySize > m_fileSize - kEndSize) return Close(), false;
+  if (count > kMaxEntries || directorySize > m_fileSize - kEndSize ||
+      directorySize > kMaxDirectorySize)
+    return Close(), false;
   m_directory.resize(directorySize);
   if (!ReadAt(m_fileSize - kEndSize - directorySize, m_directory.data(), directorySize))
     return Close(), false;
@@ -166,30 +169,33 @@ std::wstring ZipResMgr::NormalizePath(const std::wstring& path) {
 }
 
 bool ZipResMgr::LoadArchive(const std::wstring& fileName) {
-  if (!m_entries.empty()) return false;
-  ThemeZipReader reader;
-  if (!reader.Open(m_root + fileName)) return false;
-  std::wstring root = NormalizePath(m_root);
-  for (uint32_t i = 0; i < reader.Count(); ++i) {
-    auto entry = std::make_unique<ZipResEntry>();
-    if (!reader.Extract(i, entry.get())) continue;
-    if (entry->nameLength == 0 || entry->nameLength > INT_MAX) continue;
-    int length = static_cast<int>(entry->nameLength);
-    int units = ::MultiByteToWideChar(CP_OEMCP, 0, entry->name.get(), length, nullptr, 0);
-    if (units <= 0 || units > ThemeZipReader::kMaxNameUnits) continue;
-    std::wstring name(units, L'\0');
-    ::MultiByteToWideChar(CP_OEMCP, 0, entry->name.get(), length, &name[0], units);
-    // A name that climbs out of the themes root would stand for a file outside the theme.
-    std::wstring relative = NormalizePath(name);
-    if (relative.empty() || relative[0] == L'\\' || relative.compare(0, 2, L"..") == 0 ||
-        relative.find(L':') != std::wstring::npos)
-      continue;
-    std::wstring key = root;
-    if (!key.empty() && key.back() != L'\\') key += L'\\';
-    key += relative;
-    m_entries.emplace(std::move(key), std::move(entry));
-  }
-  return !m_entries.empty();
+  // Out of memory on a damaged or huge file is a failed load, never an exception.
+  return kit::Guarded(false, [&] {
+    if (!m_entries.empty()) return false;
+    ThemeZipReader reader;
+    if (!reader.Open(m_root + fileName)) return false;
+    std::wstring root = NormalizePath(m_root);
+    for (uint32_t i = 0; i < reader.Count(); ++i) {
+      auto entry = std::make_unique<ZipResEntry>();
+      if (!reader.Extract(i, entry.get())) continue;
+      if (entry->nameLength == 0 || entry->nameLength > INT_MAX) continue;
+      int length = static_cast<int>(entry->nameLength);
+      int units = ::MultiByteToWideChar(CP_OEMCP, 0, entry->name.get(), length, nullptr, 0);
+      if (units <= 0 || units > ThemeZipReader::kMaxNameUnits) continue;
+      std::wstring name(units, L'\0');
+      ::MultiByteToWideChar(CP_OEMCP, 0, entry->name.get(), length, &name[0], units);
+      // A name that climbs out of the themes root would stand for a file outside the theme.
+      std::wstring relative = NormalizePath(name);
+      if (relative.empty() || relative[0] == L'\\' || relative.compare(0, 2, L"..") == 0 ||
+          relative.find(L':') != std::wstring::npos)
+        continue;
+      std::wstring key = root;
+      if (!key.empty() && key.back() != L'\\') key += L'\\';
+      key += relative;
+      m_entries.emplace(std::move(key), std::move(entry));
+    }
+    return !m_entries.empty();
+  });
 }
 
 const ZipResEntry* ZipResMgr::Find(const std::wstring& path) const {

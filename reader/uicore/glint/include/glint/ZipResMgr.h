@@ -26,6 +26,8 @@ struct ZipResEntry {
 class ThemeZipReader {
  public:
   static const uint32_t kMaxEntries = 1000;
+  // A central directory of 1000 entries with long names is far below this.
+  static const uint32_t kMaxDirectorySize = 16u << 20;
   // No entry inflates to more than this.
   static const uint32_t kMaxEntrySize = 64u << 20;
   // Entry names longer than this (in UTF-16 units) are skipped.
