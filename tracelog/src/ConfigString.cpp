@@ -37,7 +37,7 @@ CConfigMap CConfigMap::Parse(const wchar_t* text) {
         break;
       case kValue:
         if (quote ? c == quote : (c == L' ' || c == L'\t')) {
-          map.values_[key] = value;
+          map.m_values[key] = value;
           key.clear();
           value.clear();
           state = kBetween;
@@ -49,27 +49,27 @@ CConfigMap CConfigMap::Parse(const wchar_t* text) {
     }
   }
   // At the end only an unquoted value that has begun is complete.
-  if (state == kValue && quote == 0 && valueStarted) map.values_[key] = value;
+  if (state == kValue && quote == 0 && valueStarted) map.m_values[key] = value;
   return map;
 }
 
 bool CConfigMap::GetString(const wchar_t* key, std::wstring& out) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return false;
+  auto it = m_values.find(key);
+  if (it == m_values.end()) return false;
   out = it->second;
   return true;
 }
 
 bool CConfigMap::GetUnsigned(const wchar_t* key, ULONG& out) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return false;
+  auto it = m_values.find(key);
+  if (it == m_values.end()) return false;
   out = ConfigToUnsigned(it->second);
   return true;
 }
 
 bool CConfigMap::GetBool(const wchar_t* key, bool& out) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return false;
+  auto it = m_values.find(key);
+  if (it == m_values.end()) return false;
   out = ConfigToBool(it->second);
   return true;
 }

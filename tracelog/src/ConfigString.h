@@ -11,8 +11,8 @@ class CConfigMap {
   // Never fails: what does not fit the grammar is dropped.
   static CConfigMap Parse(const wchar_t* text);
 
-  bool Has(const wchar_t* key) const { return values_.count(key) != 0; }
-  size_t Size() const { return values_.size(); }
+  bool Has(const wchar_t* key) const { return m_values.count(key) != 0; }
+  size_t Size() const { return m_values.size(); }
 
   // Each reader changes `out` only when the key is present and returns whether it was.
   bool GetString(const wchar_t* key, std::wstring& out) const;
@@ -20,7 +20,7 @@ class CConfigMap {
   bool GetBool(const wchar_t* key, bool& out) const;
 
  private:
-  std::map<std::wstring, std::wstring> values_;
+  std::map<std::wstring, std::wstring> m_values;
 };
 
 // The reading of a number value: as _wtoi does, stored as unsigned 32-bit.

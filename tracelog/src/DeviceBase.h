@@ -2,9 +2,9 @@
 // and the IDispatch stubs (the library has no type library).
 #pragma once
 
-#include <new>
-
 #include "ZvTrak.h"
+#include "kit/Guard.h"
+#include "kit/Handles.h"
 #include "winlayer/ComObject.h"
 #include "winlayer/DispatchStub.h"
 
@@ -16,17 +16,7 @@ typedef wl::CDispatchStub<ILogOutputDevice> CLogDeviceDispatch;
   WL_COM_INTERFACE_IID(IID_IDispatch, ILogOutputDevice)          \
   WL_END_COM_MAP()
 
-// Keeps C++ exceptions (out of memory) inside a device operation: they become its result.
-template <class F>
-HRESULT DeviceGuard(F f) {
-  try {
-    return f();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_FAIL;
-  }
-}
+// Every device operation that can throw (out of memory) runs inside kit::GuardedHr.
 
 // A new built-in device by its AddDevice type (0 file, 1 console, 2 debugger output, 3 pipe,
 // 4 memory), holding one reference; E_INVALIDARG for another type.

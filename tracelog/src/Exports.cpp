@@ -7,20 +7,24 @@
 
 #include "LogController.h"
 #include "SelfLog.h"
+#include "kit/Guard.h"
+#include "winlayer/Bstr.h"
+#include "winlayer/ComRef.h"
 
 namespace {
 
 INIT_ONCE g_once = INIT_ONCE_STATIC_INIT;
-wl::CComInstance<CLogController>* g_controller = nullptr;  // the library's one reference
+typedef wl::CComInstance<CLogController> CControllerObject;
+wl::CComRef<CControllerObject> g_controller;  // the library's one reference
 
 BOOL CALLBACK CreateOnce(PINIT_ONCE, PVOID, PVOID*) {
-  wl::CComInstance<CLogController>::CreateInstance(&g_controller);
+  CControllerObject::CreateInstance(g_controller.Receive());
   return TRUE;
 }
 
 CLogController* Controller() {
   InitOnceExecuteOnce(&g_once, CreateOnce, nullptr, nullptr);
-  return g_controller;
+  return g_controller.Get();
 }
 
 const int kStackChars = 1024;
@@ -48,7 +52,8 @@ void __cdecl TrakV(LogClass cls, const wchar_t* tag, const wchar_t* fmt, va_list
   if (!fmt) return;
   CLogController* c = Controller();
   if (!c) return;
-  try {
+  // An entry that cannot be built is dropped.
+  kit::GuardedRun([&] {
     // The argument list is read twice (measure, then format), each time from a copy.
     va_list copy;
     va_copy(copy, args);
@@ -69,14 +74,11 @@ void __cdecl TrakV(LogClass cls, const wchar_t* tag, const wchar_t* fmt, va_list
     va_end(copy);
     if (n < 0) return;
     buf[n < needed ? n : needed] = 0;
-    BSTR t = tag ? SysAllocString(tag) : nullptr;
-    BSTR x = SysAllocStringLen(buf, n < needed ? n : needed);
-    if (x && (t || !tag)) c->Log(cls, t, x);
-    SysFreeString(t);
-    SysFreeString(x);
-  } catch (...) {
-    // An entry that cannot be built is dropped.
-  }
+    wl::CBstr t, x;
+    if (tag && FAILED(t.Assign(tag, (UINT)wcslen(tag)))) return;
+    if (FAILED(x.Assign(buf, (UINT)(n < needed ? n : needed)))) return;
+    c->Log(cls, t, x);
+  });
 }
 
 void __cdecl TrakAddIndent(int delta) {
@@ -101,10 +103,11 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
     // The loader lock is held: the controller frees no library and waits for no thread.
     const bool processEnding = reserved != nullptr;
     g_controller->ProcessDetach(processEnding);
-    if (!processEnding) {
-      g_controller->Release();
-      g_controller = nullptr;
-    }
+    // At process end the controller is left to the process, as its devices are.
+    if (processEnding)
+      g_controller.Detach();
+    else
+      g_controller.Release();
   }
   return TRUE;
 }

@@ -28,7 +28,7 @@ bool ReadNumber(const wchar_t*& p, long long& out) {
 }  // namespace
 
 CLODConsole::CLODConsole() {
-  classColours_ = {{16, 8}, {48, 11}, {64, 12}, {80, 14}};
+  m_classColours = {{16, 8}, {48, 11}, {64, 12}, {80, 14}};
   SelfLog(L"CLODConsole::CLODConsole");
 }
 
@@ -44,31 +44,31 @@ HRESULT CLODConsole::GetName(BSTR* name) {
 }
 
 HRESULT CLODConsole::Open(BSTR config) {
-  return DeviceGuard([&]() -> HRESULT {
+  return kit::GuardedHr([&]() -> HRESULT {
     if (config) Configure(config);
     Close();
     // Fails when the process already has a console; the device then does not own it.
-    allocated_ = AllocConsole() != FALSE;
+    m_allocated = AllocConsole() != FALSE;
     HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
     if (!h || h == INVALID_HANDLE_VALUE) {
       HRESULT hr = HRESULT_FROM_WIN32(GetLastError());
-      if (allocated_) FreeConsole();
-      allocated_ = false;
+      if (m_allocated) FreeConsole();
+      m_allocated = false;
       return FAILED(hr) ? hr : E_HANDLE;
     }
-    out_ = h;
+    m_out = h;
     CONSOLE_SCREEN_BUFFER_INFO info;
-    if (GetConsoleScreenBufferInfo(out_, &info)) initialAttr_ = info.wAttributes;
-    lastAttr_ = initialAttr_;
+    if (GetConsoleScreenBufferInfo(m_out, &info)) m_initialAttr = info.wAttributes;
+    m_lastAttr = m_initialAttr;
     return S_OK;
   });
 }
 
 HRESULT CLODConsole::Close() {
   // The standard handle belongs to the console; a closed device keeps none.
-  if (allocated_) FreeConsole();
-  allocated_ = false;
-  out_ = nullptr;
+  if (m_allocated) FreeConsole();
+  m_allocated = false;
+  m_out = nullptr;
   return S_OK;
 }
 
@@ -77,7 +77,7 @@ void CLODConsole::ApplyAttr(const std::wstring& value) {
   for (int i = 0; i < kParts; ++i) {
     long long v;
     if (!ReadNumber(p, v)) break;
-    partColours_[i] = (int)v;
+    m_partColours[i] = (int)v;
     if (i + 1 < kParts) {
       if (*p != L'/') break;
       ++p;
@@ -90,19 +90,19 @@ void CLODConsole::ApplyAttr(const std::wstring& value) {
     if (!ReadNumber(q, cls) || *q != L':') continue;
     ++q;
     if (!ReadNumber(q, colour)) continue;
-    classColours_[(ULONG)cls] = (int)colour;
+    m_classColours[(ULONG)cls] = (int)colour;
   }
 }
 
 HRESULT CLODConsole::Configure(BSTR config) {
-  return DeviceGuard([&]() -> HRESULT {
+  return kit::GuardedHr([&]() -> HRESULT {
     if (!config) return E_INVALIDARG;
     CConfigMap map = CConfigMap::Parse(config);
-    map.GetString(L"time_fmt", timeFormat_);
-    map.GetBool(L"show_msec", showMsec_);
-    map.GetBool(L"show_thread", showThread_);
-    map.GetBool(L"show_class", showClass_);
-    map.GetBool(L"show_tag", showTag_);
+    map.GetString(L"time_fmt", m_timeFormat);
+    map.GetBool(L"show_msec", m_showMsec);
+    map.GetBool(L"show_thread", m_showThread);
+    map.GetBool(L"show_class", m_showClass);
+    map.GetBool(L"show_tag", m_showTag);
     std::wstring attr;
     if (map.GetString(L"attr", attr) && !attr.empty()) ApplyAttr(attr);
     return S_OK;
@@ -110,25 +110,25 @@ HRESULT CLODConsole::Configure(BSTR config) {
 }
 
 void CLODConsole::Put(int colour, const std::wstring& text) {
-  WORD attr = colour == -1 ? initialAttr_ : (WORD)colour;
-  if (attr != lastAttr_ && SetConsoleTextAttribute(out_, attr)) lastAttr_ = attr;
+  WORD attr = colour == -1 ? m_initialAttr : (WORD)colour;
+  if (attr != m_lastAttr && SetConsoleTextAttribute(m_out, attr)) m_lastAttr = attr;
   DWORD written = 0;
-  WriteConsoleW(out_, text.data(), (DWORD)text.size(), &written, nullptr);
+  WriteConsoleW(m_out, text.data(), (DWORD)text.size(), &written, nullptr);
 }
 
 HRESULT CLODConsole::Write(ULONGLONG, ULONGLONG time, ULONG msec, ULONG tid, LogClass cls,
                            BSTR tag, BSTR text) {
-  return DeviceGuard([&]() -> HRESULT {
+  return kit::GuardedHr([&]() -> HRESULT {
     if (!tag || !text) return E_INVALIDARG;
-    if (!out_) return ZVTRAK_E_NOT_OPEN;
-    std::wstring stamp = FormatTime(timeFormat_.c_str(), LocalTimeOf(time), 1023);
-    if (showMsec_) stamp += Format(L".%03d", (int)msec);
-    Put(partColours_[kTime], stamp);
-    if (showThread_) Put(partColours_[kThread], Format(L" [%u]", tid));
-    if (showClass_) Put(partColours_[kClass], Format(L" %u", cls));
-    if (showTag_) Put(partColours_[kTag], std::wstring(L" ") + tag);
-    auto it = classColours_.find(cls);
-    Put(it == classColours_.end() ? -1 : it->second, std::wstring(L" ") + text + L"\n");
+    if (!m_out) return ZVTRAK_E_NOT_OPEN;
+    std::wstring stamp = FormatTime(m_timeFormat.c_str(), LocalTimeOf(time), 1023);
+    if (m_showMsec) stamp += Format(L".%03d", (int)msec);
+    Put(m_partColours[kTime], stamp);
+    if (m_showThread) Put(m_partColours[kThread], Format(L" [%u]", tid));
+    if (m_showClass) Put(m_partColours[kClass], Format(L" %u", cls));
+    if (m_showTag) Put(m_partColours[kTag], std::wstring(L" ") + tag);
+    auto it = m_classColours.find(cls);
+    Put(it == m_classColours.end() ? -1 : it->second, std::wstring(L" ") + text + L"\n");
     return S_OK;
   });
 }

@@ -28,16 +28,16 @@ class CLODConsole : public wl::CComRoot, public CLogDeviceDispatch {
   void ApplyAttr(const std::wstring& value);
   void Put(int colour, const std::wstring& text);
 
-  std::wstring timeFormat_ = L"%H:%M:%S";
-  bool showMsec_ = true;
-  bool showThread_ = false;
-  bool showClass_ = false;
-  bool showTag_ = false;
-  int partColours_[kParts] = {2, -1, -1, -1, -1};
-  std::map<ULONG, int> classColours_;
+  std::wstring m_timeFormat = L"%H:%M:%S";
+  bool m_showMsec = true;
+  bool m_showThread = false;
+  bool m_showClass = false;
+  bool m_showTag = false;
+  int m_partColours[kParts] = {2, -1, -1, -1, -1};
+  std::map<ULONG, int> m_classColours;
 
-  HANDLE out_ = nullptr;
-  bool allocated_ = false;
-  WORD initialAttr_ = 7;
-  WORD lastAttr_ = 7;
+  HANDLE m_out = nullptr;
+  bool m_allocated = false;
+  WORD m_initialAttr = 7;
+  WORD m_lastAttr = 7;
 };

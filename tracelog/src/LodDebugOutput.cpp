@@ -15,7 +15,7 @@ HRESULT CLODDebugOutput::GetName(BSTR* name) {
 
 HRESULT CLODDebugOutput::Write(ULONGLONG, ULONGLONG time, ULONG msec, ULONG tid, LogClass cls,
                                BSTR tag, BSTR text) {
-  return DeviceGuard([&]() -> HRESULT {
+  return kit::GuardedHr([&]() -> HRESULT {
     if (!tag || !text) return E_INVALIDARG;
     SYSTEMTIME t = LocalTimeOf(time);
     std::wstring stamp = Format(L"%02u:%02u:%02u.%03d", t.wHour, t.wMinute, t.wSecond, (int)msec);

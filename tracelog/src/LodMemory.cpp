@@ -2,6 +2,7 @@
 
 #include "ConfigString.h"
 #include "SelfLog.h"
+#include "kit/Guard.h"
 
 #include <algorithm>
 
@@ -20,26 +21,27 @@ HRESULT CLODMemory::GetName(BSTR* name) {
 }
 
 HRESULT CLODMemory::Open(BSTR config) {
-  wl::CCritSecLock lock(lock_);
+  wl::CCritSecLock lock(m_lock);
   HRESULT hr = ConfigureLocked(config);
   // Reopened after Close (a device disabled and enabled again): the ring comes back.
-  if (ring_.empty() && lastSize_ > 1) Resize(lastSize_);
+  if (m_ring.empty() && m_lastSize > 1 && !kit::GuardedRun([&] { Resize(m_lastSize); }))
+    return E_OUTOFMEMORY;
   return hr;
 }
 
 HRESULT CLODMemory::Close() {
-  wl::CCritSecLock lock(lock_);
+  wl::CCritSecLock lock(m_lock);
   Resize(0);
   return S_OK;
 }
 
 HRESULT CLODMemory::Flush() {
-  wl::CCritSecLock lock(lock_);
+  wl::CCritSecLock lock(m_lock);
   return S_OK;
 }
 
 HRESULT CLODMemory::Configure(BSTR config) {
-  wl::CCritSecLock lock(lock_);
+  wl::CCritSecLock lock(m_lock);
   return ConfigureLocked(config);
 }
 
@@ -47,46 +49,44 @@ HRESULT CLODMemory::ConfigureLocked(BSTR config) {
   if (!config) return E_INVALIDARG;
   ULONG size = 0;
   if (CConfigMap::Parse(config).GetUnsigned(L"buf_size", size) && size > 1 &&
-      size != ring_.size()) {
-    try {
-      Resize(size);
-    } catch (const std::bad_alloc&) {
-      return E_OUTOFMEMORY;
-    }
-    lastSize_ = size;
+      size != m_ring.size()) {
+    // A size the ring cannot take (out of memory, beyond what a vector can hold) leaves it as
+    // it was.
+    if (!kit::GuardedRun([&] { Resize(size); })) return E_OUTOFMEMORY;
+    m_lastSize = size;
   }
   return S_OK;
 }
 
 ULONG CLODMemory::CountLocked() const {
-  const ULONG n = (ULONG)ring_.size();
-  if (n == 0 || head_ >= n || tail_ >= n) return 0;
-  return (tail_ + n - head_) % n;
+  const ULONG n = (ULONG)m_ring.size();
+  if (n == 0 || m_head >= n || m_tail >= n) return 0;
+  return (m_tail + n - m_head) % n;
 }
 
 void CLODMemory::Resize(ULONG slots) {
-  const ULONG n = (ULONG)ring_.size();
+  const ULONG n = (ULONG)m_ring.size();
   const ULONG count = CountLocked();
   const ULONG keep = slots == 0 ? 0 : std::min(count, slots - 1);
   std::vector<Slot> ring(slots);
   for (ULONG i = 0; i < keep; ++i) {
-    Slot& from = ring_[(head_ + count - keep + i) % n];
+    Slot& from = m_ring[(m_head + count - keep + i) % n];
     ring[i] = std::move(from);
   }
-  ring_.swap(ring);
-  head_ = 0;
-  tail_ = keep;
+  m_ring.swap(ring);
+  m_head = 0;
+  m_tail = keep;
 }
 
 HRESULT CLODMemory::Write(ULONGLONG seq, ULONGLONG time, ULONG msec, ULONG tid, LogClass cls,
                           BSTR tag, BSTR text) {
   if (!tag || !text) return E_INVALIDARG;
-  wl::CCritSecLock lock(lock_);
-  const ULONG n = (ULONG)ring_.size();
+  wl::CCritSecLock lock(m_lock);
+  const ULONG n = (ULONG)m_ring.size();
   if (n < 2) return ZVTRAK_E_NOT_OPEN;
-  if (head_ >= n || tail_ >= n) head_ = tail_ = 0;
-  try {
-    Slot& s = ring_[tail_];
+  if (m_head >= n || m_tail >= n) m_head = m_tail = 0;
+  const bool stored = kit::GuardedRun([&] {
+    Slot& s = m_ring[m_tail];
     s.tag = tag;
     s.text = text;
     s.used = true;
@@ -95,14 +95,13 @@ HRESULT CLODMemory::Write(ULONGLONG seq, ULONGLONG time, ULONG msec, ULONG tid, 
     s.msec = msec;
     s.tid = tid;
     s.cls = cls;
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
-  tail_ = (tail_ + 1) % n;
-  if (tail_ == head_) {
-    Slot& oldest = ring_[head_];
+  });
+  if (!stored) return E_OUTOFMEMORY;
+  m_tail = (m_tail + 1) % n;
+  if (m_tail == m_head) {
+    Slot& oldest = m_ring[m_head];
     oldest = Slot();
-    head_ = (head_ + 1) % n;
+    m_head = (m_head + 1) % n;
   }
   return S_OK;
 }
@@ -116,7 +115,7 @@ HRESULT CLODMemory::GetCount(ULONG* count) {
 HRESULT CLODMemory::GetItem(ULONG index, ULONGLONG* seq, ULONGLONG* time, ULONG* msec,
                             ULONG* tid, LogClass* cls, BSTR* tag, BSTR* text) {
   if (index >= CountLocked()) return E_INVALIDARG;
-  const Slot& s = ring_[(head_ + index) % ring_.size()];
+  const Slot& s = m_ring[(m_head + index) % m_ring.size()];
   BSTR t = nullptr, x = nullptr;
   if (tag && !(t = SysAllocStringLen(s.tag.data(), (UINT)s.tag.size()))) return E_OUTOFMEMORY;
   if (text && !(x = SysAllocStringLen(s.text.data(), (UINT)s.text.size()))) {
@@ -134,11 +133,11 @@ HRESULT CLODMemory::GetItem(ULONG index, ULONGLONG* seq, ULONGLONG* time, ULONG*
 }
 
 HRESULT CLODMemory::Lock() {
-  lock_.Lock();
+  m_lock.Lock();
   return S_OK;
 }
 
 HRESULT CLODMemory::Unlock() {
-  lock_.Unlock();
+  m_lock.Unlock();
   return S_OK;
 }

@@ -52,9 +52,9 @@ class CLODMemory : public wl::CComRoot, public CLogDeviceDispatch, public ILogHi
   HRESULT ConfigureLocked(BSTR config);
   void Resize(ULONG slots);
 
-  wl::CCritSec lock_;
-  std::vector<Slot> ring_;
-  ULONG head_ = 0;
-  ULONG tail_ = 0;
-  ULONG lastSize_ = 0;  // the last accepted buf_size, given back when a closed ring reopens
+  wl::CCritSec m_lock;
+  std::vector<Slot> m_ring;
+  ULONG m_head = 0;
+  ULONG m_tail = 0;
+  ULONG m_lastSize = 0;  // the last accepted buf_size, given back when a closed ring reopens
 };

@@ -1,7 +1,5 @@
 #include "LodPipe.h"
 
-#include <memory>
-
 #include "EntryClock.h"
 #include "SelfLog.h"
 
@@ -9,23 +7,15 @@ const wchar_t CLODPipe::kPipeName[] = L"\\\\.\\pipe\\zv_log_receiver";
 
 namespace {
 
-struct HandleCloser {
-  void operator()(HANDLE h) const {
-    if (h && h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  }
-};
-typedef std::unique_ptr<void, HandleCloser> UniqueHandle;
-
 // The SID bytes of the user a process token belongs to.
 bool TokenUserSid(HANDLE process, std::vector<unsigned char>& sid) {
-  HANDLE raw = nullptr;
-  if (!OpenProcessToken(process, TOKEN_QUERY, &raw)) return false;
-  UniqueHandle token(raw);
+  kit::CHandle token;
+  if (!OpenProcessToken(process, TOKEN_QUERY, token.Receive())) return false;
   DWORD size = 0;
-  GetTokenInformation(raw, TokenUser, nullptr, 0, &size);
+  GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &size);
   if (size == 0) return false;
   std::vector<unsigned char> buf(size);
-  if (!GetTokenInformation(raw, TokenUser, buf.data(), size, &size)) return false;
+  if (!GetTokenInformation(token.Get(), TokenUser, buf.data(), size, &size)) return false;
   PSID user = reinterpret_cast<TOKEN_USER*>(buf.data())->User.Sid;
   if (!IsValidSid(user)) return false;
   DWORD len = GetLengthSid(user);
@@ -54,9 +44,9 @@ bool ProcessRunsAsCurrentUser(ULONG pid) {
   std::vector<unsigned char> mine, theirs;
   if (!TokenUserSid(GetCurrentProcess(), mine)) return false;
   if (pid == GetCurrentProcessId()) return true;
-  UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+  kit::CHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
   if (!process) return false;
-  if (!TokenUserSid(process.get(), theirs)) return false;
+  if (!TokenUserSid(process.Get(), theirs)) return false;
   return mine.size() == theirs.size() && EqualSid(mine.data(), theirs.data());
 }
 
@@ -65,14 +55,13 @@ bool PipeServerIsCurrentUser(HANDLE pipe) {
   return GetNamedPipeServerProcessId(pipe, &serverPid) && ProcessRunsAsCurrentUser(serverPid);
 }
 
-CLODPipe::CLODPipe(Clock clock) : clock_(clock ? clock : UnixSecondsNow) {
+CLODPipe::CLODPipe(Clock clock) : m_clock(clock ? clock : UnixSecondsNow) {
   SelfLog(L"CLODPipe::CLODPipe");
 }
 
 CLODPipe::~CLODPipe() {
   SelfLog(L"CLODPipe::~CLODPipe");
   Disconnect();
-  if (writeDone_) CloseHandle(writeDone_);
 }
 
 HRESULT CLODPipe::GetName(BSTR* name) {
@@ -86,63 +75,60 @@ HRESULT CLODPipe::Close() {
   return S_OK;
 }
 
-void CLODPipe::Disconnect() {
-  if (pipe_ != INVALID_HANDLE_VALUE) CloseHandle(pipe_);
-  pipe_ = INVALID_HANDLE_VALUE;
-}
+void CLODPipe::Disconnect() { m_pipe.Reset(); }
 
 // Identification level only, so the receiver cannot act as this user; and nothing is sent to a
 // receiver that runs as another user.
 bool CLODPipe::Connect() {
-  HANDLE h = CreateFileW(kPipeName, GENERIC_READ | GENERIC_WRITE,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                         FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION,
-                         nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
+  kit::CFileHandle h(CreateFileW(
+      kPipeName, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION,
+      nullptr));
+  if (!h) {
     SelfLog(L"连接管道zv_log_receiver失败:%d", (int)GetLastError());
     return false;
   }
-  if (!PipeServerIsCurrentUser(h)) {
+  if (!PipeServerIsCurrentUser(h.Get())) {
     SelfLog(L"管道zv_log_receiver的服务进程不属于当前用户，断开连接");
-    CloseHandle(h);
     return false;
   }
-  pipe_ = h;
+  m_pipe = std::move(h);
   return true;
 }
 
 // A bounded write: a receiver that does not read costs at most kWriteTimeoutMs.
 bool CLODPipe::Send(const std::vector<unsigned char>& bytes) {
-  if (!writeDone_) writeDone_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (!writeDone_) return false;
+  if (!m_writeDone) m_writeDone.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  if (!m_writeDone) return false;
   OVERLAPPED ov = {};
-  ov.hEvent = writeDone_;
-  ResetEvent(writeDone_);
+  ov.hEvent = m_writeDone.Get();
+  ResetEvent(m_writeDone.Get());
   DWORD written = 0;
-  if (!WriteFile(pipe_, bytes.data(), (DWORD)bytes.size(), nullptr, &ov)) {
+  if (!WriteFile(m_pipe.Get(), bytes.data(), (DWORD)bytes.size(), nullptr, &ov)) {
     if (GetLastError() != ERROR_IO_PENDING) return false;
-    if (WaitForSingleObject(writeDone_, kWriteTimeoutMs) != WAIT_OBJECT_0) {
-      CancelIoEx(pipe_, &ov);
-      GetOverlappedResult(pipe_, &ov, &written, TRUE);
+    if (WaitForSingleObject(m_writeDone.Get(), kWriteTimeoutMs) != WAIT_OBJECT_0) {
+      CancelIoEx(m_pipe.Get(), &ov);
+      GetOverlappedResult(m_pipe.Get(), &ov, &written, TRUE);
       return false;
     }
   }
-  if (!GetOverlappedResult(pipe_, &ov, &written, TRUE)) return false;
+  if (!GetOverlappedResult(m_pipe.Get(), &ov, &written, TRUE)) return false;
   return written == bytes.size();
 }
 
 HRESULT CLODPipe::Write(ULONGLONG seq, ULONGLONG time, ULONG msec, ULONG tid, LogClass cls,
                         BSTR tag, BSTR text) {
   bool connectedNow = false;
-  if (pipe_ == INVALID_HANDLE_VALUE) {
-    const ULONGLONG now = clock_();
-    if (now - lastAttempt_ >= kRetrySeconds || now < lastAttempt_) {
-      lastAttempt_ = now;
+  if (!m_pipe) {
+    const ULONGLONG now = m_clock();
+    if (now - m_lastAttempt >= kRetrySeconds || now < m_lastAttempt) {
+      m_lastAttempt = now;
       connectedNow = Connect();
     }
     if (!connectedNow) return S_OK;
   }
-  try {
+  // Out of memory loses the entry for this device only.
+  kit::GuardedRun([&] {
     std::vector<unsigned char> bytes;
     if (connectedNow) Put32(bytes, GetCurrentProcessId());
     Put64(bytes, seq);
@@ -153,8 +139,6 @@ HRESULT CLODPipe::Write(ULONGLONG seq, ULONGLONG time, ULONG msec, ULONG tid, Lo
     PutText(bytes, tag ? tag : L"");
     PutText(bytes, text ? text : L"");
     if (!Send(bytes)) Disconnect();
-  } catch (const std::bad_alloc&) {
-    // The entry is lost for this device.
-  }
+  });
   return S_OK;
 }

@@ -33,10 +33,10 @@ class CLODPipe : public wl::CComRoot, public CLogDeviceDispatch {
   bool Send(const std::vector<unsigned char>& bytes);
   void Disconnect();
 
-  Clock clock_;
-  HANDLE pipe_ = INVALID_HANDLE_VALUE;
-  HANDLE writeDone_ = nullptr;  // event of the overlapped writes
-  ULONGLONG lastAttempt_ = 0;
+  Clock m_clock;
+  kit::CFileHandle m_pipe;
+  kit::CHandle m_writeDone;  // event of the overlapped writes
+  ULONGLONG m_lastAttempt = 0;
 };
 
 // Whether the process at the server end of a pipe runs as the same user as this process.

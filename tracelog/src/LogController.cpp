@@ -1,36 +1,18 @@
 #include "LogController.h"
 
-#include <new>
-
 #include "ConfigString.h"
 #include "DeviceBase.h"
 #include "EntryClock.h"
 #include "LodMemory.h"
 #include "PathText.h"
 #include "SelfLog.h"
+#include "kit/Guard.h"
 #include "winlayer/Bstr.h"
 
 namespace {
 
 const wchar_t kSection[] = L"LOG_CONFIG";
 const DWORD kMaxDeviceLine = 4096;
-
-// Keeps C++ exceptions inside the interface: they become result codes.
-template <class F>
-HRESULT Guarded(F f) {
-  try {
-    return f();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_FAIL;
-  }
-}
-
-HRESULT LastErrorResult() {
-  DWORD e = GetLastError();
-  return e ? HRESULT_FROM_WIN32(e) : E_FAIL;
-}
 
 // Windows keeps a window class and its procedure only while the code behind it is loaded: once
 // the hidden window or the monitor thread exists the library stays loaded for the process.
@@ -56,54 +38,82 @@ bool NameFromLibraryPath(const std::wstring& path, std::wstring& name) {
 }  // namespace
 
 CLogController::DeviceEntry::~DeviceEntry() {
-  if (device) device->Release();
+  // The device goes before the library that holds its code.
+  device.Release();
 }
 
 CLogController::CLogController() {}
 
 CLogController::~CLogController() {
   // Only the references go; libraries are left to the process (see ProcessDetach).
-  devices_.clear();
-  if (history_) history_->Release();
+  for (const EntryPtr& e : m_devices) e->library.Release();
+  m_devices.clear();
+}
+
+bool CLogController::IsInitialised() {
+  wl::CCritSecLock lock(m_lock);
+  return m_initialised;
+}
+
+std::vector<CLogController::EntryPtr> CLogController::Devices() {
+  wl::CCritSecLock lock(m_lock);
+  return m_devices;
 }
 
 std::wstring CLogController::ReadDeviceLine(const std::wstring& name) const {
   std::wstring key = L"ld_" + name;
   std::vector<wchar_t> buf(kMaxDeviceLine + 1);
   DWORD n = GetPrivateProfileStringW(kSection, key.c_str(), L"", buf.data(), (DWORD)buf.size(),
-                                     configPath_.c_str());
+                                     m_configPath.c_str());
   return std::wstring(buf.data(), n);
 }
 
-CLogController::EntryPtr CLogController::Find(const wchar_t* nameOrPath) const {
-  for (const EntryPtr& e : devices_)
+CLogController::EntryPtr CLogController::Find(const wchar_t* nameOrPath) {
+  wl::CCritSecLock lock(m_lock);
+  for (const EntryPtr& e : m_devices)
     if (e->name == nameOrPath || e->libraryPath == nameOrPath) return e;
   return nullptr;
 }
 
-CLogController::EntryPtr CLogController::FindByName(const wchar_t* name) const {
-  for (const EntryPtr& e : devices_)
+CLogController::EntryPtr CLogController::FindByName(const wchar_t* name) {
+  wl::CCritSecLock lock(m_lock);
+  for (const EntryPtr& e : m_devices)
     if (e->name == name) return e;
   return nullptr;
 }
 
+// Called under m_setupLock. A string the device cannot apply leaves its settings as they were;
+// the failure is self-logged and returned (and ignored by every caller).
 HRESULT CLogController::ApplyConfig(DeviceEntry& entry, const wchar_t* config) {
   if (!config) return E_INVALIDARG;
-  entry.lastConfig = config;
-  CConfigMap map = CConfigMap::Parse(config);
-  std::wstring filter;
-  if (map.GetString(L"tag_filter", filter)) entry.filter = BuildTagFilter(filter);
-  map.GetBool(L"enable", entry.enabled);
-  wl::CBstr copy(config);
-  if (copy.IsNull()) return E_OUTOFMEMORY;
-  HRESULT hr = entry.device->Configure(copy);
+  HRESULT hr = kit::GuardedHr([&]() -> HRESULT {
+    entry.lastConfig = config;
+    CConfigMap map = CConfigMap::Parse(config);
+    std::wstring filterText;
+    const bool hasFilter = map.GetString(L"tag_filter", filterText);
+    std::shared_ptr<const CLogFilter> filter;
+    if (hasFilter) filter = BuildTagFilter(filterText);
+    bool enabled = entry.enabled;
+    map.GetBool(L"enable", enabled);
+    {
+      wl::CCritSecLock lock(m_lock);
+      if (hasFilter) entry.filter = std::move(filter);
+      entry.enabled = enabled;
+    }
+    wl::CBstr copy(config);
+    if (copy.IsNull()) return E_OUTOFMEMORY;
+    wl::CCritSecLock deviceLock(entry.lock);
+    if (!entry.device) return ZVTRAK_E_NO_DEVICE;
+    return entry.device->Configure(copy);
+  });
   if (FAILED(hr)) SelfLog(L"日志设备[%s]改变配置失败: 0x%x", entry.name.c_str(), hr);
   return hr;
 }
 
+// Called under m_setupLock. On success the entry owns `library`; on failure the caller keeps it.
 HRESULT CLogController::AddEntry(const wchar_t* name, ILogOutputDevice* device,
                                  const wchar_t* config, const std::wstring& libraryPath,
-                                 HMODULE library) {
+                                 kit::CLibrary& library) {
   if (!name || !device || !config) return E_INVALIDARG;
   SelfLog(L"添加日志设备：%s", name);
   if (Find(name) || (!libraryPath.empty() && Find(libraryPath.c_str()))) {
@@ -113,10 +123,8 @@ HRESULT CLogController::AddEntry(const wchar_t* name, ILogOutputDevice* device,
   EntryPtr entry = std::make_shared<DeviceEntry>();
   entry->name = name;
   entry->libraryPath = libraryPath;
-  entry->library = library;
   entry->device = device;
-  device->AddRef();
-  if (history_) device->SetHistoryMgr(history_);
+  if (m_history) kit::GuardedHr([&] { return device->SetHistoryMgr(m_history); });
   const std::wstring fileLine = ReadDeviceLine(name);
   SelfLog(L"为日志设备[%s]加载默认配置: [%s]", name, config);
   ApplyConfig(*entry, config);
@@ -125,166 +133,186 @@ HRESULT CLogController::AddEntry(const wchar_t* name, ILogOutputDevice* device,
   if (entry->enabled) {
     SelfLog(L"打开日志设备[%s]", name);
     wl::CBstr empty(L"");
-    HRESULT hr = device->Open(empty);
+    HRESULT hr = kit::GuardedHr([&] { return device->Open(empty); });
     if (FAILED(hr)) {
       SelfLog(L"日志设备打开失败: 0x%x", hr);
-      return hr;  // the entry goes with its filter and reference; the caller keeps the library
+      return hr;  // the entry goes with its filter and reference
     }
   }
-  devices_.push_back(entry);
+  entry->library = std::move(library);
+  wl::CCritSecLock lock(m_lock);
+  m_devices.push_back(entry);
   return S_OK;
 }
 
-void CLogController::Remove(EntryPtr entry, bool freeLibrary) {
-  SelfLog(L"关闭日志设备[%s]", entry->name.c_str());
-  if (entry->device) entry->device->Close();
-  SelfLog(L"移除日志设备[%s]", entry->name.c_str());
-  entry->filter.reset();
-  for (auto it = devices_.begin(); it != devices_.end(); ++it) {
-    if (*it == entry) {
-      devices_.erase(it);
-      break;
+// Called under m_setupLock. The entry leaves the list first, so no new Log call takes it; one
+// that already holds it finds it removed once it has the entry's lock.
+void CLogController::Remove(const EntryPtr& entry, bool freeLibrary) {
+  EntryPtr keep = entry;  // the list may hold the caller's only reference
+  {
+    wl::CCritSecLock lock(m_lock);
+    for (auto it = m_devices.begin(); it != m_devices.end(); ++it) {
+      if (*it == keep) {
+        m_devices.erase(it);
+        break;
+      }
     }
+    keep->removed = true;
+    keep->filter.reset();
   }
-  entry->removed = true;
-  ILogOutputDevice* device = entry->device;
-  entry->device = nullptr;
-  if (device) device->Release();
-  if (freeLibrary && entry->library) FreeLibrary(entry->library);
-  entry->library = nullptr;
+  SelfLog(L"关闭日志设备[%s]", keep->name.c_str());
+  wl::CCritSecLock deviceLock(keep->lock);
+  if (keep->device) kit::GuardedHr([&] { return keep->device->Close(); });
+  SelfLog(L"移除日志设备[%s]", keep->name.c_str());
+  keep->device.Release();
+  if (!freeLibrary) keep->library.Release();
+  keep->library.Reset();
 }
 
 HRESULT CLogController::LoadPlugin(const std::wstring& path) {
-  HMODULE library = LoadLibraryW(path.c_str());
-  if (!library) return LastErrorResult();
+  kit::CLibrary library(LoadLibraryW(path.c_str()));
+  if (!library) return kit::HResultFromLastError();
   auto get = reinterpret_cast<PFN_GetLogOutputDevice>(
-      reinterpret_cast<void*>(GetProcAddress(library, "GetLogOutputDevice")));
-  if (!get) {
-    HRESULT hr = LastErrorResult();
-    FreeLibrary(library);
-    return hr;
-  }
-  ILogOutputDevice* device = nullptr;
-  HRESULT hr = Guarded([&] { return get(&device); });
-  if (!device) {
-    FreeLibrary(library);
-    return ZVTRAK_E_PLUGIN_NO_DEVICE;
-  }
+      reinterpret_cast<void*>(GetProcAddress(library.Get(), "GetLogOutputDevice")));
+  if (!get) return kit::HResultFromLastError();
+  // Declared after the library, so the device goes first.
+  wl::CComRef<ILogOutputDevice> device;
+  HRESULT hr = kit::GuardedHr([&] { return get(device.Receive()); });
+  if (!device) return ZVTRAK_E_PLUGIN_NO_DEVICE;
   wl::CBstr name;
-  hr = device->GetName(name.Receive());
+  hr = kit::GuardedHr([&] { return device->GetName(name.Receive()); });
   std::wstring deviceName;
   if (SUCCEEDED(hr) && !name.IsNull()) {
     deviceName.assign(name.Get(), name.Length());
   } else if (!NameFromLibraryPath(path, deviceName)) {
-    if (SUCCEEDED(hr)) hr = E_POINTER;
-    device->Release();
-    FreeLibrary(library);
-    return hr;
+    return SUCCEEDED(hr) ? E_POINTER : hr;
   }
-  hr = AddEntry(deviceName.c_str(), device, L"", path, library);
-  device->Release();
-  if (FAILED(hr)) FreeLibrary(library);
-  return hr;
+  return AddEntry(deviceName.c_str(), device, L"", path, library);
+}
+
+void CLogController::LoadPlugins() {
+  SelfLog(L"扫描第三方DLL");
+  WIN32_FIND_DATAW fd;
+  kit::CFindHandle find(FindFirstFileW((m_folder + L"\\log_*.dll").c_str(), &fd));
+  if (!find) return;
+  do {
+    if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    const std::wstring path = m_folder + L"\\" + fd.cFileName;
+    HRESULT loaded = kit::GuardedHr([&] { return LoadPlugin(path); });
+    if (SUCCEEDED(loaded))
+      SelfLog(L"从文件[%s]加载日志设备成功", path.c_str());
+    else
+      SelfLog(L"从文件[%s]加载日志设备失败: 0x%x", path.c_str(), loaded);
+  } while (FindNextFileW(find.Get(), &fd));
 }
 
 void CLogController::StartMonitor(BOOL monitor, HRESULT& result) {
-  if (GetPrivateProfileIntW(kSection, L"monitor_config_change", 1, configPath_.c_str()) == 0) {
+  if (GetPrivateProfileIntW(kSection, L"monitor_config_change", 1, m_configPath.c_str()) == 0) {
     SelfLog(L"日志配置文件中显式指定了不监视目录");
     return;
   }
   if (!monitor) return;
-  if (window_ && window_->m_hWnd) return;  // a window of an earlier Init that could not go
-  window_.reset(new CMonitorWindow(this));
-  if (!window_->CreateHidden()) {
-    window_.reset();
+  if (m_window && m_window->m_hWnd) return;  // a window of an earlier Init that could not go
+  m_window.reset(new CMonitorWindow(this));
+  if (!m_window->CreateHidden()) {
+    m_window.reset();
     return;
   }
   PinThisLibrary();
-  if (!monitor_.Start(window_->m_hWnd, this, configPath_, folder_)) {
+  if (!m_monitor.Start(m_window->m_hWnd, this, m_configPath, m_folder)) {
     SelfLog(L"监视线程启动失败");
     result = ZVTRAK_S_NO_MONITOR;
   }
 }
 
+// Every step is guarded on its own: what fails (a device, a plug-in, a bad configuration line)
+// is self-logged and start-up goes on.
 HRESULT CLogController::Init(BSTR dir, ULONG memBufSize, BOOL monitor) {
   if (!dir) return E_INVALIDARG;
-  wl::CCritSecLock lock(lock_);
-  if (initialised_) return ZVTRAK_E_ALREADY_INIT;
-  return Guarded([&] {
-    folder_ = ExpandEnvironment(dir, 260);
-    configPath_ = folder_ + L"\\zvtrak.ini";
-    CreateFolderTree(folder_);
-    if (GetPrivateProfileIntW(kSection, L"self_log", 0, configPath_.c_str()) != 0)
-      SelfLogEnable();
-    SelfLog(L"日志系统初始化");
-
-    ILogOutputDevice* memory = nullptr;
-    HRESULT hr = CreateBuiltinDevice(ZVTRAK_DEVICE_MEMORY, &memory);
-    if (SUCCEEDED(hr)) {
-      std::wstring config = Format(L"buf_size:%u", memBufSize);
-      hr = AddEntry(L"memory", memory, config.c_str(), std::wstring(), nullptr);
-    }
-    if (SUCCEEDED(hr))
-      hr = memory->QueryInterface(IID_ILogHistoryMgr, reinterpret_cast<void**>(&history_));
-    if (FAILED(hr)) SelfLog(L"加载内存日志输入设备失败");
-    if (memory) memory->Release();
-
-    SelfLog(L"扫描第三方DLL");
-    WIN32_FIND_DATAW fd;
-    HANDLE find = FindFirstFileW((folder_ + L"\\log_*.dll").c_str(), &fd);
-    if (find != INVALID_HANDLE_VALUE) {
-      do {
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        std::wstring path = folder_ + L"\\" + fd.cFileName;
-        HRESULT loaded = LoadPlugin(path);
-        if (SUCCEEDED(loaded))
-          SelfLog(L"从文件[%s]加载日志设备成功", path.c_str());
-        else
-          SelfLog(L"从文件[%s]加载日志设备失败: 0x%x", path.c_str(), loaded);
-      } while (FindNextFileW(find, &fd));
-      FindClose(find);
-    }
-
-    HRESULT result = S_OK;
-    StartMonitor(monitor, result);
-    bootTime_ = QueryBootTime();
-    SelfLog(L"系统启动时间: %I64u", bootTime_);
-    initialised_ = true;
-    return result;
+  wl::CCritSecLock setup(m_setupLock);
+  if (IsInitialised()) return ZVTRAK_E_ALREADY_INIT;
+  HRESULT hr = kit::GuardedHr([&] {
+    m_folder = ExpandEnvironment(dir, 260);
+    m_configPath = m_folder + L"\\zvtrak.ini";
+    return S_OK;
   });
+  if (FAILED(hr)) return hr;
+  CreateFolderTree(m_folder);
+  if (GetPrivateProfileIntW(kSection, L"self_log", 0, m_configPath.c_str()) != 0)
+    SelfLogEnable();
+  SelfLog(L"日志系统初始化");
+
+  hr = kit::GuardedHr([&]() -> HRESULT {
+    wl::CComRef<ILogOutputDevice> memory;
+    HRESULT made = CreateBuiltinDevice(ZVTRAK_DEVICE_MEMORY, memory.Receive());
+    if (FAILED(made)) return made;
+    std::wstring config = Format(L"buf_size:%u", memBufSize);
+    kit::CLibrary none;
+    made = AddEntry(L"memory", memory, config.c_str(), std::wstring(), none);
+    if (FAILED(made)) return made;
+    return memory.QueryInterface(IID_ILogHistoryMgr, m_history);
+  });
+  if (FAILED(hr)) SelfLog(L"加载内存日志输入设备失败");
+
+  LoadPlugins();
+
+  HRESULT result = S_OK;
+  kit::GuardedRun([&] { StartMonitor(monitor, result); });
+  m_bootTime = QueryBootTime();
+  SelfLog(L"系统启动时间: %I64u", m_bootTime);
+  wl::CCritSecLock lock(m_lock);
+  m_initialised = true;
+  return result;
 }
 
 HRESULT CLogController::Uninit() {
-  wl::CCritSecLock lock(lock_);
+  wl::CCritSecLock setup(m_setupLock);
   SelfLog(L"日志系统注销");
-  if (!initialised_) return ZVTRAK_E_NOT_INIT;
+  if (!IsInitialised()) return ZVTRAK_E_NOT_INIT;
   SelfLog(L"清除所有日志设备");
-  while (!devices_.empty()) Remove(devices_.front(), true);
-  if (history_) history_->Release();
-  history_ = nullptr;
-  monitor_.Stop();
-  if (window_ && window_->m_hWnd) {
+  for (const EntryPtr& e : Devices()) Remove(e, true);
+  m_history.Release();
+  m_monitor.Stop();
+  if (m_window && m_window->m_hWnd) {
     SelfLog(L"关闭窗口");
-    if (window_->Destroy())
-      window_.reset();
+    if (m_window->Destroy())
+      m_window.reset();
     else
       SelfLog(L"关闭窗口失败");
   }
-  initialised_ = false;
+  wl::CCritSecLock lock(m_lock);
+  m_initialised = false;
   return S_OK;
 }
 
+// Only the stamp and the copy of the device list are taken under the controller's lock; each
+// device is written under its own lock.
 HRESULT CLogController::Log(LogClass cls, BSTR tag, BSTR text) {
   if (!tag || !text) return E_INVALIDARG;
-  wl::CCritSecLock lock(lock_);
-  if (!initialised_) return ZVTRAK_E_NOT_INIT;
-  return Guarded([&] {
+  struct Target {
+    EntryPtr entry;
+    std::shared_ptr<const CLogFilter> filter;
+  };
+  return kit::GuardedHr([&]() -> HRESULT {
     const DWORD tid = GetCurrentThreadId();
-    const LONG indent = indents_[tid];
-    const EntryTime now = EntryTimeNow();
-    const ULONGLONG seq = nextSeq_++;
+    LONG indent = 0;
+    ULONGLONG seq = 0;
+    EntryTime now = {};
+    std::vector<Target> targets;
     bool anyFilter = false;
-    for (const EntryPtr& e : devices_) anyFilter = anyFilter || (e->enabled && e->filter);
+    {
+      wl::CCritSecLock lock(m_lock);
+      if (!m_initialised) return ZVTRAK_E_NOT_INIT;
+      indent = m_indents[tid];
+      now = EntryTimeNow();
+      seq = m_nextSeq++;
+      targets.reserve(m_devices.size());
+      for (const EntryPtr& e : m_devices) {
+        if (!e->enabled) continue;
+        targets.push_back({e, e->filter});
+        anyFilter = anyFilter || e->filter;
+      }
+    }
     LogTagSet tags;
     if (anyFilter) tags = BuildTagSet(tag);
     wl::CBstr indented;
@@ -295,64 +323,69 @@ HRESULT CLogController::Log(LogClass cls, BSTR tag, BSTR text) {
       if (FAILED(indented.Assign(s.data(), (UINT)s.size()))) return E_OUTOFMEMORY;
       line = indented;
     }
-    // A device may call back into the controller while it writes; walk a copy of the list.
-    const std::vector<EntryPtr> snapshot = devices_;
-    for (const EntryPtr& e : snapshot) {
-      if (e->removed || !e->enabled || !e->device) continue;
-      if (e->filter && !e->filter->Match(tags)) continue;
-      HRESULT hr = e->device->Write(seq, now.seconds, now.msec, tid, cls, tag, line);
-      if (hr == ZVTRAK_E_REMOVE_DEVICE && !e->removed) Remove(e, true);
+    for (const Target& t : targets) {
+      if (t.filter && !t.filter->Match(tags)) continue;
+      HRESULT hr = S_OK;
+      {
+        wl::CCritSecLock deviceLock(t.entry->lock);
+        if (t.entry->removed || !t.entry->device) continue;
+        hr = kit::GuardedHr([&] {
+          return t.entry->device->Write(seq, now.seconds, now.msec, tid, cls, tag, line);
+        });
+      }
+      if (hr == ZVTRAK_E_REMOVE_DEVICE) {
+        wl::CCritSecLock setup(m_setupLock);
+        if (!t.entry->removed) Remove(t.entry, true);
+      }
     }
     return S_OK;
   });
 }
 
 HRESULT CLogController::AddIndent(LONG delta) {
-  wl::CCritSecLock lock(lock_);
-  if (!initialised_) return ZVTRAK_E_NOT_INIT;
-  return Guarded([&] {
-    LONG& indent = indents_[GetCurrentThreadId()];
+  wl::CCritSecLock lock(m_lock);
+  if (!m_initialised) return ZVTRAK_E_NOT_INIT;
+  return kit::GuardedHr([&] {
+    LONG& indent = m_indents[GetCurrentThreadId()];
     indent = (LONG)((ULONG)indent + (ULONG)delta);
     return S_OK;
   });
 }
 
 HRESULT CLogController::AddDevice(BSTR name, LONG type, BSTR config) {
-  wl::CCritSecLock lock(lock_);
-  if (!initialised_) return ZVTRAK_E_NOT_INIT;
-  ILogOutputDevice* device = nullptr;
-  HRESULT hr = CreateBuiltinDevice(type, &device);
+  wl::CCritSecLock setup(m_setupLock);
+  if (!IsInitialised()) return ZVTRAK_E_NOT_INIT;
+  wl::CComRef<ILogOutputDevice> device;
+  HRESULT hr = CreateBuiltinDevice(type, device.Receive());
   if (FAILED(hr)) return hr;
-  hr = AddDeviceObject(name, device, config);
-  device->Release();
-  return hr;
+  return AddDeviceObject(name, device, config);
 }
 
 HRESULT CLogController::AddDeviceObject(BSTR name, ILogOutputDevice* device, BSTR config) {
   if (!name || !device || !config) return E_INVALIDARG;
-  wl::CCritSecLock lock(lock_);
-  if (!initialised_) return ZVTRAK_E_NOT_INIT;
-  return Guarded([&] { return AddEntry(name, device, config, std::wstring(), nullptr); });
+  wl::CCritSecLock setup(m_setupLock);
+  if (!IsInitialised()) return ZVTRAK_E_NOT_INIT;
+  return kit::GuardedHr([&] {
+    kit::CLibrary none;
+    return AddEntry(name, device, config, std::wstring(), none);
+  });
 }
 
 HRESULT CLogController::GetDevice(BSTR nameOrPath, ILogOutputDevice** out) {
   if (!nameOrPath || !out) return E_INVALIDARG;
-  wl::CCritSecLock lock(lock_);
-  if (!initialised_) return ZVTRAK_E_NOT_INIT;
-  EntryPtr e = Find(nameOrPath);
-  if (!e) return ZVTRAK_E_NO_DEVICE;
-  *out = e->device;
-  e->device->AddRef();
-  return S_OK;
+  wl::CCritSecLock lock(m_lock);
+  if (!m_initialised) return ZVTRAK_E_NOT_INIT;
+  for (const EntryPtr& e : m_devices)
+    if (e->name == nameOrPath || e->libraryPath == nameOrPath) return e->device.CopyTo(out);
+  return ZVTRAK_E_NO_DEVICE;
 }
 
 HRESULT CLogController::RemoveDevice(BSTR nameOrPath) {
-  wl::CCritSecLock lock(lock_);
-  if (!initialised_) return ZVTRAK_E_NOT_INIT;
-  return Guarded([&] {
+  wl::CCritSecLock setup(m_setupLock);
+  if (!IsInitialised()) return ZVTRAK_E_NOT_INIT;
+  return kit::GuardedHr([&] {
     bool any = false;
-    const std::vector<EntryPtr> snapshot = devices_;
-    for (const EntryPtr& e : snapshot) {
+    for (const EntryPtr& e : Devices()) {
       if (e->removed) continue;
       if (nameOrPath && e->name != nameOrPath && e->libraryPath != nameOrPath) continue;
       Remove(e, true);
@@ -364,22 +397,24 @@ HRESULT CLogController::RemoveDevice(BSTR nameOrPath) {
 
 HRESULT CLogController::SetDeviceConfig(BSTR name, BSTR config) {
   if (!name || !config) return E_INVALIDARG;
-  wl::CCritSecLock lock(lock_);
-  if (!initialised_) return ZVTRAK_E_NOT_INIT;
-  return Guarded([&] {
+  wl::CCritSecLock setup(m_setupLock);
+  if (!IsInitialised()) return ZVTRAK_E_NOT_INIT;
+  return kit::GuardedHr([&] {
     EntryPtr e = FindByName(name);
     if (!e) return ZVTRAK_E_NO_DEVICE;
     SelfLog(L"为日志设备[%s]加载新的配置: [%s]", name, config);
     const bool wasEnabled = e->enabled;
     ApplyConfig(*e, config);
-    if (e->enabled != wasEnabled && e->device) {
+    if (e->enabled != wasEnabled) {
+      wl::CCritSecLock deviceLock(e->lock);
+      if (!e->device) return S_OK;
       if (e->enabled) {
         SelfLog(L"打开日志设备[%s]", name);
         wl::CBstr empty(L"");
-        e->device->Open(empty);
+        kit::GuardedHr([&] { return e->device->Open(empty); });
       } else {
         SelfLog(L"关闭日志设备[%s]", name);
-        e->device->Close();
+        kit::GuardedHr([&] { return e->device->Close(); });
       }
     }
     return S_OK;
@@ -388,33 +423,32 @@ HRESULT CLogController::SetDeviceConfig(BSTR name, BSTR config) {
 
 HRESULT CLogController::QueryDeviceInfo(BSTR name, BSTR key, BSTR* out) {
   if (!name || !out) return E_INVALIDARG;
-  wl::CCritSecLock lock(lock_);
-  if (!initialised_) return ZVTRAK_E_NOT_INIT;
+  if (!IsInitialised()) return ZVTRAK_E_NOT_INIT;
   EntryPtr e = FindByName(name);
   if (!e) return ZVTRAK_E_NO_DEVICE;
-  return e->device->QueryInfo(key, out);
+  wl::CCritSecLock deviceLock(e->lock);
+  if (e->removed || !e->device) return ZVTRAK_E_NO_DEVICE;
+  return kit::GuardedHr([&] { return e->device->QueryInfo(key, out); });
 }
 
 void CLogController::ReloadConfig() {
-  wl::CCritSecLock lock(lock_);
-  if (!initialised_) return;
-  Guarded([&] {
-    const std::vector<EntryPtr> snapshot = devices_;
-    for (const EntryPtr& e : snapshot) {
+  wl::CCritSecLock setup(m_setupLock);
+  if (!IsInitialised()) return;
+  kit::GuardedRun([&] {
+    for (const EntryPtr& e : Devices()) {
       if (e->removed) continue;
       std::wstring line = ReadDeviceLine(e->name);
       if (line == e->lastConfig) continue;
       wl::CBstr name(e->name.c_str()), config(line.c_str());
       SetDeviceConfig(name, config);
     }
-    return S_OK;
   });
 }
 
 void CLogController::LoadPluginWhileRunning(const std::wstring& path) {
-  wl::CCritSecLock lock(lock_);
-  if (!initialised_) return;
-  HRESULT hr = Guarded([&] { return LoadPlugin(path); });
+  wl::CCritSecLock setup(m_setupLock);
+  if (!IsInitialised()) return;
+  HRESULT hr = kit::GuardedHr([&] { return LoadPlugin(path); });
   if (SUCCEEDED(hr))
     SelfLog(L"从文件[%s]加载日志设备成功", path.c_str());
   else
@@ -432,10 +466,10 @@ void CLogController::ProcessDetach(bool processEnding) {
   if (processEnding) return;
   // A library unload: the monitor pins this library, so neither its thread nor its window
   // exist here. Devices are closed and released; plug-in libraries stay loaded.
-  monitor_.SignalQuit();
-  wl::CCritSecLock lock(lock_);
-  while (!devices_.empty()) Remove(devices_.front(), false);
-  if (history_) history_->Release();
-  history_ = nullptr;
-  initialised_ = false;
+  m_monitor.SignalQuit();
+  wl::CCritSecLock setup(m_setupLock);
+  for (const EntryPtr& e : Devices()) Remove(e, false);
+  m_history.Release();
+  wl::CCritSecLock lock(m_lock);
+  m_initialised = false;
 }

@@ -10,6 +10,8 @@
 #include "LogFilter.h"
 #include "Monitor.h"
 #include "ZvTrak.h"
+#include "kit/Handles.h"
+#include "winlayer/ComRef.h"
 #include "winlayer/ComObject.h"
 #include "winlayer/CritSec.h"
 #include "winlayer/DispatchStub.h"
@@ -46,38 +48,48 @@ class CLogController : public wl::CComRoot, public wl::CDispatchStub<ILogControl
   void ProcessDetach(bool processEnding);
 
  private:
+  // One device of the list. Calls into the device run under the entry's own lock, so a slow
+  // device holds up only the threads that write to it. The filter and the enabled flag are
+  // read by Log under the controller's lock and replaced only under both locks.
   struct DeviceEntry {
-    ILogOutputDevice* device = nullptr;  // one reference
+    wl::CCritSec lock;
+    wl::CComRef<ILogOutputDevice> device;
     std::wstring name;
     std::wstring lastConfig;
     std::wstring libraryPath;  // empty for built-in devices
-    HMODULE library = nullptr;
+    kit::CLibrary library;     // plug-ins only; freed after the device has gone
     bool enabled = true;
-    bool removed = false;  // taken out of the list while a Log call still walks it
-    std::unique_ptr<CLogFilter> filter;
+    bool removed = false;  // taken out of the list while a Log call may still hold it
+    std::shared_ptr<const CLogFilter> filter;
     ~DeviceEntry();
   };
   typedef std::shared_ptr<DeviceEntry> EntryPtr;
 
   HRESULT AddEntry(const wchar_t* name, ILogOutputDevice* device, const wchar_t* config,
-                   const std::wstring& libraryPath, HMODULE library);
+                   const std::wstring& libraryPath, kit::CLibrary& library);
   HRESULT ApplyConfig(DeviceEntry& entry, const wchar_t* config);
   HRESULT LoadPlugin(const std::wstring& path);
-  EntryPtr Find(const wchar_t* nameOrPath) const;
-  EntryPtr FindByName(const wchar_t* name) const;
-  void Remove(EntryPtr entry, bool freeLibrary);  // by value: the list lets go of its copy
+  void LoadPlugins();
+  bool IsInitialised();
+  EntryPtr Find(const wchar_t* nameOrPath);
+  EntryPtr FindByName(const wchar_t* name);
+  std::vector<EntryPtr> Devices();
+  void Remove(const EntryPtr& entry, bool freeLibrary);
   std::wstring ReadDeviceLine(const std::wstring& name) const;
   void StartMonitor(BOOL monitor, HRESULT& result);
 
-  wl::CCritSec lock_;
-  bool initialised_ = false;
-  std::wstring folder_;
-  std::wstring configPath_;
-  std::vector<EntryPtr> devices_;
-  ILogHistoryMgr* history_ = nullptr;
-  std::map<DWORD, LONG> indents_;
-  ULONGLONG nextSeq_ = 1;
-  ULONGLONG bootTime_ = 0;
-  CLogMonitor monitor_;
-  std::unique_ptr<CMonitorWindow> window_;
+  // Lock order: m_setupLock, then an entry's lock, then m_lock; m_lock is never held while a
+  // device is called.
+  wl::CCritSec m_setupLock;  // Init, Uninit, adding, removing and configuring devices
+  wl::CCritSec m_lock;       // the list, the flags, indents and sequence numbers
+  bool m_initialised = false;
+  std::wstring m_folder;
+  std::wstring m_configPath;
+  std::vector<EntryPtr> m_devices;
+  wl::CComRef<ILogHistoryMgr> m_history;
+  std::map<DWORD, LONG> m_indents;
+  ULONGLONG m_nextSeq = 1;
+  ULONGLONG m_bootTime = 0;
+  CLogMonitor m_monitor;
+  std::unique_ptr<CMonitorWindow> m_window;
 };

@@ -20,41 +20,41 @@ LogTagSet BuildTagSet(const wchar_t* tag) {
 
 bool CCompositor::Add(CLogFilter* child) {
   if (!child) return false;
-  children_.push_back(child);
+  m_children.push_back(child);
   return true;
 }
 
 void CCompositor::Clear() {
-  for (CLogFilter* c : children_) delete c;
-  children_.clear();
+  for (CLogFilter* c : m_children) delete c;
+  m_children.clear();
 }
 
 CLogFilter* CCompositor::PopFront() {
-  if (children_.empty()) return nullptr;
-  CLogFilter* first = children_.front();
-  children_.erase(children_.begin());
+  if (m_children.empty()) return nullptr;
+  CLogFilter* first = m_children.front();
+  m_children.erase(m_children.begin());
   return first;
 }
 
 bool CAndFilter::Match(const LogTagSet& tags) const {
-  for (const CLogFilter* c : children_)
+  for (const CLogFilter* c : m_children)
     if (!c->Match(tags)) return false;
   return true;
 }
 
 bool COrFilter::Match(const LogTagSet& tags) const {
-  for (const CLogFilter* c : children_)
+  for (const CLogFilter* c : m_children)
     if (c->Match(tags)) return true;
   return false;
 }
 
 bool CNotFilter::Add(CLogFilter* child) {
-  if (!children_.empty()) return false;
+  if (!m_children.empty()) return false;
   return CCompositor::Add(child);
 }
 
 bool CNotFilter::Match(const LogTagSet& tags) const {
-  return !children_.empty() && !children_.front()->Match(tags);
+  return !m_children.empty() && !m_children.front()->Match(tags);
 }
 
 namespace {

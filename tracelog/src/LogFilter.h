@@ -23,13 +23,13 @@ class CCompositor {
   // False for a null child (then not owned).
   virtual bool Add(CLogFilter* child);
   virtual void Clear();
-  virtual size_t Count() const { return children_.size(); }
+  virtual size_t Count() const { return m_children.size(); }
   // Removes and hands back the first child; null when empty.
   virtual CLogFilter* PopFront();
   virtual ~CCompositor() { Clear(); }
 
  protected:
-  std::vector<CLogFilter*> children_;
+  std::vector<CLogFilter*> m_children;
 };
 
 class CAndFilter : public CLogFilter, public CCompositor {
@@ -51,11 +51,11 @@ class CNotFilter : public CLogFilter, public CCompositor {
 
 class CTagFilter : public CLogFilter {
  public:
-  explicit CTagFilter(std::wstring tag) : tag_(std::move(tag)) {}
-  bool Match(const LogTagSet& tags) const override { return tags.count(tag_) != 0; }
+  explicit CTagFilter(std::wstring tag) : m_tag(std::move(tag)) {}
+  bool Match(const LogTagSet& tags) const override { return tags.count(m_tag) != 0; }
 
  private:
-  std::wstring tag_;
+  std::wstring m_tag;
 };
 
 // The filter of a tag_filter value; null (every entry passes) when it holds no term.

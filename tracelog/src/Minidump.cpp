@@ -7,20 +7,14 @@
 #include "PathText.h"
 #include "SelfLog.h"
 #include "TimeText.h"
+#include "kit/Handles.h"
 
 namespace {
 
-struct HandleCloser {
-  void operator()(HANDLE h) const {
-    if (h && h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  }
-};
-typedef std::unique_ptr<void, HandleCloser> UniqueHandle;
-
 void DeleteOldestWhenFull(const std::wstring& folder, ULONG keepAtMost) {
   WIN32_FIND_DATAW fd;
-  HANDLE find = FindFirstFileW((folder + L"\\*.dmp").c_str(), &fd);
-  if (find == INVALID_HANDLE_VALUE) return;
+  kit::CFindHandle find(FindFirstFileW((folder + L"\\*.dmp").c_str(), &fd));
+  if (!find) return;
   ULONG count = 0;
   std::wstring oldest;
   FILETIME oldestTime = {};
@@ -31,8 +25,8 @@ void DeleteOldestWhenFull(const std::wstring& folder, ULONG keepAtMost) {
       oldestTime = fd.ftCreationTime;
     }
     ++count;
-  } while (FindNextFileW(find, &fd));
-  FindClose(find);
+  } while (FindNextFileW(find.Get(), &fd));
+  find.Reset();
   if (count > 0 && count >= keepAtMost) DeleteFileW((folder + L"\\" + oldest).c_str());
 }
 
@@ -40,23 +34,25 @@ void DeleteOldestWhenFull(const std::wstring& folder, ULONG keepAtMost) {
 // the writing thread stops waiting for it after 5000 ms.
 struct DumpJob {
   std::wstring path;
-  HMODULE pin;  // a reference on this library, dropped as the thread ends
+  kit::CLibrary pin;  // a reference on this library, dropped as the thread ends
 };
 
 DWORD WINAPI DumpThread(void* param) {
   std::unique_ptr<DumpJob> job(static_cast<DumpJob*>(param));
   DWORD rc = 1;
-  UniqueHandle file(CreateFileW(job->path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file.get() != INVALID_HANDLE_VALUE) {
-    rc = MiniDumpWriteDump(GetCurrentProcess(), GetCurrentProcessId(), file.get(),
+  kit::CFileHandle file(CreateFileW(job->path.c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file) {
+    rc = MiniDumpWriteDump(GetCurrentProcess(), GetCurrentProcessId(), file.Get(),
                            MiniDumpNormal, nullptr, nullptr, nullptr)
              ? 0
              : 2;
   }
-  HMODULE pin = job->pin;
+  // The pin is given up by FreeLibraryAndExitThread, which never returns: everything else goes
+  // before it.
+  HMODULE pin = job->pin.Release();
   job.reset();
-  file.reset();
+  file.Reset();
   if (pin) FreeLibraryAndExitThread(pin, rc);
   return rc;
 }
@@ -75,17 +71,13 @@ std::wstring WriteMinidump(ULONG keepAtMost) {
   std::wstring stamp = Format(L"%04u%02u%02u%02u%02u%02u", now.wYear, now.wMonth, now.wDay,
                               now.wHour, now.wMinute, now.wSecond);
   std::wstring path = Format(L"%s\\%s_%d.dmp", folder.c_str(), stamp.c_str(), (int)GetTickCount());
-  std::unique_ptr<DumpJob> job(new (std::nothrow) DumpJob{path, nullptr});
+  std::unique_ptr<DumpJob> job(new (std::nothrow) DumpJob{path, kit::CLibrary()});
   if (!job) return path;
   GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                     reinterpret_cast<LPCWSTR>(&DumpThread), &job->pin);
-  HANDLE thread = CreateThread(nullptr, 0, DumpThread, job.get(), 0, nullptr);
-  if (!thread) {
-    if (job->pin) FreeLibrary(job->pin);
-    return path;
-  }
+                     reinterpret_cast<LPCWSTR>(&DumpThread), job->pin.Receive());
+  kit::CHandle thread(CreateThread(nullptr, 0, DumpThread, job.get(), 0, nullptr));
+  if (!thread) return path;  // the job and its pin go here
   job.release();
-  WaitForSingleObject(thread, 5000);
-  CloseHandle(thread);
+  WaitForSingleObject(thread.Get(), 5000);
   return path;
 }

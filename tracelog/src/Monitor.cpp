@@ -5,6 +5,7 @@
 
 #include "LogController.h"
 #include "SelfLog.h"
+#include "kit/Guard.h"
 
 namespace {
 
@@ -19,59 +20,63 @@ struct MonitorJob {
   CLogController* controller;
   std::wstring configPath;
   std::wstring logFolder;
-  HANDLE quitEvent;  // the thread's own handle of the event, closed by the thread
+  kit::CHandle quitEvent;  // the thread's own handle of the event
 };
 
 // One directory watch: a directory handle, its event and buffer, and the read in flight.
 class DirectoryWatch {
  public:
-  DirectoryWatch() : buffer_(kWatchBufferSize) {}
+  DirectoryWatch() : m_buffer(kWatchBufferSize) {}
   ~DirectoryWatch() {
-    if (dir_ != INVALID_HANDLE_VALUE) {
-      CancelIoEx(dir_, &ov_);
+    // The read in flight writes into m_buffer: it is cancelled and waited for first.
+    if (m_pending) {
+      CancelIoEx(m_dir.Get(), &m_ov);
       DWORD n;
-      GetOverlappedResult(dir_, &ov_, &n, TRUE);
-      CloseHandle(dir_);
+      GetOverlappedResult(m_dir.Get(), &m_ov, &n, TRUE);
     }
-    if (event_) CloseHandle(event_);
   }
   bool Open(const std::wstring& folder, DWORD filter) {
-    filter_ = filter;
-    event_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    dir_ = CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
-    return event_ && dir_ != INVALID_HANDLE_VALUE && Issue();
+    m_filter = filter;
+    m_event.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    m_dir.Reset(CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr));
+    return m_event && m_dir && QueueRead();
   }
-  bool Issue() {
-    ov_ = OVERLAPPED();
-    ov_.hEvent = event_;
-    ResetEvent(event_);
-    return ReadDirectoryChangesW(dir_, buffer_.data(), kWatchBufferSize, FALSE, filter_, nullptr,
-                                 &ov_, nullptr) != FALSE;
+  // Queues the next change read into the buffer; its completion signals Event().
+  bool QueueRead() {
+    m_ov = OVERLAPPED();
+    m_ov.hEvent = m_event.Get();
+    ResetEvent(m_event.Get());
+    m_pending = ReadDirectoryChangesW(m_dir.Get(), m_buffer.data(), kWatchBufferSize, FALSE,
+                                      m_filter, nullptr, &m_ov, nullptr) != FALSE;
+    return m_pending;
   }
-  HANDLE Event() const { return event_; }
+  HANDLE Event() const { return m_event.Get(); }
   // Calls f(action, name) for every record of the completed read.
   template <class F>
   void Walk(F f) {
     DWORD bytes = 0;
-    if (!GetOverlappedResult(dir_, &ov_, &bytes, FALSE) || bytes == 0) return;
-    const BYTE* p = buffer_.data();
+    const BOOL done = GetOverlappedResult(m_dir.Get(), &m_ov, &bytes, FALSE);
+    m_pending = false;
+    if (!done || bytes == 0) return;
+    const BYTE* p = m_buffer.data();
     for (;;) {
       const FILE_NOTIFY_INFORMATION* r = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(p);
       if (!f(r->Action, std::wstring(r->FileName, r->FileNameLength / sizeof(wchar_t)))) break;
       if (r->NextEntryOffset == 0) break;
       p += r->NextEntryOffset;
-      if (p >= buffer_.data() + bytes) break;
+      if (p >= m_buffer.data() + bytes) break;
     }
   }
 
  private:
-  HANDLE dir_ = INVALID_HANDLE_VALUE;
-  HANDLE event_ = nullptr;
-  DWORD filter_ = 0;
-  OVERLAPPED ov_ = {};
-  std::vector<BYTE> buffer_;
+  kit::CFileHandle m_dir;
+  kit::CHandle m_event;
+  DWORD m_filter = 0;
+  OVERLAPPED m_ov = {};
+  bool m_pending = false;
+  std::vector<BYTE> m_buffer;
 };
 
 bool EndsWithNoCase(const std::wstring& s, const wchar_t* tail) {
@@ -105,7 +110,7 @@ DWORD RunMonitor(const MonitorJob& job) {
   DirectoryWatch a, b;
   a.Open(configFolder, FILE_NOTIFY_CHANGE_LAST_WRITE);
   b.Open(job.logFolder, FILE_NOTIFY_CHANGE_FILE_NAME);
-  HANDLE events[3] = {a.Event(), b.Event(), job.quitEvent};
+  HANDLE events[3] = {a.Event(), b.Event(), job.quitEvent.Get()};
   for (;;) {
     if (g_quitFlag != 0) {
       SelfLog(L"收到退出信号，监视线程退出");
@@ -120,7 +125,7 @@ DWORD RunMonitor(const MonitorJob& job) {
                      reinterpret_cast<WPARAM>(job.controller), 0);
         return false;
       });
-      a.Issue();
+      a.QueueRead();
     } else if (w == WAIT_OBJECT_0 + 1) {
       b.Walk([&](DWORD action, const std::wstring& name) {
         if (action != FILE_ACTION_ADDED && action != FILE_ACTION_MODIFIED &&
@@ -129,18 +134,18 @@ DWORD RunMonitor(const MonitorJob& job) {
         if (name.compare(0, 4, L"log_") != 0) return true;
         if (EndsWithNoCase(name, L".dll")) {
           SelfLog(L"检测到新的LOD -- %s", name.c_str());
-          if (!Settle(job.quitEvent)) return false;
+          if (!Settle(job.quitEvent.Get())) return false;
           PostPath(job, MessageLogPluginAdded, job.logFolder + L"\\" + name);
         } else if (EndsWithNoCase(name, L".dll.close")) {
           SelfLog(L"检测到LOD卸载请求 -- %s", name.c_str());
-          if (!Settle(job.quitEvent)) return false;
+          if (!Settle(job.quitEvent.Get())) return false;
           DeleteFileW((job.logFolder + L"\\" + name).c_str());
           PostPath(job, MessageLogPluginRemoved,
                    job.logFolder + L"\\" + name.substr(0, name.size() - 6));
         }
         return true;
       });
-      b.Issue();
+      b.QueueRead();
     } else if (w == WAIT_OBJECT_0 + 2) {
       continue;  // the quit flag is set before the event
     } else {
@@ -153,13 +158,7 @@ DWORD RunMonitor(const MonitorJob& job) {
 
 DWORD WINAPI MonitorThread(void* param) {
   std::unique_ptr<MonitorJob> job(static_cast<MonitorJob*>(param));
-  DWORD rc = 2;
-  try {
-    rc = RunMonitor(*job);
-  } catch (...) {
-  }
-  CloseHandle(job->quitEvent);
-  return rc;
+  return kit::Guarded<DWORD>(2, [&] { return RunMonitor(*job); });
 }
 
 }  // namespace
@@ -187,62 +186,49 @@ bool CMonitorWindow::CreateHidden() {
 }
 
 LRESULT CMonitorWindow::OnConfigChanged(UINT, WPARAM, LPARAM, BOOL&) {
-  controller_->ReloadConfig();
+  m_controller->ReloadConfig();
   return 0;
 }
 
 LRESULT CMonitorWindow::OnPluginAdded(UINT, WPARAM, LPARAM lParam, BOOL&) {
   std::unique_ptr<std::wstring> path(reinterpret_cast<std::wstring*>(lParam));
-  if (path) controller_->LoadPluginWhileRunning(*path);
+  if (path) m_controller->LoadPluginWhileRunning(*path);
   return 0;
 }
 
 LRESULT CMonitorWindow::OnPluginRemoved(UINT, WPARAM, LPARAM lParam, BOOL&) {
   std::unique_ptr<std::wstring> path(reinterpret_cast<std::wstring*>(lParam));
-  if (path) controller_->RemovePluginWhileRunning(*path);
+  if (path) m_controller->RemovePluginWhileRunning(*path);
   return 0;
-}
-
-CLogMonitor::~CLogMonitor() {
-  if (thread_) CloseHandle(thread_);
-  if (quitEvent_) CloseHandle(quitEvent_);
 }
 
 bool CLogMonitor::Start(HWND window, CLogController* controller, const std::wstring& configPath,
                         const std::wstring& logFolder) {
-  if (!quitEvent_) quitEvent_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  if (!quitEvent_) return false;
-  ResetEvent(quitEvent_);
+  if (!m_quitEvent) m_quitEvent.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+  if (!m_quitEvent) return false;
+  ResetEvent(m_quitEvent.Get());
   InterlockedExchange(&g_quitFlag, 0);
-  HANDLE threadEvent = nullptr;
-  if (!DuplicateHandle(GetCurrentProcess(), quitEvent_, GetCurrentProcess(), &threadEvent, 0,
-                       FALSE, DUPLICATE_SAME_ACCESS))
-    return false;
   std::unique_ptr<MonitorJob> job(
-      new (std::nothrow) MonitorJob{window, controller, configPath, logFolder, threadEvent});
-  if (!job) {
-    CloseHandle(threadEvent);
+      new (std::nothrow) MonitorJob{window, controller, configPath, logFolder, kit::CHandle()});
+  if (!job) return false;
+  if (!DuplicateHandle(GetCurrentProcess(), m_quitEvent.Get(), GetCurrentProcess(),
+                       job->quitEvent.Receive(), 0, FALSE, DUPLICATE_SAME_ACCESS))
     return false;
-  }
-  thread_ = CreateThread(nullptr, 0, MonitorThread, job.get(), 0, nullptr);
-  if (!thread_) {
-    CloseHandle(threadEvent);
-    return false;
-  }
+  m_thread.Reset(CreateThread(nullptr, 0, MonitorThread, job.get(), 0, nullptr));
+  if (!m_thread) return false;
   job.release();
   return true;
 }
 
 void CLogMonitor::SignalQuit() {
   InterlockedExchange(&g_quitFlag, 1);
-  if (quitEvent_) SetEvent(quitEvent_);
+  if (m_quitEvent) SetEvent(m_quitEvent.Get());
 }
 
 void CLogMonitor::Stop() {
-  if (!thread_) return;
+  if (!m_thread) return;
   SelfLog(L"关闭监控线程");
   SignalQuit();
-  if (WaitForSingleObject(thread_, 5000) == WAIT_TIMEOUT) SelfLog(L"监控线程等待超时");
-  CloseHandle(thread_);
-  thread_ = nullptr;
+  if (WaitForSingleObject(m_thread.Get(), 5000) == WAIT_TIMEOUT) SelfLog(L"监控线程等待超时");
+  m_thread.Reset();
 }

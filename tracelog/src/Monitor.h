@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "kit/Handles.h"
 #include "winlayer/WindowObject.h"
 
 class CLogController;
@@ -19,7 +20,7 @@ const UINT MessageLogPluginRemoved = WM_USER + 3;
 // The message-only window "zvtrak_monitor_wnd" of class "zvtrak_monitor".
 class CMonitorWindow : public wl::CWindowObject {
  public:
-  explicit CMonitorWindow(CLogController* controller) : controller_(controller) {}
+  explicit CMonitorWindow(CLogController* controller) : m_controller(controller) {}
   wl::CWindowClass& GetWindowClass() override;
 
   // Creates the hidden window on the calling thread (self-logging the outcome).
@@ -36,22 +37,21 @@ class CMonitorWindow : public wl::CWindowObject {
   LRESULT OnPluginAdded(UINT, WPARAM wParam, LPARAM lParam, BOOL&);
   LRESULT OnPluginRemoved(UINT, WPARAM wParam, LPARAM lParam, BOOL&);
 
-  CLogController* controller_;
+  CLogController* m_controller;
 };
 
 class CLogMonitor {
  public:
-  ~CLogMonitor();
   // Starts the thread that posts to `window`; false when the thread cannot start.
   bool Start(HWND window, CLogController* controller, const std::wstring& configPath,
              const std::wstring& logFolder);
-  bool Running() const { return thread_ != nullptr; }
+  bool Running() const { return m_thread.Valid(); }
   // Sets the quit flag and event and waits for the thread at most 5000 ms.
   void Stop();
   // Tells a running thread to end, without waiting (for the loader-lock path).
   void SignalQuit();
 
  private:
-  HANDLE thread_ = nullptr;
-  HANDLE quitEvent_ = nullptr;
+  kit::CHandle m_thread;
+  kit::CHandle m_quitEvent;
 };

@@ -1,5 +1,7 @@
 #include "SelfLog.h"
 
+#include "kit/Guard.h"
+
 #include <windows.h>
 
 #include <stdio.h>
@@ -39,14 +41,13 @@ std::wstring Format(const wchar_t* fmt, ...) {
 
 void SelfLog(const wchar_t* fmt, ...) {
   if (!SelfLogEnabled() || !fmt) return;
-  try {
-    va_list args;
-    va_start(args, fmt);
+  va_list args;
+  va_start(args, fmt);
+  // Out of memory: the diagnostic is dropped.
+  kit::GuardedRun([&] {
     std::wstring line = kLabel + FormatV(fmt, args);
-    va_end(args);
     if (line.empty() || line.back() != L'\n') line += L'\n';
     OutputDebugStringW(line.c_str());
-  } catch (...) {
-    // Out of memory: the diagnostic is dropped.
-  }
+  });
+  va_end(args);
 }

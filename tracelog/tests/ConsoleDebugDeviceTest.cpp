@@ -38,26 +38,26 @@ class ConsoleDevice : public ::testing::Test {
  protected:
   void SetUp() override {
     FreeConsole();  // so that the device allocates a console of its own
-    console_ = MakeDevice(ZVTRAK_DEVICE_CONSOLE);
+    m_console = MakeDevice(ZVTRAK_DEVICE_CONSOLE);
   }
   SHORT CursorRow() {
     CONSOLE_SCREEN_BUFFER_INFO info;
     GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info);
     return info.dwCursorPosition.Y;
   }
-  wl::CComRef<ILogOutputDevice> console_;
+  wl::CComRef<ILogOutputDevice> m_console;
 };
 
 }  // namespace
 
 TEST_F(ConsoleDevice, WritesColouredPartsInOrder) {
-  ASSERT_EQ(Open(console_, L"show_thread:1 show_tag:true"), S_OK);
+  ASSERT_EQ(Open(m_console, L"show_thread:1 show_tag:true"), S_OK);
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   CONSOLE_SCREEN_BUFFER_INFO info;
   ASSERT_TRUE(GetConsoleScreenBufferInfo(out, &info));
   const WORD initial = info.wAttributes;
   SHORT y = CursorRow();
-  ASSERT_EQ(Write(console_, 1, kTime, 5, 4660, 48, L"net", L"hello"), S_OK);
+  ASSERT_EQ(Write(m_console, 1, kTime, 5, 4660, 48, L"net", L"hello"), S_OK);
   Row row = ReadRow(out, y);
   const std::wstring time = Clock(kTime) + L".005";
   EXPECT_EQ(row.text, time + L" [4660] net hello");
@@ -67,20 +67,20 @@ TEST_F(ConsoleDevice, WritesColouredPartsInOrder) {
 
   // A class without a colour writes its text in the initial colours.
   y = CursorRow();
-  Write(console_, 2, kTime, 5, 1, 33, L"", L"plain");
+  Write(m_console, 2, kTime, 5, 1, 33, L"", L"plain");
   row = ReadRow(out, y);
   EXPECT_EQ(row.attrs[row.text.size() - 1], initial);
-  EXPECT_EQ(console_->Write(3, kTime, 0, 0, 32, nullptr, B(L"x")), E_INVALIDARG);
+  EXPECT_EQ(m_console->Write(3, kTime, 0, 0, 32, nullptr, B(L"x")), E_INVALIDARG);
 }
 
 TEST_F(ConsoleDevice, ReadsItsSettings) {
-  ASSERT_EQ(Open(console_,
+  ASSERT_EQ(Open(m_console,
                  L"time_fmt:`%Y/%m/%d %H-%M` show_msec:0 show_class:1 "
                  L"attr:'13/10/9 33:5 48:6'"),
             S_OK);
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   SHORT y = CursorRow();
-  Write(console_, 1, kTime, 5, 1, 33, L"net", L"x");
+  Write(m_console, 1, kTime, 5, 1, 33, L"net", L"x");
   Row row = ReadRow(out, y);
   std::wstring stamp = LocalStamp(kTime);  // YYYY-MM-DD HH:MM:SS
   std::wstring time = stamp.substr(0, 4) + L"/" + stamp.substr(5, 2) + L"/" +
@@ -91,26 +91,26 @@ TEST_F(ConsoleDevice, ReadsItsSettings) {
   EXPECT_EQ(row.attrs[row.text.size() - 1], 5);
 
   // A value that starts with a pair: the pair's class becomes the time colour.
-  Configure(console_, L"attr:'3:4 3:4'");
+  Configure(m_console, L"attr:'3:4 3:4'");
   y = CursorRow();
-  Write(console_, 2, kTime, 5, 1, 3, L"", L"y");
+  Write(m_console, 2, kTime, 5, 1, 3, L"", L"y");
   row = ReadRow(out, y);
   EXPECT_EQ(row.attrs[0], 3);
   EXPECT_EQ(row.attrs[row.text.size() - 1], 4);
 
   // Conversions the runtime does not know are written as they stand.
-  Configure(console_, L"time_fmt:`%Q %H`");
+  Configure(m_console, L"time_fmt:`%Q %H`");
   y = CursorRow();
-  Write(console_, 3, kTime, 5, 1, 3, L"", L"z");
+  Write(m_console, 3, kTime, 5, 1, 3, L"", L"z");
   row = ReadRow(out, y);
   EXPECT_EQ(row.text, L"%Q " + stamp.substr(11, 2) + L" 3 z");
 }
 
 TEST_F(ConsoleDevice, ClosedDeviceHasNoConsole) {
-  EXPECT_EQ(Write(console_, 1, kTime, 0, 0, 32, L"", L"x"), ZVTRAK_E_NOT_OPEN);
-  ASSERT_EQ(Open(console_, L""), S_OK);
-  EXPECT_EQ(console_->Close(), S_OK);
-  EXPECT_EQ(Write(console_, 1, kTime, 0, 0, 32, L"", L"x"), ZVTRAK_E_NOT_OPEN);
+  EXPECT_EQ(Write(m_console, 1, kTime, 0, 0, 32, L"", L"x"), ZVTRAK_E_NOT_OPEN);
+  ASSERT_EQ(Open(m_console, L""), S_OK);
+  EXPECT_EQ(m_console->Close(), S_OK);
+  EXPECT_EQ(Write(m_console, 1, kTime, 0, 0, 32, L"", L"x"), ZVTRAK_E_NOT_OPEN);
 }
 
 TEST(TrakDebugOutputDevice, WritesOneLinePerEntry) {

@@ -240,6 +240,25 @@ TEST(TrakController, GivesEachDeviceWhatItsFilterPasses) {
   EXPECT_EQ(Info(L"b", L"last_config"), L"tag_filter:''");
 }
 
+// A value a device cannot apply is ignored: Init goes on, devices are added, and the device
+// stays as it was.
+TEST(TrakController, GoesOnPastSettingsADeviceCannotApply) {
+  for (const wchar_t* size : {L"-1", L"4000000000", L"30000000"}) {
+    TempFolder folder;
+    WriteIni(folder.File(L"zvtrak.ini"), {std::wstring(L"ld_memory=buf_size:") + size});
+    ASSERT_EQ(InitIn(folder.Path(), 50), S_OK) << size;
+    EXPECT_EQ(LogEntry(32, L"", L"a"), S_OK);
+    const std::wstring huge = std::wstring(L"buf_size:") + size;
+    EXPECT_EQ(AddDevice(L"second", ZVTRAK_DEVICE_MEMORY, huge), S_OK) << size;
+    EXPECT_TRUE(HasDevice(L"second")) << size;
+    EXPECT_EQ(SetConfig(L"memory", huge), S_OK) << size;
+    EXPECT_TRUE(HasDevice(L"memory")) << size;
+    EXPECT_EQ(LogEntry(32, L"", L"b"), S_OK);
+    EXPECT_EQ(MemoryTexts(), (std::vector<std::wstring>{L"a", L"b"})) << size;
+    EXPECT_EQ(Controller()->Uninit(), S_OK);
+  }
+}
+
 TEST(TrakController, OpensAndClosesDevicesAsTheyAreEnabled) {
   TempFolder folder;
   WriteIni(folder.File(L"zvtrak.ini"), {L"ld_fx=enable:false", L"ld_memory=buf_size:7"});

@@ -4,6 +4,8 @@
 
 #include "DeviceTestSupport.h"
 #include "LodFile.h"
+#include <algorithm>
+#include <random>
 
 using namespace trak_test;
 
@@ -14,24 +16,24 @@ const ULONG kTid = 0xab;
 
 class FileDevice : public ::testing::Test {
  protected:
-  void SetUp() override { file_ = MakeDevice(ZVTRAK_DEVICE_FILE); }
+  void SetUp() override { m_file = MakeDevice(ZVTRAK_DEVICE_FILE); }
   // Opens the device on a file of the temporary folder with more settings.
   HRESULT OpenOn(const std::wstring& name, const std::wstring& more = L"") {
-    path_ = folder_.File(name);
-    return Open(file_, L"path:`" + path_ + L"` " + more);
+    m_path = m_folder.File(name);
+    return Open(m_file, L"path:`" + m_path + L"` " + more);
   }
   HRESULT Line(const wchar_t* text, LogClass cls = 32, const wchar_t* tag = L"net",
                ULONGLONG seq = 1) {
-    return Write(file_, seq, kTime, 7, kTid, cls, tag, text);
+    return Write(m_file, seq, kTime, 7, kTid, cls, tag, text);
   }
-  std::vector<unsigned char> Bytes() { return ReadBytes(path_); }
+  std::vector<unsigned char> Bytes() { return ReadBytes(m_path); }
   std::wstring P(const std::wstring& tag = L"net", LogClass cls = 32) {
     return Prefix(kTime, 7, cls, kTid, tag);
   }
 
-  TempFolder folder_;
-  std::wstring path_;
-  wl::CComRef<ILogOutputDevice> file_;
+  TempFolder m_folder;
+  std::wstring m_path;
+  wl::CComRef<ILogOutputDevice> m_file;
 };
 
 std::vector<unsigned char> Concat(std::initializer_list<std::vector<unsigned char>> parts) {
@@ -57,8 +59,8 @@ std::vector<unsigned char> Scramble(const std::vector<std::vector<unsigned char>
 TEST_F(FileDevice, WritesUtf16LinesWithTheirPrefix) {
   ASSERT_EQ(OpenOn(L"a.log"), S_OK);
   EXPECT_EQ(Line(L"hello 中文"), S_OK);
-  EXPECT_EQ(Write(file_, 2, kTime, 999, 0x12345, 80, L"", L"x"), S_OK);
-  file_->Close();
+  EXPECT_EQ(Write(m_file, 2, kTime, 999, 0x12345, 80, L"", L"x"), S_OK);
+  m_file->Close();
   EXPECT_EQ(Bytes(), PlainFile({P() + L"hello 中文",
                                 Prefix(kTime, 999, 80, 0x12345, L"") + L"x"}));
   // The prefix's own layout, spelled out once.
@@ -100,7 +102,7 @@ TEST_F(FileDevice, PadsTagsToTheirWidthButNeverCutsThem) {
   ASSERT_EQ(OpenOn(L"t.log", L"tagwidth:4"), S_OK);
   Line(L"a", 32, L"io");
   Line(L"b", 32, L"network");
-  file_->Close();
+  m_file->Close();
   EXPECT_EQ(Bytes(), PlainFile({Prefix(kTime, 7, 32, kTid, L"io", 4) + L"a",
                                 Prefix(kTime, 7, 32, kTid, L"network", 4) + L"b"}));
 }
@@ -108,9 +110,9 @@ TEST_F(FileDevice, PadsTagsToTheirWidthButNeverCutsThem) {
 TEST_F(FileDevice, ScramblesEveryWriteAsAChunk) {
   ASSERT_EQ(OpenOn(L"s.log", L"encrypt:1"), S_OK);
   Line(L"ab\ncd");
-  EXPECT_EQ(Configure(file_, L"encrypt:0"), S_OK);  // once on, scrambling stays on
+  EXPECT_EQ(Configure(m_file, L"encrypt:0"), S_OK);  // once on, scrambling stays on
   Line(L"e");
-  file_->Close();
+  m_file->Close();
   std::vector<unsigned char> bytes = Bytes();
   std::vector<std::vector<unsigned char>> chunks;
   ASSERT_TRUE(ReadChunks(bytes, CLODFile::kDefaultKey, chunks));
@@ -131,9 +133,9 @@ TEST_F(FileDevice, TakesTheScramblingKeyFromItsSetting) {
   ASSERT_EQ(OpenOn(L"k.log", L"encrypt_key:`Ab3$Ef7!` encrypt:1"), S_OK);
   Line(L"x");
   // The key is fixed once scrambling is on.
-  Configure(file_, L"encrypt_key:`zzzzzzzz`");
+  Configure(m_file, L"encrypt_key:`zzzzzzzz`");
   Line(L"y");
-  file_->Close();
+  m_file->Close();
   std::vector<std::vector<unsigned char>> chunks;
   ASSERT_TRUE(ReadChunks(Bytes(), "Ab3$Ef7!", chunks));
   ASSERT_EQ(chunks.size(), 5u);
@@ -154,50 +156,100 @@ TEST_F(FileDevice, RefusesEntriesAtTheSizeLimitWithoutRewind) {
   ASSERT_EQ(OpenOn(L"full.log", L"maxsize:100"), S_OK);
   EXPECT_EQ(Line(L"first line that is long enough"), S_OK);  // 2 + about 150 bytes
   EXPECT_EQ(Line(L"second"), ZVTRAK_E_FILE_FULL);
-  file_->Close();
+  m_file->Close();
   EXPECT_EQ(Bytes(), PlainFile({P() + L"first line that is long enough"}));
 }
 
-TEST_F(FileDevice, RewindsToANewFileWithoutATornTail) {
+// At the size limit the file starts over but keeps its length: the older lines beyond the
+// write position are the older half of the ring, and the torn one is plain text of an older line.
+TEST_F(FileDevice, RewindKeepsTheOlderLinesBeyondTheWritePosition) {
   ASSERT_EQ(OpenOn(L"r.log", L"maxsize:200 rewind:1"), S_OK);
   Line(L"one one one one one one one one one one");
   Line(L"two");  // the count passed 200 bytes with the first line only when it is long
-  std::vector<unsigned char> before = Bytes();
+  const std::vector<unsigned char> before = Bytes();
   ASSERT_GE(before.size(), 200u);
-  Line(L"three");
-  file_->Close();
-  EXPECT_EQ(Bytes(), PlainFile({P() + L"three"}));
+  EXPECT_EQ(Line(L"three"), S_OK);
+  m_file->Close();
+  std::vector<unsigned char> expected = PlainFile({P() + L"three"});
+  ASSERT_LT(expected.size(), before.size());
+  expected.insert(expected.end(), before.begin() + expected.size(), before.end());
+  EXPECT_EQ(Bytes(), expected);
 }
 
-TEST_F(FileDevice, RewindsScrambledFilesAtAChunkBoundary) {
-  ASSERT_EQ(OpenOn(L"rs.log", L"maxsize:150 rewind:1 encrypt:1"), S_OK);
-  for (int i = 0; i < 5; ++i) Line(i % 2 ? L"a much longer text of the second kind" : L"x");
-  file_->Close();
-  std::vector<std::vector<unsigned char>> chunks;
-  EXPECT_TRUE(ReadChunks(Bytes(), CLODFile::kDefaultKey, chunks));
-  ASSERT_FALSE(chunks.empty());
-  EXPECT_EQ(chunks[0], (std::vector<unsigned char>{0xFF, 0xFE}));
-  EXPECT_EQ(chunks.size() % 2, 1u);
+// Scrambled files rewind the same way. Where new meets old the rest of the torn chunk becomes a
+// chunk of its own, so a reader walks every chunk to the end of the file: the older text after
+// the new lines is the older text as it was (with at most one character of the torn line given
+// up to a blank when no length fits in what is left of it).
+TEST_F(FileDevice, RewindKeepsScrambledFilesReadableToTheirEnd) {
+  std::mt19937 random(20261219);
+  auto text = [&](int n) {
+    std::wstring t = std::to_wstring(n) + L":";
+    t.append(random() % 90, (wchar_t)(L'a' + n % 26));
+    return t;
+  };
+  auto joined = [](const std::vector<std::vector<unsigned char>>& chunks, size_t from) {
+    std::vector<unsigned char> all;
+    for (size_t i = from; i < chunks.size(); ++i)
+      all.insert(all.end(), chunks[i].begin(), chunks[i].end());
+    return all;
+  };
+  for (int round = 0; round < 120; ++round) {
+    TempFolder folder;
+    const std::wstring path = folder.File(L"rs.log");
+    wl::CComRef<ILogOutputDevice> f = MakeDevice(ZVTRAK_DEVICE_FILE);
+    const ULONG maxSize = 300 + random() % 900;
+    ASSERT_EQ(Open(f, L"path:`" + path + L"` rewind:1 encrypt:1 maxsize:" +
+                          std::to_wstring(maxSize)),
+              S_OK);
+    int n = 0;
+    std::vector<unsigned char> before;
+    do {
+      ASSERT_EQ(Write(f, ++n, kTime, 7, kTid, 32, L"net", text(n).c_str()), S_OK);
+      before = ReadBytes(path);
+    } while (before.size() < maxSize);
+    std::vector<std::vector<unsigned char>> oldChunks;
+    ASSERT_TRUE(ReadChunks(before, CLODFile::kDefaultKey, oldChunks));
+    const std::vector<unsigned char> oldText = joined(oldChunks, 0);
+
+    const int lines = 1 + random() % 3;
+    for (int i = 0; i < lines; ++i)
+      ASSERT_EQ(Write(f, ++n, kTime, 7, kTid, 32, L"net", text(n).c_str()), S_OK);
+    const std::vector<unsigned char> after = ReadBytes(path);
+    std::vector<std::vector<unsigned char>> chunks;
+    ASSERT_TRUE(ReadChunks(after, CLODFile::kDefaultKey, chunks)) << "round " << round;
+    for (const auto& c : chunks) ASSERT_EQ(c.size() % 2, 0u) << "round " << round;
+    ASSERT_GE(chunks.size(), 1u + 2 * lines);
+    EXPECT_EQ(chunks[0], (std::vector<unsigned char>{0xFF, 0xFE}));
+    EXPECT_GE(after.size(), before.size()) << "round " << round;
+
+    const std::vector<unsigned char> rest = joined(chunks, 1 + 2 * lines);
+    auto isTailOfOld = [&](size_t skip) {
+      return rest.size() >= skip && rest.size() - skip <= oldText.size() &&
+             std::equal(rest.begin() + skip, rest.end(), oldText.end() - (rest.size() - skip));
+    };
+    const bool blankInFront = rest.size() >= 2 && rest[0] == ' ' && rest[1] == 0;
+    EXPECT_TRUE(isTailOfOld(0) || (blankInFront && isTailOfOld(2))) << "round " << round;
+  }
 }
 
 TEST_F(FileDevice, SkipsEntriesBelowTheOutputLevel) {
   ASSERT_EQ(OpenOn(L"lvl.log", L"outlvl:48"), S_OK);
   EXPECT_EQ(Line(L"low", 32), S_FALSE);
   EXPECT_EQ(Line(L"high", 48), S_OK);
-  file_->Close();
+  m_file->Close();
   EXPECT_EQ(Bytes(), PlainFile({P(L"net", 48) + L"high"}));
 }
 
 TEST_F(FileDevice, ReportsAClosedFile) {
-  EXPECT_EQ(file_->Flush(), ZVTRAK_E_NOT_OPEN);
+  EXPECT_EQ(m_file->Flush(), ZVTRAK_E_NOT_OPEN);
   EXPECT_EQ(Line(L"x"), ZVTRAK_E_NOT_OPEN);
-  EXPECT_EQ(file_->Write(1, kTime, 0, 0, 32, nullptr, B(L"x")), E_INVALIDARG);
-  EXPECT_EQ(file_->Configure(nullptr), E_INVALIDARG);
-  EXPECT_EQ(file_->SetHistoryMgr(nullptr), E_INVALIDARG);
+  EXPECT_EQ(m_file->Write(1, kTime, 0, 0, 32, nullptr, B(L"x")), E_INVALIDARG);
+  EXPECT_EQ(m_file->Configure(nullptr), E_INVALIDARG);
+  EXPECT_EQ(m_file->SetHistoryMgr(nullptr), E_INVALIDARG);
   // Without a path there is no file to open.
-  EXPECT_TRUE(FAILED(Open(file_, L"")));
+  EXPECT_TRUE(FAILED(Open(m_file, L"")));
   wl::CBstr name;
-  EXPECT_EQ(file_->GetName(name.Receive()), S_OK);
+  EXPECT_EQ(m_file->GetName(name.Receive()), S_OK);
   EXPECT_STREQ(name.Get(), L"file");
 }
 
@@ -249,9 +301,9 @@ TEST_F(FileDevice, OpensExistingFilesByTheirFormat) {
 TEST_F(FileDevice, StartsANewFileWhenScramblingIsSwitchedOn) {
   ASSERT_EQ(OpenOn(L"sw.log"), S_OK);
   Line(L"plain");
-  ASSERT_EQ(Configure(file_, L"encrypt:1"), S_OK);
+  ASSERT_EQ(Configure(m_file, L"encrypt:1"), S_OK);
   Line(L"hidden");
-  file_->Close();
+  m_file->Close();
   std::vector<std::vector<unsigned char>> chunks;
   ASSERT_TRUE(ReadChunks(Bytes(), CLODFile::kDefaultKey, chunks));
   EXPECT_EQ(chunks, (std::vector<std::vector<unsigned char>>{
@@ -266,17 +318,17 @@ TEST_F(FileDevice, ExpandsPathMacros) {
   stem = stem.substr(0, stem.find_last_of(L'.'));
   const std::wstring pid = std::to_wstring(GetCurrentProcessId());
 
-  ASSERT_EQ(Open(file_, L"path:`${PP}${PF}_${PID}.log`"), S_OK);
-  std::wstring path = QueryPath(file_);
+  ASSERT_EQ(Open(m_file, L"path:`${PP}${PF}_${PID}.log`"), S_OK);
+  std::wstring path = QueryPath(m_file);
   EXPECT_EQ(path, folder + stem + L"_" + pid + L".log");
-  file_->Close();
+  m_file->Close();
   DeleteFileW(path.c_str());
 
   wl::CComRef<ILogOutputDevice> f = MakeDevice(ZVTRAK_DEVICE_FILE);
-  SetEnvironmentVariableW(L"TRAK_TEST_DIR", folder_.Path().c_str());
+  SetEnvironmentVariableW(L"TRAK_TEST_DIR", m_folder.Path().c_str());
   ASSERT_EQ(Open(f, L"path:`%TRAK_TEST_DIR%\\sub\\x_${DATE}_${TIME}.txt`"), S_OK);
   path = QueryPath(f);
-  const std::wstring head = folder_.Path() + L"\\sub\\x_";
+  const std::wstring head = m_folder.Path() + L"\\sub\\x_";
   ASSERT_EQ(path.compare(0, head.size(), head), 0) << path;
   std::wstring stamp = path.substr(head.size());
   EXPECT_EQ(stamp.size(), 8u + 1 + 6 + 4) << stamp;
@@ -287,7 +339,7 @@ TEST_F(FileDevice, ExpandsPathMacros) {
   Write(f, 1, kTime, 7, kTid, 32, L"", L"moved");
   ASSERT_EQ(Configure(f, L"path:`${CP}${CF}_b${CE}`"), S_OK);
   std::wstring moved = QueryPath(f);
-  EXPECT_EQ(moved, folder_.Path() + L"\\sub\\x_" + stamp.substr(0, stamp.size() - 4) + L"_b.txt");
+  EXPECT_EQ(moved, m_folder.Path() + L"\\sub\\x_" + stamp.substr(0, stamp.size() - 4) + L"_b.txt");
   EXPECT_FALSE(FileExists(path));
   Write(f, 2, kTime, 7, kTid, 32, L"", L"after");
   f->Close();
@@ -296,7 +348,7 @@ TEST_F(FileDevice, ExpandsPathMacros) {
 
   // ${T} is the date and time together.
   wl::CComRef<ILogOutputDevice> g = MakeDevice(ZVTRAK_DEVICE_FILE);
-  ASSERT_EQ(Open(g, L"path:`" + folder_.Path() + L"\\t_${T}.log`"), S_OK);
+  ASSERT_EQ(Open(g, L"path:`" + m_folder.Path() + L"\\t_${T}.log`"), S_OK);
   std::wstring t = QueryPath(g);
   t = t.substr(t.find(L"t_") + 2);
   EXPECT_EQ(t.size(), 14u + 4) << t;
@@ -308,7 +360,7 @@ TEST_F(FileDevice, DumpsHistoryBeforeDumpLevelEntries) {
   ASSERT_EQ(Open(memory, L"buf_size:100"), S_OK);
   wl::CComRef<ILogHistoryMgr> history;
   ASSERT_EQ(memory.QueryInterface(IID_ILogHistoryMgr, history), S_OK);
-  ASSERT_EQ(file_->SetHistoryMgr(history), S_OK);
+  ASSERT_EQ(m_file->SetHistoryMgr(history), S_OK);
   ASSERT_EQ(OpenOn(L"h.log", L"outlvl:48 dmplvl:64 dmplogcount:5"), S_OK);
 
   // The controller's order: the memory device first, then the file.
@@ -317,7 +369,7 @@ TEST_F(FileDevice, DumpsHistoryBeforeDumpLevelEntries) {
     ++seq;
     std::wstring text = L"e" + std::to_wstring(seq);
     Write(memory, seq, kTime, 7, kTid, cls, L"", text.c_str());
-    Write(file_, seq, kTime, 7, kTid, cls, L"", text.c_str());
+    Write(m_file, seq, kTime, 7, kTid, cls, L"", text.c_str());
   };
   for (int i = 0; i < 10; ++i) entry(32);
   entry(64);  // e11: the four before it, then itself
@@ -326,7 +378,7 @@ TEST_F(FileDevice, DumpsHistoryBeforeDumpLevelEntries) {
   entry(64);  // e14: only e12 and e13 since the last dump
   entry(64);  // e15: directly after a dump, no history
   entry(48);
-  file_->Close();
+  m_file->Close();
   std::vector<std::wstring> lines;
   const LogClass classes[] = {32, 32, 32, 32, 64, 32, 32, 64, 64, 48};
   const int numbers[] = {7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
@@ -341,11 +393,11 @@ TEST_F(FileDevice, KeepsOneHistoryManagerReference) {
   ASSERT_EQ(memory.QueryInterface(IID_ILogHistoryMgr, history), S_OK);
   history->AddRef();
   const ULONG before = history->Release();
-  EXPECT_EQ(file_->SetHistoryMgr(history), S_OK);
-  EXPECT_EQ(file_->SetHistoryMgr(history), S_OK);
+  EXPECT_EQ(m_file->SetHistoryMgr(history), S_OK);
+  EXPECT_EQ(m_file->SetHistoryMgr(history), S_OK);
   history->AddRef();
   EXPECT_EQ(history->Release(), before + 1);
-  file_.Release();
+  m_file.Release();
   history->AddRef();
   EXPECT_EQ(history->Release(), before);
 }

@@ -19,30 +19,30 @@ namespace {
 // keeps what each connection sent, until the client closes it.
 class TestReceiver {
  public:
-  explicit TestReceiver(bool read = true) : read_(read) {
-    stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    listening_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    thread_ = std::thread([this] { Accept(); });
-    WaitForSingleObject(listening_, 10000);
+  explicit TestReceiver(bool read = true) : m_read(read) {
+    m_stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_listening = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_thread = std::thread([this] { Accept(); });
+    WaitForSingleObject(m_listening, 10000);
   }
   ~TestReceiver() {
-    SetEvent(stop_);
-    thread_.join();
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (auto& c : connections_) {
+    SetEvent(m_stop);
+    m_thread.join();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto& c : m_connections) {
       CancelIoEx(c->pipe, nullptr);
       c->reader.join();
       CloseHandle(c->pipe);
     }
-    CloseHandle(stop_);
-    CloseHandle(listening_);
+    CloseHandle(m_stop);
+    CloseHandle(m_listening);
   }
   // The bytes of the connections that began with this process's id.
   std::vector<std::vector<unsigned char>> Streams() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     std::vector<std::vector<unsigned char>> out;
     const ULONG pid = GetCurrentProcessId();
-    for (auto& c : connections_) {
+    for (auto& c : m_connections) {
       std::lock_guard<std::mutex> l(c->mutex);
       if (c->bytes.size() >= 4 && memcmp(c->bytes.data(), &pid, 4) == 0) out.push_back(c->bytes);
     }
@@ -57,10 +57,10 @@ class TestReceiver {
     return false;
   }
   // Connections made by this process.
-  int Connections() { return connected_; }
+  int Connections() { return m_connected; }
   HANDLE LastPipe() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return connections_.empty() ? nullptr : connections_.back()->pipe;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_connections.empty() ? nullptr : m_connections.back()->pipe;
   }
 
  private:
@@ -73,19 +73,19 @@ class TestReceiver {
 
   void Accept() {
     HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    while (WaitForSingleObject(stop_, 0) == WAIT_TIMEOUT) {
+    while (WaitForSingleObject(m_stop, 0) == WAIT_TIMEOUT) {
       HANDLE pipe = CreateNamedPipeW(CLODPipe::kPipeName, PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
                                      PIPE_TYPE_BYTE | PIPE_WAIT, PIPE_UNLIMITED_INSTANCES, 4096,
                                      4096, 0, nullptr);
       if (pipe == INVALID_HANDLE_VALUE) break;
-      SetEvent(listening_);
+      SetEvent(m_listening);
       OVERLAPPED ov = {};
       ov.hEvent = event;
       ResetEvent(event);
       BOOL ok = ConnectNamedPipe(pipe, &ov);
       DWORD err = GetLastError();
       if (!ok && err == ERROR_IO_PENDING) {
-        HANDLE waits[2] = {event, stop_};
+        HANDLE waits[2] = {event, m_stop};
         if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
           CancelIoEx(pipe, &ov);
           DWORD n;
@@ -99,14 +99,14 @@ class TestReceiver {
       }
       ULONG client = 0;
       if (GetNamedPipeClientProcessId(pipe, &client) && client == GetCurrentProcessId())
-        ++connected_;
+        ++m_connected;
       auto c = std::make_unique<Connection>();
       c->pipe = pipe;
       Connection* raw = c.get();
-      if (read_) raw->reader = std::thread([raw] { Read(raw); });
+      if (m_read) raw->reader = std::thread([raw] { Read(raw); });
       else raw->reader = std::thread([] {});
-      std::lock_guard<std::mutex> lock(mutex_);
-      connections_.push_back(std::move(c));
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_connections.push_back(std::move(c));
     }
     CloseHandle(event);
   }
@@ -127,13 +127,13 @@ class TestReceiver {
     CloseHandle(event);
   }
 
-  bool read_;
-  HANDLE stop_;
-  HANDLE listening_;
-  std::thread thread_;
-  std::mutex mutex_;
-  std::vector<std::unique_ptr<Connection>> connections_;
-  std::atomic<int> connected_{0};
+  bool m_read;
+  HANDLE m_stop;
+  HANDLE m_listening;
+  std::thread m_thread;
+  std::mutex m_mutex;
+  std::vector<std::unique_ptr<Connection>> m_connections;
+  std::atomic<int> m_connected{0};
 };
 
 std::atomic<ULONGLONG> g_now{1000};

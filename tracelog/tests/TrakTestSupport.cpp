@@ -42,13 +42,13 @@ TempFolder::TempFolder() {
   static LONG counter = 0;
   wchar_t tmp[MAX_PATH];
   GetTempPathW(MAX_PATH, tmp);
-  path_ = std::wstring(tmp) + L"trak_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+  m_path = std::wstring(tmp) + L"trak_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
           std::to_wstring(InterlockedIncrement(&counter));
-  RemoveTree(path_);
-  CreateDirectoryW(path_.c_str(), nullptr);
+  RemoveTree(m_path);
+  CreateDirectoryW(m_path.c_str(), nullptr);
 }
 
-TempFolder::~TempFolder() { RemoveTree(path_); }
+TempFolder::~TempFolder() { RemoveTree(m_path); }
 
 void RemoveTree(const std::wstring& path) {
   WIN32_FIND_DATAW fd;

@@ -19,11 +19,11 @@ class TempFolder {
  public:
   TempFolder();
   ~TempFolder();
-  const std::wstring& Path() const { return path_; }
-  std::wstring File(const std::wstring& name) const { return path_ + L"\\" + name; }
+  const std::wstring& Path() const { return m_path; }
+  std::wstring File(const std::wstring& name) const { return m_path + L"\\" + name; }
 
  private:
-  std::wstring path_;
+  std::wstring m_path;
 };
 
 void RemoveTree(const std::wstring& path);
