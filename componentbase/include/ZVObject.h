@@ -1,8 +1,8 @@
 // The component object model shared by every module: the root interface, the weak-reference
 // block, the implementation templates and the creator of each class.
 //
-// Interfaces are tables of virtual operations whose order is the binary contract between
-// modules built apart: never reorder, insert or remove an operation.
+// The model's contracts (binary layout, references, results, threads) are stated once, in
+// componentbase/README.md.
 #pragma once
 
 #include <windows.h>

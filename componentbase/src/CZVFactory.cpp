@@ -6,6 +6,8 @@
 
 #include "ModuleCache.h"
 #include "ModuleImage.h"
+#include "kit/Guard.h"
+#include "kit/Handles.h"
 
 namespace {
 
@@ -20,9 +22,10 @@ std::vector<std::wstring> ReadExclusions(const std::wstring& folder) {
   return ReadSectionLines(L"Exclude", ini.c_str(), 10240);
 }
 
-bool IsExcluded(const std::vector<std::wstring>& specs, const wchar_t* name) {
-  for (const std::wstring& spec : specs) {
-    if (!spec.empty() && PathMatchSpecW(name, spec.c_str())) return true;
+// Each exclusion line is a wildcard pattern (* and ?, case-insensitive).
+bool IsExcluded(const std::vector<std::wstring>& patterns, const wchar_t* name) {
+  for (const std::wstring& pattern : patterns) {
+    if (!pattern.empty() && PathMatchSpecW(name, pattern.c_str())) return true;
   }
   return false;
 }
@@ -33,10 +36,20 @@ void CZVFactory::SetSelfModule(HMODULE self) { g_selfModule = self; }
 
 CZVFactory::CZVFactory() { m_autoDelete = 0; }
 
-CZVFactory::~CZVFactory() = default;
+// Records and entries go; the libraries stay loaded (the process is ending).
+CZVFactory::~CZVFactory() {
+  for (const auto& m : m_modules) m->handle.Release();
+}
 
+// A boundary like every interface operation: nothing thrown below (out of memory) escapes, and
+// registration reports no failures.
 HRESULT CZVFactory::RegisterModules(const wchar_t* fileOrPattern, const wchar_t* cacheIni) {
   if (!fileOrPattern || !*fileOrPattern) return S_OK;
+  kit::GuardedRun([&] { RegisterModulesUnguarded(fileOrPattern, cacheIni); });
+  return S_OK;
+}
+
+void CZVFactory::RegisterModulesUnguarded(const wchar_t* fileOrPattern, const wchar_t* cacheIni) {
   const bool useCache = cacheIni && *cacheIni;
 
   DWORD attrs = GetFileAttributesW(fileOrPattern);
@@ -50,7 +63,7 @@ HRESULT CZVFactory::RegisterModules(const wchar_t* fileOrPattern, const wchar_t*
       }
     }
     RegisterOne(fileOrPattern, cacheIni, size, time);
-    return S_OK;
+    return;
   }
 
   std::wstring pattern(fileOrPattern);
@@ -58,22 +71,28 @@ HRESULT CZVFactory::RegisterModules(const wchar_t* fileOrPattern, const wchar_t*
   std::wstring folder = slash == std::wstring::npos ? std::wstring() : pattern.substr(0, slash + 1);
   std::vector<std::wstring> exclusions = ReadExclusions(folder);
 
+  struct Found {
+    std::wstring path;
+    unsigned long long size;
+    unsigned long long time;
+  };
+  std::vector<Found> found;
   WIN32_FIND_DATAW fd;
-  HANDLE find = FindFirstFileW(fileOrPattern, &fd);
-  if (find == INVALID_HANDLE_VALUE) return S_OK;
-  std::vector<std::pair<std::wstring, std::pair<unsigned long long, unsigned long long>>> found;
+  kit::CFindHandle find(FindFirstFileW(fileOrPattern, &fd));
+  if (!find) return;
   do {
     if (!wcscmp(fd.cFileName, L".") || !wcscmp(fd.cFileName, L"..")) continue;
     if (IsExcluded(exclusions, fd.cFileName)) continue;
-    unsigned long long size = (static_cast<unsigned long long>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
-    unsigned long long time = (static_cast<unsigned long long>(fd.ftLastWriteTime.dwHighDateTime) << 32) |
-                              fd.ftLastWriteTime.dwLowDateTime;
-    found.push_back({folder + fd.cFileName, {size, time}});
-  } while (FindNextFileW(find, &fd));
-  FindClose(find);
+    unsigned long long size =
+        (static_cast<unsigned long long>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
+    unsigned long long time =
+        (static_cast<unsigned long long>(fd.ftLastWriteTime.dwHighDateTime) << 32) |
+        fd.ftLastWriteTime.dwLowDateTime;
+    found.push_back({folder + fd.cFileName, size, time});
+  } while (FindNextFileW(find.Get(), &fd));
+  find.Reset();
 
-  for (const auto& f : found) RegisterOne(f.first, cacheIni, f.second.first, f.second.second);
-  return S_OK;
+  for (const Found& f : found) RegisterOne(f.path, cacheIni, f.size, f.time);
 }
 
 CZVFactory::ModuleRecord* CZVFactory::FindModule(const std::wstring& path) const {
@@ -112,7 +131,7 @@ bool CZVFactory::RegisterFromCache(const std::wstring& path, const wchar_t* cach
 void CZVFactory::RegisterFromImage(const std::wstring& path, const wchar_t* cacheIni,
                                    unsigned long long size, unsigned long long time) {
   // Mapped without running it: no entry point, no imports.
-  HMODULE image = LoadLibraryExW(path.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+  kit::CLibrary image(LoadLibraryExW(path.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES));
   if (!image) return;
   const bool useCache = cacheIni && *cacheIni;
   ModuleCacheSection section(size, time);
@@ -122,7 +141,7 @@ void CZVFactory::RegisterFromImage(const std::wstring& path, const wchar_t* cach
   record->path = path;
 
   std::vector<ModuleClassInfo> classes;
-  ReadModuleClassTable(image, &classes);
+  ReadModuleClassTable(image.Get(), &classes);
   for (const ModuleClassInfo& c : classes) {
     auto it = m_classes.find(c.classId);
     if (it != m_classes.end() && it->second.version >= c.version) continue;
@@ -135,13 +154,12 @@ void CZVFactory::RegisterFromImage(const std::wstring& path, const wchar_t* cach
     section.AddClass(c.classId, c.name, c.category, c.version);
   }
   if (useCache) section.Write(path.c_str(), cacheIni);
-  FreeLibrary(image);
 }
 
 bool CZVFactory::LoadModule(ModuleRecord* module) {
   HMODULE h = LoadLibraryW(module->path.c_str());
   if (!h) return false;
-  module->handle = h;
+  module->handle.Reset(h);
   std::vector<ModuleClassInfo> classes;
   ReadModuleClassTable(h, &classes);
   for (const ModuleClassInfo& c : classes) {
@@ -163,23 +181,20 @@ HRESULT CZVFactory::CreateObject(unsigned classId, IZVInterface** out) {
   ClassEntry& entry = it->second;
   ModuleRecord* module = entry.module;
 
-  bool failed = false;
-  try {
+  HRESULT hr = E_FAIL;
+  const bool ran = kit::GuardedRun([&] {
     if (module->loadCount < 1) LoadModule(module);
-    if (module->loadCount <= 0) return E_FAIL;
+    if (module->loadCount <= 0) return;
     // A loaded module that no longer lists the class leaves the entry without a creator.
-    if (!entry.creator) return E_FAIL;
-    return entry.creator->CreateInstance(out);
-  } catch (...) {
-    failed = true;
-  }
+    if (!entry.creator) return;
+    hr = entry.creator->CreateInstance(out);
+  });
+  if (ran) return hr;
   // Only now, with the exception object gone (its code may live in that module): free the
   // library when nothing of it lives, so it is loaded afresh next time and can still be
   // unloaded; with live objects it has to stay.
-  if (failed) {
-    *out = nullptr;
-    if (module->loadCount > 0 && !ModuleHasLiveObjects(module, false)) UnloadModule(module);
-  }
+  *out = nullptr;
+  if (module->loadCount > 0 && !ModuleHasLiveObjects(module, false)) UnloadModule(module);
   return E_FAIL;
 }
 
@@ -196,12 +211,10 @@ void CZVFactory::UnloadModule(ModuleRecord* module) {
   for (auto& kv : m_classes) {
     if (kv.second.module == module) kv.second.creator = nullptr;
   }
-  while (module->loadCount > 0) {
-    InterlockedDecrement(&module->loadCount);
-    if (module->handle) FreeLibrary(module->handle);
-  }
+  // The record holds one reference on the library, whatever its count says.
+  while (module->loadCount > 0) InterlockedDecrement(&module->loadCount);
   if (module->loadCount != 0) InterlockedExchange(&module->loadCount, 0);
-  module->handle = nullptr;
+  module->handle.Reset();
 }
 
 HRESULT CZVFactory::FreeUnusedModules(bool force) {
@@ -216,7 +229,8 @@ HRESULT CZVFactory::FreeUnusedModules(bool force) {
     freed = 0;
     for (auto& m : m_modules) {
       ModuleRecord* module = m.get();
-      if (module->loadCount <= 0 || !module->handle || module->handle == g_selfModule) continue;
+      if (module->loadCount <= 0 || !module->handle || module->handle.Get() == g_selfModule)
+        continue;
       if (ModuleHasLiveObjects(module, !force)) continue;
       UnloadModule(module);
       ++freed;

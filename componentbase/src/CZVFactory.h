@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ZVFactory.h"
+#include "kit/Handles.h"
 
 class CZVFactory : public CZVObjectRoot<IZVFactory, 2> {
  public:
@@ -30,7 +31,7 @@ class CZVFactory : public CZVObjectRoot<IZVFactory, 2> {
   struct ModuleRecord {
     std::wstring path;
     volatile LONG loadCount = 0;
-    HMODULE handle = nullptr;
+    kit::CLibrary handle;
   };
   struct ClassEntry {
     IZVCreator* creator = nullptr;
@@ -40,6 +41,7 @@ class CZVFactory : public CZVObjectRoot<IZVFactory, 2> {
     ModuleRecord* module = nullptr;
   };
 
+  void RegisterModulesUnguarded(const wchar_t* fileOrPattern, const wchar_t* cacheIni);
   void RegisterOne(const std::wstring& path, const wchar_t* cacheIni, unsigned long long size,
                    unsigned long long time);
   bool RegisterFromCache(const std::wstring& path, const wchar_t* cacheIni);
