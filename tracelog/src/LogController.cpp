@@ -159,6 +159,7 @@ void CLogController::Remove(const EntryPtr& entry, bool freeLibrary) {
     }
     keep->removed = true;
     keep->filter.reset();
+    if (m_historyEntry == keep) m_historyEntry.reset();
   }
   SelfLog(L"关闭日志设备[%s]", keep->name.c_str());
   wl::CCritSecLock deviceLock(keep->lock);
@@ -250,7 +251,12 @@ HRESULT CLogController::Init(BSTR dir, ULONG memBufSize, BOOL monitor) {
     kit::CLibrary none;
     made = AddEntry(L"memory", memory, config.c_str(), std::wstring(), none);
     if (FAILED(made)) return made;
-    return memory.QueryInterface(IID_ILogHistoryMgr, m_history);
+    made = memory.QueryInterface(IID_ILogHistoryMgr, m_history);
+    if (SUCCEEDED(made)) {
+      wl::CCritSecLock lock(m_lock);
+      m_historyEntry = m_devices.back();
+    }
+    return made;
   });
   if (FAILED(hr)) SelfLog(L"加载内存日志输入设备失败");
 
@@ -299,44 +305,54 @@ HRESULT CLogController::Log(LogClass cls, BSTR tag, BSTR text) {
     ULONGLONG seq = 0;
     EntryTime now = {};
     std::vector<Target> targets;
-    bool anyFilter = false;
+    LogTagSet tags;
+    bool tagsBuilt = false;
+    wl::CBstr indented;
+    BSTR line = text;
+    // Writes one device under its lock; true when the device asks to be removed.
+    auto write = [&](const EntryPtr& entry, const std::shared_ptr<const CLogFilter>& filter) {
+      if (filter) {
+        if (!tagsBuilt) tags = BuildTagSet(tag);
+        tagsBuilt = true;
+        if (!filter->Match(tags)) return false;
+      }
+      wl::CCritSecLock deviceLock(entry->lock);
+      if (entry->removed || !entry->device) return false;
+      return kit::GuardedHr([&] {
+               return entry->device->Write(seq, now.seconds, now.msec, tid, cls, tag, line);
+             }) == ZVTRAK_E_REMOVE_DEVICE;
+    };
+    EntryPtr removeHistory;
     {
       wl::CCritSecLock lock(m_lock);
       if (!m_initialised) return ZVTRAK_E_NOT_INIT;
       indent = m_indents[tid];
       now = EntryTimeNow();
       seq = m_nextSeq++;
+      if (indent > 0) {
+        std::wstring s((size_t)indent, L' ');
+        s.append(text, SysStringLen(text));
+        if (FAILED(indented.Assign(s.data(), (UINT)s.size()))) return E_OUTOFMEMORY;
+        line = indented;
+      }
       targets.reserve(m_devices.size());
       for (const EntryPtr& e : m_devices) {
         if (!e->enabled) continue;
-        targets.push_back({e, e->filter});
-        anyFilter = anyFilter || e->filter;
+        if (e == m_historyEntry) {
+          if (write(e, e->filter)) removeHistory = e;
+        } else {
+          targets.push_back({e, e->filter});
+        }
       }
     }
-    LogTagSet tags;
-    if (anyFilter) tags = BuildTagSet(tag);
-    wl::CBstr indented;
-    BSTR line = text;
-    if (indent > 0) {
-      std::wstring s((size_t)indent, L' ');
-      s.append(text, SysStringLen(text));
-      if (FAILED(indented.Assign(s.data(), (UINT)s.size()))) return E_OUTOFMEMORY;
-      line = indented;
+    if (removeHistory) {
+      wl::CCritSecLock setup(m_setupLock);
+      if (!removeHistory->removed) Remove(removeHistory, true);
     }
     for (const Target& t : targets) {
-      if (t.filter && !t.filter->Match(tags)) continue;
-      HRESULT hr = S_OK;
-      {
-        wl::CCritSecLock deviceLock(t.entry->lock);
-        if (t.entry->removed || !t.entry->device) continue;
-        hr = kit::GuardedHr([&] {
-          return t.entry->device->Write(seq, now.seconds, now.msec, tid, cls, tag, line);
-        });
-      }
-      if (hr == ZVTRAK_E_REMOVE_DEVICE) {
-        wl::CCritSecLock setup(m_setupLock);
-        if (!t.entry->removed) Remove(t.entry, true);
-      }
+      if (!write(t.entry, t.filter)) continue;
+      wl::CCritSecLock setup(m_setupLock);
+      if (!t.entry->removed) Remove(t.entry, true);
     }
     return S_OK;
   });

@@ -78,8 +78,8 @@ class CLogController : public wl::CComRoot, public wl::CDispatchStub<ILogControl
   std::wstring ReadDeviceLine(const std::wstring& name) const;
   void StartMonitor(BOOL monitor, HRESULT& result);
 
-  // Lock order: m_setupLock, then an entry's lock, then m_lock; m_lock is never held while a
-  // device is called.
+  // Lock order: m_setupLock, then an entry's lock, then m_lock (then the history entry's lock);
+  // m_lock is held while a device is called only for the history device, which is quick.
   wl::CCritSec m_setupLock;  // Init, Uninit, adding, removing and configuring devices
   wl::CCritSec m_lock;       // the list, the flags, indents and sequence numbers
   bool m_initialised = false;
@@ -87,6 +87,9 @@ class CLogController : public wl::CComRoot, public wl::CDispatchStub<ILogControl
   std::wstring m_configPath;
   std::vector<EntryPtr> m_devices;
   wl::CComRef<ILogHistoryMgr> m_history;
+  // The device behind m_history, written while the entry is stamped: the history holds the
+  // entries in the order of their numbers, whatever the threads.
+  EntryPtr m_historyEntry;
   std::map<DWORD, LONG> m_indents;
   ULONGLONG m_nextSeq = 1;
   ULONGLONG m_bootTime = 0;
