@@ -320,6 +320,43 @@ TEST(Superclass, HotKeyControlKeepsItsBehaviour) {
   field.Destroy();
 }
 
+// WM_NOTIFY by notification code: the handler sees the id and header; a handler that clears the
+// flag lets the message go on to the next entry.
+class NotifyWindow : public wl::CWindowObject {
+ public:
+  std::vector<UINT> seen;
+  WL_BEGIN_MSG_MAP(NotifyWindow)
+    WL_NOTIFY_CODE_HANDLER(1001, OnFirst)
+    WL_NOTIFY_CODE_HANDLER(1002, OnPassing)
+    WL_MESSAGE_HANDLER(WM_NOTIFY, OnAnyNotify)
+  WL_END_MSG_MAP()
+  LRESULT OnFirst(int id, LPNMHDR header, BOOL&) {
+    seen.push_back(header->code);
+    return 100 + id;
+  }
+  LRESULT OnPassing(int, LPNMHDR, BOOL& handled) {
+    handled = FALSE;
+    return 0;
+  }
+  LRESULT OnAnyNotify(UINT, WPARAM, LPARAM lParam, BOOL&) {
+    seen.push_back(reinterpret_cast<LPNMHDR>(lParam)->code + 10000);
+    return 7;
+  }
+};
+
+TEST(MessageMap, NotifyCodeHandlers) {
+  NotifyWindow w;
+  ASSERT_NE(w.Create(HWND_MESSAGE), nullptr);
+  NMHDR first{nullptr, 5, 1001};
+  EXPECT_EQ(::SendMessageW(w.m_hWnd, WM_NOTIFY, 5, reinterpret_cast<LPARAM>(&first)), 105);
+  NMHDR passing{nullptr, 5, 1002};
+  EXPECT_EQ(::SendMessageW(w.m_hWnd, WM_NOTIFY, 5, reinterpret_cast<LPARAM>(&passing)), 7);
+  NMHDR other{nullptr, 5, 1003};
+  EXPECT_EQ(::SendMessageW(w.m_hWnd, WM_NOTIFY, 5, reinterpret_cast<LPARAM>(&other)), 7);
+  EXPECT_EQ(w.seen, (std::vector<UINT>{1001, 11002, 11003}));
+  w.Destroy();
+}
+
 // Subclassing: an owner serves an existing window under map 1, chaining to a base map.
 class BaseOwner : public wl::CWindowObject {
  public:

@@ -24,12 +24,8 @@ bool DirectTarget(HDC dc, DIBSECTION* out, POINT* offset) {
   return true;
 }
 
-// Rounded division by 255.
-inline DWORD Div255(DWORD v) {
-  v += 128;
-  return (v + (v >> 8)) >> 8;
-}
-
+// Source over for one span: two channels per multiply (red with blue, alpha with green), each
+// divided by 255 with rounding.
 void BlendSpan(DWORD* row, int count, DWORD a, DWORD r, DWORD g, DWORD b) {
   if (a == 255) {
     const DWORD solid = 0xFF000000u | (r << 16) | (g << 8) | b;
@@ -37,12 +33,15 @@ void BlendSpan(DWORD* row, int count, DWORD a, DWORD r, DWORD g, DWORD b) {
     return;
   }
   const DWORD inv = 255 - a;
-  const DWORD ra = r * a, ga = g * a, ba = b * a;
+  const DWORD rbSource = ((r << 16) | b) * a + 0x00800080u;
+  const DWORD agSource = ((0xFFu << 16) | g) * a + 0x00800080u;
   for (int i = 0; i < count; ++i) {
     const DWORD d = row[i];
-    const DWORD oa = a + Div255((d >> 24) * inv);
-    row[i] = (oa << 24) | (Div255(ra + ((d >> 16) & 0xFF) * inv) << 16) |
-             (Div255(ga + ((d >> 8) & 0xFF) * inv) << 8) | Div255(ba + (d & 0xFF) * inv);
+    DWORD rb = (d & 0x00FF00FFu) * inv + rbSource;
+    DWORD ag = ((d >> 8) & 0x00FF00FFu) * inv + agSource;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    ag = ((ag + ((ag >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    row[i] = rb | (ag << 8);
   }
 }
 

@@ -376,7 +376,7 @@ TEST(ControlPaint, DisabledOverlayDarkensTheNativeWindow) {
 
 TEST(HostWindow, TreeFromALayoutPaintsAndRepaintsARectangle) {
   CTestHost host;
-  ASSERT_NE(nullptr, host.CreateHost(200, 120));
+  ASSERT_NE(nullptr, host.CreateHost(200, 120, true));  // shown: repaints come as WM_PAINT
   BkStylePool::Instance().GetOrAdd("framed").SetAttribute("margin", "10", 1);
   CBkWnd* root = bktest::LoadLayout(
       "<div class=\"framed\" crbg=\"FFFFFF\">"

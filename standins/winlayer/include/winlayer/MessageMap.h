@@ -96,8 +96,9 @@ BOOL DefaultReflectionHandler(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam
 
 // WM_NOTIFY with one notification code:
 //   LRESULT OnNotify(int controlId, LPNMHDR header, BOOL& handled);
-#define WL_NOTIFY_CODE_HANDLER(code, func)                                              \
-  if (uMsg == WM_NOTIFY && reinterpret_cast<LPNMHDR>(lParam)->code == (UINT)(code)) {    \
+#define WL_NOTIFY_CODE_HANDLER(notifyCode, func)                                        \
+  if (uMsg == WM_NOTIFY &&                                                              \
+      reinterpret_cast<LPNMHDR>(lParam)->code == static_cast<UINT>(notifyCode)) {       \
     this->m_msgHandled = TRUE;                                                          \
     lResult = func(static_cast<int>(wParam), reinterpret_cast<LPNMHDR>(lParam),         \
                    this->m_msgHandled);                                                 \

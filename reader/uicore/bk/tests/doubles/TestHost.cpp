@@ -11,9 +11,9 @@ CTestHost::~CTestHost() {
   if (m_hWnd) ::DestroyWindow(m_hWnd);
 }
 
-HWND CTestHost::CreateHost(int width, int height, int x, int y) {
+HWND CTestHost::CreateHost(int width, int height, bool visible, int x, int y) {
   RECT r{x, y, x + width, y + height};
-  HWND w = Create(nullptr, &r, L"bk test host", WS_POPUP | WS_VISIBLE, 0);
+  HWND w = Create(nullptr, &r, L"bk test host", WS_POPUP | (visible ? WS_VISIBLE : 0), 0);
   Pump();
   return w;
 }
@@ -57,62 +57,59 @@ std::vector<DWORD> CTestHost::Print(int* width, int* height) {
   return out;
 }
 
-BOOL CTestHost::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam,
-                                     LRESULT& lResult, DWORD) {
-  switch (uMsg) {
-    case WM_NOTIFY: {
-      NMHDR* hdr = reinterpret_cast<NMHDR*>(lParam);
-      if (hdr->code == BKNM_INVALIDATE) {
-        const BkNmInvalidate* n = reinterpret_cast<const BkNmInvalidate*>(hdr);
-        invalidated.push_back(n->rect);
-        ::InvalidateRect(hWnd, &n->rect, FALSE);
-      } else if (hdr->code == BKNM_CAPTURE) {
-        BkNmCapture* n = reinterpret_cast<BkNmCapture*>(hdr);
-        if (n->set) {
-          m_capture = n->control;
-          ++captureSets;
-        } else {
-          n->control = m_capture;
-        }
-      } else {
-        otherCodes.push_back(hdr->code);
-      }
-      lResult = 0;
-      return TRUE;
-    }
-    case MessageDeleteControl:
-      deletes.emplace_back(wParam, lParam);
-      lResult = 0;
-      return TRUE;
-    case WM_NCLBUTTONDOWN:
-    case WM_NCLBUTTONDBLCLK:
-      if (wParam == HTCAPTION) {
-        ncMessages.push_back(uMsg);
-        lResult = 0;
-        return TRUE;
-      }
-      return FALSE;
-    case WM_ERASEBKGND:
-      lResult = 1;
-      return TRUE;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = ::BeginPaint(hWnd, &ps);
-      PaintRoot(dc, ps.rcPaint);
-      ::EndPaint(hWnd, &ps);
-      lResult = 0;
-      return TRUE;
-    }
-    case WM_PRINTCLIENT: {
-      RECT client;
-      ::GetClientRect(hWnd, &client);
-      PaintRoot(reinterpret_cast<HDC>(wParam), client);
-      lResult = 0;
-      return TRUE;
-    }
-    default:
-      return FALSE;
+LRESULT CTestHost::OnInvalidate(int, LPNMHDR header, BOOL&) {
+  const BkNmInvalidate* n = reinterpret_cast<const BkNmInvalidate*>(header);
+  invalidated.push_back(n->rect);
+  ::InvalidateRect(m_hWnd, &n->rect, FALSE);
+  return 0;
+}
+
+LRESULT CTestHost::OnCapture(int, LPNMHDR header, BOOL&) {
+  BkNmCapture* n = reinterpret_cast<BkNmCapture*>(header);
+  if (n->set) {
+    m_capture = n->control;
+    ++captureSets;
+  } else {
+    n->control = m_capture;
   }
+  return 0;
+}
+
+LRESULT CTestHost::OnOtherNotify(UINT, WPARAM, LPARAM lParam, BOOL&) {
+  otherCodes.push_back(reinterpret_cast<LPNMHDR>(lParam)->code);
+  return 0;
+}
+
+LRESULT CTestHost::OnDeleteControl(UINT, WPARAM wParam, LPARAM lParam, BOOL&) {
+  deletes.emplace_back(wParam, lParam);
+  return 0;
+}
+
+// Kept from the default handling, which would start a modal move or maximise the window.
+LRESULT CTestHost::OnCaptionMouse(UINT msg, WPARAM wParam, LPARAM, BOOL& handled) {
+  if (wParam != HTCAPTION) {
+    handled = FALSE;
+    return 0;
+  }
+  ncMessages.push_back(msg);
+  return 0;
+}
+
+LRESULT CTestHost::OnEraseBackground(UINT, WPARAM, LPARAM, BOOL&) { return 1; }
+
+LRESULT CTestHost::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(m_hWnd, &ps);
+  PaintRoot(dc, ps.rcPaint);
+  ::EndPaint(m_hWnd, &ps);
+  return 0;
+}
+
+LRESULT CTestHost::OnPrintClient(UINT, WPARAM wParam, LPARAM, BOOL&) {
+  RECT client;
+  ::GetClientRect(m_hWnd, &client);
+  PaintRoot(reinterpret_cast<HDC>(wParam), client);
+  return 0;
 }
 
 }  // namespace bktest

@@ -6,8 +6,10 @@
 
 #include <vector>
 
+#include "bk/BkTypes.h"
 #include "bk/BkWnd.h"
 #include "bk/MemoryDc.h"
+#include "winlayer/MessageMap.h"
 #include "winlayer/WindowObject.h"
 
 namespace bktest {
@@ -16,11 +18,21 @@ class CTestHost : public wl::CWindowObject {
  public:
   CTestHost();
   ~CTestHost() override;
-  // A visible popup of that client size at (x, y).
-  HWND CreateHost(int width, int height, int x = 40, int y = 40);
+  // A popup of that client size at (x, y); hidden unless asked (showing a window costs Wine a
+  // round trip to the X server, and PrintWindow captures hidden windows too).
+  HWND CreateHost(int width, int height, bool visible = false, int x = 40, int y = 40);
 
-  BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam,
-                            LRESULT& lResult, DWORD dwMsgMapID) override;
+  WL_BEGIN_MSG_MAP(CTestHost)
+    WL_NOTIFY_CODE_HANDLER(BKNM_INVALIDATE, OnInvalidate)
+    WL_NOTIFY_CODE_HANDLER(BKNM_CAPTURE, OnCapture)
+    WL_MESSAGE_HANDLER(WM_NOTIFY, OnOtherNotify)
+    WL_MESSAGE_HANDLER(MessageDeleteControl, OnDeleteControl)
+    WL_MESSAGE_HANDLER(WM_NCLBUTTONDOWN, OnCaptionMouse)
+    WL_MESSAGE_HANDLER(WM_NCLBUTTONDBLCLK, OnCaptionMouse)
+    WL_MESSAGE_HANDLER(WM_ERASEBKGND, OnEraseBackground)
+    WL_MESSAGE_HANDLER(WM_PAINT, OnPaint)
+    WL_MESSAGE_HANDLER(WM_PRINTCLIENT, OnPrintClient)
+  WL_END_MSG_MAP()
 
   void SetRoot(CBkWnd* root) { m_root = root; }
   CBkWnd* Capture() const { return m_capture; }
@@ -38,6 +50,14 @@ class CTestHost : public wl::CWindowObject {
   int captureSets = 0;
 
  private:
+  LRESULT OnInvalidate(int id, LPNMHDR header, BOOL& handled);
+  LRESULT OnCapture(int id, LPNMHDR header, BOOL& handled);
+  LRESULT OnOtherNotify(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+  LRESULT OnDeleteControl(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+  LRESULT OnCaptionMouse(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+  LRESULT OnEraseBackground(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+  LRESULT OnPaint(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+  LRESULT OnPrintClient(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
   void PaintRoot(HDC dc, const RECT& area);
   CBkWnd* m_root = nullptr;
   CBkWnd* m_capture = nullptr;
