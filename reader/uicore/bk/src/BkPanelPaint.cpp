@@ -43,8 +43,13 @@ int CBkPanel::Paint(HDC* given) {
     result = CBkWnd::Paint(&drawing);
     if (result) {
       if (!m_effects || m_effects->Empty()) PaintChildren(drawing);
-      int w = static_cast<int>(width * m_scaleX);
-      int h = static_cast<int>(height * m_scaleY);
+      // Scales a theme gives (huge, negative, not a number) never overflow the target size.
+      auto scaled = [](int length, float scale) {
+        double v = static_cast<double>(length) * static_cast<double>(scale);
+        return v > 0 && v < 1048576.0 ? static_cast<int>(v) : 0;
+      };
+      int w = scaled(width, m_scaleX);
+      int h = scaled(height, m_scaleY);
       ::SetViewportOrgEx(offscreen.Get(), 0, 0, nullptr);
       BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
       if (w > 0 && h > 0)

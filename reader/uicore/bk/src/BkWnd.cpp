@@ -227,9 +227,15 @@ int CBkWnd::OnKeyUp(UINT, UINT, UINT) {
 }
 
 int CBkWnd::PosCoord(const BkPosItem& item, int length) {
-  if (item.center) return item.farEdge ? length / 2 - item.value : length / 2 + item.value;
-  if (item.farEdge) return length - item.value;
-  return item.value;
+  // In 64 bits and clamped: a theme's values may sit at the ends of the int range.
+  long long v = item.value, l = length, c;
+  if (item.center)
+    c = item.farEdge ? l / 2 - v : l / 2 + v;
+  else
+    c = item.farEdge ? l - v : v;
+  if (c > 0x3FFFFFFF) c = 0x3FFFFFFF;
+  if (c < -0x3FFFFFFF) c = -0x3FFFFFFF;
+  return static_cast<int>(c);
 }
 
 int CBkWnd::CalcSize(SIZE* size) {
