@@ -176,18 +176,20 @@ TEST(SinglePageMeasure, LineBreakMeasuringEndsWhateverTheElementDoes) {
   pv::ElementPtr box = doc->CreateElement(L"div");
   view.GetBody()->AppendChild(box);
   const int lh = TextLineHeightForFontSize(16);
+  ASSERT_EQ(22, lh);
   const struct {
     const wchar_t* css;
     int limit;
     bool ok;
     int lineHeight, area;
   } cases[] = {
-      {L"font-size:16px", 5 * lh, true, lh, 4 * lh},
-      {L"font-size:16px", 5 * lh + 1, true, lh, 5 * lh},
-      {L"font-size:16px;height:30px;overflow:hidden", 1000, true, 30, 30},  // never grows
+      // The page states the line height, as the views do.
+      {L"font-size:16px;line-height:22px", 5 * lh, true, lh, 4 * lh},
+      {L"font-size:16px;line-height:22px", 5 * lh + 1, true, lh, 5 * lh},
+      {L"font-size:16px;line-height:22px;height:30px;overflow:hidden", 1000, true, 30, 30},  // never grows
       {L"display:none", 1000, false, 0, 0},
-      {L"font-size:16px", 0, false, 0, 0},
-      {L"font-size:16px", lh, false, lh, 0},
+      {L"font-size:16px;line-height:22px", 0, false, 0, 0},
+      {L"font-size:16px;line-height:22px", lh, false, lh, 0},
   };
   for (const auto& c : cases) {
     box->Style().SetCssText(c.css);

@@ -18,6 +18,12 @@
 
 namespace {
 
+// The page states its text font as the engine's views do: the size and the rule's line height.
+void StateTextFont(pv::CStyle& style, int fontSize) {
+  style.SetFontSize(fontSize);
+  style.SetValue(L"line-height", TextLineHeightForFontSize(fontSize));
+}
+
 const wchar_t kPageColour[] = L"#fffbf0";
 
 std::wstring ExeFolder() {
@@ -111,8 +117,8 @@ class Demo : public pv::IPageViewEvents {
     bg->Style().SetCssText((std::wstring(L"background-color:") + kPageColour + L";width:760px;height:1035px").c_str());
     div->Style().SetCssText(L"text-align:left;width:630px;HEIGHT:1024px;padding:40px 65px 0 65px;");
     body->Style().SetCssText(L"width:630px;HEIGHT:950px;");
-    label->Style().SetCssText(L"width:630px;text-align:right;font-size:12px");
-    content->Style().SetFontSize(14);
+    label->Style().SetCssText(L"width:630px;text-align:right;font-size:12px;line-height:16px");
+    StateTextFont(content->Style(), 14);
     content->Style().SetHeight(1035);
     label->Style().SetColor(L"#b2b4c0");
     label->SetInnerText(L"\x7B2C" L"1\x9875");
@@ -125,8 +131,8 @@ class Demo : public pv::IPageViewEvents {
     auto left = doc.GetElementById(L"LeftContent"), right = doc.GetElementById(L"RightContent");
     if (!left || !right) return;
     doc.GetElementById(L"drag")->Style().SetBackground(kPageColour);
-    left->Style().SetFontSize(14);
-    right->Style().SetFontSize(14);
+    StateTextFont(left->Style(), 14);
+    StateTextFont(right->Style(), 14);
     int perPage = left->GetParentElement()->GetOffsetHeight() / TextLineHeightForFontSize(14);
     WriteLines(left, L"_", left->GetOffsetWidth(), 0, static_cast<size_t>(perPage));
     WriteLines(right, L"_", right->GetOffsetWidth(), static_cast<size_t>(perPage), static_cast<size_t>(perPage));

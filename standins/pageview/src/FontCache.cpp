@@ -1,12 +1,14 @@
 #include "FontCache.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
 #include "CssValues.h"
-#include "TextLineRule.h"
 
 namespace pv::detail {
+
+const wchar_t kDefaultFontFamily[] = L"\x5B8B\x4F53";  // 宋体
 
 namespace {
 
@@ -43,7 +45,7 @@ std::wstring FontCache::ResolveFace(const std::wstring& families) {
     if (it != FaceMemo().end()) return it->second;
   }
   std::vector<std::wstring> list = FontFamilies(families);
-  if (list.empty()) list.push_back(ZQ_TEXT_DEFAULT_FACE);
+  if (list.empty()) list.push_back(kDefaultFontFamily);
   std::wstring face;
   for (const auto& f : list) {
     if (FaceInstalled(f)) {
@@ -85,7 +87,6 @@ int FontCache::Get(const std::wstring& families, int size) {
   e->face = ResolveFace(families);
   e->size = size;
   e->font.Reset(MakeFont(e->face, size));
-  e->lineHeight = TextLineHeightForFontSize(size);
   TEXTMETRICW tm{};
   {
     kit::CSelect sel(m_dc.Get(), e->font.Get());
@@ -93,6 +94,7 @@ int FontCache::Get(const std::wstring& families, int size) {
   }
   e->ascent = tm.tmAscent;
   e->descent = tm.tmDescent;
+  e->normalLineHeight = std::max<int>(1, tm.tmHeight + tm.tmExternalLeading);
   int index = static_cast<int>(m_entries.size());
   m_entries.push_back(std::move(e));
   m_index[key] = index;

@@ -15,12 +15,15 @@
 
 namespace pv::detail {
 
+// The face of text whose style names none (the old browser's default for this locale).
+extern const wchar_t kDefaultFontFamily[];
+
 struct FontEntry {
   std::wstring face;
   int size = 0;  // pixels
   kit::CFont font;
   int ascent = 0, descent = 0;
-  int lineHeight = 0;  // TextLineHeightForFontSize(size)
+  int normalLineHeight = 0;  // line-height "normal": the cell height and external leading
   std::map<int, kit::CFont> zoomed;  // device size -> font for painting at another scale
 };
 

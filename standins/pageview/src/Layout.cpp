@@ -1,10 +1,10 @@
 #include "Layout.h"
 
 #include <algorithm>
+#include <map>
 
 #include "CssValues.h"
 #include "FontCache.h"
-#include "TextLineRule.h"
 #include "pageview/PageDocument.h"
 
 namespace pv::detail {
@@ -76,81 +76,163 @@ bool IsInlineTag(const std::wstring& tag) {
   return false;
 }
 
+namespace {
+
+// One CSS property: how its value sets the computed style. A value the property cannot take
+// leaves what the property had (inherited or default), unless the table says otherwise.
+typedef void (*ApplyProperty)(const std::wstring& value, Computed& c);
+
+template <int kSide>
+void ApplyPadding(const std::wstring& v, Computed& c) {
+  int px = 0;
+  if (ParseLength(v, px)) c.pad[kSide] = std::max(0, px);
+}
+
+template <int kSide>
+void ApplyMargin(const std::wstring& v, Computed& c) {
+  int px = 0;
+  c.margin[kSide] = ParseLength(v, px) ? px : 0;
+}
+
+void ApplyWidth(const std::wstring& v, Computed& c) {
+  int px = 0;
+  c.hasWidth = ParseLength(v, px) && px >= 0;
+  c.width = c.hasWidth ? px : 0;
+}
+
+void ApplyHeight(const std::wstring& v, Computed& c) {
+  int px = 0;
+  c.hasHeight = ParseLength(v, px) && px >= 0;
+  c.height = c.hasHeight ? px : 0;
+}
+
+void ApplyFontSize(const std::wstring& v, Computed& c) {
+  int px = 0;
+  if (ParseLength(v, px) && px > 0) c.fontSize = px;
+}
+
+// "normal" is the font's own height; a length is the line's height in pixels.
+void ApplyLineHeight(const std::wstring& v, Computed& c) {
+  int px = 0;
+  if (Lower(Trim(v)) == L"normal")
+    c.lineHeight = 0;
+  else if (ParseLength(v, px) && px > 0)
+    c.lineHeight = px;
+}
+
+void ApplyColor(const std::wstring& v, Computed& c) {
+  COLORREF col;
+  if (ParseColor(v, col)) c.color = col;
+}
+
+void ApplyTextAlign(const std::wstring& v, Computed& c) {
+  const std::wstring a = Lower(v);
+  c.align = a == L"center" ? 1 : (a == L"right" ? 2 : 0);
+}
+
+void ApplyDisplay(const std::wstring& v, Computed& c) {
+  const std::wstring a = Lower(v);
+  if (a == L"none")
+    c.display = Computed::Display::kNone;
+  else if (a == L"inline")
+    c.display = Computed::Display::kInline;
+  else if (!a.empty())
+    c.display = Computed::Display::kBlock;
+}
+
+void ApplyPosition(const std::wstring& v, Computed& c) {
+  const std::wstring a = Lower(v);
+  c.position = a == L"absolute"   ? Computed::Position::kAbsolute
+               : a == L"relative" ? Computed::Position::kRelative
+                                  : Computed::Position::kStatic;
+}
+
+void ApplyOverflow(const std::wstring& v, Computed& c) { c.overflowHidden = Lower(v) == L"hidden"; }
+
+template <int Computed::*kField>
+void ApplyOffset(const std::wstring& v, Computed& c) {
+  int px = 0;
+  c.*kField = ParseLength(v, px) ? px : 0;
+}
+
+void ApplyBackgroundRepeat(const std::wstring& v, Computed& c) {
+  c.repeat = Lower(v) != L"no-repeat";
+}
+
+void ApplyBackgroundColor(const std::wstring& v, Computed& c) {
+  COLORREF col;
+  c.hasBack = ParseColor(v, col);
+  if (c.hasBack) c.back = col;
+}
+
+void ApplyBackgroundImage(const std::wstring& v, Computed& c) {
+  std::wstring path;
+  c.image = ParseUrl(v, path) ? path : std::wstring();
+}
+
+void ApplyZoom(const std::wstring& v, Computed& c) {
+  int z = 100;
+  if (ParseZoom(v, z)) c.zoom = z;
+}
+
+const struct {
+  const wchar_t* name;
+  ApplyProperty apply;
+} kProperties[] = {
+    {L"width", ApplyWidth},
+    {L"height", ApplyHeight},
+    {L"padding", [](const std::wstring& v, Computed& c) { FourSides(v, c.pad); }},
+    {L"padding-left", ApplyPadding<0>},
+    {L"padding-top", ApplyPadding<1>},
+    {L"padding-right", ApplyPadding<2>},
+    {L"padding-bottom", ApplyPadding<3>},
+    {L"margin", [](const std::wstring& v, Computed& c) { FourSides(v, c.margin); }},
+    {L"margin-left", ApplyMargin<0>},
+    {L"margin-top", ApplyMargin<1>},
+    {L"margin-right", ApplyMargin<2>},
+    {L"margin-bottom", ApplyMargin<3>},
+    {L"font-size", ApplyFontSize},
+    {L"font-family", [](const std::wstring& v, Computed& c) { c.fontFamily = v; }},
+    {L"line-height", ApplyLineHeight},
+    {L"color", ApplyColor},
+    {L"text-align", ApplyTextAlign},
+    {L"cursor", [](const std::wstring& v, Computed& c) { c.cursor = Lower(v); }},
+    {L"display", ApplyDisplay},
+    {L"overflow", ApplyOverflow},
+    {L"position", ApplyPosition},
+    {L"left", ApplyOffset<&Computed::left>},
+    {L"top", ApplyOffset<&Computed::top>},
+    {L"background", Background},
+    {L"background-color", ApplyBackgroundColor},
+    {L"background-image", ApplyBackgroundImage},
+    {L"background-repeat", ApplyBackgroundRepeat},
+    {L"zoom", ApplyZoom},
+};
+
+// The rule of a property name (lower-case CSS form); null for a property without effect.
+ApplyProperty FindProperty(const std::wstring& name) {
+  static const std::map<std::wstring, ApplyProperty> byName = [] {
+    std::map<std::wstring, ApplyProperty> m;
+    for (const auto& p : kProperties) m.emplace(p.name, p.apply);
+    return m;
+  }();
+  auto it = byName.find(name);
+  return it == byName.end() ? nullptr : it->second;
+}
+
+}  // namespace
+
 void ComputeStyle(const CElement& e, const Computed& parent, Computed& c) {
   c = Computed();
   c.fontSize = parent.fontSize;
   c.fontFamily = parent.fontFamily;
+  c.lineHeight = parent.lineHeight;
   c.color = parent.color;
   c.align = parent.align;
   c.cursor = parent.cursor;
   if (IsInlineTag(e.Tag())) c.display = Computed::Display::kInline;
-  for (const auto& d : e.Style().Declarations()) {
-    const std::wstring& n = d.first;
-    const std::wstring& v = d.second;
-    int px = 0;
-    COLORREF col;
-    if (n == L"width") {
-      c.hasWidth = ParseLength(v, px) && px >= 0;
-      c.width = c.hasWidth ? px : 0;
-    } else if (n == L"height") {
-      c.hasHeight = ParseLength(v, px) && px >= 0;
-      c.height = c.hasHeight ? px : 0;
-    } else if (n == L"padding") {
-      FourSides(v, c.pad);
-    } else if (n.compare(0, 8, L"padding-") == 0) {
-      int s = Side(n, 8);
-      if (s >= 0 && ParseLength(v, px)) c.pad[s] = std::max(0, px);
-    } else if (n == L"margin") {
-      FourSides(v, c.margin);
-    } else if (n.compare(0, 7, L"margin-") == 0) {
-      int s = Side(n, 7);
-      if (s >= 0) c.margin[s] = ParseLength(v, px) ? px : 0;
-    } else if (n == L"font-size") {
-      if (ParseLength(v, px) && px > 0) c.fontSize = px;
-    } else if (n == L"font-family") {
-      c.fontFamily = v;
-    } else if (n == L"color") {
-      if (ParseColor(v, col)) c.color = col;
-    } else if (n == L"text-align") {
-      std::wstring a = Lower(v);
-      c.align = a == L"center" ? 1 : (a == L"right" ? 2 : 0);
-    } else if (n == L"cursor") {
-      c.cursor = Lower(v);
-    } else if (n == L"display") {
-      std::wstring a = Lower(v);
-      if (a == L"none") {
-        c.display = Computed::Display::kNone;
-      } else if (a == L"inline") {
-        c.display = Computed::Display::kInline;
-      } else if (!a.empty()) {
-        c.display = Computed::Display::kBlock;
-      }
-    } else if (n == L"overflow") {
-      c.overflowHidden = Lower(v) == L"hidden";
-    } else if (n == L"position") {
-      std::wstring a = Lower(v);
-      c.position = a == L"absolute" ? Computed::Position::kAbsolute
-                   : a == L"relative" ? Computed::Position::kRelative
-                                      : Computed::Position::kStatic;
-    } else if (n == L"left") {
-      c.left = ParseLength(v, px) ? px : 0;
-    } else if (n == L"top") {
-      c.top = ParseLength(v, px) ? px : 0;
-    } else if (n == L"background") {
-      Background(v, c);
-    } else if (n == L"background-color") {
-      c.hasBack = ParseColor(v, col);
-      if (c.hasBack) c.back = col;
-    } else if (n == L"background-image") {
-      std::wstring path;
-      c.image = ParseUrl(v, path) ? path : std::wstring();
-    } else if (n == L"background-repeat") {
-      c.repeat = Lower(v) != L"no-repeat";
-    } else if (n == L"zoom") {
-      int z = 100;
-      if (ParseZoom(v, z)) c.zoom = z;
-    }
-  }
+  for (const auto& d : e.Style().Declarations())
+    if (ApplyProperty apply = FindProperty(d.first)) apply(d.second, c);
   if (e.Tag() == L"BR") c.display = Computed::Display::kInline;
 }
 
@@ -180,7 +262,7 @@ void Layout::Run(CDocument& doc, int vw, int vh, unsigned newStamp) {
   if (!body) return;
   doc.Units();  // stream places first: lines record stream positions
   Computed root;
-  root.fontFamily = ZQ_TEXT_DEFAULT_FACE;
+  root.fontFamily = kDefaultFontFamily;
   Computed bodyStyle;
   ComputeStyle(*body, root, bodyStyle);
   zoom = bodyStyle.zoom;
@@ -235,11 +317,11 @@ int Layout::Block(CElement& e, const Computed& parent, int x, int y, int cbWidth
     for (CElement* in : inlines) InlineBox(*in);
     inlines.clear();
   };
-  int strut = m_fonts->Get(cs.fontFamily.empty() ? ZQ_TEXT_DEFAULT_FACE : cs.fontFamily,
+  int strut = m_fonts->Get(cs.fontFamily.empty() ? kDefaultFontFamily : cs.fontFamily,
                            cs.fontSize);
   for (const auto& child : e.Children()) {
     if (child->kind == Node::Kind::kText) {
-      items.push_back(Inline{child.get(), strut, cs.color});
+      items.push_back(Inline{child.get(), strut, cs.lineHeight, cs.color});
       continue;
     }
     auto& c = static_cast<CElement&>(*child);
@@ -247,7 +329,7 @@ int Layout::Block(CElement& e, const Computed& parent, int x, int y, int cbWidth
       c.layoutStamp = stamp;
       c.box = CElement::Box();
       c.box.shown = true;
-      items.push_back(Inline{&c, strut, cs.color});
+      items.push_back(Inline{&c, strut, cs.lineHeight, cs.color});
       continue;
     }
     Computed ccs;
@@ -289,11 +371,11 @@ void Layout::Collect(CElement& e, const Computed& parent, std::vector<Inline>& i
   e.box.back = cs.hasBack;
   e.box.backColor = cs.back;
   inlines.push_back(&e);
-  int font = m_fonts->Get(cs.fontFamily.empty() ? ZQ_TEXT_DEFAULT_FACE : cs.fontFamily,
+  int font = m_fonts->Get(cs.fontFamily.empty() ? kDefaultFontFamily : cs.fontFamily,
                           cs.fontSize);
   for (const auto& child : e.Children()) {
     if (child->kind == Node::Kind::kText) {
-      items.push_back(Inline{child.get(), font, cs.color});
+      items.push_back(Inline{child.get(), font, cs.lineHeight, cs.color});
       continue;
     }
     auto& c = static_cast<CElement&>(*child);
@@ -301,7 +383,7 @@ void Layout::Collect(CElement& e, const Computed& parent, std::vector<Inline>& i
       c.layoutStamp = stamp;
       c.box = CElement::Box();
       c.box.shown = true;
-      items.push_back(Inline{&c, font, cs.color});
+      items.push_back(Inline{&c, font, cs.lineHeight, cs.color});
     } else {
       Collect(c, cs, items, inlines);
     }
@@ -339,16 +421,18 @@ void Layout::InlineBox(CElement& e) {
 
 void Layout::Lines(std::vector<Inline>& items, CElement& block, const Computed& cs, int x,
                    int& y, int width) {
-  const int strut = m_fonts->Get(cs.fontFamily.empty() ? ZQ_TEXT_DEFAULT_FACE : cs.fontFamily,
+  const int strut = m_fonts->Get(cs.fontFamily.empty() ? kDefaultFontFamily : cs.fontFamily,
                                  cs.fontSize);
   LineBox cur;
   int lx = 0;
   bool hasChar = false;
   CElement* endingBr = nullptr;
-  auto metrics = [&](int font, int& lh, int& base) {
+  // A line is as tall as its line-height says ("normal": the font's own height); the font's
+  // cell sits in the middle of it.
+  auto metrics = [&](int font, int lineHeight, int& lh, int& base) {
     const FontEntry& f = m_fonts->Entry(font);
-    lh = f.lineHeight;
-    base = (f.lineHeight - (f.ascent + f.descent)) / 2 + f.ascent;
+    lh = lineHeight > 0 ? lineHeight : f.normalLineHeight;
+    base = (lh - (f.ascent + f.descent)) / 2 + f.ascent;
   };
   auto start = [&] {
     cur = LineBox();
@@ -361,10 +445,10 @@ void Layout::Lines(std::vector<Inline>& items, CElement& block, const Computed& 
   };
   auto end = [&](int breakUnit) {
     int lh, base;
-    metrics(strut, lh, base);
+    metrics(strut, cs.lineHeight, lh, base);
     int height = lh, baseline = base;
     for (const auto& f : cur.frags) {
-      metrics(f.font, lh, base);
+      metrics(f.font, f.lineHeight, lh, base);
       height = std::max(height, lh);
       baseline = std::max(baseline, base);
     }
@@ -418,7 +502,7 @@ void Layout::Lines(std::vector<Inline>& items, CElement& block, const Computed& 
     t->x.assign(n, 0);
     int begin = 0;
     auto close = [&](int stop) {
-      if (stop > begin) cur.frags.push_back(Fragment{t, begin, stop, item.font, item.color});
+      if (stop > begin) cur.frags.push_back(Fragment{t, begin, stop, item.font, item.lineHeight, item.color});
       begin = stop;
     };
     for (size_t i = 0; i < n; ++i) {

@@ -5,7 +5,8 @@
 // sit at left/top of their nearest positioned ancestor (else the body) and take no room.
 // Inline content breaks into lines before any character that would make the line as wide as
 // the content or wider, as the page split does (blanks kept), and at line breaks; every line
-// is as tall as the rule from font size to line height says for its font.
+// is as tall as the line-height its style states (the tallest on the line), "normal" being
+// the font's own height.
 #include <windows.h>
 
 #include <string>
@@ -24,6 +25,7 @@ struct Computed {
   // inherited
   int fontSize = 16;
   std::wstring fontFamily;
+  int lineHeight = 0;  // px; 0 for "normal", the font's own height
   COLORREF color = RGB(0, 0, 0);
   int align = 0;  // 0 left, 1 centre, 2 right
   std::wstring cursor;
@@ -51,6 +53,7 @@ struct Fragment {
   TextNode* node = nullptr;
   int begin = 0, end = 0;  // characters of the node on this line
   int font = 0;
+  int lineHeight = 0;  // as in Computed
   COLORREF color = 0;
 };
 
@@ -79,6 +82,7 @@ class Layout {
   struct Inline {
     Node* node;  // text node or <br>
     int font;
+    int lineHeight;
     COLORREF color;
   };
   struct Origin {

@@ -9,7 +9,7 @@ using pvtest::W;
 namespace {
 
 const wchar_t kPage[] =
-    L"<body style='margin:0;font-size:14px'>"
+    L"<body style='margin:0;font-size:14px;line-height:19px'>"
     L"<div id='outer' style='padding:20px;height:200px'><div id='inner' style='height:50px'>click here</div></div>"
     L"<div id='tall' style='height:2000px'>tall</div></body>";
 

@@ -29,15 +29,15 @@ TEST(LayoutTest, BoxesFollowTheQuirksRules) {
        L"<div style='width:630px;padding:40px 65px 0 65px'><div id='x' style='width:630px;height:950px'></div></div>",
        L"x", 65, 40, 630, 950},
       {L"a height is a minimum that grows",
-       L"<div id='x' style='height:10px;font-size:14px'>a<br>b<br>c</div>", L"x", 0, 0, 500, 3 * kLine14},
+       L"<div id='x' style='height:10px;font-size:14px;line-height:19px'>a<br>b<br>c</div>", L"x", 0, 0, 500, 3 * kLine14},
       {L"the growth counts the padding",
-       L"<div id='x' style='height:10px;padding:5px;font-size:14px'>a</div>", L"x", 0, 0, 500, 10 + kLine14},
+       L"<div id='x' style='height:10px;padding:5px;font-size:14px;line-height:19px'>a</div>", L"x", 0, 0, 500, 10 + kLine14},
       {L"overflow hidden keeps the height",
-       L"<div id='x' style='height:10px;overflow:hidden;font-size:14px'>a<br>b<br>c</div>", L"x", 0, 0, 500, 10},
+       L"<div id='x' style='height:10px;overflow:hidden;font-size:14px;line-height:19px'>a<br>b<br>c</div>", L"x", 0, 0, 500, 10},
       {L"an empty block is 0 high", L"<div id='x'></div>", L"x", 0, 0, 500, 0},
-      {L"n breaks make n lines", L"<div id='x' style='font-size:12px'><br><br><br><br></div>", L"x", 0, 0, 500,
+      {L"n breaks make n lines", L"<div id='x' style='font-size:12px;line-height:16px'><br><br><br><br></div>", L"x", 0, 0, 500,
        4 * kLine12},
-      {L"a trailing break adds no line", L"<div id='x' style='font-size:14px'>text<br></div>", L"x", 0, 0, 500,
+      {L"a trailing break adds no line", L"<div id='x' style='font-size:14px;line-height:19px'>text<br></div>", L"x", 0, 0, 500,
        kLine14},
       {L"margins move the box", L"<div id='x' style='margin:7px 3px 2px 9px;height:5px'></div><div id='y'></div>",
        L"y", 0, 14, 500, 0},
@@ -48,8 +48,16 @@ TEST(LayoutTest, BoxesFollowTheQuirksRules) {
        L"<div style='position:absolute;left:40px;top:30px;width:100px;height:50px'><div id='x' style='position:absolute;left:5px;top:6px;width:10px;height:10px'></div></div>",
        L"x", 5, 6, 10, 10},
       {L"display none has no box", L"<div id='x' style='display:none;height:40px'></div>", L"x", 0, 0, 0, 0},
-      {L"the font size sets the line height", L"<div id='x' style='font-size:20px'>x</div>", L"x", 0, 0, 500,
-       TextLineHeightForFontSize(20)},
+      {L"a line is as tall as its stated line height", L"<div id='x' style='font-size:20px;line-height:27px'>x</div>",
+       L"x", 0, 0, 500, 27},
+      {L"the tallest stated line height on a line wins",
+       L"<div id='x' style='font-size:14px;line-height:19px'>a<span style='line-height:40px'>b</span></div>", L"x", 0, 0,
+       500, 40},
+      {L"a child inherits the stated line height",
+       L"<div style='font-size:14px;line-height:30px'><div id='x' style='font-size:20px'>x</div></div>", L"x", 0, 0, 500,
+       30},
+      {L"a line height the layer cannot read keeps the inherited one",
+       L"<div style='line-height:22px'><div id='x' style='line-height:auto'>x</div></div>", L"x", 0, 0, 500, 22},
   };
   for (const auto& c : cases) {
     pvtest::ViewWindow view(500, 400);
@@ -61,6 +69,30 @@ TEST(LayoutTest, BoxesFollowTheQuirksRules) {
     EXPECT_EQ(e->GetOffsetTop(), c.top) << c.what;
     EXPECT_EQ(e->GetOffsetWidth(), c.width) << c.what;
     EXPECT_EQ(e->GetOffsetHeight(), c.height) << c.what;
+  }
+}
+
+TEST(LayoutTest, WithoutAStatedLineHeightALineIsAsTallAsItsFont) {
+  const struct {
+    const wchar_t* what;
+    const wchar_t* body;  // style of the body
+    const wchar_t* div;   // style of the measured div
+    const wchar_t* face;  // the face they resolve to
+    int size;
+  } cases[] = {
+      {L"a stated face", L"margin:0", L"font-family:\x5FAE\x8F6F\x96C5\x9ED1;font-size:14px",
+       L"\x5FAE\x8F6F\x96C5\x9ED1", 14},
+      {L"no face: the layer's default", L"margin:0", L"font-size:20px", L"\x5B8B\x4F53", 20},
+      {L"normal undoes an inherited one", L"margin:0;line-height:50px",
+       L"font-size:14px;line-height:normal", L"\x5B8B\x4F53", 14},
+  };
+  for (const auto& c : cases) {
+    pvtest::ViewWindow view(500, 400);
+    const std::wstring html = std::wstring(L"<body style='") + c.body + L"'><div id='x' style='" +
+                              c.div + L"'>a<br>b</div></body>";
+    ASSERT_TRUE(view.LoadHtml(html)) << c.what;
+    EXPECT_EQ(view.Id(L"x")->GetOffsetHeight(), 2 * pvtest::NormalLineHeight(c.face, c.size))
+        << c.what;
   }
 }
 
@@ -82,7 +114,7 @@ TEST(LayoutTest, OffsetParentIsThePositionedAncestorElseTheBody) {
 TEST(LayoutTest, MeasuringByBreaksGrowsTheElementLineByLine) {
   // The views' loop: height 0, one more <br> until the element reaches the old height.
   pvtest::ViewWindow view(800, 600);
-  ASSERT_TRUE(view.LoadHtml(L"<body style='margin:0;font-size:14px'><div id='r' style='width:630px;HEIGHT:950px;'></div></body>"));
+  ASSERT_TRUE(view.LoadHtml(L"<body style='margin:0;font-size:14px;line-height:19px'><div id='r' style='width:630px;HEIGHT:950px;'></div></body>"));
   auto r = view.Id(L"r");
   int h0 = r->GetOffsetHeight();
   ASSERT_EQ(h0, 950);
@@ -154,7 +186,7 @@ TEST_F(TemplateTest, SinglePageTemplateTakesSlotsInPosDiv) {
     bg->Style().SetCssText(L"background-color:#fffff0;width:760px;height:1035px");
     div->Style().SetCssText(L"text-align:left;width:630px;HEIGHT:1024px;padding:40px 65px 0 65px;");
     text->Style().SetCssText(L"width:630px;HEIGHT:950px;");
-    label->Style().SetCssText(L"width:630px;text-align:right;font-size:12px");
+    label->Style().SetCssText(L"width:630px;text-align:right;font-size:12px;line-height:16px");
     slots.push_back(bg);
   }
   content->Style().SetHeight(20 * 1035);
@@ -181,6 +213,10 @@ TEST_F(TemplateTest, PrintTemplateHasItsElementsAndTheDefaultFace) {
     ASSERT_TRUE(Open(name));
     std::wstring family = W(view.Doc().GetBody()->Style().GetFontFamily());
     EXPECT_EQ(family, ZQ_TEXT_DEFAULT_FACE) << name;
+    // And the line height of the rule for its size: the page view draws what they state.
+    EXPECT_EQ(W(view.Doc().GetBody()->Style().GetValue(L"line-height")),
+              std::to_wstring(TextLineHeightForFontSize(14)) + L"px")
+        << name;
   }
 }
 

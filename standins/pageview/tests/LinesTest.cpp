@@ -53,7 +53,7 @@ TEST_P(LinesTest, SinglePageLinesOfRealTextStayOneLineEach) {
   view.Id(L"posDiv")->AppendChild(bg);
   div->Style().SetCssText(L"text-align:left;width:630px;HEIGHT:1024px;padding:40px 65px 0 65px;");
   text->Style().SetCssText(L"width:630px;HEIGHT:950px;");
-  view.Id(L"content")->Style().SetFontSize(fontSize);
+  pvtest::StateTextFont(view.Id(L"content")->Style(), fontSize);
 
   const int width = text->GetOffsetWidth();
   ASSERT_EQ(width, 630);
@@ -73,8 +73,8 @@ TEST_P(LinesTest, TwoPageLinesOfRealTextStayOneLineEach) {
   ASSERT_TRUE(view.Load(pvtest::TemplateFolder() + L"\\index.htm"));
   auto left = view.Id(L"LeftContent"), right = view.Id(L"RightContent");
   left->Style().SetPixelHeight(0);
-  left->Style().SetFontSize(fontSize);
-  right->Style().SetFontSize(fontSize);
+  pvtest::StateTextFont(left->Style(), fontSize);
+  pvtest::StateTextFont(right->Style(), fontSize);
   const int width = left->GetOffsetWidth();
   const std::wstring sample = pvtest::SampleText() + pvtest::SampleText();  // a full page and more
   std::vector<int> ends = pvtest::SplitLines(sample, width, fontSize, ZQ_TEXT_DEFAULT_FACE);
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(FontSizes, LinesTest, ::testing::Values(12, 14, 16, 20,
 TEST(LineEdgeTest, WidthsAtTheEdgeOfTheContent) {
   // A line one pixel short of the width fits; one that reaches it wraps, as the split says.
   pvtest::ViewWindow view(800, 600);
-  ASSERT_TRUE(view.LoadHtml(L"<body style='margin:0;font-size:14px'><div id='line' style='width:630px'></div></body>"));
+  ASSERT_TRUE(view.LoadHtml(L"<body style='margin:0;font-family:\x5FAE\x8F6F\x96C5\x9ED1;font-size:14px;line-height:19px'><div id='line' style='width:630px'></div></body>"));
   auto line = view.Id(L"line");
   const int lh = TextLineHeightForFontSize(14);
   for (const wchar_t* unit : {L"\x4E2D", L"a", L"W", L"\t", L" "}) {
@@ -110,7 +110,7 @@ TEST(LineEdgeTest, WidthsAtTheEdgeOfTheContent) {
 
 TEST(LineEdgeTest, LineTextEndingInCrLfIsOneLine) {
   pvtest::ViewWindow view(800, 600);
-  ASSERT_TRUE(view.LoadHtml(L"<body style='margin:0;font-size:14px'><div id='line'></div></body>"));
+  ASSERT_TRUE(view.LoadHtml(L"<body style='margin:0;font-family:\x5FAE\x8F6F\x96C5\x9ED1;font-size:14px;line-height:19px'><div id='line'></div></body>"));
   auto line = view.Id(L"line");
   const int lh = TextLineHeightForFontSize(14);
   const struct {

@@ -51,10 +51,10 @@ int main() {
     bg->Style().SetCssText(L"background-color:#fffbf0;width:760px;height:1035px");
     div->Style().SetCssText(L"text-align:left;width:630px;HEIGHT:1024px;padding:40px 65px 0 65px;");
     text->Style().SetCssText(L"width:630px;HEIGHT:950px;");
-    label->Style().SetCssText(L"width:630px;text-align:right;font-size:12px");
+    label->Style().SetCssText(L"width:630px;text-align:right;font-size:12px;line-height:16px");
     contents.push_back(text);
   }
-  view.Id(L"content")->Style().SetFontSize(14);
+  pvtest::StateTextFont(view.Id(L"content")->Style(), 14);
   std::wstring book;
   for (int i = 0; i < 12; ++i) book += pvtest::SampleText();
   std::vector<int> ends = pvtest::SplitLines(book, 630, 14, ZQ_TEXT_DEFAULT_FACE);

@@ -22,7 +22,7 @@ class RangeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(view.LoadHtml(
-        L"<body style='margin:0;font-size:14px'>"
+        L"<body style='margin:0;font-size:14px;line-height:19px'>"
         L"<div id='head'>Title</div>"
         L"<div id='page' style='width:300px'><div id='L0'>Alpha beta</div><div id='L1'>\x4E2D\x6587 gamma</div>"
         L"<div id='L2'></div><div id='L3'>delta ALPHA\r\n</div><div id='L4'>end</div></div>"

@@ -27,7 +27,7 @@ std::vector<pv::ElementPtr> FillPage(pvtest::ViewWindow& view, int lineCount) {
   bg->Style().SetCssText(L"background-color:#fffbf0;width:760px;height:1035px");
   div->Style().SetCssText(L"text-align:left;width:630px;HEIGHT:1024px;padding:40px 65px 0 65px;");
   text->Style().SetCssText(L"width:630px;HEIGHT:950px;");
-  label->Style().SetCssText(L"width:630px;text-align:right;font-size:12px");
+  label->Style().SetCssText(L"width:630px;text-align:right;font-size:12px;line-height:16px");
   label->SetInnerText(L"\x7B2C" L"1\x9875");
   const std::wstring& sample = pvtest::SampleText();
   std::vector<int> ends = pvtest::SplitLines(sample, 630, 14, ZQ_TEXT_DEFAULT_FACE);

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "TextLineRule.h"
+
 #include <atomic>
 #include <cstdio>
 
@@ -222,6 +224,25 @@ bool Canvas::SaveBmp(const std::wstring& path) const {
   ::WriteFile(f, m_bits, size, &w, nullptr);
   ::CloseHandle(f);
   return true;
+}
+
+void StateTextFont(pv::CStyle& style, int fontSize) {
+  style.SetFontSize(fontSize);
+  style.SetValue(L"line-height", TextLineHeightForFontSize(fontSize));
+}
+
+int NormalLineHeight(const wchar_t* face, int fontSize) {
+  kit::CMemoryDC dc(nullptr);
+  LOGFONTW lf{};
+  lf.lfHeight = -fontSize;
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+  kit::CFont font(::CreateFontIndirectW(&lf));
+  kit::CSelect select(dc.Get(), font.Get());
+  TEXTMETRICW tm{};
+  ::GetTextMetricsW(dc.Get(), &tm);
+  return tm.tmHeight + tm.tmExternalLeading;
 }
 
 }  // namespace pvtest

@@ -103,6 +103,12 @@ class Canvas {
 using pvdemo::SplitLines;
 using pvdemo::SampleText;
 
+// States a text font size on an element as the engine's views do: the size and the line
+// height of the engine's rule (TextLineRule.h). The page view knows no rule of its own.
+void StateTextFont(pv::CStyle& style, int fontSize);
+// The height of a line whose style says "normal": the font's cell and external leading.
+int NormalLineHeight(const wchar_t* face, int fontSize);
+
 std::wstring W(const CWString& s);
 
 }  // namespace pvtest
