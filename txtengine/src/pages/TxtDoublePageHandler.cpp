@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ZvTrakLog.h"
+#include "pages/PageTextStyle.h"
 #include "pagestore/TxtFullPageData.h"
 #include "pagestore/TxtLinePageData.h"
 
@@ -66,8 +67,9 @@ void CTxtDoublePageHandler::SetBackgroundImage(const CWString& path) {
 bool CTxtDoublePageHandler::MeasureLines() {
   if (!m_leftContent) return false;
   m_leftContent->Style().SetHeight(0);
-  m_leftContent->Style().SetFontSize(static_cast<int>(m_textStyle.lfHeight));
-  if (m_rightContent) m_rightContent->Style().SetFontSize(static_cast<int>(m_textStyle.lfHeight));
+  txtpages::StateTextFont(m_leftContent->Style(), static_cast<int>(m_textStyle.lfHeight));
+  if (m_rightContent)
+    txtpages::StateTextFont(m_rightContent->Style(), static_cast<int>(m_textStyle.lfHeight));
   pv::ElementPtr page = m_leftContent->GetParentElement();
   const int h0 = page ? page->GetOffsetHeight() : 0;
   m_contentWidth = m_leftContent->GetOffsetWidth();

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "TextLineRule.h"
 #include "ZvTrakLog.h"
+#include "pages/PageTextStyle.h"
 #include "pagestore/TxtFullPageData.h"
 #include "pagestore/TxtLinePageData.h"
 
@@ -211,12 +211,8 @@ bool CTxtSinglePageHandler::MeasureLines() {
   m_contentWidth = r->GetOffsetWidth();
   const int h0 = r->GetOffsetHeight();
   r->Style().SetPixelHeight(0);
-  // The page view draws what the styles state: the size and the line height of the rule.
-  if (pv::ElementPtr content = m_view->GetElementById(L"content")) {
-    const int size = static_cast<int>(m_textStyle.lfHeight);
-    content->Style().SetFontSize(size);
-    content->Style().SetValue(L"line-height", TextLineHeightForFontSize(size));
-  }
+  if (pv::ElementPtr content = m_view->GetElementById(L"content"))
+    txtpages::StateTextFont(content->Style(), static_cast<int>(m_textStyle.lfHeight));
   const bool measured = txtpages::MeasureLineBreaks(r, h0, &m_measures);
   r->Style().SetPixelHeight(h0);
   r->SetInnerText(L"");
