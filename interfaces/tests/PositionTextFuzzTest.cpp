@@ -11,40 +11,16 @@
 #include <vector>
 
 #include "ZQPosition.h"
+#include "fuzz/GuardedBlock.h"
 #include "fuzz/Mutations.h"
 
 namespace {
 
-// A text placed so that its terminator is the last unit before a page that cannot be read:
-// a parser that looks one unit too far faults at once.
-class CGuardedText {
- public:
-  CGuardedText() {
-    SYSTEM_INFO info;
-    GetSystemInfo(&info);
-    m_page = info.dwPageSize;
-    m_base = static_cast<BYTE*>(
-        VirtualAlloc(nullptr, 2 * m_page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
-    DWORD old = 0;
-    if (m_base) VirtualProtect(m_base + m_page, m_page, PAGE_NOACCESS, &old);
-  }
-  ~CGuardedText() {
-    if (m_base) VirtualFree(m_base, 0, MEM_RELEASE);
-  }
-  bool Ready() const { return m_base != nullptr; }
-  // The text (cut at m_page / 2 - 1 units) with its terminator right before the guard.
-  const wchar_t* Place(const std::wstring& text) {
-    size_t units = text.size() < m_page / 2 - 1 ? text.size() : m_page / 2 - 1;
-    wchar_t* at = reinterpret_cast<wchar_t*>(m_base + m_page) - (units + 1);
-    wmemcpy(at, text.data(), units);
-    at[units] = 0;
-    return at;
-  }
-
- private:
-  size_t m_page = 0;
-  BYTE* m_base = nullptr;
-};
+// The text with its terminator as the last unit before a page that cannot be read.
+const wchar_t* PlaceText(fuzz::CGuardedBlock& guard, const std::wstring& text) {
+  std::wstring terminated = text.substr(0, guard.Capacity() / sizeof(wchar_t) - 1);
+  return guard.Place(terminated.c_str(), terminated.size() + 1);
+}
 
 struct Parsed {
   bool ok;
@@ -59,10 +35,10 @@ std::ostream& operator<<(std::ostream& os, const Parsed& p) {
             << p.pos.fileindex << "," << p.pos.currentpos;
 }
 
-Parsed Parse(CGuardedText& guard, const std::wstring& text) {
+Parsed Parse(fuzz::CGuardedBlock& guard, const std::wstring& text) {
   Parsed p;
   p.pos = ZQPosition{7, 7, 7, 7};
-  p.ok = ZQParsePosition(guard.Place(text), &p.pos);
+  p.ok = ZQParsePosition(PlaceText(guard, text), &p.pos);
   return p;
 }
 
@@ -102,7 +78,7 @@ std::wstring Format(const ZQPosition& pos) {
 }  // namespace
 
 TEST(PositionTextFuzz, EveryFieldValueSurvivesARoundTrip) {
-  CGuardedText guard;
+  fuzz::CGuardedBlock guard;
   ASSERT_TRUE(guard.Ready());
   fuzz::CRandom random(0x9051);
   for (int i = 0; i < 3000; ++i) {
@@ -118,7 +94,7 @@ TEST(PositionTextFuzz, EveryFieldValueSurvivesARoundTrip) {
 // A text cut anywhere keeps the fields whose ',' is still there (the last field: the digits
 // still there) and reads no further.
 TEST(PositionTextFuzz, ACutTextKeepsTheFieldsBeforeTheCut) {
-  CGuardedText guard;
+  fuzz::CGuardedBlock guard;
   ASSERT_TRUE(guard.Ready());
   fuzz::CRandom random(0xC07);
   for (int i = 0; i < 300; ++i) {
@@ -145,7 +121,7 @@ TEST(PositionTextFuzz, ACutTextKeepsTheFieldsBeforeTheCut) {
 // Keys are never compared and blanks before a number are skipped: a mutated text reads the
 // same with every letter replaced and with blanks after each '='.
 TEST(PositionTextFuzz, MutatedTextsReadOnlyWhatThePunctuationSays) {
-  CGuardedText guard;
+  fuzz::CGuardedBlock guard;
   ASSERT_TRUE(guard.Ready());
   fuzz::CRandom random(0x5EED);
   const auto tokens = fuzz::Tokens<wchar_t>({L"=", L",", L"-", L"+", L" ", L"\t", L"0", L"9",

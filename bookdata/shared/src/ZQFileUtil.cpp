@@ -114,16 +114,16 @@ bool WriteAll(HANDLE file, const BYTE* data, unsigned size) {
 }
 
 // A new, empty file beside the target whose name no one else uses.
-HANDLE CreateTempBeside(const CWString& path, CWString& tempPath) {
+kit::CFileHandle CreateTempBeside(const CWString& path, CWString& tempPath) {
   static volatile LONG s_counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     tempPath.Format(L"%s.~%lx-%lx.tmp", path.GetString(), GetCurrentProcessId(),
                     static_cast<unsigned long>(InterlockedIncrement(&s_counter)));
-    HANDLE h = CreateFileW(tempPath, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return h;
+    kit::CFileHandle file(CreateFileW(tempPath, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file || GetLastError() != ERROR_FILE_EXISTS) return file;
   }
-  return INVALID_HANDLE_VALUE;
+  return kit::CFileHandle();
 }
 
 }  // namespace
@@ -136,7 +136,7 @@ bool WriteUnicodeFile(IZVBuffer* bytes, const wchar_t* path) {
     if (GetParentFolder(target, folder)) CreateDirectoryPath(folder);
 
     CWString tempPath;
-    kit::CFileHandle file(CreateTempBeside(target, tempPath));
+    kit::CFileHandle file = CreateTempBeside(target, tempPath);
     if (!file) return false;
 
     static const BYTE kMark[2] = {0xFF, 0xFE};
