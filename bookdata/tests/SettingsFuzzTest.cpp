@@ -1,13 +1,13 @@
-// The settings file under seeded mutation, on the real per-user "zvreader.ini" (the test holds
-// the appdata lock, moves any existing file aside and restores it): a damaged file never
-// breaks a read, and no value a caller writes changes another setting.
+// The settings file under seeded mutation, on a temporary "zvreader.ini" read by a manager of
+// the test's own: a damaged file never breaks a read, and no value a caller writes changes
+// another setting.
 #include <gtest/gtest.h>
-
-#include <shlobj.h>
 
 #include <string>
 #include <vector>
 
+#include "CZQConfMgrImpl.h"
+#include "DataPaths.h"
 #include "DataTestSupport.h"
 #include "SettingsTable.h"
 #include "ZQConfMgr.h"
@@ -15,12 +15,6 @@
 #include "fuzz/Mutations.h"
 
 namespace {
-
-std::wstring IniPath() {
-  wchar_t appData[MAX_PATH] = {};
-  SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData);
-  return std::wstring(appData) + L"\\Zorvo\\FolianVesp\\conf\\zvreader.ini";
-}
 
 const int kRows = 39;  // the rows of the table that hold settings
 
@@ -76,17 +70,15 @@ class SettingsFuzz : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(LoadDataModule(), nullptr);
-    m_saved = IniPath() + L".saved-by-fuzz-test";
-    if (FileExists(IniPath())) {
-      ASSERT_TRUE(MoveFileExW(IniPath().c_str(), m_saved.c_str(), MOVEFILE_REPLACE_EXISTING));
-    }
-    ASSERT_EQ(conf.CreateInstance(1025), S_OK);
+    OverrideSettingsIniPath(m_ini.c_str());
+    CZQConfMgrImpl* created = nullptr;
+    CZVObject<CZQConfMgrImpl>::Create(&created);
+    conf = CZVPtr<IZQConfMgr>(created);
+    ASSERT_TRUE(conf);
   }
   void TearDown() override {
     conf.Release();
-    DeleteFileW(IniPath().c_str());
-    if (FileExists(m_saved))
-      MoveFileExW(m_saved.c_str(), IniPath().c_str(), MOVEFILE_REPLACE_EXISTING);
+    OverrideSettingsIniPath(nullptr);
   }
 
   std::wstring Text(int row) {
@@ -95,8 +87,9 @@ class SettingsFuzz : public ::testing::Test {
     return std::wstring(s->GetString(), s->GetLength());
   }
 
+  TempFolder m_dir;
+  const std::wstring m_ini = m_dir / L"zvreader.ini";
   CZVPtr<IZQConfMgr> conf;
-  std::wstring m_saved;
 };
 
 }  // namespace
@@ -120,7 +113,7 @@ TEST_F(SettingsFuzz, ADamagedFileNeverBreaksARead) {
     std::vector<char> file(valid.begin(), valid.end());
     const std::string how = fuzz::Mutate(file, random, tokens, 6);
     SCOPED_TRACE("case " + std::to_string(i) + ": " + how);
-    WriteBytes(IniPath(), Bytes(file.begin(), file.end()));
+    WriteBytes(m_ini, Bytes(file.begin(), file.end()));
     for (int row = 0; row < kRows; ++row) {
       const std::wstring text = Text(row);
       ASSERT_LE(text.size(), 259u) << row;
