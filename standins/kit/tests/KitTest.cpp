@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <exception>
 #include <stdexcept>
+#include <string>
 
 #include "kit/Gdi.h"
 #include "kit/Guard.h"
@@ -93,6 +95,27 @@ TEST(KitGuard, EveryExceptionBecomesAnAnswer) {
   EXPECT_EQ(-1, kit::Guarded(-1, []() -> int { throw 5; }));
   EXPECT_FALSE(kit::GuardedRun([] { throw 1; }));
   EXPECT_TRUE(kit::GuardedRun([] {}));
+}
+
+// The handler runs only on an exception, while it is still in flight.
+TEST(KitGuard, TheHandlerSeesTheExceptionInFlight) {
+  std::string seen;
+  auto report = [&] {
+    try {
+      std::rethrow_exception(std::current_exception());
+    } catch (const std::exception& e) {
+      seen = e.what();
+    } catch (...) {
+      seen = "other";
+    }
+  };
+  EXPECT_FALSE(kit::GuardedRun([] { throw std::runtime_error("late"); }, report));
+  EXPECT_EQ(seen, "late");
+  EXPECT_FALSE(kit::GuardedRun([] { throw 3; }, report));
+  EXPECT_EQ(seen, "other");
+  seen.clear();
+  EXPECT_TRUE(kit::GuardedRun([] {}, report));
+  EXPECT_EQ(seen, "");
 }
 
 }  // namespace

@@ -28,12 +28,14 @@ void LayerLog(const wchar_t* format, ...) {
 }
 
 void ReportCaughtException(const wchar_t* where) noexcept {
-  try {
+  // Logging must never be the reason an exception escapes.
+  kit::GuardedRun([&] {
     std::exception_ptr current = std::current_exception();
     if (!current) {
       LayerLog(L"winlayer: exception contained in %s", where);
       return;
     }
+    // Rethrown only to tell its kind.
     try {
       std::rethrow_exception(current);
     } catch (const std::exception& e) {
@@ -41,9 +43,7 @@ void ReportCaughtException(const wchar_t* where) noexcept {
     } catch (...) {
       LayerLog(L"winlayer: exception contained in %s", where);
     }
-  } catch (...) {
-    // Logging must never be the reason an exception escapes.
-  }
+  });
 }
 
 }  // namespace wl

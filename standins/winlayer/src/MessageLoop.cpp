@@ -12,12 +12,7 @@ thread_local int t_runningLoops = 0;
 template <class T>
 bool AddEntry(std::vector<T*>& list, T* entry) {
   if (!entry) return false;
-  try {
-    list.push_back(entry);
-    return true;
-  } catch (...) {
-    return false;
-  }
+  return kit::GuardedRun([&] { list.push_back(entry); });
 }
 
 // Removes the most recent occurrence; while the list is walked only its slot is cleared.
@@ -65,12 +60,8 @@ BOOL CMsgLoop::PreTranslateMessage(MSG* pMsg) {
     if (i >= m_filters.size()) continue;  // entries are never erased while asking
     IMsgFilter* filter = m_filters[i];
     if (!filter) continue;
-    try {
-      consumed = filter->PreTranslateMessage(pMsg);
-    } catch (...) {
-      ReportCaughtException(L"message filter");
+    if (!GuardedReport(L"message filter", [&] { consumed = filter->PreTranslateMessage(pMsg); }))
       consumed = FALSE;
-    }
   }
   if (--m_askingFilters == 0) DropRemoved(m_filters);
   return consumed;
@@ -81,11 +72,7 @@ BOOL CMsgLoop::OnIdle(int) {
   for (size_t i = 0, n = m_idle.size(); i < n && i < m_idle.size(); ++i) {
     IIdleTask* handler = m_idle[i];
     if (!handler) continue;
-    try {
-      handler->OnIdle();
-    } catch (...) {
-      ReportCaughtException(L"idle handler");
-    }
+    GuardedReport(L"idle handler", [&] { handler->OnIdle(); });
   }
   if (--m_runningIdle == 0) DropRemoved(m_idle);
   return FALSE;  // once per idle period
@@ -129,12 +116,7 @@ bool CMsgLoop::Pump(const std::function<bool()>* finished, int* quitCode) {
     }
     if (finished) {
       bool stop = false;
-      try {
-        stop = (*finished)();
-      } catch (...) {
-        ReportCaughtException(L"message loop condition");
-        stop = true;
-      }
+      if (!GuardedReport(L"message loop condition", [&] { stop = (*finished)(); })) stop = true;
       if (stop) return true;
     }
     BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);

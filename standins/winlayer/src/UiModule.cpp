@@ -1,5 +1,6 @@
 #include "winlayer/UiModule.h"
 
+#include "kit/Guard.h"
 #include "winlayer/WindowClass.h"
 
 namespace wl {
@@ -18,11 +19,9 @@ void CUiModule::Term() {
 bool CUiModule::AddMessageLoop(CMsgLoop* loop) {
   if (!loop) return false;
   CCritSecLock guard(m_lock);
-  try {
-    return m_loops.emplace(::GetCurrentThreadId(), loop).second;
-  } catch (...) {
-    return false;
-  }
+  bool added = false;
+  kit::GuardedRun([&] { added = m_loops.emplace(::GetCurrentThreadId(), loop).second; });
+  return added;
 }
 
 bool CUiModule::RemoveMessageLoop() {

@@ -86,11 +86,7 @@ void Finalize(WindowBinding& b) {
   if (!object) return;
   b.object = nullptr;
   BindingTable::Release(object);  // the binding is already out of the table
-  try {
-    object->OnFinalMessage(b.hwnd);
-  } catch (...) {
-    ReportCaughtException(L"final-message hook");
-  }
+  GuardedReport(L"final-message hook", [&] { object->OnFinalMessage(b.hwnd); });
 }
 
 }  // namespace
@@ -117,10 +113,9 @@ LRESULT BindingTable::Dispatch(int level, HWND hwnd, UINT msg, WPARAM wParam, LP
   object->m_currentMsg = &current;
   LRESULT result = 0;
   BOOL handled = FALSE;
-  try {
-    handled = object->ProcessWindowMessage(hwnd, msg, wParam, lParam, result, 0);
-  } catch (...) {
-    ReportCaughtException(L"window procedure");
+  if (!GuardedReport(L"window procedure", [&] {
+        handled = object->ProcessWindowMessage(hwnd, msg, wParam, lParam, result, 0);
+      })) {
     handled = FALSE;
     result = 0;
   }
@@ -151,22 +146,25 @@ LRESULT CALLBACK BindingTable::StartWindowProc(HWND hwnd, UINT msg, WPARAM wPara
   CreationRecord* rec = t_creating;
   if (rec && !rec->taken && rec->atom == atom) {
     rec->taken = true;
-    try {
+    LRESULT result = 0;
+    bool dispatched = false;
+    GuardedReport(L"window creation", [&] {
       BindingPtr b = std::make_shared<WindowBinding>();
       b->object = rec->object;
       b->hwnd = hwnd;
       b->prevProc = rec->windowClass->GetOriginalProc();
       int level = Insert(b);
-      if (level >= 0) {
-        rec->object->m_hWnd = hwnd;
-        rec->object->m_binding = b.get();
-        ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LevelProc(level)));
-        return Dispatch(level, hwnd, msg, wParam, lParam);
+      if (level < 0) {
+        LayerLog(L"winlayer: no free binding level for window %p", hwnd);
+        return;
       }
-      LayerLog(L"winlayer: no free binding level for window %p", hwnd);
-    } catch (...) {
-      ReportCaughtException(L"window creation");
-    }
+      rec->object->m_hWnd = hwnd;
+      rec->object->m_binding = b.get();
+      ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LevelProc(level)));
+      result = Dispatch(level, hwnd, msg, wParam, lParam);
+      dispatched = true;
+    });
+    if (dispatched) return result;
   }
   // A window of our class that no object is creating keeps the class's own behaviour.
   CWindowClass* cls = CWindowClass::FromAtom(atom);
@@ -219,9 +217,7 @@ BOOL BindingTable::Subclass(CWindowObject* object, HWND hwnd) {
     return FALSE;
   }
   BindingPtr b;
-  try {
-    b = std::make_shared<WindowBinding>();
-  } catch (...) {
+  if (!kit::GuardedRun([&] { b = std::make_shared<WindowBinding>(); })) {
     ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return FALSE;
   }
@@ -229,9 +225,7 @@ BOOL BindingTable::Subclass(CWindowObject* object, HWND hwnd) {
   b->hwnd = hwnd;
   b->prevProc = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(hwnd, GWLP_WNDPROC));
   int level = -1;
-  try {
-    level = Insert(b);
-  } catch (...) {
+  if (!kit::GuardedRun([&] { level = Insert(b); })) {
     ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return FALSE;
   }

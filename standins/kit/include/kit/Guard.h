@@ -4,6 +4,7 @@
 //
 //   return kit::Guarded(E_FAIL, [&] { ... return S_OK; });      any exception -> failure
 //   return kit::GuardedHr([&] { ... return S_OK; });            HRESULT from the exception
+//   kit::GuardedRun([&] { ... }, [] { Report(); });             a handler that sees it
 //
 // GuardedHr answers E_OUTOFMEMORY for std::bad_alloc, the carried code for a value object's
 // CHResultError, and E_FAIL for anything else.
@@ -31,6 +32,19 @@ inline bool GuardedRun(F&& body) noexcept {
     body();
     return true;
   } catch (...) {
+    return false;
+  }
+}
+
+// The same, with a handler run inside the catch: it may look at the exception in flight
+// (std::current_exception), to report it. The handler itself must not throw.
+template <class F, class H>
+inline bool GuardedRun(F&& body, H&& onCaught) noexcept {
+  try {
+    body();
+    return true;
+  } catch (...) {
+    onCaught();
     return false;
   }
 }

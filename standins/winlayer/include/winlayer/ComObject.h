@@ -99,11 +99,7 @@ class CComInstance final : public T {
     ULONG refs = this->InternalRelease();
     if (refs == 0) {
       this->MarkDestroying();
-      try {
-        this->FinalRelease();
-      } catch (...) {
-        ReportCaughtException(L"COM object release");
-      }
+      GuardedReport(L"COM object release", [this] { this->FinalRelease(); });
       delete this;
     }
     return refs;
@@ -118,21 +114,15 @@ class CComInstance final : public T {
     if (!out) return E_POINTER;
     *out = nullptr;
     CComInstance<T>* object = nullptr;
-    try {
-      object = new (std::nothrow) CComInstance<T>(std::forward<Args>(args)...);
-    } catch (...) {
-      ReportCaughtException(L"COM object construction");
+    if (!GuardedReport(L"COM object construction", [&] {
+          object = new (std::nothrow) CComInstance<T>(std::forward<Args>(args)...);
+        }))
       return E_FAIL;
-    }
     if (!object) return E_OUTOFMEMORY;
     object->InternalAddRef();
     HRESULT hr = E_FAIL;
-    try {
-      hr = object->FinalConstruct();
-    } catch (...) {
-      ReportCaughtException(L"COM object construction");
+    if (!GuardedReport(L"COM object construction", [&] { hr = object->FinalConstruct(); }))
       hr = E_FAIL;
-    }
     if (FAILED(hr)) {
       object->MarkDestroying();
       delete object;

@@ -3,6 +3,10 @@
 // that the system calls (window, timer and hook procedures).
 #include <windows.h>
 
+#include <utility>
+
+#include "kit/Guard.h"
+
 namespace wl {
 
 // Where the layer's diagnostics go; the default writes them to the debugger output.
@@ -15,15 +19,18 @@ void LayerLog(const wchar_t* format, ...);
 // Call only inside a catch block: logs the exception in flight with the place it was caught.
 void ReportCaughtException(const wchar_t* where) noexcept;
 
+// The kit's guard for the layer's callbacks: runs body, contains an exception and logs it with
+// the place; false then.
+template <class F>
+bool GuardedReport(const wchar_t* where, F&& body) noexcept {
+  return kit::GuardedRun(std::forward<F>(body), [where] { ReportCaughtException(where); });
+}
+
 // A timer procedure that contains the exceptions of F:
 //   SetTimer(hwnd, id, 500, wl::GuardedTimerProc<&MyTimerProc>);
 template <void(CALLBACK* F)(HWND, UINT, UINT_PTR, DWORD)>
 void CALLBACK GuardedTimerProc(HWND hwnd, UINT message, UINT_PTR id, DWORD time) {
-  try {
-    F(hwnd, message, id, time);
-  } catch (...) {
-    ReportCaughtException(L"timer procedure");
-  }
+  GuardedReport(L"timer procedure", [&] { F(hwnd, message, id, time); });
 }
 
 }  // namespace wl
