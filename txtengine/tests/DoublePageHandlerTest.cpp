@@ -5,6 +5,7 @@
 #include "PageHandlerFixture.h"
 #include "TextLineRule.h"
 #include "pages/TxtDoublePageHandler.h"
+#include "pagestore/TxtLinePageData.h"
 
 namespace {
 
@@ -295,6 +296,61 @@ TEST_F(DoublePage, ZoomReportsTheSpreadsExtentAtTheZoom) {
   handler->GetDocumentExtent(size);
   EXPECT_EQ(902, size[0]);
   EXPECT_EQ(597, size[1]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DoublePageSplit, EveryLineOfTheSplitIsOneLineOfItsPage) {
+  PageOptions options(false);
+  FakeTxtPageView view(true, 1000, 700);
+  CTxtDoublePageHandler handler(&view);
+  view.SetHandler(&handler);
+  ASSERT_TRUE(WaitReady(handler));
+  view.text = Paragraphs(20000);
+  handler.BeginLayout(0, view.text, {});
+  ASSERT_TRUE(PumpUntil([&] { return !handler.IsLayoutRunning(); }, 20000));
+  ASSERT_GT(handler.GetPageCount(), 4);
+  auto* store = static_cast<CTxtLinePageData*>(handler.GetStore());
+  handler.GotoPage({4, 0, 0, 0});
+  const int lh = handler.GetLineHeight();
+  for (int page = 3; page <= 4; ++page) {
+    const wchar_t* side = page % 2 ? L"LeftContent" : L"RightContent";
+    const std::vector<CWString> lines =
+        txtpages::PageLines(view.text, store->GetPageEnd(page - 1), store->GetPage(page));
+    ASSERT_FALSE(lines.empty());
+    const int top = view.GetElementOffset(view.GetElementById(side)).y;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      CWString id;
+      id.Format(L"%s_%d", side, static_cast<int>(i));
+      pv::ElementPtr line = view.GetElementById(id.GetString());
+      ASSERT_TRUE(line) << page << " " << i;
+      EXPECT_EQ(Unbroken(lines[i]), Unbroken(line->GetInnerText())) << page << " " << i;
+      EXPECT_EQ(lh, line->GetOffsetHeight()) << page << " " << i;
+      EXPECT_EQ(top + static_cast<int>(i) * lh, view.GetElementOffset(line).y) << page << " " << i;
+    }
+    // The page's lines fit its container.
+    EXPECT_LE(static_cast<int>(lines.size()) * lh, 500);
+  }
+}
+
+TEST_F(DoublePage, DraggingToTheWindowsBottomScrollsTheZoomedSpreadByALine) {
+  LayOut(60, 3);
+  view.zoom = 200;
+  view.GetBody()->Style().SetZoom(L"200%");
+  const int lh = handler->GetLineHeight();
+  ASSERT_TRUE(handler->OnSelectMouseDown(POINT{2 * 46 + 10, 2 * (40 + lh / 2)}));
+  int scroll[2];
+  handler->GetScrollPos(scroll);
+  EXPECT_EQ(0, scroll[1]);
+  handler->OnSelectMouseMove(POINT{2 * 46 + 40, 700 - 5});  // at the window's bottom
+  handler->GetScrollPos(scroll);
+  EXPECT_EQ(lh, scroll[1]);
+  handler->OnSelectMouseMove(POINT{2 * 46 + 40, 10});  // at its top
+  handler->GetScrollPos(scroll);
+  EXPECT_EQ(0, scroll[1]);
+  EXPECT_TRUE(handler->GetSelectionRange());
 }
 
 }  // namespace

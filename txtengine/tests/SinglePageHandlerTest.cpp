@@ -6,6 +6,7 @@
 #include "PageHandlerFixture.h"
 #include "TextLineRule.h"
 #include "pages/TxtSinglePageHandler.h"
+#include "pagestore/TxtLinePageData.h"
 
 namespace {
 
@@ -489,6 +490,207 @@ TEST_F(SinglePage, PrintContentCarriesThePagesLinesAndTheSlotStyles) {
   EXPECT_EQ(view.GetElementById(L"Div1")->Style().GetCssText(), record->pageStyle);
   EXPECT_FALSE(record->contentStyle.IsEmpty());
   DestroyWindow(sink);
+}
+
+}  // namespace
+
+namespace {
+
+// The real split in the engine's thread, with the layout's own measures: every line it made
+// is one line of the page view at the line height, in order from the text's top.
+TEST(SinglePageSplit, EveryLineOfTheSplitIsOneLineOfThePage) {
+  PageOptions options(false);
+  FakeTxtPageView view(true, 800, 1000);
+  CTxtSinglePageHandler handler(&view);
+  handler.SetMonitorHeight(900);
+  view.SetHandler(&handler);
+  ASSERT_TRUE(WaitReady(handler));
+  view.text = Paragraphs(20000);
+  handler.BeginLayout(0, view.text, {});
+  ASSERT_TRUE(PumpUntil([&] { return !handler.IsLayoutRunning(); }, 20000));
+  ASSERT_GT(handler.GetPageCount(), 3);
+  auto* store = static_cast<CTxtLinePageData*>(handler.GetStore());
+  handler.GotoPage({2, 0, 0, 0});
+  const int lh = handler.GetLineHeight();
+  for (int page = 1; page <= 3; ++page) {
+    const int slot = page;  // current page 2: pages 1, 2, 3 in slots 1, 2, 3
+    const std::vector<int>& ends = store->GetPage(page);
+    ASSERT_FALSE(ends.empty());
+    const std::vector<CWString> lines =
+        txtpages::PageLines(view.text, store->GetPageEnd(page - 1), ends);
+    CWString id;
+    id.Format(L"DivContent%d", slot);
+    const int top = view.GetElementOffset(view.GetElementById(id.GetString())).y;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      id.Format(L"DivContent%d%d", slot, static_cast<int>(i));
+      pv::ElementPtr line = view.GetElementById(id.GetString());
+      ASSERT_TRUE(line) << page << " " << i;
+      EXPECT_EQ(Unbroken(lines[i]), Unbroken(line->GetInnerText())) << page << " " << i;
+      EXPECT_EQ(lh, line->GetOffsetHeight()) << page << " " << i;
+      EXPECT_EQ(top + static_cast<int>(i) * lh, view.GetElementOffset(line).y) << page << " " << i;
+    }
+    EXPECT_LE(static_cast<int>(lines.size()) * lh, handler.GetTextAreaHeight());
+  }
+}
+
+// Client points of slot 1's lines (current page 1, no scroll, zoom 100).
+POINT LinePoint(int line, int x, int lineHeight) {
+  return POINT{65 + x, 40 + line * lineHeight + lineHeight / 2};
+}
+
+TEST_F(SinglePage, AMouseSelectionIsKeptByOffsetsWhenItsPageMovesToAnotherSlot) {
+  LayOut(30, 3);
+  handler->GotoPage({2, 0, 0, 0});  // page 3 in slot 3
+  const int lh = handler->GetLineHeight();
+  const int slot3 = 2 * CTxtSinglePageHandler::kSlotPitch;
+  view.GetBody()->SetScrollTop(slot3);
+  PumpPending();
+  ASSERT_EQ(3, handler->GetCurrentPage());  // scrolled into page 3: it moves to slot 2
+  handler->GotoPage({2, 0, 0, 0});
+  view.GetBody()->SetScrollTop(slot3 - 200);  // the top of page 3 in view, still page 2
+  PumpPending();
+  ASSERT_EQ(2, handler->GetCurrentPage());
+  const int y0 = slot3 - view.GetBody()->GetScrollTop();
+  ASSERT_TRUE(handler->OnSelectMouseDown(POINT{65 + 15, y0 + 40 + lh / 2}));
+  handler->OnSelectMouseMove(POINT{65 + 30, y0 + 40 + lh + lh / 2});
+  handler->OnSelectMouseUp();
+  ASSERT_TRUE(handler->GetSelectionRange());
+  const CWString selected = handler->GetSelectionRange()->GetText();
+  EXPECT_FALSE(selected.IsEmpty());
+  EXPECT_NE(-1, Unbroken(selected).Find(L"07"));  // from line 7 into line 8
+  // Page 3 becomes current and is shown in slot 2: the selection is made there again.
+  handler->GotoPage({3, 0, 0, 0});
+  ASSERT_TRUE(handler->GetSelectionRange());
+  EXPECT_EQ(selected, handler->GetSelectionRange()->GetText());
+  pv::RangePtr inSlot2 = view.RangeFromElement(view.GetElementById(L"DivContent2"));
+  EXPECT_GE(handler->GetSelectionRange()->CompareEndPoints(pv::EndPoints::kStartToStart, *inSlot2), 0);
+  EXPECT_LE(handler->GetSelectionRange()->CompareEndPoints(pv::EndPoints::kEndToEnd, *inSlot2), 0);
+}
+
+TEST_F(SinglePage, HitTestTellsTextSelectionAndBlankApart) {
+  // Lines that begin with four ideographic blanks (14 px each at 14 px).
+  CWString text;
+  PageBatch pages(1);
+  for (int i = 1; i <= 3; ++i) {
+    text.AppendFormat(L"\x3000\x3000\x3000\x3000Line %02d\r\n", i);
+    pages[0].push_back(text.GetLength() - 1);
+  }
+  view.text = text;
+  handler->BeginLayout(0, view.text, {});
+  handler->OnNotifyLineBaseResult(&pages, true);
+  const int lh = handler->GetLineHeight();
+  auto hit = [&](POINT client) {
+    ClientToScreen(view.GetViewWindow(), &client);
+    return handler->HitTest(client.x, client.y);
+  };
+  const POINT letter = LinePoint(0, 4 * 14 + 3, lh);
+  const POINT blank = LinePoint(2, 5, lh);
+  EXPECT_EQ(CTxtPageHandlerBase::kHitCharacter, hit(letter));
+  EXPECT_EQ(CTxtPageHandlerBase::kHitNothing, hit(blank));
+  ASSERT_TRUE(handler->OnSelectMouseDown(LinePoint(0, 4 * 14 + 1, lh)));
+  handler->OnSelectMouseMove(LinePoint(1, 4 * 14 + 20, lh));
+  handler->OnSelectMouseUp();
+  EXPECT_EQ(CTxtPageHandlerBase::kHitSelection, hit(LinePoint(0, 4 * 14 + 20, lh)));
+  EXPECT_EQ(CTxtPageHandlerBase::kHitBlank, hit(blank));
+  EXPECT_EQ(CTxtPageHandlerBase::kHitCharacter, hit(LinePoint(2, 4 * 14 + 3, lh)));
+  handler->ClearSelection();
+  EXPECT_EQ(CTxtPageHandlerBase::kHitNothing, hit(blank));
+  handler->SetSelectAll(1);
+  EXPECT_EQ(CTxtPageHandlerBase::kHitSelection, hit(blank));
+}
+
+TEST_F(SinglePage, DraggingBesideTheColumnSelectsFromItsLeftEdgeAtThePointersLine) {
+  LayOut(30, 3);
+  const int lh = handler->GetLineHeight();
+  ASSERT_TRUE(handler->OnSelectMouseDown(LinePoint(0, 0, lh)));
+  handler->OnSelectMouseMove(POINT{750, 40 + lh + lh / 2});  // right of the text, line 2
+  ASSERT_TRUE(handler->GetSelectionRange());
+  // To the start of line 2: all of line 1.
+  EXPECT_EQ(LineOf(1), Trimmed(handler->GetSelectionRange()->GetText()));
+}
+
+// Hits far from the body's start (more than 10,000 characters before them) are found and
+// the next one follows them.
+TEST_F(SinglePage, SearchHitsAreReachedAtAnyDistanceFromTheBodyStart) {
+  CWString filler;
+  for (int i = 0; i < 1000; ++i) filler += L'x';
+  CWString text;
+  PageBatch pages(3);
+  for (int i = 0; i < 12; ++i) {  // page 1: 12 lines of 1000 characters
+    text += filler + L"\r\n";
+    pages[0].push_back(text.GetLength() - 1);
+  }
+  for (int i = 0; i < 3; ++i) {  // page 2: a needle on each line
+    text += L"hay needle hay\r\n";
+    pages[1].push_back(text.GetLength() - 1);
+  }
+  text += L"end\r\n";
+  pages[2].push_back(text.GetLength() - 1);
+  view.text = text;
+  handler->BeginLayout(0, view.text, {});
+  handler->OnNotifyLineBaseResult(&pages, true);
+  SearchHit hit;
+  hit.page = 2;
+  hit.text = L"needle";
+  ASSERT_EQ(1, handler->ShowSearchHit(true, true, false, hit, false));
+  EXPECT_EQ(2, handler->GetCurrentPage());
+  pv::RangePtr first = handler->GetSearchHitRange();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(CWString(L"needle"), first->GetText());
+  EXPECT_GT(first->StartPosition(), 12000);
+  int previous = first->StartPosition();
+  for (int next = 0; next < 2; ++next) {
+    ASSERT_EQ(1, handler->ShowSearchHit(true, true, true, hit, false)) << next;
+    pv::RangePtr range = handler->GetSearchHitRange();
+    EXPECT_EQ(CWString(L"needle"), range->GetText());
+    // 15 positions a line: 14 characters and the line's break.
+    EXPECT_EQ(previous + 15, range->StartPosition()) << next;
+    previous = range->StartPosition();
+  }
+  // Backwards from the last one: the middle one.
+  ASSERT_EQ(1, handler->ShowSearchHit(false, true, true, hit, false));
+  EXPECT_EQ(previous - 15, handler->GetSearchHitRange()->StartPosition());
+}
+
+}  // namespace
+
+namespace {
+
+// With a saved table the line store splits blocks of pages on demand: an offset in a block
+// not split yet waits for that block, and its page is found by the store, not guessed from
+// the pages around it.
+TEST(SinglePageBlocks, AnOffsetInABlockNotSplitYetWaitsForItsBlock) {
+  PageOptions options(false, 2);
+  FakeTxtPageView view(true, 800, 1000);
+  Single handler(&view);
+  handler.SetMonitorHeight(900);
+  view.SetHandler(&handler);
+  ASSERT_TRUE(WaitReady(handler));
+  view.text = NumberedLines(24);  // 8 pages of 3 lines, page p ends at 27p - 1
+  const PageBatch all = NumberedPages(24, 3);
+  const std::vector<int> saved = {53, 107, 161, 215};  // blocks of two pages
+  auto feed = [&](int firstPage) {
+    PageBatch block(all.begin() + firstPage - 1, all.begin() + firstPage + 1);
+    handler.OnNotifyLineBaseResult(&block, true);
+  };
+  handler.BeginLayout(0, view.text, saved);
+  ASSERT_FALSE(handler.fires.empty());
+  EXPECT_EQ(0, handler.fires.back().baseOffset);
+  feed(1);
+  EXPECT_EQ(1, handler.GetCurrentPage());
+  handler.GotoOffset(150);  // page 6, block 3
+  EXPECT_EQ(150, handler.GetPendingOffset());
+  ASSERT_EQ(108, handler.fires.back().baseOffset);
+  feed(5);
+  EXPECT_EQ(6, handler.GetCurrentPage());
+  EXPECT_EQ(-1, handler.GetPendingOffset());
+  handler.GotoOffset(60);  // page 3, in block 2, which is not split
+  EXPECT_EQ(6, handler.GetCurrentPage());
+  EXPECT_EQ(60, handler.GetPendingOffset());
+  ASSERT_EQ(54, handler.fires.back().baseOffset);
+  feed(3);
+  EXPECT_EQ(3, handler.GetCurrentPage());
+  EXPECT_EQ(-1, handler.GetPendingOffset());
 }
 
 }  // namespace

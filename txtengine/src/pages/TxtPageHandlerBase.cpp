@@ -76,7 +76,10 @@ int CTxtPageHandlerBase::PageStart(int page) {
 int CTxtPageHandlerBase::FindPageOfOffset(int offset) {
   const int count = GetPageCount();
   int result = -1;
-  if (count > 0 && GetPageEndOffset(count) >= offset) {
+  if (m_store) {
+    // The store knows which of its pages are split (blocks not split yet have no ends).
+    result = m_store->FindPageOfOffset(offset);
+  } else if (count > 0 && GetPageEndOffset(count) >= offset) {
     int lo = 1;
     int hi = count;
     while (lo <= hi) {
@@ -98,9 +101,12 @@ void CTxtPageHandlerBase::GotoOffset(int offset) {
   const int count = GetPageCount();
   if (m_documentReady && count > 0 && GetPageEndOffset(count) >= offset) {
     const int page = FindPageOfOffset(offset);
-    if (page != -1) GotoPage({page, 0, 0, 0});
-    return;
+    if (page != -1) {
+      GotoPage({page, 0, 0, 0});
+      return;
+    }
   }
+  // Not laid out that far (or in a block not split yet): the store is asked for it.
   m_pendingOffset = offset;
   m_pendingPosition.page = -1;
   if (m_documentReady && m_store) m_store->RequestOffset(offset);
@@ -108,11 +114,15 @@ void CTxtPageHandlerBase::GotoOffset(int offset) {
 
 int CTxtPageHandlerBase::ApplyPendingOffset() {
   const int offset = m_pendingOffset;
-  m_pendingOffset = -1;
   const int count = GetPageCount();
-  if (offset < 0 || count <= 0 || GetPageEndOffset(count) < offset) return 0;
+  if (offset < 0 || count <= 0 || GetPageEndOffset(count) < offset) {
+    m_pendingOffset = -1;
+    return 0;
+  }
   const int page = FindPageOfOffset(offset);
+  // An offset in a block whose pages are still coming stays pending.
   if (page == -1) return 0;
+  m_pendingOffset = -1;
   GotoPage({page, 0, 0, 0});
   return 1;
 }

@@ -500,7 +500,10 @@ void CTxtSinglePageHandler::GotoOffset(int offset) {
     return;
   }
   const int page = FindPageOfOffset(offset);
-  if (page == -1) return;
+  if (page == -1) {
+    CTxtPageHandlerBase::GotoOffset(offset);
+    return;
+  }
   int y = (page - 1) * kPagePitch;
   if (page < count) {
     const int s = GetPageEndOffset(page - 1);

@@ -1,11 +1,12 @@
 // The engine's page layouts for the reading view's modes.
 #include <memory>
 
+#include "pages/TxtDoublePageHandler.h"
 #include "pages/TxtPageHandlerBase.h"
 #include "pages/TxtSinglePageHandler.h"
 
 std::unique_ptr<CTxtPageHandlerBase> MakeEnginePageHandler(int mode, ITxtPageView* view) {
-  // The spreads (mode 1) come with the double-page layout; until then every mode is a strip.
-  (void)mode;
+  // Mode 1 shows spreads; every other mode the strip.
+  if (mode == 1) return std::unique_ptr<CTxtPageHandlerBase>(new CTxtDoublePageHandler(view));
   return std::unique_ptr<CTxtPageHandlerBase>(new CTxtSinglePageHandler(view));
 }

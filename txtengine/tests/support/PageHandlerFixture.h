@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "FakeTxtPageView.h"
@@ -13,8 +14,10 @@
 // The options of this test process: [Intro] Full as given.
 class PageOptions {
  public:
-  explicit PageOptions(bool full) {
-    WriteBytes(m_dir / L"zvreader.ini", full ? "[Intro]\r\nFull=1\r\n" : "[Intro]\r\nFull=0\r\n");
+  explicit PageOptions(bool full, int block = 500) {
+    std::string ini = full ? "[Intro]\r\nFull=1\r\n" : "[Intro]\r\nFull=0\r\n";
+    ini += "Block=" + std::to_string(block) + "\r\n";
+    WriteBytes(m_dir / L"zvreader.ini", ini);
     OverrideConfIniPath((m_dir / L"zvreader.ini").c_str());
   }
 
@@ -26,6 +29,28 @@ class PageOptions {
 inline CWString NumberedLines(int lines) {
   CWString text;
   for (int i = 1; i <= lines; ++i) text.AppendFormat(L"Line %02d\r\n", i);
+  return text;
+}
+
+// Paragraphs of Chinese sentences that fill whole lines and wrap, each after two ideographic
+// blanks and ending in CR LF.
+inline CWString Paragraphs(int characters) {
+  const CWString sentence = W("\xE4\xBB\x96\xE8\xB5\xB0\xE8\xBF\x9B\xE4\xBA\x86\xE9\x9B\xA8"
+                              "\xE9\x87\x8C\xEF\xBC\x8C\xE6\xB2\xA1\xE6\x9C\x89\xE5\x9B\x9E"
+                              "\xE5\xA4\xB4\xE3\x80\x82");
+  CWString text;
+  for (int i = 0; text.GetLength() < characters; ++i) {
+    text += L"\x3000\x3000";
+    for (int k = 0; k < 3 + i % 7; ++k) text += sentence;
+    text += L"\r\n";
+  }
+  return text;
+}
+
+// Without line breaks: what a line div shows, compared with the split's line.
+inline CWString Unbroken(CWString text) {
+  text.Remove(L'\r');
+  text.Remove(L'\n');
   return text;
 }
 
