@@ -2,7 +2,9 @@
 // painted into a 1024 x 768 back buffer, whole and for one small invalidated rectangle.
 // Run by hand: build/wine-run build/bin/bkcore_paint_bench.exe
 #include <windows.h>
+
 #include <objidl.h>
+
 #include <gdiplus.h>
 #include <psapi.h>
 
@@ -12,9 +14,9 @@
 #include <vector>
 
 #include "Doubles.h"
-#include "glint/TinyXml.h"
 #include "bk/BkPanel.h"
 #include "bk/MemoryDc.h"
+#include "glint/TinyXml.h"
 
 namespace {
 
@@ -121,8 +123,7 @@ int main() {
   std::printf("%-34s %10.3f %10s %10s\n", "create and load the layout", load.cold, "-", "-");
   std::printf("%-34s %10.3f %10.3f %10s\n", "lay out the whole tree", layout.cold, layout.median,
               "-");
-  std::printf("%-34s %10.3f %10.3f %10s\n", "paint 1024x768 whole", whole.cold, whole.median,
-              "10");
+  std::printf("%-34s %10.3f %10.3f %10s\n", "paint 1024x768 whole", whole.cold, whole.median, "10");
   std::printf("%-34s %10.3f %10.3f %10s\n", "paint one 40x30 rectangle", part.cold, part.median,
               "1");
   std::printf("controls: %d, peak working set: %.1f MiB (one process)\n", controls,

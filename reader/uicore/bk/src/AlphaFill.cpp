@@ -1,6 +1,7 @@
 #include "bk/AlphaFill.h"
 
 #include <objidl.h>
+
 #include <gdiplus.h>
 
 #include <vector>

@@ -77,8 +77,7 @@ int CBkPanel::OnMouseMove(UINT flags, int x, int y) {
 
 int CBkPanel::OnMouseLeave() {
   CBkWnd* hover = m_hover;
-  if (hover && (!hover->IsVisibleEx(TRUE) || (hover->GetState() & BKS_DISABLED)))
-    hover = nullptr;
+  if (hover && (!hover->IsVisibleEx(TRUE) || (hover->GetState() & BKS_DISABLED))) hover = nullptr;
   if (hover) OnBeforeMouseLeave(&hover);
   if (!hover) return 0;
   hover->OnMouseLeave();

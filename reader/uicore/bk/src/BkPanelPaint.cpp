@@ -53,8 +53,8 @@ int CBkPanel::Paint(HDC* given) {
       ::SetViewportOrgEx(offscreen.Get(), 0, 0, nullptr);
       BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
       if (w > 0 && h > 0)
-        ::GdiAlphaBlend(*given, m_rect.left + (width - w) / 2, m_rect.top + (height - h) / 2, w,
-                        h, offscreen.Get(), 0, 0, width, height, blend);
+        ::GdiAlphaBlend(*given, m_rect.left + (width - w) / 2, m_rect.top + (height - h) / 2, w, h,
+                        offscreen.Get(), 0, 0, width, height, blend);
       result = 1;
     }
   }

@@ -68,9 +68,12 @@ HRESULT BkStyle::SetAttribute(const char* n, const char* v, int loading) {
     COLORREF BkStyle::*field;
   };
   static const ColorField colors[] = {
-      {"crbg", &BkStyle::crbg},         {"crbghover", &BkStyle::crbghover},
-      {"crbgcheck", &BkStyle::crbgcheck}, {"crtext", &BkStyle::crtext},
-      {"crhover", &BkStyle::crhover},   {"crpushdown", &BkStyle::crpushdown},
+      {"crbg", &BkStyle::crbg},
+      {"crbghover", &BkStyle::crbghover},
+      {"crbgcheck", &BkStyle::crbgcheck},
+      {"crtext", &BkStyle::crtext},
+      {"crhover", &BkStyle::crhover},
+      {"crpushdown", &BkStyle::crpushdown},
       {"crdisabled", &BkStyle::crdisabled},
   };
   for (const ColorField& c : colors) {
@@ -84,10 +87,14 @@ HRESULT BkStyle::SetAttribute(const char* n, const char* v, int loading) {
     int BkStyle::*field;
   };
   static const IntField ints[] = {
-      {"alpha", &BkStyle::alpha},         {"x-margin", &BkStyle::xMargin},
-      {"y-margin", &BkStyle::yMargin},    {"spacing", &BkStyle::spacing},
-      {"linespacing", &BkStyle::linespacing}, {"background", &BkStyle::background},
-      {"ownDC", &BkStyle::ownDC},         {"round", &BkStyle::round},
+      {"alpha", &BkStyle::alpha},
+      {"x-margin", &BkStyle::xMargin},
+      {"y-margin", &BkStyle::yMargin},
+      {"spacing", &BkStyle::spacing},
+      {"linespacing", &BkStyle::linespacing},
+      {"background", &BkStyle::background},
+      {"ownDC", &BkStyle::ownDC},
+      {"round", &BkStyle::round},
   };
   for (const IntField& f : ints) {
     if (IsAttributeName(f.name, n)) {
@@ -100,9 +107,8 @@ HRESULT BkStyle::SetAttribute(const char* n, const char* v, int loading) {
     std::string BkStyle::*field;
   };
   static const TextField texts[] = {
-      {"font", &BkStyle::font},       {"hoverfont", &BkStyle::hoverfont},
-      {"skin", &BkStyle::skin},       {"scroll_v", &BkStyle::scrollV},
-      {"scroll_h", &BkStyle::scrollH}, {"name", &BkStyle::name},
+      {"font", &BkStyle::font},        {"hoverfont", &BkStyle::hoverfont}, {"skin", &BkStyle::skin},
+      {"scroll_v", &BkStyle::scrollV}, {"scroll_h", &BkStyle::scrollH},    {"name", &BkStyle::name},
   };
   for (const TextField& t : texts) {
     if (IsAttributeName(t.name, n)) {

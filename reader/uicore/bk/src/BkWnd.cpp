@@ -23,9 +23,7 @@ std::wstring FromUtf8(const char* text) {
 
 }  // namespace
 
-CBkWnd::CBkWnd() : m_effects(std::make_unique<CBkEffectRenderer>()) {
-  m_key = RegisterBkWnd(this);
-}
+CBkWnd::CBkWnd() : m_effects(std::make_unique<CBkEffectRenderer>()) { m_key = RegisterBkWnd(this); }
 
 CBkWnd::CBkWnd(const CBkWnd& o)
     : CBkObject(o),
@@ -536,8 +534,12 @@ HRESULT CBkWnd::DragOver(int x, int y, int* effect) {
   BkDragRecord* record = m_dropTarget->GetDragRecord();
   if (!record) return 0;
   record->effect = 1;
-  BkNotifyRecord r{record->internalDrag ? BKN_DRAGOVER_INTERNAL : BKN_DRAGOVER, x, y, this,
-                   reinterpret_cast<intptr_t>(record), 0};
+  BkNotifyRecord r{record->internalDrag ? BKN_DRAGOVER_INTERNAL : BKN_DRAGOVER,
+                   x,
+                   y,
+                   this,
+                   reinterpret_cast<intptr_t>(record),
+                   0};
   m_owner->OnNotify(&r);
   *effect = record->effect;
   return 0;
@@ -549,8 +551,12 @@ HRESULT CBkWnd::Drop(DWORD, int x, int y, int* effect) {
   if (!m_owner || !m_dropTarget) return 0;
   BkDragRecord* record = m_dropTarget->GetDragRecord();
   if (!record) return 0;
-  BkNotifyRecord r{record->internalDrag ? BKN_DROP_INTERNAL : BKN_DROP, x, y, this,
-                   reinterpret_cast<intptr_t>(record), 0};
+  BkNotifyRecord r{record->internalDrag ? BKN_DROP_INTERNAL : BKN_DROP,
+                   x,
+                   y,
+                   this,
+                   reinterpret_cast<intptr_t>(record),
+                   0};
   m_owner->OnNotify(&r);
   return 0;
 }
@@ -560,8 +566,8 @@ void CBkWnd::ApplyPos() {
   if (parent && parent->IsContainer()) {
     parent->LayoutChild(this);
   } else {
-    m_rect = RECT{m_pos.item[0].value, m_pos.item[1].value, m_pos.item[2].value,
-                  m_pos.item[3].value};
+    m_rect =
+        RECT{m_pos.item[0].value, m_pos.item[1].value, m_pos.item[2].value, m_pos.item[3].value};
   }
 }
 
@@ -694,8 +700,7 @@ BkNmCapture CaptureRecord(CBkWnd* control, int set, CBkWnd* capture) {
 }  // namespace
 
 CBkWnd* GetHostCapture(CBkWnd* control) {
-  if (!control || !control->GetHostHwnd() || !::IsWindow(control->GetHostHwnd()))
-    return nullptr;
+  if (!control || !control->GetHostHwnd() || !::IsWindow(control->GetHostHwnd())) return nullptr;
   BkNmCapture n = CaptureRecord(control, 0, nullptr);
   ::SendMessageW(control->GetHostHwnd(), WM_NOTIFY, static_cast<WPARAM>(control->GetID()),
                  reinterpret_cast<LPARAM>(&n));

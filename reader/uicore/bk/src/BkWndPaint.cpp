@@ -1,6 +1,8 @@
 // How one control paints itself: clipping, the private cache, background, focus frame.
 #include <windows.h>
+
 #include <objidl.h>
+
 #include <gdiplus.h>
 
 #include "bk/AlphaFill.h"
@@ -48,10 +50,9 @@ int CBkWnd::Paint(HDC* given) {
       // The region is in device units of the target.
       POINT origin{0, 0};
       ::GetViewportOrgEx(target, &origin);
-      kit::CRegion round(::CreateRoundRectRgn(m_rect.left + origin.x, m_rect.top + origin.y,
-                                              m_rect.right + 1 + origin.x,
-                                              m_rect.bottom + 1 + origin.y, m_style.round,
-                                              m_style.round));
+      kit::CRegion round(::CreateRoundRectRgn(
+          m_rect.left + origin.x, m_rect.top + origin.y, m_rect.right + 1 + origin.x,
+          m_rect.bottom + 1 + origin.y, m_style.round, m_style.round));
       ::ExtSelectClipRgn(target, round.Get(), RGN_AND);
     } else {
       ::IntersectClipRect(target, m_rect.left, m_rect.top, m_rect.right, m_rect.bottom);
@@ -66,8 +67,8 @@ int CBkWnd::Paint(HDC* given) {
     }
   }
   if (own && target != dc) {
-    ::BitBlt(dc, m_rect.left, m_rect.top, m_rect.right - m_rect.left,
-             m_rect.bottom - m_rect.top, target, m_rect.left, m_rect.top, SRCCOPY);
+    ::BitBlt(dc, m_rect.left, m_rect.top, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top,
+             target, m_rect.left, m_rect.top, SRCCOPY);
   }
   m_moved = 0;
   m_dirty = 0;
@@ -98,8 +99,8 @@ void CBkWnd::DrawFocus(HDC* dc) {
   if (m_tabOrder->GetCurrent() != static_cast<IBkWnd*>(this)) return;
   RECT r = m_rect;
   ::InflateRect(&r, -1, -1);
-  COLORREF color = m_style.crbgcheck != kBkNoColor ? m_style.crbgcheck
-                                                   : m_tabOrder->GetFocusColor();
+  COLORREF color =
+      m_style.crbgcheck != kBkNoColor ? m_style.crbgcheck : m_tabOrder->GetFocusColor();
   Gdiplus::Graphics g(*dc);
   Gdiplus::Pen pen(Argb(255, color), 1.0f);
   pen.SetDashStyle(Gdiplus::DashStyleDot);

@@ -27,8 +27,8 @@ bool MemoryDc::Prepare(const RECT& rect, HDC source, bool force) {
   if (same && !force) return false;
   bool created = false;
   if (!same) {
-    bool sameSize = m_bitmap && width == m_rect.right - m_rect.left &&
-                    height == m_rect.bottom - m_rect.top;
+    bool sameSize =
+        m_bitmap && width == m_rect.right - m_rect.left && height == m_rect.bottom - m_rect.top;
     if (!sameSize) {
       if (!m_dc) m_dc.Reset(::CreateCompatibleDC(source));
       if (!m_dc) return false;
@@ -48,8 +48,7 @@ bool MemoryDc::Prepare(const RECT& rect, HDC source, bool force) {
     m_rect = rect;
   }
   if (source) {
-    ::BitBlt(m_dc.Get(), rect.left, rect.top, width, height, source, rect.left, rect.top,
-             SRCCOPY);
+    ::BitBlt(m_dc.Get(), rect.left, rect.top, width, height, source, rect.left, rect.top, SRCCOPY);
   }
   return created;
 }

@@ -27,11 +27,29 @@ TEST(LayoutFuzz, MutatedLayoutsNeverCrash) {
   BkStylePool::Instance().GetOrAdd("frame").SetAttribute("margin", "4", 1);
   bktest::CTestHost host;
   ASSERT_NE(nullptr, host.CreateHost(300, 200));
-  const auto tokens = fuzz::Tokens<char>(
-      {"<div>", "<ctl/>", "<pan>", "</div>", "</pan>", "<text/>", " pos=\"", "|-", ",", "-0",
-       "\"", " width=\"full\"", " height=\"-5\"", " need-scale=\"1\"", " scale-x=\"1e30\"",
-       " ownDC=\"1\"", " round=\"99999\"", " visible=\"0\"", " crbg=\"", " class=\"frame\"",
-       "2147483647", "-2147483648", "99999999999"});
+  const auto tokens = fuzz::Tokens<char>({"<div>",
+                                          "<ctl/>",
+                                          "<pan>",
+                                          "</div>",
+                                          "</pan>",
+                                          "<text/>",
+                                          " pos=\"",
+                                          "|-",
+                                          ",",
+                                          "-0",
+                                          "\"",
+                                          " width=\"full\"",
+                                          " height=\"-5\"",
+                                          " need-scale=\"1\"",
+                                          " scale-x=\"1e30\"",
+                                          " ownDC=\"1\"",
+                                          " round=\"99999\"",
+                                          " visible=\"0\"",
+                                          " crbg=\"",
+                                          " class=\"frame\"",
+                                          "2147483647",
+                                          "-2147483648",
+                                          "99999999999"});
   const std::vector<char> valid(kLayout, kLayout + std::strlen(kLayout));
   fuzz::CRandom random(0xB0C0);
   MemoryDc back;

@@ -1,6 +1,7 @@
 // The control model: keys, attributes, position rules, visibility, host requests, focus, tool
 // tips, drops, reset and copies.
 #include <windows.h>
+
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
@@ -8,9 +9,10 @@
 
 #include "Doubles.h"
 #include "TestHost.h"
-#include "glint/TinyXml.h"
 #include "bk/BkPanel.h"
+#include "bk/BkPools.h"
 #include "bk/KeyTable.h"
+#include "glint/TinyXml.h"
 
 using bktest::CTestControl;
 using bktest::CTestHost;
@@ -50,8 +52,8 @@ TEST(Attributes, ResultsAndSizeAfterEveryOtherAttribute) {
     const char* value;
     HRESULT result;
   } cases[] = {
-      {"class", "nothing", 0}, {"id", "12", 1},        {"crbg", "FF0000", 1},
-      {"taborder", "3", 1},    {"accept", "1", 1},     {"tooltip", "\xE4\xB8\xAD", 1},
+      {"class", "nothing", 0}, {"id", "12", 1},         {"crbg", "FF0000", 1},
+      {"taborder", "3", 1},    {"accept", "1", 1},      {"tooltip", "\xE4\xB8\xAD", 1},
       {"drag_inner", "1", 1},  {"width", "10", E_FAIL}, {"nonsense", "1", E_FAIL},
   };
   for (const Case& k : cases) EXPECT_EQ(k.result, c.SetAttribute(k.name, k.value, 1)) << k.name;
@@ -100,11 +102,9 @@ TEST(PositionRules, PlacedByADivInsideItsMargins) {
   auto* child = new CTestControl;
   div.AppendChild(child);
   const LayoutCase cases[] = {
-      {"0,0,-0,-0", {10, 5, 210, 105}},
-      {"|-50,10,|50,30", {60, 15, 160, 35}},
+      {"0,0,-0,-0", {10, 5, 210, 105}},       {"|-50,10,|50,30", {60, 15, 160, 35}},
       {"20,30", {30, 35, 230, 135}},  // two values keep the offered size beyond the corner
-      {"-30,-20,-0,-0", {180, 85, 210, 105}},
-      {"|0,|0,|10,|10", {110, 55, 120, 65}},
+      {"-30,-20,-0,-0", {180, 85, 210, 105}}, {"|0,|0,|10,|10", {110, 55, 120, 65}},
   };
   for (const LayoutCase& c : cases) {
     ParsePosAttribute(c.pos, child, 0);  // placed at once
@@ -261,8 +261,8 @@ TEST(Focus, RootChoosingAnotherControlTakesTheMarkBack) {
 }
 
 TEST_F(ObjectHostTest, ToolTipFollowsTheControl) {
-  HWND tip = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0,
-                               0, 0, host.m_hWnd, nullptr, nullptr, nullptr);
+  HWND tip = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0,
+                               0, host.m_hWnd, nullptr, nullptr, nullptr);
   ASSERT_NE(nullptr, tip);
   EXPECT_EQ(0, CBkWnd::SetToolTipText(child, L"no window yet"));
   child->SetToolTipWindow(&tip);
@@ -380,6 +380,41 @@ TEST(Lifecycle, IdPathResetAndCopy) {
   EXPECT_EQ(0, pos.count);
   leaf->SetParentKey(mid->GetKey());
   root.Release();
+}
+
+TEST(Pools, DefaultFontMadeOnce) {
+  HFONT font = BkFontPool::Instance().GetDefaultFont();
+  ASSERT_NE(nullptr, font);
+  EXPECT_EQ(font, BkFontPool::Instance().GetDefaultFont());
+  LOGFONTW lf{};
+  ASSERT_NE(0, ::GetObjectW(font, sizeof(lf), &lf));
+  EXPECT_EQ(-11, lf.lfHeight);
+  EXPECT_EQ(std::wstring(L"Tahoma"), lf.lfFaceName);
+  EXPECT_EQ(ANTIALIASED_QUALITY, lf.lfQuality);
+  HFONT bold = BkFontPool::Instance().GetDefaultFont(true);
+  ASSERT_NE(nullptr, bold);
+  EXPECT_NE(font, bold);
+  ::GetObjectW(bold, sizeof(lf), &lf);
+  EXPECT_EQ(FW_BOLD, lf.lfWeight);
+}
+
+TEST_F(ObjectHostTest, CursorAndNamedStyles) {
+  child->SetAttribute("class", "", 1);
+  EXPECT_EQ(0, child->OnSetCursor(nullptr));  // not its host
+  EXPECT_EQ(1, child->OnSetCursor(host.m_hWnd));
+  BkStylePool::Instance().GetOrAdd("link").SetAttribute("cursor", "hand", 1);
+  BkStylePool::Instance().GetOrAdd("link").SetAttribute("crhover", "0000FF", 1);
+  host.invalidated.clear();
+  EXPECT_EQ(1, child->SetClass("link"));
+  EXPECT_EQ(32649, child->Style().cursor);
+  EXPECT_TRUE(child->HasStateVisuals());
+  EXPECT_EQ(1u, host.invalidated.size());
+  // The container asks its hover child first.
+  root.OnMouseMove(0, 20, 30);
+  EXPECT_EQ(child, root.GetHoverChild());
+  EXPECT_EQ(1, root.OnSetCursor(host.m_hWnd));
+  EXPECT_EQ(::LoadCursorW(nullptr, MAKEINTRESOURCEW(32649)), ::GetCursor());
+  BkStylePool::Instance().RemoveAll();
 }
 
 }  // namespace

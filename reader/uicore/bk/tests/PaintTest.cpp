@@ -9,8 +9,8 @@
 
 #include "Doubles.h"
 #include "TestHost.h"
-#include "bk/BkPanel.h"
 #include "bk/AlphaFill.h"
+#include "bk/BkPanel.h"
 #include "bk/BkPools.h"
 #include "kit/Gdi.h"
 
@@ -87,7 +87,7 @@ TEST(AlphaFill, DirectBlendMatchesGdiplus) {
     BYTE alpha;
     COLORREF color;
     bool roundClip;
-  } cases[] = {{255, RGB(200, 10, 30), false}, {254, RGB(0, 128, 255), false},
+  } cases[] = {{255, RGB(200, 10, 30), false},  {254, RGB(0, 128, 255), false},
                {128, RGB(255, 255, 255), true}, {1, RGB(255, 0, 0), false},
                {0, RGB(255, 0, 0), true},       {77, RGB(12, 34, 56), true}};
   for (const Case& c : cases) {
@@ -225,9 +225,9 @@ TEST(ControlPaint, RoundCornersAndTheFocusFrame) {
   int green = 0;
   for (int x = 51; x < 89; ++x)
     if (Px(m, x, 51) == kGreen) ++green;
-  EXPECT_GT(green, 5);                  // a dotted frame one pixel inside
-  EXPECT_EQ(kWhite, Px(m, 70, 70));     // crbgcheck colours the frame, not the background
-  order.current = nullptr;              // not the current control: no frame
+  EXPECT_GT(green, 5);               // a dotted frame one pixel inside
+  EXPECT_EQ(kWhite, Px(m, 70, 70));  // crbgcheck colours the frame, not the background
+  order.current = nullptr;           // not the current control: no frame
   FillWhite(m);
   focused->Paint(&dc);
   for (int x = 51; x < 89; ++x) EXPECT_EQ(kWhite, Px(m, x, 51));
@@ -403,8 +403,8 @@ TEST(HostWindow, TreeFromALayoutPaintsAndRepaintsARectangle) {
     return true;
   };
   EXPECT_TRUE(closeTo(at(5, 5), kWhite)) << std::hex << at(5, 5);  // the margin
-  EXPECT_TRUE(closeTo(at(30, 30), kRed));    // alpha 254 over white
-  EXPECT_TRUE(closeTo(at(120, 20), kBlue));  // x 110..190 inside the margins
+  EXPECT_TRUE(closeTo(at(30, 30), kRed));                          // alpha 254 over white
+  EXPECT_TRUE(closeTo(at(120, 20), kBlue));                        // x 110..190 inside the margins
   EXPECT_TRUE(closeTo(at(150, 60), kGreen)) << std::hex << at(150, 60);  // centred 20 x 20
 
   // A change repaints through the host's small rectangle.

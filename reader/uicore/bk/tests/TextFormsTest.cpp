@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "glint/TinyXml.h"
 #include "bk/BkStyle.h"
 #include "bk/BkWnd.h"
+#include "glint/TinyXml.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ TEST(HexText, ColorsAndShortTexts) {
       {"12G456", RGB(0x12, 0, 0x56)},        // an unreadable pair reads 0
       {"FF", RGB(255, 0, 0)},                // missing pairs read 0, nothing past the end
       {"FFFF", RGB(255, 255, 0)},
-      {"FFF", RGB(255, 0, 0)},               // a half pair reads 0
+      {"FFF", RGB(255, 0, 0)},  // a half pair reads 0
       {"F", 0},
       {"", 0},
       {"-1", 0},
@@ -65,8 +65,13 @@ TEST(HexText, IntegersAsTheAttributesReadThem) {
   struct Case {
     const char* text;
     int expected;
-  } cases[] = {{"12", 12},  {"-7", -7}, {"+3", 3}, {"4px", 4},
-               {"abc", 0},  {"", 0},    {"99999999999", 0x7FFFFFFF}};
+  } cases[] = {{"12", 12},
+               {"-7", -7},
+               {"+3", 3},
+               {"4px", 4},
+               {"abc", 0},
+               {"", 0},
+               {"99999999999", 0x7FFFFFFF}};
   for (const Case& c : cases) EXPECT_EQ(c.expected, BkStrToInt(c.text)) << c.text;
 }
 
@@ -116,9 +121,9 @@ TEST(StyleAttributes, ValuesAndDefaults) {
     const char* value;
     HRESULT result;
   } cases[] = {
-      {"crbg", "102030", 1},   {"crbghover", "AABBCC", 1}, {"textmode", "25", 1},
-      {"margin", "4", 1},      {"cursor", "hand", 1},      {"skin", "btn", 1},
-      {"round", "6", 1},       {"name", "big", 1},         {"cursor", "wait", E_FAIL},
+      {"crbg", "102030", 1},    {"crbghover", "AABBCC", 1}, {"textmode", "25", 1},
+      {"margin", "4", 1},       {"cursor", "hand", 1},      {"skin", "btn", 1},
+      {"round", "6", 1},        {"name", "big", 1},         {"cursor", "wait", E_FAIL},
       {"unknown", "1", E_FAIL},
   };
   for (const Case& c : cases) EXPECT_EQ(c.result, s.SetAttribute(c.name, c.value, 1)) << c.name;
@@ -137,8 +142,9 @@ TEST(StyleAttributes, ValuesAndDefaults) {
 TEST(StylePool, LoadsClassesAndKeepsItselfOnAWrongRoot) {
   BkStylePool& pool = BkStylePool::Instance();
   Glint::TinyXml doc;
-  ASSERT_TRUE(doc.Parse("<style><class name=\"a\" crbg=\"FF0000\" margin=\"3\"/>"
-                        "<class name=\"b\" skin=\"s\"/><class crbg=\"00FF00\"/></style>"));
+  ASSERT_TRUE(
+      doc.Parse("<style><class name=\"a\" crbg=\"FF0000\" margin=\"3\"/>"
+                "<class name=\"b\" skin=\"s\"/><class crbg=\"00FF00\"/></style>"));
   ASSERT_TRUE(LoadBkStyleElement(doc.RootElement()));
   ASSERT_NE(nullptr, pool.Find("a"));
   EXPECT_EQ(RGB(255, 0, 0), pool.Find("a")->crbg);
@@ -160,7 +166,8 @@ TEST(StylePool, LoadsClassesAndKeepsItselfOnAWrongRoot) {
   // Through the file reader: a missing or malformed file leaves the pool too.
   wchar_t dir[MAX_PATH];
   ::GetTempPathW(MAX_PATH, dir);
-  std::wstring path = std::wstring(dir) + L"bkcore_style_" + std::to_wstring(::GetCurrentProcessId()) + L".xml";
+  std::wstring path =
+      std::wstring(dir) + L"bkcore_style_" + std::to_wstring(::GetCurrentProcessId()) + L".xml";
   FILE* f = _wfopen(path.c_str(), L"wb");
   ASSERT_NE(nullptr, f);
   fputs("<style><class name=\"e\"", f);

@@ -78,9 +78,9 @@ TEST_P(ThemeLayout, LoadsIntoATreePaintedInAWindow) {
     }
     return true;
   };
-  EXPECT_TRUE(closeTo(at(3, 3), 0xF0F0F0)) << std::hex << at(3, 3);          // margin
+  EXPECT_TRUE(closeTo(at(3, 3), 0xF0F0F0)) << std::hex << at(3, 3);             // margin
   EXPECT_TRUE(closeTo(at(20, 20), GetParam().cell)) << std::hex << at(20, 20);  // cell
-  EXPECT_EQ(0x00FF00u, at(200, 20)) << std::hex << at(200, 20);                  // the skin
+  EXPECT_EQ(0x00FF00u, at(200, 20)) << std::hex << at(200, 20);                 // the skin
   EXPECT_TRUE(closeTo(at(20, 140), 0x000080)) << std::hex << at(20, 140);       // bottom div
   EXPECT_TRUE(closeTo(at(120, 132), 0xFFFFFF)) << std::hex << at(120, 132);     // centred in it
 

@@ -75,6 +75,6 @@ struct BkNmInvalidate {
 struct BkNmCapture {
   NMHDR hdr;
   int32_t key;
-  int32_t set;       // 1: store `control` as the capture (null releases); 0: read it back
+  int32_t set;  // 1: store `control` as the capture (null releases); 0: read it back
   CBkWnd* control;
 };

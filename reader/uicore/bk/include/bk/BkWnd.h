@@ -2,8 +2,8 @@
 // The windowless control: a rectangle of its host window that loads its attributes from
 // layout XML, lays out by position rules, paints with its style into the host's back buffer
 // and reports to its owner. It has no window handle; it asks its host to repaint and capture.
-#include <windows.h>
 #include <ole2.h>
+#include <windows.h>
 
 #include <memory>
 #include <string>

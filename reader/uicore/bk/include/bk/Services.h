@@ -1,8 +1,8 @@
 #pragma once
 // What the core calls in the toolkit's controls, skins, tab order and drag and drop. The
 // control layer brings the real classes; tests use doubles that honour the same contracts.
-#include <windows.h>
 #include <ole2.h>
+#include <windows.h>
 
 #include <cstddef>
 #include <cstdint>

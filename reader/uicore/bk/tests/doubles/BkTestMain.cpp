@@ -1,6 +1,8 @@
 // Test main of the control model: GDI+ runs for the whole test program, as the host starts it.
 #include <windows.h>
+
 #include <objidl.h>
+
 #include <gdiplus.h>
 
 #include <gtest/gtest.h>

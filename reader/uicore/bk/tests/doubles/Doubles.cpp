@@ -1,7 +1,7 @@
 #include "Doubles.h"
 
-#include "glint/TinyXml.h"
 #include "bk/BkPools.h"
+#include "glint/TinyXml.h"
 #include "kit/Gdi.h"
 
 namespace bktest {
@@ -35,8 +35,8 @@ int LoadTestSkinXml(Glint::IXml* xml, const std::wstring& path) {
     const char* color = e->Attribute("color");
     const char* hover = e->Attribute("hover");
     if (!name || !color) continue;
-    GetSkinPool().Insert(name, new CTestSkin(ParseHexColor(color),
-                                             hover ? ParseHexColor(hover) : CLR_INVALID));
+    GetSkinPool().Insert(
+        name, new CTestSkin(ParseHexColor(color), hover ? ParseHexColor(hover) : CLR_INVALID));
   }
   return 1;
 }

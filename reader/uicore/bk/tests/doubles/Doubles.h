@@ -32,8 +32,7 @@ class CTestCreator : public ICreator {
   void Recycle(CBkWnd* object) override {
     if (!object) return;
     object->Reset();
-    if (std::find(m_free.begin(), m_free.end(), object) == m_free.end())
-      m_free.push_back(object);
+    if (std::find(m_free.begin(), m_free.end(), object) == m_free.end()) m_free.push_back(object);
   }
   void DestroyAll() override {
     std::vector<CBkWnd*> made;
@@ -110,7 +109,10 @@ class CTestDropTarget : public IBkDropTarget {
  public:
   BOOL Register(HWND) override { return TRUE; }
   void Arm(int, int) override { armed = true; }
-  void Disarm() override { armed = false; ++disarms; }
+  void Disarm() override {
+    armed = false;
+    ++disarms;
+  }
   void GetDropPoint(POINT* out) override {
     if (out) *out = POINT{0, 0};
   }

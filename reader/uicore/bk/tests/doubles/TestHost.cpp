@@ -38,8 +38,8 @@ void CTestHost::PaintRoot(HDC dc, const RECT& area) {
   ::FillRect(back, &area, white.Get());
   if (m_root) m_root->Paint(&back);
   ::SelectClipRgn(back, nullptr);
-  ::BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, back,
-           area.left, area.top, SRCCOPY);
+  ::BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, back, area.left,
+           area.top, SRCCOPY);
 }
 
 std::vector<DWORD> CTestHost::Print(int* width, int* height) {

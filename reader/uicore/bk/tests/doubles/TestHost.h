@@ -23,15 +23,15 @@ class CTestHost : public wl::CWindowObject {
   HWND CreateHost(int width, int height, bool visible = false, int x = 40, int y = 40);
 
   WL_BEGIN_MSG_MAP(CTestHost)
-    WL_NOTIFY_CODE_HANDLER(BKNM_INVALIDATE, OnInvalidate)
-    WL_NOTIFY_CODE_HANDLER(BKNM_CAPTURE, OnCapture)
-    WL_MESSAGE_HANDLER(WM_NOTIFY, OnOtherNotify)
-    WL_MESSAGE_HANDLER(MessageDeleteControl, OnDeleteControl)
-    WL_MESSAGE_HANDLER(WM_NCLBUTTONDOWN, OnCaptionMouse)
-    WL_MESSAGE_HANDLER(WM_NCLBUTTONDBLCLK, OnCaptionMouse)
-    WL_MESSAGE_HANDLER(WM_ERASEBKGND, OnEraseBackground)
-    WL_MESSAGE_HANDLER(WM_PAINT, OnPaint)
-    WL_MESSAGE_HANDLER(WM_PRINTCLIENT, OnPrintClient)
+  WL_NOTIFY_CODE_HANDLER(BKNM_INVALIDATE, OnInvalidate)
+  WL_NOTIFY_CODE_HANDLER(BKNM_CAPTURE, OnCapture)
+  WL_MESSAGE_HANDLER(WM_NOTIFY, OnOtherNotify)
+  WL_MESSAGE_HANDLER(MessageDeleteControl, OnDeleteControl)
+  WL_MESSAGE_HANDLER(WM_NCLBUTTONDOWN, OnCaptionMouse)
+  WL_MESSAGE_HANDLER(WM_NCLBUTTONDBLCLK, OnCaptionMouse)
+  WL_MESSAGE_HANDLER(WM_ERASEBKGND, OnEraseBackground)
+  WL_MESSAGE_HANDLER(WM_PAINT, OnPaint)
+  WL_MESSAGE_HANDLER(WM_PRINTCLIENT, OnPrintClient)
   WL_END_MSG_MAP()
 
   void SetRoot(CBkWnd* root) { m_root = root; }
