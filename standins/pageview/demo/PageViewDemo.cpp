@@ -58,9 +58,12 @@ std::wstring ReadText(const wchar_t* path) {
     return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
   }
   size_t skip = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-  int n = ::MultiByteToWideChar(CP_UTF8, 0, bytes.data() + skip, static_cast<int>(bytes.size() - skip), nullptr, 0);
+  int n = ::MultiByteToWideChar(CP_UTF8, 0, bytes.data() + skip,
+                                static_cast<int>(bytes.size() - skip), nullptr, 0);
   std::wstring w(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) ::MultiByteToWideChar(CP_UTF8, 0, bytes.data() + skip, static_cast<int>(bytes.size() - skip), &w[0], n);
+  if (n > 0)
+    ::MultiByteToWideChar(CP_UTF8, 0, bytes.data() + skip, static_cast<int>(bytes.size() - skip),
+                          &w[0], n);
   return w;
 }
 
@@ -81,8 +84,8 @@ class Demo : public pv::IPageViewEvents {
     ready = true;
   }
 
-  void WriteLines(const pv::ElementPtr& container, const std::wstring& sep, int width,
-                  size_t first, size_t count) {
+  void WriteLines(const pv::ElementPtr& container, const std::wstring& sep, int width, size_t first,
+                  size_t count) {
     pv::CDocument& doc = *view.GetDocument();
     std::vector<int> ends = pvdemo::SplitLines(text, width, 14, ZQ_TEXT_DEFAULT_FACE);
     int start = first == 0 || first > ends.size() ? 0 : ends[first - 1] + 1;
@@ -93,7 +96,8 @@ class Demo : public pv::IPageViewEvents {
       line->SetId(id.GetString());
       container->AppendChild(line);
       int end = ends[first + i];
-      line->SetInnerText(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start + 1)).c_str());
+      line->SetInnerText(
+          text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start + 1)).c_str());
       lines.push_back(line);
       start = end + 1;
     }
@@ -114,14 +118,17 @@ class Demo : public pv::IPageViewEvents {
     div->AppendChild(label);
     bg->AppendChild(div);
     posDiv->AppendChild(bg);
-    bg->Style().SetCssText((std::wstring(L"background-color:") + kPageColour + L";width:760px;height:1035px").c_str());
+    bg->Style().SetCssText(
+        (std::wstring(L"background-color:") + kPageColour + L";width:760px;height:1035px").c_str());
     div->Style().SetCssText(L"text-align:left;width:630px;HEIGHT:1024px;padding:40px 65px 0 65px;");
     body->Style().SetCssText(L"width:630px;HEIGHT:950px;");
     label->Style().SetCssText(L"width:630px;text-align:right;font-size:12px;line-height:16px");
     StateTextFont(content->Style(), 14);
     content->Style().SetHeight(1035);
     label->Style().SetColor(L"#b2b4c0");
-    label->SetInnerText(L"\x7B2C" L"1\x9875");
+    label->SetInnerText(
+        L"\x7B2C"
+        L"1\x9875");
     WriteLines(body, L"", body->GetOffsetWidth(), 0,
                static_cast<size_t>(931 / TextLineHeightForFontSize(14)));
   }
@@ -135,9 +142,16 @@ class Demo : public pv::IPageViewEvents {
     StateTextFont(right->Style(), 14);
     int perPage = left->GetParentElement()->GetOffsetHeight() / TextLineHeightForFontSize(14);
     WriteLines(left, L"_", left->GetOffsetWidth(), 0, static_cast<size_t>(perPage));
-    WriteLines(right, L"_", right->GetOffsetWidth(), static_cast<size_t>(perPage), static_cast<size_t>(perPage));
-    doc.GetElementById(L"LeftPageNum")->SetInnerHTML(L"\x7B2C" L"1\x9875");
-    doc.GetElementById(L"RightPageNum")->SetInnerHTML(L"\x7B2C" L"2\x9875");
+    WriteLines(right, L"_", right->GetOffsetWidth(), static_cast<size_t>(perPage),
+               static_cast<size_t>(perPage));
+    doc.GetElementById(L"LeftPageNum")
+        ->SetInnerHTML(
+            L"\x7B2C"
+            L"1\x9875");
+    doc.GetElementById(L"RightPageNum")
+        ->SetInnerHTML(
+            L"\x7B2C"
+            L"2\x9875");
   }
 
   // Text pixels in every line that has visible characters.
@@ -155,7 +169,8 @@ class Demo : public pv::IPageViewEvents {
         for (int x = rc.left; x < rc.right; x += 2) {
           COLORREF c = ::GetPixel(dc, x + origin.x, y + origin.y);
           if (abs(GetRValue(c) - GetRValue(page)) + abs(GetGValue(c) - GetGValue(page)) +
-                  abs(GetBValue(c) - GetBValue(page)) > 60) {
+                  abs(GetBValue(c) - GetBValue(page)) >
+              60) {
             ++ink;
           }
         }
@@ -170,7 +185,8 @@ class Demo : public pv::IPageViewEvents {
 LRESULT CALLBACK FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   switch (m) {
     case WM_SIZE:
-      if (HWND child = ::GetWindow(h, GW_CHILD)) ::MoveWindow(child, 0, 0, LOWORD(l), HIWORD(l), TRUE);
+      if (HWND child = ::GetWindow(h, GW_CHILD))
+        ::MoveWindow(child, 0, 0, LOWORD(l), HIWORD(l), TRUE);
       return 0;
     case WM_DESTROY:
       ::PostQuitMessage(0);
@@ -232,11 +248,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int show) {
     }
   }
   ::LocalFree(argv);
-  demo.text = textFile.empty() ? pvdemo::SampleText() + pvdemo::SampleText() : ReadText(textFile.c_str());
+  demo.text =
+      textFile.empty() ? pvdemo::SampleText() + pvdemo::SampleText() : ReadText(textFile.c_str());
   std::wstring page = FindTemplate(demo.twoPages ? L"index.htm" : L"temp.htm");
   if (page.empty() || demo.text.empty()) {
-    ::MessageBoxW(nullptr, page.empty() ? L"The page templates were not found." : L"The text file could not be read.",
-                  L"Page view demo", MB_ICONERROR);
+    ::MessageBoxW(
+        nullptr,
+        page.empty() ? L"The page templates were not found." : L"The text file could not be read.",
+        L"Page view demo", MB_ICONERROR);
     return 2;
   }
   WNDCLASSW wc{};
@@ -247,8 +266,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int show) {
   ::RegisterClassW(&wc);
   RECT size{0, 0, demo.twoPages ? 902 : 760, demo.twoPages ? 597 : 1035};
   ::AdjustWindowRect(&size, WS_OVERLAPPEDWINDOW, FALSE);
-  HWND frame = ::CreateWindowW(L"PageViewDemo", L"Page view", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
-                               size.right - size.left, size.bottom - size.top, nullptr, nullptr, instance, nullptr);
+  HWND frame = ::CreateWindowW(L"PageViewDemo", L"Page view", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                               0, 0, size.right - size.left, size.bottom - size.top, nullptr,
+                               nullptr, instance, nullptr);
   demo.view.SetEventSink(&demo);
   if (!frame || !demo.view.Create(frame)) return 3;
   ::ShowWindow(frame, shot.empty() ? show : SW_SHOWNORMAL);
@@ -263,7 +283,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int show) {
       ::DestroyWindow(frame);
     }
     if (!shot.empty() && ::GetTickCount() - start > 20000) return 4;
-    BOOL got = shot.empty() ? ::GetMessageW(&msg, nullptr, 0, 0) : ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
+    BOOL got = shot.empty() ? ::GetMessageW(&msg, nullptr, 0, 0)
+                            : ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
     if (got == -1) break;
     if (!got) {
       if (shot.empty()) break;

@@ -131,8 +131,8 @@ void FontCache::Measure(int index, const std::wstring& text, std::vector<int>& a
       ext.assign(n, 0);
       SIZE sz{};
       int fit = 0;
-      ::GetTextExtentExPointW(m_dc.Get(), seg.c_str(), static_cast<int>(n), INT_MAX, &fit, ext.data(),
-                              &sz);
+      ::GetTextExtentExPointW(m_dc.Get(), seg.c_str(), static_cast<int>(n), INT_MAX, &fit,
+                              ext.data(), &sz);
       int prev = 0;
       for (size_t i = 0; i < n; ++i) {
         advance[start + i] = ext[i] - prev;

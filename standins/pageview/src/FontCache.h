@@ -23,7 +23,7 @@ struct FontEntry {
   int size = 0;  // pixels
   kit::CFont font;
   int ascent = 0, descent = 0;
-  int normalLineHeight = 0;  // line-height "normal": the cell height and external leading
+  int normalLineHeight = 0;          // line-height "normal": the cell height and external leading
   std::map<int, kit::CFont> zoomed;  // device size -> font for painting at another scale
 };
 

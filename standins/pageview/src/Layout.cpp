@@ -12,9 +12,9 @@ namespace pv::detail {
 namespace {
 
 const wchar_t* const kInlineTags[] = {
-    L"SPAN", L"FONT", L"B", L"I", L"U", L"EM", L"STRONG", L"A", L"SMALL", L"BIG", L"SUB",
-    L"SUP", L"LABEL", L"NOBR", L"S", L"STRIKE", L"CODE", L"TT", L"ABBR", L"CITE", L"Q",
-    L"KBD", L"VAR", L"DFN", L"IMG", L"BR"};
+    L"SPAN", L"FONT", L"B",   L"I",     L"U",    L"EM",  L"STRONG", L"A",    L"SMALL",
+    L"BIG",  L"SUB",  L"SUP", L"LABEL", L"NOBR", L"S",   L"STRIKE", L"CODE", L"TT",
+    L"ABBR", L"CITE", L"Q",   L"KBD",   L"VAR",  L"DFN", L"IMG",    L"BR"};
 
 void FourSides(const std::wstring& value, int out[4]) {
   // CSS order top, right, bottom, left; ours left, top, right, bottom.
@@ -317,8 +317,7 @@ int Layout::Block(CElement& e, const Computed& parent, int x, int y, int cbWidth
     for (CElement* in : inlines) InlineBox(*in);
     inlines.clear();
   };
-  int strut = m_fonts->Get(cs.fontFamily.empty() ? kDefaultFontFamily : cs.fontFamily,
-                           cs.fontSize);
+  int strut = m_fonts->Get(cs.fontFamily.empty() ? kDefaultFontFamily : cs.fontFamily, cs.fontSize);
   for (const auto& child : e.Children()) {
     if (child->kind == Node::Kind::kText) {
       items.push_back(Inline{child.get(), strut, cs.lineHeight, cs.color});
@@ -371,8 +370,7 @@ void Layout::Collect(CElement& e, const Computed& parent, std::vector<Inline>& i
   e.box.back = cs.hasBack;
   e.box.backColor = cs.back;
   inlines.push_back(&e);
-  int font = m_fonts->Get(cs.fontFamily.empty() ? kDefaultFontFamily : cs.fontFamily,
-                          cs.fontSize);
+  int font = m_fonts->Get(cs.fontFamily.empty() ? kDefaultFontFamily : cs.fontFamily, cs.fontSize);
   for (const auto& child : e.Children()) {
     if (child->kind == Node::Kind::kText) {
       items.push_back(Inline{child.get(), font, cs.lineHeight, cs.color});
@@ -419,10 +417,10 @@ void Layout::InlineBox(CElement& e) {
   e.box.rect = r;
 }
 
-void Layout::Lines(std::vector<Inline>& items, CElement& block, const Computed& cs, int x,
-                   int& y, int width) {
-  const int strut = m_fonts->Get(cs.fontFamily.empty() ? kDefaultFontFamily : cs.fontFamily,
-                                 cs.fontSize);
+void Layout::Lines(std::vector<Inline>& items, CElement& block, const Computed& cs, int x, int& y,
+                   int width) {
+  const int strut =
+      m_fonts->Get(cs.fontFamily.empty() ? kDefaultFontFamily : cs.fontFamily, cs.fontSize);
   LineBox cur;
   int lx = 0;
   bool hasChar = false;
@@ -502,7 +500,8 @@ void Layout::Lines(std::vector<Inline>& items, CElement& block, const Computed& 
     t->x.assign(n, 0);
     int begin = 0;
     auto close = [&](int stop) {
-      if (stop > begin) cur.frags.push_back(Fragment{t, begin, stop, item.font, item.lineHeight, item.color});
+      if (stop > begin)
+        cur.frags.push_back(Fragment{t, begin, stop, item.font, item.lineHeight, item.color});
       begin = stop;
     };
     for (size_t i = 0; i < n; ++i) {

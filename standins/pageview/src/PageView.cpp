@@ -22,9 +22,9 @@ const wchar_t kViewProperty[] = L"ZqPageView";
 
 HINSTANCE ThisModule() {
   HMODULE m = nullptr;
-  ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&ThisModule), &m);
+  ::GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCWSTR>(&ThisModule), &m);
   return m;
 }
 
@@ -64,7 +64,8 @@ bool IsOtherScheme(const std::wstring& url) {
   if (colon == std::wstring::npos || colon < 2) return false;  // "C:\..." is a path
   for (size_t i = 0; i < colon; ++i) {
     wchar_t c = url[i];
-    bool ok = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (i > 0 && ((c >= L'0' && c <= L'9') || c == L'+' || c == L'-' || c == L'.'));
+    bool ok = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') ||
+              (i > 0 && ((c >= L'0' && c <= L'9') || c == L'+' || c == L'-' || c == L'.'));
     if (!ok) return false;
   }
   return _wcsnicmp(url.c_str(), L"file:", 5) != 0;
@@ -93,13 +94,15 @@ std::wstring PathOfUrl(const std::wstring& url) {
   std::wstring out;
   for (size_t i = 0; i < rest.size(); ++i) {
     wchar_t c = rest[i];
-    if (c == L'%' && i + 2 < rest.size() && HexValue(rest[i + 1]) >= 0 && HexValue(rest[i + 2]) >= 0) {
+    if (c == L'%' && i + 2 < rest.size() && HexValue(rest[i + 1]) >= 0 &&
+        HexValue(rest[i + 2]) >= 0) {
       bytes += static_cast<char>(HexValue(rest[i + 1]) * 16 + HexValue(rest[i + 2]));
       i += 2;
       continue;
     }
     if (!bytes.empty()) {
-      int n = ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+      int n = ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()),
+                                    nullptr, 0);
       std::wstring w(static_cast<size_t>(n), L'\0');
       ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), &w[0], n);
       out += w;
@@ -108,7 +111,8 @@ std::wstring PathOfUrl(const std::wstring& url) {
     out += c == L'/' ? L'\\' : c;
   }
   if (!bytes.empty()) {
-    int n = ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    int n =
+        ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     std::wstring w(static_cast<size_t>(n), L'\0');
     ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), &w[0], n);
     out += w;
@@ -126,7 +130,8 @@ std::wstring DecodePage(const std::string& bytes) {
   }
   if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
     std::wstring w((n - 2) / 2, L'\0');
-    for (size_t i = 0; i < w.size(); ++i) w[i] = static_cast<wchar_t>((b[2 + 2 * i] << 8) | b[3 + 2 * i]);
+    for (size_t i = 0; i < w.size(); ++i)
+      w[i] = static_cast<wchar_t>((b[2 + 2 * i] << 8) | b[3 + 2 * i]);
     return w;
   }
   size_t skip = (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) ? 3 : 0;
@@ -140,7 +145,8 @@ std::wstring DecodePage(const std::string& bytes) {
     wn = ::MultiByteToWideChar(cp, 0, p, len, nullptr, 0);
   }
   std::wstring w(static_cast<size_t>(std::max(wn, 0)), L'\0');
-  if (wn > 0) ::MultiByteToWideChar(cp, cp == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0, p, len, &w[0], wn);
+  if (wn > 0)
+    ::MultiByteToWideChar(cp, cp == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0, p, len, &w[0], wn);
   return w;
 }
 
@@ -291,9 +297,9 @@ HWND CPageView::Create(HWND parent, const RECT* rect) {
   } else {
     ::GetClientRect(parent, &rc);
   }
-  HWND host = ::CreateWindowExW(0, kHostClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                                rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, parent,
-                                nullptr, ThisModule(), this);
+  HWND host = ::CreateWindowExW(
+      0, kHostClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, rc.left,
+      rc.top, rc.right - rc.left, rc.bottom - rc.top, parent, nullptr, ThisModule(), this);
   if (!host) return nullptr;
   m_windows->host = host;
   RECT inner{0, 0, rc.right - rc.left, rc.bottom - rc.top};
@@ -420,7 +426,8 @@ void CPageView::Render(HDC dc, const RECT& bounds, unsigned flags) {
   } else {
     layout = &doc->EnsureLayout(static_cast<int>(w * 100LL / z), static_cast<int>(h * 100LL / z));
     sx = std::clamp(doc->ScrollXRaw(), 0, std::max(0, layout->extentWidth - layout->viewportWidth));
-    sy = std::clamp(doc->ScrollYRaw(), 0, std::max(0, layout->extentHeight - layout->viewportHeight));
+    sy = std::clamp(doc->ScrollYRaw(), 0,
+                    std::max(0, layout->extentHeight - layout->viewportHeight));
   }
   detail::PaintParams p;
   p.bounds = bounds;

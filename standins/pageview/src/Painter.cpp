@@ -34,7 +34,9 @@ class Painter {
   int DY(double y) const {
     return m_p.bounds.top + static_cast<int>(std::lround((y - m_p.scrollY) * m_p.scale));
   }
-  RECT Device(const RECT& r) const { return RECT{DX(r.left), DY(r.top), DX(r.right), DY(r.bottom)}; }
+  RECT Device(const RECT& r) const {
+    return RECT{DX(r.left), DY(r.top), DX(r.right), DY(r.bottom)};
+  }
 
   void Fill(const RECT& r, COLORREF c) {
     COLORREF old = ::SetBkColor(m_dc, c);

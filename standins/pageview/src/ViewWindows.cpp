@@ -248,15 +248,32 @@ LRESULT CDocumentWindow::OnKeyDown(UINT, WPARAM wParam, LPARAM, BOOL&) {
   const int page = std::max(step, layout.viewportHeight * 7 / 8);
   int x = doc->ScrollX(), y = doc->ScrollY();
   switch (wParam) {
-    case VK_UP: y -= step; break;
-    case VK_DOWN: y += step; break;
-    case VK_LEFT: x -= step; break;
-    case VK_RIGHT: x += step; break;
-    case VK_PRIOR: y -= page; break;
-    case VK_NEXT: y += page; break;
-    case VK_HOME: y = 0; break;
-    case VK_END: y = layout.extentHeight; break;
-    default: return 0;
+    case VK_UP:
+      y -= step;
+      break;
+    case VK_DOWN:
+      y += step;
+      break;
+    case VK_LEFT:
+      x -= step;
+      break;
+    case VK_RIGHT:
+      x += step;
+      break;
+    case VK_PRIOR:
+      y -= page;
+      break;
+    case VK_NEXT:
+      y += page;
+      break;
+    case VK_HOME:
+      y = 0;
+      break;
+    case VK_END:
+      y = layout.extentHeight;
+      break;
+    default:
+      return 0;
   }
   doc->SetScroll(x, y);
   return 0;

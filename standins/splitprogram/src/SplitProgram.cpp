@@ -71,10 +71,9 @@ class PageEndSender : public splitcore::CPageAssembler::IBatchTarget {
     data.cbData = static_cast<DWORD>(ends.size() * sizeof(int));
     data.lpData = ends.data();
     DWORD_PTR answer = 0;
-    const bool sent = SendMessageTimeoutW(m_reply, WM_COPYDATA,
-                                          static_cast<WPARAM>(GetCurrentProcessId()),
-                                          reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG,
-                                          60000, &answer) != 0;
+    const bool sent =
+        SendMessageTimeoutW(m_reply, WM_COPYDATA, static_cast<WPARAM>(GetCurrentProcessId()),
+                            reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 60000, &answer) != 0;
     return sent || IsWindow(m_reply);
   }
 

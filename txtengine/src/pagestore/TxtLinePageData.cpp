@@ -82,10 +82,9 @@ int CTxtLinePageData::FindPageOfOffset(int offset) {
   if (!block) return -1;
   const PageBatch* pages = m_table->blocks[block - 1].pages.get();
   if (!pages) return -1;
-  auto it = std::lower_bound(pages->begin(), pages->end(), offset,
-                             [](const std::vector<int>& page, int value) {
-                               return page.empty() || page.back() < value;
-                             });
+  auto it = std::lower_bound(
+      pages->begin(), pages->end(), offset,
+      [](const std::vector<int>& page, int value) { return page.empty() || page.back() < value; });
   if (it == pages->end()) return -1;
   return (block - 1) * m_blockSize + static_cast<int>(it - pages->begin()) + 1;
 }
@@ -122,8 +121,9 @@ bool CTxtLinePageData::SplitBlock(int block) {
   const int start = m_table->ResumeOffset(block);
   const CWString& text = m_text;
   const bool last = block == m_table->Count();
-  const long long length = last ? static_cast<long long>(text.GetLength()) - start
-                                : static_cast<long long>(m_table->blocks[block - 1].end) - start + 1;
+  const long long length = last
+                               ? static_cast<long long>(text.GetLength()) - start
+                               : static_cast<long long>(m_table->blocks[block - 1].end) - start + 1;
   // Nothing of the block is left to split.
   if (length <= 0 || start >= text.GetLength()) return false;
   m_splittingBlock = block;

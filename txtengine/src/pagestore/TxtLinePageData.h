@@ -14,7 +14,7 @@
 // holds up to Block pages.
 struct LineBlockTable {
   struct Block {
-    int end;                         // the end of the block's last page
+    int end;                           // the end of the block's last page
     std::unique_ptr<PageBatch> pages;  // absent until the block's first page arrives
   };
   std::vector<Block> blocks;

@@ -45,7 +45,7 @@ void CInnerSplitWnd::DoSplit() {
       new splitcore::CTextMeasurer(dc.Get(), m_source));
   splitcore::CLineBreaker breaker(*measurer, m_request.lineWidth);
   splitcore::CPageAssembler pages(m_request.baseOffset, m_request.lastBlock,
-                                 m_request.LinesPerPage(), *this);
+                                  m_request.LinesPerPage(), *this);
   const splitcore::SplitOutcome outcome =
       breaker.Run(text.GetString(), text.GetLength(), pages, m_stopEvent);
   if (outcome == splitcore::SplitOutcome::Finished) {

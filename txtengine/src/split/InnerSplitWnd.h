@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "split/ResultChannel.h"
-#include "splitcore/PageAssembler.h"
 #include "split/SplitRequest.h"
 #include "splitcore/LineBreaker.h"
+#include "splitcore/PageAssembler.h"
 #include "winlayer/WindowObject.h"
 
 class CInnerSplitWnd : public wl::CWindowObject, private splitcore::CPageAssembler::IBatchTarget {
@@ -30,9 +30,9 @@ class CInnerSplitWnd : public wl::CWindowObject, private splitcore::CPageAssembl
   splitcore::WidthSource MeasuredSource() const { return m_source; }
 
   WL_BEGIN_MSG_MAP(CInnerSplitWnd)
-    WL_MESSAGE_HANDLER(WM_CREATE, AnswerOne)
-    WL_MESSAGE_HANDLER(WM_DESTROY, AnswerOne)
-    WL_MESSAGE_HANDLER(WM_USER + 1, AnswerOne)
+  WL_MESSAGE_HANDLER(WM_CREATE, AnswerOne)
+  WL_MESSAGE_HANDLER(WM_DESTROY, AnswerOne)
+  WL_MESSAGE_HANDLER(WM_USER + 1, AnswerOne)
   WL_END_MSG_MAP()
 
  private:

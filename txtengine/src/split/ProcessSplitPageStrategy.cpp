@@ -30,8 +30,8 @@ bool CProcessSplitPageStrategy::Launch(const CWString& program, const CWString& 
   info = PROCESS_INFORMATION{};
   CWString line = commandLine;  // CreateProcessW may write into its command line
   wchar_t* buffer = line.GetBuffer();
-  const BOOL started = CreateProcessW(program, buffer, nullptr, nullptr, FALSE, 0, nullptr,
-                                      nullptr, &startup, &info);
+  const BOOL started = CreateProcessW(program, buffer, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                      &startup, &info);
   line.ReleaseBuffer();
   return started != FALSE;
 }

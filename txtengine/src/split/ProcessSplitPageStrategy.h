@@ -4,10 +4,10 @@
 
 #include <vector>
 
+#include "kit/Handles.h"
 #include "split/PageEndFilter.h"
 #include "split/SharedTextBlock.h"
 #include "split/SplitPageStrategyBase.h"
-#include "kit/Handles.h"
 #include "winlayer/CritSec.h"
 #include "winlayer/WindowObject.h"
 
@@ -43,7 +43,7 @@ class CProcessSplitPageStrategy : public CSplitPageStragegyBase {
    public:
     explicit CProcessSplitMsgDispatch(CProcessSplitPageStrategy* owner) : m_owner(owner) {}
     WL_BEGIN_MSG_MAP(CProcessSplitMsgDispatch)
-      WL_MESSAGE_HANDLER(WM_COPYDATA, OnCopyData)
+    WL_MESSAGE_HANDLER(WM_COPYDATA, OnCopyData)
     WL_END_MSG_MAP()
 
    private:
@@ -52,7 +52,7 @@ class CProcessSplitPageStrategy : public CSplitPageStragegyBase {
   };
 
   CProcessSplitMsgDispatch m_dispatch;
-  wl::CCritSec m_lock;  // the program's handle and id, the block and the accepted range
+  wl::CCritSec m_lock;           // the program's handle and id, the block and the accepted range
   HANDLE m_stopEvent = nullptr;  // the running task's, not owned
   CSharedTextBlock m_block;
   kit::CHandle m_process;

@@ -11,17 +11,17 @@
 // Copied by value into the split task. Offsets are 0-based indexes into the whole decoded
 // text; a line or page end is the index of its last character.
 struct SplitRequest {
-  int lineWidth = 0;       // px: a line ends before the character that would reach it
-  int pageHeight = 0;      // px: lines per page = page height / line height (at least 1)
-  int fontSize = 0;        // px: the font is made with height minus this value
-  LOGFONTW font = {};      // only its face name is used
-  int baseOffset = 0;      // document offset of the text's first character
+  int lineWidth = 0;           // px: a line ends before the character that would reach it
+  int pageHeight = 0;          // px: lines per page = page height / line height (at least 1)
+  int fontSize = 0;            // px: the font is made with height minus this value
+  LOGFONTW font = {};          // only its face name is used
+  int baseOffset = 0;          // document offset of the text's first character
   HWND replyWindow = nullptr;  // set by the split-program strategy to its result window
-  CWString path;           // when not empty the text is loaded from this file
-  CWString text;           // the text when the path is empty
-  int mode = 1;            // 1 from the layouts; other values always use the split program
-  int lineHeight = 1;      // px
-  bool lastBlock = true;   // the text runs to the end of the document
+  CWString path;               // when not empty the text is loaded from this file
+  CWString text;               // the text when the path is empty
+  int mode = 1;                // 1 from the layouts; other values always use the split program
+  int lineHeight = 1;          // px
+  bool lastBlock = true;       // the text runs to the end of the document
   // Characters of the whole document when known, else -1: page ends from the split program
   // beyond it are refused when it reads the file itself.
   int documentLength = -1;

@@ -26,7 +26,7 @@ class CThreadSplitPageStrategy : public CSplitPageStragegyBase {
    public:
     explicit CThreadSplitMsgDispatch(ISplitPageCallback* callback) : m_callback(callback) {}
     WL_BEGIN_MSG_MAP(CThreadSplitMsgDispatch)
-      WL_MESSAGE_HANDLER(LAYOUT_RESULT, OnLayoutResult)
+    WL_MESSAGE_HANDLER(LAYOUT_RESULT, OnLayoutResult)
     WL_END_MSG_MAP()
 
    private:

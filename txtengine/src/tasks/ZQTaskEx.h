@@ -73,9 +73,9 @@ class CZQTaskEx {
   kit::CHandle m_startEvent;  // auto reset
   HWND m_notifyWindow;
   int m_type;
-  kit::CHandle m_thread;      // closed by the owner, never by the thread
+  kit::CHandle m_thread;        // closed by the owner, never by the thread
   IZQTaskCallback* m_callback;  // not owned
   int m_id = -1;
   volatile LONG m_state = kRunning;
-  kit::CLibrary m_pin;        // the module a detached thread keeps loaded
+  kit::CLibrary m_pin;  // the module a detached thread keeps loaded
 };

@@ -36,11 +36,11 @@ class CZQTaskMgrEx : public wl::CWindowObject {
   bool HoldsTask(int id) const { return m_ids.count(id) != 0; }
 
   WL_BEGIN_MSG_MAP(CZQTaskMgrEx)
-    WL_MESSAGE_HANDLER(WM_CREATE, OnCreateDestroy)
-    WL_MESSAGE_HANDLER(WM_DESTROY, OnCreateDestroy)
-    WL_MESSAGE_HANDLER(MessageTaskCompleteId, OnTaskCompleteMessage)
-    WL_MESSAGE_HANDLER(MessageTaskNotifyId, OnTaskNotifyMessage)
-    WL_MESSAGE_HANDLER(MessageTaskStartFailedId, OnTaskStartFailedMessage)
+  WL_MESSAGE_HANDLER(WM_CREATE, OnCreateDestroy)
+  WL_MESSAGE_HANDLER(WM_DESTROY, OnCreateDestroy)
+  WL_MESSAGE_HANDLER(MessageTaskCompleteId, OnTaskCompleteMessage)
+  WL_MESSAGE_HANDLER(MessageTaskNotifyId, OnTaskNotifyMessage)
+  WL_MESSAGE_HANDLER(MessageTaskStartFailedId, OnTaskStartFailedMessage)
   WL_END_MSG_MAP()
 
   void OnTaskComplete(int id);
