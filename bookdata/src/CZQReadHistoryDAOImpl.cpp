@@ -108,8 +108,9 @@ int CZQReadHistoryDAOImpl::SaveRecord(IZVBuffer* record, int* outId, int* outExi
   return kit::Guarded(0, [&] {
     if (!record) return 0;
     COpenHistoryVesp given;
-    given.Deserialize(record);  // what could be read is used
-    // A field no file can give back would make the whole history unreadable at the next start.
+    // A blob cut short would update the entry of its path with empty date and position; a
+    // field no file can give back would make the whole history unreadable at the next start.
+    if (!given.Deserialize(record)) return 0;
     if (given.local_path.IsEmpty() || !HistoryRecordStorable(given)) return 0;
     int id = 0;
     int existed = 0;

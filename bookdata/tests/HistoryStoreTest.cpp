@@ -362,3 +362,27 @@ TEST_F(History, AnItemWithAReferenceToNulIsDroppedAndTheRestSurvivesAFlush) {
   CZVPtr<IZQCommonDAO> again = Open();
   EXPECT_EQ(Paths(again.p), (std::vector<std::wstring>{L"p1", L"p2"}));
 }
+
+TEST_F(History, ACutBlobIsNotSavedOverTheStoredEntry) {
+  CZVPtr<IZQCommonDAO> store = Open();
+  COpenHistoryVesp read = Entry(L"C:\\a.txt", L"2024-01-01_00-00-00");
+  read.progress = L"page=9,offset=900,fileindex=0,currentpos=0";
+  int id = 0;
+  ASSERT_EQ(Save(store.p, read, &id), 1);
+  COpenHistoryVesp later = read;
+  later.date = L"2024-02-02_00-00-00";
+  later.progress = L"page=10,offset=1000,fileindex=0,currentpos=0";
+  const Bytes blob = Blob(later);
+  for (size_t cut :
+       {blob.size() - 1, blob.size() - later.progress.GetLength() * 2 - 2, size_t(40)}) {
+    int outId = -1;
+    EXPECT_EQ(
+        store->SaveRecord(NewBuffer(Bytes(blob.begin(), blob.begin() + cut)).p, &outId, nullptr), 0)
+        << cut;
+    EXPECT_EQ(outId, -1);
+    EXPECT_TRUE(Record(store.p, id).progress == read.progress) << cut;
+    EXPECT_TRUE(Record(store.p, id).date == read.date) << cut;
+  }
+  EXPECT_EQ(Save(store.p, later), 1);
+  EXPECT_TRUE(Record(store.p, id).progress == later.progress);
+}
