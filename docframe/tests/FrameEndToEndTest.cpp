@@ -11,6 +11,7 @@
 #include "ZQDocTypes.h"
 #include "ZQErrors.h"
 #include "ZVCom.h"
+#include "zvtests/ProgramModules.h"
 #include "zvtextgen/NovelText.h"
 
 namespace {
@@ -29,20 +30,10 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000) {
   return true;
 }
 
-std::wstring ProgramFile(const wchar_t* name) {
-  wchar_t buf[MAX_PATH] = {};
-  GetModuleFileNameW(GetModuleHandleW(L"ZVComBase.dll"), buf, MAX_PATH);
-  std::wstring base(buf);
-  return base.substr(0, base.find_last_of(L'\\') + 1) + name;
-}
-
 class FrameEndToEnd : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    HMODULE base = LoadLibraryW(L"ZVComBase.dll");
-    ASSERT_TRUE(base);
-    for (const wchar_t* name : {L"ZVComBase.dll", L"ZQDataVesp.dll", L"ZQTxtVesp.dll", L"ZQFrameVesp.dll"})
-      ZVGetFactory()->RegisterModules(ProgramFile(name).c_str(), nullptr);
+    ASSERT_TRUE(RegisterProgramModules({L"ZQDataVesp.dll", L"ZQTxtVesp.dll", L"ZQFrameVesp.dll"}));
   }
   void SetUp() override {
     m_parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 900, 700, nullptr,

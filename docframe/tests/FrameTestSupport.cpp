@@ -9,15 +9,9 @@
 
 #include "BookIdentity.h"
 #include "ZQDAO.h"
+#include "zvtests/ProgramModules.h"
 
 namespace {
-
-std::wstring ProgramFile(const wchar_t* name) {
-  wchar_t buf[MAX_PATH] = {};
-  GetModuleFileNameW(GetModuleHandleW(L"ZVComBase.dll"), buf, MAX_PATH);
-  std::wstring base(buf);
-  return base.substr(0, base.find_last_of(L'\\') + 1) + name;
-}
 
 std::wstring TestsFile(const wchar_t* name) {
   wchar_t buf[MAX_PATH] = {};
@@ -32,14 +26,8 @@ FakeEngineControl* s_engines = nullptr;
 
 IZVFactory* SetUpFactory() {
   static IZVFactory* s_factory = [] {
-    HMODULE base = LoadLibraryW(L"ZVComBase.dll");
-    auto slot = base ? reinterpret_cast<IZVFactory**>(GetProcAddress(base, "ZVFACTORY")) : nullptr;
-    IZVFactory* factory = slot ? *slot : nullptr;
+    IZVFactory* factory = RegisterProgramModules({L"ZQDataVesp.dll"});
     if (!factory) return factory;
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(base, path, MAX_PATH);
-    factory->RegisterModules(path, nullptr);
-    factory->RegisterModules(ProgramFile(L"ZQDataVesp.dll").c_str(), nullptr);
     const std::wstring fakes = TestsFile(L"frame-fixtures\\ZQFakeEngines.dll");
     factory->RegisterModules(fakes.c_str(), nullptr);
     // Loaded here too, so the test reaches the engines' control record; the factory's load

@@ -12,25 +12,9 @@
 #include "bgcache/BackgroundImageCache.h"
 #include "kit/Gdi.h"
 #include "kit/Handles.h"
+#include "zvtests/ProgramModules.h"
 
 namespace {
-
-IZVFactory* RegisterDataModule() {
-  static IZVFactory* s_factory = [] {
-    HMODULE base = LoadLibraryW(L"ZVComBase.dll");
-    auto slot = base ? reinterpret_cast<IZVFactory**>(GetProcAddress(base, "ZVFACTORY")) : nullptr;
-    IZVFactory* factory = slot ? *slot : nullptr;
-    if (!factory) return factory;
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(base, path, MAX_PATH);
-    factory->RegisterModules(path, nullptr);
-    std::wstring data(path);
-    data = data.substr(0, data.rfind(L'\\') + 1) + L"ZQDataVesp.dll";
-    factory->RegisterModules(data.c_str(), nullptr);
-    return factory;
-  }();
-  return s_factory;
-}
 
 class GdiplusSession {
  public:
@@ -79,7 +63,7 @@ FILETIME WriteTime(const CWString& path) {
 class BackgroundCache : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(RegisterDataModule());
+    ASSERT_TRUE(RegisterProgramModules({L"ZQDataVesp.dll"}));
     ASSERT_EQ(S_OK, m_digests.CreateInstance(1030));
   }
   CWString DataFolder() const { return CWString(m_folder.Path().c_str()) + L"data"; }
