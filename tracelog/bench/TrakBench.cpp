@@ -1,11 +1,15 @@
 // How long one TrakLog line takes through the exports into the file device (with the memory
-// device of Init), plain, scrambled, rewinding at a size limit, and for a long text.
+// device of Init), plain, scrambled, rewinding at a size limit (plain and scrambled: the
+// scrambled one mends the torn chunk where new meets old), for a long text, and with four
+// threads logging at once. Prints a table and one name=value line (microseconds per line).
 // A benchmark, not a test: run it by hand under Wine.
 #include <windows.h>
 
 #include <stdio.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ZvTrakLog.h"
 
@@ -17,18 +21,32 @@ double Seconds(const LARGE_INTEGER& a, const LARGE_INTEGER& b) {
   return double(b.QuadPart - a.QuadPart) / f.QuadPart;
 }
 
+std::wstring g_summary;
+
 void Run(ILogController* log, const std::wstring& dir, const wchar_t* name, const wchar_t* more,
-         const std::wstring& text, int lines) {
+         const std::wstring& text, int lines, int threads = 1) {
   std::wstring config = L"path:`" + dir + L"\\" + name + L".log` " + more;
   BSTR n = SysAllocString(name), c = SysAllocString(config.c_str());
   log->AddDevice(n, 0, c);
   LARGE_INTEGER a, b;
   QueryPerformanceCounter(&a);
-  for (int i = 0; i < lines; ++i) TrakLog(L"%d %s", i, text.c_str());
+  if (threads == 1) {
+    for (int i = 0; i < lines; ++i) TrakLog(L"%d %s", i, text.c_str());
+  } else {
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+      workers.emplace_back([&] {
+        for (int i = 0; i < lines / threads; ++i) TrakLog(L"%d %s", i, text.c_str());
+      });
+    for (std::thread& w : workers) w.join();
+  }
   QueryPerformanceCounter(&b);
   log->RemoveDevice(n);
   double s = Seconds(a, b);
   wprintf(L"%-28ls %7d lines  %8.3f s  %8.2f us/line\n", name, lines, s, s * 1e6 / lines);
+  wchar_t item[96];
+  swprintf(item, 96, L"%ls%ls=%.2f", g_summary.empty() ? L"" : L" ", name, s * 1e6 / lines);
+  g_summary += item;
   SysFreeString(n);
   SysFreeString(c);
 }
@@ -47,9 +65,13 @@ int main() {
   Run(log, dir, L"plain", L"", shortText, 100000);
   Run(log, dir, L"scrambled", L"encrypt:1", shortText, 100000);
   Run(log, dir, L"rewind_at_64KiB", L"maxsize:65536 rewind:1", shortText, 100000);
+  Run(log, dir, L"scrambled_rewind_at_64KiB", L"maxsize:65536 rewind:1 encrypt:1", shortText,
+      100000);
   Run(log, dir, L"plain_5000_chars", L"", std::wstring(5000, L'x'), 10000);
+  Run(log, dir, L"plain_4_threads", L"", shortText, 100000, 4);
   log->Uninit();
   SysFreeString(d);
+  wprintf(L"tracelog_us_per_line: %ls\n", g_summary.c_str());
   WIN32_FIND_DATAW fd;
   HANDLE h = FindFirstFileW((dir + L"\\*.log").c_str(), &fd);
   if (h != INVALID_HANDLE_VALUE) {
