@@ -25,7 +25,8 @@ int wmain() {
   factory->RegisterModules((folder + L"Z*.dll").c_str(), cache.c_str());
 
   wprintf(L"Registered classes (module cache %ls):\n", cache.c_str());
-  for (unsigned id = factory->GetFirstClassId(); id; id = factory->GetNextClassId(id)) wprintf(L"  %u\n", id);
+  for (unsigned id = factory->GetFirstClassId(); id; id = factory->GetNextClassId(id))
+    wprintf(L"  %u\n", id);
 
   CZVString s;
   if (s.p) {

@@ -255,9 +255,10 @@ typedef IZVCreator* (*ZVCreatorGetter)();
 //   ZV_OBJECT_LIST_BEGIN
 //     ZV_OBJECT_ENTRY(CZQConfMgrImpl, 0, 0)
 //   ZV_OBJECT_LIST_END
-#define ZV_OBJECT_LIST_BEGIN \
-  extern "C" __declspec(dllexport) const ZVObjectEntry ZVObjectList[] = {
+#define ZV_OBJECT_LIST_BEGIN extern "C" __declspec(dllexport) const ZVObjectEntry ZVObjectList[] = {
 #define ZV_OBJECT_ENTRY(T, category, version) \
   {T::kClassId, &CZVCreator<T, T::kClassId>::GetCreator, L## #T, (category), (version)},
-#define ZV_OBJECT_LIST_END \
-  {0, nullptr, nullptr, 0, 0}};
+#define ZV_OBJECT_LIST_END      \
+  { 0, nullptr, nullptr, 0, 0 } \
+  }                             \
+  ;

@@ -27,7 +27,8 @@ class CZVPtr {
     if (!factory) return E_FAIL;
     IZVInterface* temp = nullptr;
     HRESULT hr = factory->CreateObject(classId, &temp);
-    if (SUCCEEDED(hr) && temp) hr = temp->QueryInterface(I::kInterfaceId, reinterpret_cast<void**>(&p));
+    if (SUCCEEDED(hr) && temp)
+      hr = temp->QueryInterface(I::kInterfaceId, reinterpret_cast<void**>(&p));
     if (temp) temp->Release();
     return hr;
   }

@@ -240,9 +240,7 @@ HRESULT CZVFactory::FreeUnusedModules(bool force) {
   return S_OK;
 }
 
-unsigned CZVFactory::GetFirstClassId() {
-  return m_classes.empty() ? 0 : m_classes.begin()->first;
-}
+unsigned CZVFactory::GetFirstClassId() { return m_classes.empty() ? 0 : m_classes.begin()->first; }
 
 unsigned CZVFactory::GetNextClassId(unsigned classId) {
   auto it = m_classes.find(classId);

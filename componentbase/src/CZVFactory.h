@@ -45,8 +45,8 @@ class CZVFactory : public CZVObjectRoot<IZVFactory, 2> {
   void RegisterOne(const std::wstring& path, const wchar_t* cacheIni, unsigned long long size,
                    unsigned long long time);
   bool RegisterFromCache(const std::wstring& path, const wchar_t* cacheIni);
-  void RegisterFromImage(const std::wstring& path, const wchar_t* cacheIni,
-                         unsigned long long size, unsigned long long time);
+  void RegisterFromImage(const std::wstring& path, const wchar_t* cacheIni, unsigned long long size,
+                         unsigned long long time);
   ModuleRecord* FindModule(const std::wstring& path) const;
   bool LoadModule(ModuleRecord* module);
   bool ModuleHasLiveObjects(const ModuleRecord* module, bool checkIdle) const;

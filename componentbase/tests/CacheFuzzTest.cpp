@@ -24,18 +24,21 @@ std::wstring RandomName(std::mt19937& random) {
 }
 
 std::wstring RandomToken(std::mt19937& random) {
-  static const wchar_t* fixed[] = {L"0", L"-5", L"4294967295", L"4294967296", L"007",
-                                   L"18446744073709551616", L""};
+  static const wchar_t* fixed[] = {
+      L"0", L"-5", L"4294967295", L"4294967296", L"007", L"18446744073709551616", L""};
   switch (random() % 3) {
-    case 0: return fixed[random() % 7];
-    case 1: return std::to_wstring(random() % 100000);
-    default: return RandomName(random);
+    case 0:
+      return fixed[random() % 7];
+    case 1:
+      return std::to_wstring(random() % 100000);
+    default:
+      return RandomName(random);
   }
 }
 
 std::wstring RandomLine(std::mt19937& random) {
-  static const wchar_t* keys[] = {L"object", L"OBJECT", L" object ", L"obj", L"objects", L"",
-                                  L"Size", L"\tObject"};
+  static const wchar_t* keys[] = {L"object",  L"OBJECT", L" object ", L"obj",
+                                  L"objects", L"",       L"Size",     L"\tObject"};
   std::wstring line = keys[random() % 8];
   if (random() % 10) line += L"=";
   for (int n = random() % 7; n > 0; --n) {

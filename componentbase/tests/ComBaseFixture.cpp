@@ -47,7 +47,8 @@ TempFolder::~TempFolder() {
   HANDLE h = FindFirstFileW((m_path + L"*").c_str(), &fd);
   if (h != INVALID_HANDLE_VALUE) {
     do {
-      if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW((m_path + fd.cFileName).c_str());
+      if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        DeleteFileW((m_path + fd.cFileName).c_str());
     } while (FindNextFileW(h, &fd));
     FindClose(h);
   }
@@ -70,7 +71,8 @@ void WriteTextFile(const std::wstring& path, const std::string& text) {
 
 std::wstring ReadIniSection(const std::wstring& ini, const std::wstring& section) {
   std::vector<wchar_t> buf(16384);
-  DWORD n = GetPrivateProfileSectionW(section.c_str(), buf.data(), static_cast<DWORD>(buf.size()), ini.c_str());
+  DWORD n = GetPrivateProfileSectionW(section.c_str(), buf.data(), static_cast<DWORD>(buf.size()),
+                                      ini.c_str());
   std::wstring text;
   for (DWORD i = 0; i < n; ++i) text.push_back(buf[i] ? buf[i] : L'\n');
   return text;
@@ -79,7 +81,8 @@ std::wstring ReadIniSection(const std::wstring& ini, const std::wstring& section
 bool IsModuleLoaded(const std::wstring& path) { return GetModuleHandleW(path.c_str()) != nullptr; }
 
 void ScrambleKeepingStamp(const std::wstring& path) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                         nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   FILETIME written;
   GetFileTime(h, nullptr, nullptr, &written);

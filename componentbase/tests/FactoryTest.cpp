@@ -19,7 +19,8 @@ class Factory : public ::testing::Test {
 
   std::set<unsigned> ClassIds() {
     std::set<unsigned> ids;
-    for (unsigned id = factory->GetFirstClassId(); id; id = factory->GetNextClassId(id)) ids.insert(id);
+    for (unsigned id = factory->GetFirstClassId(); id; id = factory->GetNextClassId(id))
+      ids.insert(id);
     return ids;
   }
 
@@ -48,9 +49,11 @@ class Factory : public ::testing::Test {
 std::wstring StampLines(const std::wstring& path) {
   WIN32_FILE_ATTRIBUTE_DATA a{};
   GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &a);
-  unsigned long long size = (static_cast<unsigned long long>(a.nFileSizeHigh) << 32) | a.nFileSizeLow;
-  unsigned long long time = (static_cast<unsigned long long>(a.ftLastWriteTime.dwHighDateTime) << 32) |
-                            a.ftLastWriteTime.dwLowDateTime;
+  unsigned long long size =
+      (static_cast<unsigned long long>(a.nFileSizeHigh) << 32) | a.nFileSizeLow;
+  unsigned long long time =
+      (static_cast<unsigned long long>(a.ftLastWriteTime.dwHighDateTime) << 32) |
+      a.ftLastWriteTime.dwLowDateTime;
   return L"Size=" + std::to_wstring(size) + L"\nTime=" + std::to_wstring(time) + L"\n";
 }
 
@@ -68,8 +71,9 @@ void RunFirstStart(const std::wstring& pattern, const std::wstring& cache) {
   SetEnvironmentVariableW(L"ZVCOM_FIRST_START_CACHE", cache.c_str());
   wchar_t exe[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, exe, MAX_PATH);
-  std::wstring cmd = L"\"" + std::wstring(exe) +
-                     L"\" --gtest_also_run_disabled_tests --gtest_filter=Factory.DISABLED_FirstStart";
+  std::wstring cmd =
+      L"\"" + std::wstring(exe) +
+      L"\" --gtest_also_run_disabled_tests --gtest_filter=Factory.DISABLED_FirstStart";
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
@@ -234,10 +238,12 @@ TEST_F(Factory, ClassWalkersAnswerZeroForUnknownIds) {
   std::wstring v2 = dir.CopyFixture(L"ZFixtureV2.dll", L"Z2.dll");
   factory->RegisterModules(Pattern().c_str(), nullptr);
   EXPECT_EQ(factory->GetFirstClassId(), static_cast<unsigned>(kFixtureValueClass));
-  EXPECT_EQ(factory->GetNextClassId(kFixtureValueClass), static_cast<unsigned>(kFixtureSingletonClass));
+  EXPECT_EQ(factory->GetNextClassId(kFixtureValueClass),
+            static_cast<unsigned>(kFixtureSingletonClass));
   EXPECT_EQ(factory->GetNextClassId(kFixtureOnlyV1Class), 0u) << "the last one";
   EXPECT_EQ(factory->GetNextClassId(9004), 0u) << "not registered";
-  EXPECT_EQ(factory->FindFirstClassByCategory(kFixtureCategory), static_cast<unsigned>(kFixtureOnlyV2Class));
+  EXPECT_EQ(factory->FindFirstClassByCategory(kFixtureCategory),
+            static_cast<unsigned>(kFixtureOnlyV2Class));
   EXPECT_EQ(factory->FindNextClassByCategory(kFixtureCategory, kFixtureOnlyV2Class), 0u);
   EXPECT_EQ(factory->FindNextClassByCategory(kFixtureCategory, 9004), 0u);
   EXPECT_EQ(factory->FindFirstClassByCategory(99), 0u);
@@ -305,7 +311,8 @@ TEST_F(Factory, CreatorsAreBoundOnlyFromTheEntrysOwnModule) {
 TEST_F(Factory, AClassWithoutCreatorFailsCleanly) {
   std::wstring v1 = dir.CopyFixture(L"ZFixtureV1.dll", L"Z1.dll");
   std::wstring cache = dir / L"ObjCache.ini";
-  WriteSection(cache, v1, StampLines(v1) + L"object=9999 Ghost 0 0\nobject=9006 CFixtureOnlyV1 0 0\n");
+  WriteSection(cache, v1,
+               StampLines(v1) + L"object=9999 Ghost 0 0\nobject=9006 CFixtureOnlyV1 0 0\n");
   factory->RegisterModules(Pattern().c_str(), cache.c_str());
   EXPECT_EQ(ValueOf(9999), E_FAIL);
   EXPECT_TRUE(IsModuleLoaded(v1));

@@ -194,7 +194,8 @@ TEST(ObjectModel, AddRefAndReleaseAreSafeFromManyThreads) {
   typedef CThingImpl<9114> Thing;
   IThing* thing = Make<Thing>();
   HANDLE threads[4];
-  for (HANDLE& t : threads) t = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, Hammer, thing, 0, nullptr));
+  for (HANDLE& t : threads)
+    t = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, Hammer, thing, 0, nullptr));
   WaitForMultipleObjects(4, threads, TRUE, INFINITE);
   for (HANDLE t : threads) CloseHandle(t);
   EXPECT_EQ(static_cast<Thing*>(thing)->RefCountForTest(), 1);

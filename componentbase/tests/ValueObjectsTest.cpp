@@ -44,7 +44,9 @@ struct Item : IZVInterface {
   LONG refs = 0;
 };
 
-std::wstring Text(IZVString* s) { return s ? std::wstring(s->GetString(), s->GetLength()) : L"<null>"; }
+std::wstring Text(IZVString* s) {
+  return s ? std::wstring(s->GetString(), s->GetLength()) : L"<null>";
+}
 
 }  // namespace
 

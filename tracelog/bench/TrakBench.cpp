@@ -56,7 +56,8 @@ void Run(ILogController* log, const std::wstring& dir, const wchar_t* name, cons
 int main() {
   wchar_t tmp[MAX_PATH];
   GetTempPathW(MAX_PATH, tmp);
-  const std::wstring dir = std::wstring(tmp) + L"trak_bench_" + std::to_wstring(GetCurrentProcessId());
+  const std::wstring dir =
+      std::wstring(tmp) + L"trak_bench_" + std::to_wstring(GetCurrentProcessId());
   ILogController* log = nullptr;
   GetLogController(&log);
   BSTR d = SysAllocString(dir.c_str());

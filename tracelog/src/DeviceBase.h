@@ -10,10 +10,10 @@
 
 typedef wl::CDispatchStub<ILogOutputDevice> CLogDeviceDispatch;
 
-#define ZVTRAK_DEVICE_COM_MAP(theClass)                          \
-  WL_BEGIN_COM_MAP(theClass)                                     \
-  WL_COM_INTERFACE_IID(IID_ILogOutputDevice, ILogOutputDevice)   \
-  WL_COM_INTERFACE_IID(IID_IDispatch, ILogOutputDevice)          \
+#define ZVTRAK_DEVICE_COM_MAP(theClass)                        \
+  WL_BEGIN_COM_MAP(theClass)                                   \
+  WL_COM_INTERFACE_IID(IID_ILogOutputDevice, ILogOutputDevice) \
+  WL_COM_INTERFACE_IID(IID_IDispatch, ILogOutputDevice)        \
   WL_END_COM_MAP()
 
 // Every device operation that can throw (out of memory) runs inside kit::GuardedHr.

@@ -22,11 +22,17 @@ HRESULT CreateBuiltinDevice(LONG type, ILogOutputDevice** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
   switch (type) {
-    case ZVTRAK_DEVICE_FILE: return Create<CLODFile>(out);
-    case ZVTRAK_DEVICE_CONSOLE: return Create<CLODConsole>(out);
-    case ZVTRAK_DEVICE_DEBUGOUTPUT: return Create<CLODDebugOutput>(out);
-    case ZVTRAK_DEVICE_PIPE: return Create<CLODPipe>(out);
-    case ZVTRAK_DEVICE_MEMORY: return Create<CLODMemory>(out);
-    default: return E_INVALIDARG;
+    case ZVTRAK_DEVICE_FILE:
+      return Create<CLODFile>(out);
+    case ZVTRAK_DEVICE_CONSOLE:
+      return Create<CLODConsole>(out);
+    case ZVTRAK_DEVICE_DEBUGOUTPUT:
+      return Create<CLODDebugOutput>(out);
+    case ZVTRAK_DEVICE_PIPE:
+      return Create<CLODPipe>(out);
+    case ZVTRAK_DEVICE_MEMORY:
+      return Create<CLODMemory>(out);
+    default:
+      return E_INVALIDARG;
   }
 }

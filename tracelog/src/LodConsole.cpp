@@ -116,8 +116,8 @@ void CLODConsole::Put(int colour, const std::wstring& text) {
   WriteConsoleW(m_out, text.data(), (DWORD)text.size(), &written, nullptr);
 }
 
-HRESULT CLODConsole::Write(ULONGLONG, ULONGLONG time, ULONG msec, ULONG tid, LogClass cls,
-                           BSTR tag, BSTR text) {
+HRESULT CLODConsole::Write(ULONGLONG, ULONGLONG time, ULONG msec, ULONG tid, LogClass cls, BSTR tag,
+                           BSTR text) {
   return kit::GuardedHr([&]() -> HRESULT {
     if (!tag || !text) return E_INVALIDARG;
     if (!m_out) return ZVTRAK_E_NOT_OPEN;

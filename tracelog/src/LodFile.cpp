@@ -318,12 +318,11 @@ HRESULT CLODFile::WriteEntry(ULONGLONG time, ULONG msec, ULONG tid, LogClass cls
   if (!text || !*text) return S_OK;
   SYSTEMTIME t = LocalTimeOf(time);
   const int width = (int)std::min<ULONG>(m_tagWidth, kMaxPrefix);
-  std::wstring prefix = Format(L"%04u-%02u-%02u %02u:%02u:%02u.%03d %02u [%04x] {%-*s} ",
-                               t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond,
-                               (int)msec, cls, tid, width, tag ? tag : L"");
+  std::wstring prefix =
+      Format(L"%04u-%02u-%02u %02u:%02u:%02u.%03d %02u [%04x] {%-*s} ", t.wYear, t.wMonth, t.wDay,
+             t.wHour, t.wMinute, t.wSecond, (int)msec, cls, tid, width, tag ? tag : L"");
   if (prefix.size() > kMaxPrefix) prefix.resize(kMaxPrefix);
-  if (m_alignMode == 2 && m_blanks.size() < prefix.size())
-    m_blanks.assign(prefix.size() * 2, L' ');
+  if (m_alignMode == 2 && m_blanks.size() < prefix.size()) m_blanks.assign(prefix.size() * 2, L' ');
   HRESULT result = S_OK;
   auto keep = [&](HRESULT hr) {
     if (FAILED(hr) && SUCCEEDED(result)) result = hr;
@@ -359,8 +358,8 @@ HRESULT CLODFile::WriteHistory(ULONGLONG seq) {
       ULONG msec = 0, tid = 0;
       LogClass cls = 0;
       wl::CBstr tag, text;
-      if (SUCCEEDED(
-              m_history->GetItem(i, nullptr, &time, &msec, &tid, &cls, tag.Receive(), text.Receive())))
+      if (SUCCEEDED(m_history->GetItem(i, nullptr, &time, &msec, &tid, &cls, tag.Receive(),
+                                       text.Receive())))
         if (FAILED(WriteEntry(time, msec, tid, cls, tag, text)) && SUCCEEDED(result))
           result = E_FAIL;
     }

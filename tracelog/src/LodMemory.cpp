@@ -6,13 +6,9 @@
 
 #include <algorithm>
 
-CLODMemory::CLODMemory() {
-  SelfLog(L"CLODMemory::CLODMemory");
-}
+CLODMemory::CLODMemory() { SelfLog(L"CLODMemory::CLODMemory"); }
 
-CLODMemory::~CLODMemory() {
-  SelfLog(L"CLODMemory::~CLODMemory");
-}
+CLODMemory::~CLODMemory() { SelfLog(L"CLODMemory::~CLODMemory"); }
 
 HRESULT CLODMemory::GetName(BSTR* name) {
   if (!name) return E_POINTER;
@@ -112,8 +108,8 @@ HRESULT CLODMemory::GetCount(ULONG* count) {
   return S_OK;
 }
 
-HRESULT CLODMemory::GetItem(ULONG index, ULONGLONG* seq, ULONGLONG* time, ULONG* msec,
-                            ULONG* tid, LogClass* cls, BSTR* tag, BSTR* text) {
+HRESULT CLODMemory::GetItem(ULONG index, ULONGLONG* seq, ULONGLONG* time, ULONG* msec, ULONG* tid,
+                            LogClass* cls, BSTR* tag, BSTR* text) {
   if (index >= CountLocked()) return E_INVALIDARG;
   const Slot& s = m_ring[(m_head + index) % m_ring.size()];
   BSTR t = nullptr, x = nullptr;

@@ -80,10 +80,10 @@ void CLODPipe::Disconnect() { m_pipe.Reset(); }
 // Identification level only, so the receiver cannot act as this user; and nothing is sent to a
 // receiver that runs as another user.
 bool CLODPipe::Connect() {
-  kit::CFileHandle h(CreateFileW(
-      kPipeName, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-      OPEN_EXISTING, FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION,
-      nullptr));
+  kit::CFileHandle h(
+      CreateFileW(kPipeName, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING,
+                  FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr));
   if (!h) {
     SelfLog(L"连接管道zv_log_receiver失败:%d", (int)GetLastError());
     return false;

@@ -239,8 +239,7 @@ HRESULT CLogController::Init(BSTR dir, ULONG memBufSize, BOOL monitor) {
   });
   if (FAILED(hr)) return hr;
   CreateFolderTree(m_folder);
-  if (GetPrivateProfileIntW(kSection, L"self_log", 0, m_configPath.c_str()) != 0)
-    SelfLogEnable();
+  if (GetPrivateProfileIntW(kSection, L"self_log", 0, m_configPath.c_str()) != 0) SelfLogEnable();
   SelfLog(L"日志系统初始化");
 
   hr = kit::GuardedHr([&]() -> HRESULT {

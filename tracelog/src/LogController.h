@@ -11,8 +11,8 @@
 #include "Monitor.h"
 #include "ZvTrak.h"
 #include "kit/Handles.h"
-#include "winlayer/ComRef.h"
 #include "winlayer/ComObject.h"
+#include "winlayer/ComRef.h"
 #include "winlayer/CritSec.h"
 #include "winlayer/DispatchStub.h"
 

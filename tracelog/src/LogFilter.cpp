@@ -96,8 +96,8 @@ FilterPtr BuildAlternative(const std::wstring& alt) {
     std::wstring run = alt.substr(pos, start - pos);
     size_t end = alt.find_first_of(L"+-", start);
     if (end == std::wstring::npos) end = alt.size();
-    bool negated = (!run.empty() && run[0] == L'-') ||
-                   (!terms.empty() && run.size() > 1 && run[1] == L'-');
+    bool negated =
+        (!run.empty() && run[0] == L'-') || (!terms.empty() && run.size() > 1 && run[1] == L'-');
     FilterPtr term = std::make_unique<CTagFilter>(alt.substr(start, end - start));
     if (negated) {
       auto n = std::make_unique<CNotFilter>();

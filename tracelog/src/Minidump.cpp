@@ -40,11 +40,11 @@ struct DumpJob {
 DWORD WINAPI DumpThread(void* param) {
   std::unique_ptr<DumpJob> job(static_cast<DumpJob*>(param));
   DWORD rc = 1;
-  kit::CFileHandle file(CreateFileW(job->path.c_str(), GENERIC_WRITE, 0, nullptr,
-                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  kit::CFileHandle file(CreateFileW(job->path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file) {
-    rc = MiniDumpWriteDump(GetCurrentProcess(), GetCurrentProcessId(), file.Get(),
-                           MiniDumpNormal, nullptr, nullptr, nullptr)
+    rc = MiniDumpWriteDump(GetCurrentProcess(), GetCurrentProcessId(), file.Get(), MiniDumpNormal,
+                           nullptr, nullptr, nullptr)
              ? 0
              : 2;
   }
@@ -73,8 +73,8 @@ std::wstring WriteMinidump(ULONG keepAtMost) {
   std::wstring path = Format(L"%s\\%s_%d.dmp", folder.c_str(), stamp.c_str(), (int)GetTickCount());
   std::unique_ptr<DumpJob> job(new (std::nothrow) DumpJob{path, kit::CLibrary()});
   if (!job) return path;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                     reinterpret_cast<LPCWSTR>(&DumpThread), job->pin.Receive());
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&DumpThread),
+                     job->pin.Receive());
   kit::CHandle thread(CreateThread(nullptr, 0, DumpThread, job.get(), 0, nullptr));
   if (!thread) return path;  // the job and its pin go here
   job.release();

@@ -38,8 +38,8 @@ class DirectoryWatch {
   bool Open(const std::wstring& folder, DWORD filter) {
     m_filter = filter;
     m_event.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    m_dir.Reset(CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    m_dir.Reset(CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING,
                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr));
     return m_event && m_dir && QueueRead();
   }
@@ -121,8 +121,8 @@ DWORD RunMonitor(const MonitorJob& job) {
       a.Walk([&](DWORD, const std::wstring& name) {
         if (_wcsicmp(name.c_str(), configName.c_str()) != 0) return true;
         SelfLog(L"检测到日志配置文件发生变化");
-        PostMessageW(job.window, MessageLogConfigChanged,
-                     reinterpret_cast<WPARAM>(job.controller), 0);
+        PostMessageW(job.window, MessageLogConfigChanged, reinterpret_cast<WPARAM>(job.controller),
+                     0);
         return false;
       });
       a.QueueRead();

@@ -1,11 +1,11 @@
 #include "SelfLog.h"
 
-#include "kit/Guard.h"
-
 #include <windows.h>
 
 #include <stdio.h>
 #include <wchar.h>
+
+#include "kit/Guard.h"
 
 namespace {
 

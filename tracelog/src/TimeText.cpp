@@ -7,9 +7,7 @@ namespace {
 
 const ULONGLONG kUnixEpochIn100ns = 116444736000000000ULL;
 
-bool IsKnownConversion(wchar_t c) {
-  return c && wcschr(L"aAbBcdHIjmMpSUwWxXyYzZ%", c) != nullptr;
-}
+bool IsKnownConversion(wchar_t c) { return c && wcschr(L"aAbBcdHIjmMpSUwWxXyYzZ%", c) != nullptr; }
 
 // Makes every "%" begin a conversion the runtime accepts; others become a literal percent sign.
 std::wstring SafeFormat(const wchar_t* fmt) {

@@ -32,8 +32,8 @@ TEST(TrakConfigString, ParsesPairsAndQuotes) {
        {{L"enable", L"true"}, {L"path", L"D:\\Zorvo\\Reader\\log\\reader_${T}_${PF}.trak"}}},
       {L"a:'x'b:y", {{L"a", L"x"}, {L"b", L"y"}}},
       {L"enable :true", {{L"enable ", L"true"}}},
-      {L"a:\"q w\" b:|x:y| c:/1 2/ d:`'`", {{L"a", L"q w"}, {L"b", L"x:y"}, {L"c", L"1 2"},
-                                             {L"d", L"'"}}},
+      {L"a:\"q w\" b:|x:y| c:/1 2/ d:`'`",
+       {{L"a", L"q w"}, {L"b", L"x:y"}, {L"c", L"1 2"}, {L"d", L"'"}}},
       {L"a:1 a:2", {{L"a", L"2"}}},
       {L"a:1\tb:2", {{L"a", L"1"}, {L"b", L"2"}}},
       {L"tag_filter:''", {{L"tag_filter", L""}}},
@@ -50,10 +50,10 @@ TEST(TrakConfigString, ParsesPairsAndQuotes) {
 
 TEST(TrakConfigString, DropsUnfinishedPairs) {
   const wchar_t* cases[] = {
-      L"enable",            // key without colon
-      L"tag_filter:",       // colon is the last character
-      L"path:`c:\\x.log",   // quoted value without its closing quote
-      L"path:'",            // opening quote as the last character
+      L"enable",           // key without colon
+      L"tag_filter:",      // colon is the last character
+      L"path:`c:\\x.log",  // quoted value without its closing quote
+      L"path:'",           // opening quote as the last character
   };
   for (const wchar_t* text : cases) {
     CConfigMap map = CConfigMap::Parse(text);
@@ -69,10 +69,9 @@ TEST(TrakConfigString, ReadsNumbersAndBooleansLikeTheRuntime) {
     ULONG number;
     bool boolean;
   } cases[] = {
-      {L"12abc", 12, true}, {L"abc", 0, false}, {L"-1", 0xFFFFFFFFu, true},
-      {L"  7", 7, true},    {L"+3", 3, true},   {L"0", 0, false},
-      {L"TRUE", 0, true},   {L"True", 0, true}, {L"FaLsE", 0, false},
-      {L"2", 2, true},      {L"no", 0, false},  {L"", 0, false},
+      {L"12abc", 12, true}, {L"abc", 0, false}, {L"-1", 0xFFFFFFFFu, true}, {L"  7", 7, true},
+      {L"+3", 3, true},     {L"0", 0, false},   {L"TRUE", 0, true},         {L"True", 0, true},
+      {L"FaLsE", 0, false}, {L"2", 2, true},    {L"no", 0, false},          {L"", 0, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ConfigToUnsigned(c.value), c.number) << c.value;

@@ -61,9 +61,9 @@ TEST_F(ConsoleDevice, WritesColouredPartsInOrder) {
   Row row = ReadRow(out, y);
   const std::wstring time = Clock(kTime) + L".005";
   EXPECT_EQ(row.text, time + L" [4660] net hello");
-  EXPECT_EQ(row.attrs[0], 2);                          // the time in green
-  EXPECT_EQ(row.attrs[time.size() + 2], initial);      // thread id: -1, the initial colours
-  EXPECT_EQ(row.attrs[row.text.size() - 1], 11);       // class 48's text colour
+  EXPECT_EQ(row.attrs[0], 2);                      // the time in green
+  EXPECT_EQ(row.attrs[time.size() + 2], initial);  // thread id: -1, the initial colours
+  EXPECT_EQ(row.attrs[row.text.size() - 1], 11);   // class 48's text colour
 
   // A class without a colour writes its text in the initial colours.
   y = CursorRow();
@@ -83,8 +83,8 @@ TEST_F(ConsoleDevice, ReadsItsSettings) {
   Write(m_console, 1, kTime, 5, 1, 33, L"net", L"x");
   Row row = ReadRow(out, y);
   std::wstring stamp = LocalStamp(kTime);  // YYYY-MM-DD HH:MM:SS
-  std::wstring time = stamp.substr(0, 4) + L"/" + stamp.substr(5, 2) + L"/" +
-                      stamp.substr(8, 2) + L" " + stamp.substr(11, 2) + L"-" + stamp.substr(14, 2);
+  std::wstring time = stamp.substr(0, 4) + L"/" + stamp.substr(5, 2) + L"/" + stamp.substr(8, 2) +
+                      L" " + stamp.substr(11, 2) + L"-" + stamp.substr(14, 2);
   EXPECT_EQ(row.text, time + L" 33 x");
   EXPECT_EQ(row.attrs[0], 13);
   EXPECT_EQ(row.attrs[time.size() + 1], 9);  // the class colour
@@ -121,9 +121,8 @@ TEST(TrakDebugOutputDevice, WritesOneLinePerEntry) {
   EXPECT_EQ(Write(d, 2, kTime, 7, 0x12345, 64, L"net;io", L"tagged"), S_OK);
   EXPECT_EQ(d->Write(3, kTime, 0, 0, 32, B(L""), nullptr), E_INVALIDARG);
   const std::wstring t = Clock(kTime);
-  EXPECT_EQ(capture.Lines(), (std::vector<std::wstring>{
-                                 t + L".042 32 [001a] " + L"  plain 中文\n",
-                                 t + L".007 64 [12345] {net;io} tagged\n"}));
+  EXPECT_EQ(capture.Lines(), (std::vector<std::wstring>{t + L".042 32 [001a] " + L"  plain 中文\n",
+                                                        t + L".007 64 [12345] {net;io} tagged\n"}));
 }
 
 TEST(TrakSelfLog, WritesLabelledLinesOnlyWhenSwitchedOn) {
@@ -133,6 +132,7 @@ TEST(TrakSelfLog, WritesLabelledLinesOnlyWhenSwitchedOn) {
   SelfLogEnable();
   SelfLog(L"连接管道zv_log_receiver失败:%d", 2);
   SelfLog(L"ends with a break\n");
-  EXPECT_EQ(capture.Lines(), (std::vector<std::wstring>{L"[zvtrak2] 连接管道zv_log_receiver失败:2\n",
-                                                        L"[zvtrak2] ends with a break\n"}));
+  EXPECT_EQ(capture.Lines(),
+            (std::vector<std::wstring>{L"[zvtrak2] 连接管道zv_log_receiver失败:2\n",
+                                       L"[zvtrak2] ends with a break\n"}));
 }

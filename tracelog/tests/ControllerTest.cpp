@@ -409,19 +409,16 @@ TEST(TrakController, StaysQuietAndUnmonitoredWhenTheFileSaysSo) {
   DebugCapture capture;
   ASSERT_EQ(InitIn(folder.Path(), 100, TRUE), S_OK);
   EXPECT_TRUE(capture.Lines().empty());  // no self_log: nothing
-  EXPECT_NE(OwnMonitorWindow(),
-            nullptr);
+  EXPECT_NE(OwnMonitorWindow(), nullptr);
   Controller()->Uninit();
-  EXPECT_EQ(OwnMonitorWindow(),
-            nullptr);
+  EXPECT_EQ(OwnMonitorWindow(), nullptr);
 
   TempFolder other;
   WriteIni(other.File(L"zvtrak.ini"), {L"self_log=1", L"monitor_config_change=0"});
   ASSERT_EQ(InitIn(other.Path(), 100, TRUE), S_OK);
   EXPECT_TRUE(capture.Contains(L"日志配置文件中显式指定了不监视目录"));
   EXPECT_FALSE(capture.Contains(L"消息窗口创建成功"));
-  EXPECT_EQ(OwnMonitorWindow(),
-            nullptr);
+  EXPECT_EQ(OwnMonitorWindow(), nullptr);
 }
 
 TEST(TrakController, ExpandsAndCreatesTheLogFolder) {

@@ -12,9 +12,7 @@ HRESULT Configure(ILogOutputDevice* d, const std::wstring& config) {
   return d->Configure(B(config.c_str()));
 }
 
-HRESULT Open(ILogOutputDevice* d, const std::wstring& config) {
-  return d->Open(B(config.c_str()));
-}
+HRESULT Open(ILogOutputDevice* d, const std::wstring& config) { return d->Open(B(config.c_str())); }
 
 HRESULT Write(ILogOutputDevice* d, ULONGLONG seq, ULONGLONG time, ULONG msec, ULONG tid,
               LogClass cls, const wchar_t* tag, const wchar_t* text) {
@@ -50,8 +48,8 @@ bool ReadChunks(const std::vector<unsigned char>& file, const char key[8],
   size_t pos = 0;
   while (pos < file.size()) {
     if (file.size() - pos < 4) return false;
-    size_t len = file[pos] | (file[pos + 1] << 8) | (file[pos + 2] << 16) |
-                 ((size_t)file[pos + 3] << 24);
+    size_t len =
+        file[pos] | (file[pos + 1] << 8) | (file[pos + 2] << 16) | ((size_t)file[pos + 3] << 24);
     pos += 4;
     if (file.size() - pos < len) return false;
     std::vector<unsigned char> c(file.begin() + pos, file.begin() + pos + len);

@@ -2,10 +2,10 @@
 // path macros and the history dump.
 #include <gtest/gtest.h>
 
-#include "DeviceTestSupport.h"
-#include "LodFile.h"
 #include <algorithm>
 #include <random>
+#include "DeviceTestSupport.h"
+#include "LodFile.h"
 
 using namespace trak_test;
 
@@ -61,8 +61,7 @@ TEST_F(FileDevice, WritesUtf16LinesWithTheirPrefix) {
   EXPECT_EQ(Line(L"hello 中文"), S_OK);
   EXPECT_EQ(Write(m_file, 2, kTime, 999, 0x12345, 80, L"", L"x"), S_OK);
   m_file->Close();
-  EXPECT_EQ(Bytes(), PlainFile({P() + L"hello 中文",
-                                Prefix(kTime, 999, 80, 0x12345, L"") + L"x"}));
+  EXPECT_EQ(Bytes(), PlainFile({P() + L"hello 中文", Prefix(kTime, 999, 80, 0x12345, L"") + L"x"}));
   // The prefix's own layout, spelled out once.
   EXPECT_EQ(Prefix(kTime, 7, 5, 0xab, L"io", 4), LocalStamp(kTime) + L".007 05 [00ab] {io  } ");
 }
@@ -117,10 +116,8 @@ TEST_F(FileDevice, ScramblesEveryWriteAsAChunk) {
   std::vector<std::vector<unsigned char>> chunks;
   ASSERT_TRUE(ReadChunks(bytes, CLODFile::kDefaultKey, chunks));
   std::vector<std::vector<unsigned char>> expected = {
-      {0xFF, 0xFE},
-      Utf16(P()), Utf16(L"ab\r\n"),
-      Utf16(std::wstring(P().size(), L' ')), Utf16(L"cd\r\n"),
-      Utf16(P()), Utf16(L"e\r\n")};
+      {0xFF, 0xFE},     Utf16(P()), Utf16(L"ab\r\n"), Utf16(std::wstring(P().size(), L' ')),
+      Utf16(L"cd\r\n"), Utf16(P()), Utf16(L"e\r\n")};
   EXPECT_EQ(chunks, expected);
   // The first chunk byte for byte: length 2, then the byte order mark scrambled.
   ASSERT_GE(bytes.size(), 6u);
@@ -198,9 +195,9 @@ TEST_F(FileDevice, RewindKeepsScrambledFilesReadableToTheirEnd) {
     const std::wstring path = folder.File(L"rs.log");
     wl::CComRef<ILogOutputDevice> f = MakeDevice(ZVTRAK_DEVICE_FILE);
     const ULONG maxSize = 300 + random() % 900;
-    ASSERT_EQ(Open(f, L"path:`" + path + L"` rewind:1 encrypt:1 maxsize:" +
-                          std::to_wstring(maxSize)),
-              S_OK);
+    ASSERT_EQ(
+        Open(f, L"path:`" + path + L"` rewind:1 encrypt:1 maxsize:" + std::to_wstring(maxSize)),
+        S_OK);
     int n = 0;
     std::vector<unsigned char> before;
     do {

@@ -26,8 +26,8 @@ TEST(TrakLifetime, ProcessEndsWithoutUninit) {
                      L"\" \"" + log + L"\"";
   STARTUPINFOW si = {sizeof(si)};
   PROCESS_INFORMATION pi = {};
-  ASSERT_TRUE(CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                             &pi));
+  ASSERT_TRUE(
+      CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
   DWORD wait = WaitForSingleObject(pi.hProcess, 60000);
   DWORD code = 99;
   GetExitCodeProcess(pi.hProcess, &code);

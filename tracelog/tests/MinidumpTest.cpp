@@ -19,7 +19,8 @@ void SetCreationYear(const std::wstring& path, WORD year) {
   st.wDay = 1;
   FILETIME ft;
   SystemTimeToFileTime(&st, &ft);
-  HANDLE h = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE h =
+      CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   SetFileTime(h, &ft, nullptr, nullptr);
   CloseHandle(h);
 }
@@ -41,8 +42,7 @@ TEST(TrakMinidump, DumpLevelEntryWritesADumpAndSaysWhere) {
   TempFolder temp;
   const std::wstring log = temp.File(L"d.log");
   wl::CComRef<ILogOutputDevice> file = MakeDevice(ZVTRAK_DEVICE_FILE);
-  ASSERT_EQ(Open(file, L"path:`" + log + L"` dmplvl:64 dmpfilecount:1 dmpfileglobalcount:3"),
-            S_OK);
+  ASSERT_EQ(Open(file, L"path:`" + log + L"` dmplvl:64 dmpfilecount:1 dmpfileglobalcount:3"), S_OK);
   EXPECT_EQ(Write(file, 1, kTime, 7, 0x10, 64, L"", L"fatal"), S_OK);
   EXPECT_EQ(Write(file, 2, kTime, 8, 0x10, 64, L"", L"again"), S_OK);  // one dump per device
   file->Close();

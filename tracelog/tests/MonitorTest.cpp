@@ -11,8 +11,8 @@ namespace {
 // Rewrites the configuration file in place (its last-write time changes).
 void WriteConfig(const std::wstring& path, const std::wstring& body) {
   std::string ascii(body.begin(), body.end());
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, 0,
-                         nullptr);
+  HANDLE h =
+      CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, 0, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   DWORD n = 0;
   WriteFile(h, ascii.data(), (DWORD)ascii.size(), &n, nullptr);

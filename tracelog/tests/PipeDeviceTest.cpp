@@ -103,8 +103,10 @@ class TestReceiver {
       auto c = std::make_unique<Connection>();
       c->pipe = pipe;
       Connection* raw = c.get();
-      if (m_read) raw->reader = std::thread([raw] { Read(raw); });
-      else raw->reader = std::thread([] {});
+      if (m_read)
+        raw->reader = std::thread([raw] { Read(raw); });
+      else
+        raw->reader = std::thread([] {});
       std::lock_guard<std::mutex> lock(m_mutex);
       m_connections.push_back(std::move(c));
     }

@@ -43,7 +43,7 @@ TempFolder::TempFolder() {
   wchar_t tmp[MAX_PATH];
   GetTempPathW(MAX_PATH, tmp);
   m_path = std::wstring(tmp) + L"trak_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
-          std::to_wstring(InterlockedIncrement(&counter));
+           std::to_wstring(InterlockedIncrement(&counter));
   RemoveTree(m_path);
   CreateDirectoryW(m_path.c_str(), nullptr);
 }
@@ -128,9 +128,8 @@ bool DebugCapture::Contains(const std::wstring& part) const { return Count(part)
 
 size_t DebugCapture::Count(const std::wstring& part) const {
   std::lock_guard<std::mutex> lock(g_captureLock);
-  return std::count_if(g_captured.begin(), g_captured.end(), [&](const std::wstring& l) {
-    return l.find(part) != std::wstring::npos;
-  });
+  return std::count_if(g_captured.begin(), g_captured.end(),
+                       [&](const std::wstring& l) { return l.find(part) != std::wstring::npos; });
 }
 
 void DebugCapture::Clear() {

@@ -1,8 +1,8 @@
 // The owners free exactly what they hold, once; the guards stop every exception.
 #include <gtest/gtest.h>
 
-#include <new>
 #include <exception>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -55,8 +55,8 @@ TEST(KitHandles, CloseReportsThePlatformsAnswerAndEmpties) {
 }
 
 TEST(KitHandles, FileAndFindOwnersTreatInvalidValueAsEmpty) {
-  kit::CFileHandle file(::CreateFileW(L"Z:\\no\\such\\folder\\file.txt", GENERIC_READ, 0,
-                                      nullptr, OPEN_EXISTING, 0, nullptr));
+  kit::CFileHandle file(::CreateFileW(L"Z:\\no\\such\\folder\\file.txt", GENERIC_READ, 0, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
   EXPECT_FALSE(file.Valid());
   EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND), kit::HResultFromLastError());
 

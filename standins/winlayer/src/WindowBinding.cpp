@@ -140,8 +140,7 @@ LRESULT BindingTable::Dispatch(int level, HWND hwnd, UINT msg, WPARAM wParam, LP
   return result;
 }
 
-LRESULT CALLBACK BindingTable::StartWindowProc(HWND hwnd, UINT msg, WPARAM wParam,
-                                               LPARAM lParam) {
+LRESULT CALLBACK BindingTable::StartWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   ATOM atom = static_cast<ATOM>(::GetClassWord(hwnd, GCW_ATOM));
   CreationRecord* rec = t_creating;
   if (rec && !rec->taken && rec->atom == atom) {
@@ -188,8 +187,7 @@ HWND BindingTable::Create(CWindowObject* object, HWND parent, const RECT* rect,
   t_creating = &rec;
   HWND hwnd = ::CreateWindowExW(exStyle, MAKEINTATOM(atom), title, style, r.left, r.top,
                                 r.right - r.left, r.bottom - r.top, parent,
-                                reinterpret_cast<HMENU>(idOrMenu), cls.GetInstance(),
-                                createParam);
+                                reinterpret_cast<HMENU>(idOrMenu), cls.GetInstance(), createParam);
   DWORD error = ::GetLastError();
   // Unlink our record; inner creations have unlinked theirs already.
   for (CreationRecord** p = &t_creating; *p; p = &(*p)->next) {

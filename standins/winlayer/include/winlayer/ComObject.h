@@ -16,6 +16,7 @@
 //
 // IUnknown is answered with the table's first entry.
 #include <windows.h>
+// After windows.h, which it needs.
 #include <unknwn.h>
 
 #include <cstddef>
@@ -27,8 +28,8 @@
 namespace wl {
 
 struct CComMapEntry {
-  const IID* iid;     // null ends the table
-  ptrdiff_t offset;   // of the interface inside the class
+  const IID* iid;    // null ends the table
+  ptrdiff_t offset;  // of the interface inside the class
 };
 
 // Offset of base Itf inside Cls, as the interface table needs it.
@@ -138,23 +139,22 @@ class CComInstance final : public T {
 
 }  // namespace wl
 
-#define WL_BEGIN_COM_MAP(theClass)                                  \
- public:                                                            \
-  typedef theClass WlComMapClass_;                                  \
-  static const ::wl::CComMapEntry* GetComMap() {                    \
+#define WL_BEGIN_COM_MAP(theClass)               \
+ public:                                         \
+  typedef theClass WlComMapClass_;               \
+  static const ::wl::CComMapEntry* GetComMap() { \
     static const ::wl::CComMapEntry wlComMap_[] = {
-
 #define WL_COM_INTERFACE_IID(iid, Itf) {&(iid), ::wl::ComInterfaceOffset<WlComMapClass_, Itf>()},
 
 // For interfaces declared with a uuid (__uuidof).
 #define WL_COM_INTERFACE(Itf) WL_COM_INTERFACE_IID(__uuidof(Itf), Itf)
 
-#define WL_END_COM_MAP()    \
-  {nullptr, 0}              \
-  }                         \
-  ;                         \
-  return wlComMap_;         \
-  }                         \
-  IUnknown* GetUnknown() {  \
+#define WL_END_COM_MAP()                                                                       \
+  { nullptr, 0 }                                                                               \
+  }                                                                                            \
+  ;                                                                                            \
+  return wlComMap_;                                                                            \
+  }                                                                                            \
+  IUnknown* GetUnknown() {                                                                     \
     return reinterpret_cast<IUnknown*>(reinterpret_cast<char*>(this) + GetComMap()[0].offset); \
   }
