@@ -354,3 +354,21 @@ TEST_F(DoublePage, DraggingToTheWindowsBottomScrollsTheZoomedSpreadByALine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DoublePage, SelectModeSetsTheTextCursorOnBothPages) {
+  LayOut(30, 3);
+  handler->GotoPage({5, 0, 0, 0});
+  pv::ElementPtr left = view.GetElementById(L"LeftContent")->GetParentElement();
+  pv::ElementPtr right = view.GetElementById(L"RightContent")->GetParentElement();
+  handler->ApplySelectMode(1);
+  EXPECT_EQ(CWString(L"text"), left->Style().GetCursor());
+  EXPECT_EQ(CWString(L"text"), right->Style().GetCursor());
+  handler->ApplySelectMode(0);
+  EXPECT_TRUE(left->Style().GetCursor().IsEmpty());
+  EXPECT_TRUE(right->Style().GetCursor().IsEmpty());
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{3, 5}}), view.selectModeChanges);
+}
+
+}  // namespace

@@ -694,3 +694,92 @@ TEST(SinglePageBlocks, AnOffsetInABlockNotSplitYetWaitsForItsBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SinglePage, GotoPageAndReadScrollAgreeOnTheStripsCoordinates) {
+  LayOut(30, 3);
+  const int slot = CTxtSinglePageHandler::kSlotPitch;
+  const struct {
+    int page, inPage;
+    int scrollTop, y;
+  } cases[] = {
+      {1, 0, 0, 0},
+      {1, 300, 300, 300},
+      {2, 0, slot, kPitch},
+      {3, 100, slot + 100, 2 * kPitch + 100},
+      {10, 1034, slot + 1034, 9 * kPitch + 1034},
+      {5, kPitch + 7, slot + 7, 4 * kPitch + 7},  // only the part inside one page counts
+  };
+  for (const auto& c : cases) {
+    handler->GotoPage({c.page, 0, 0, c.inPage});
+    EXPECT_EQ(c.scrollTop, view.GetBody()->GetScrollTop()) << c.page << " " << c.inPage;
+    int scroll[2];
+    handler->GetScrollPos(scroll);
+    EXPECT_EQ(c.y, scroll[1]) << c.page << " " << c.inPage;
+    const FakeBookBiz::Call* last = view.biz.Last("OnScrollPosChanged");
+    ASSERT_TRUE(last);
+    EXPECT_EQ(c.y, last->b);
+  }
+}
+
+TEST_F(SinglePage, AStripShorterThanTheWindowNeverScrollsAboveItsTop) {
+  LayOut(3, 3);  // one page, shorter than the 1000 px window at half size
+  view.zoom = 50;
+  view.GetBody()->Style().SetZoom(L"50%");
+  handler->OnZoomChanged(50);
+  handler->ScrollLines(5);
+  int scroll[2];
+  handler->GetScrollPos(scroll);
+  EXPECT_EQ(0, scroll[1]);
+  handler->LineDown();
+  handler->GetScrollPos(scroll);
+  EXPECT_EQ(0, scroll[1]);
+  for (const FakeBookBiz::Call& call : view.biz.calls)
+    if (call.name == "OnScrollPosChanged") EXPECT_GE(call.b, 0);
+}
+
+TEST_F(SinglePage, ZoomingOutAtTheEndKeepsTheStripsEndAtTheWindowsBottom) {
+  LayOut(30, 3);  // 10 pages
+  handler->SetScrollPos(0, 10 * kPitch - 1000);
+  view.zoom = 50;
+  view.GetBody()->Style().SetZoom(L"50%");
+  handler->OnZoomChanged(50);
+  int scroll[2];
+  handler->GetScrollPos(scroll);
+  EXPECT_EQ(10 * kPitch - 2000, scroll[1]);
+  const FakeBookBiz::Call* extent = view.biz.Last("OnExtentChanged");
+  ASSERT_TRUE(extent);
+  EXPECT_EQ(757 / 2 - 1, extent->a);
+  EXPECT_EQ(10 * kPitch / 2, extent->b);
+}
+
+TEST_F(SinglePage, SelectModeSetsTheTextCursorAndTellsTheView) {
+  LayOut(30, 3);
+  handler->GotoPage({4, 0, 0, 0});
+  handler->ApplySelectMode(1);
+  EXPECT_EQ(CWString(L"text"), view.GetElementById(L"content")->Style().GetCursor());
+  handler->ApplySelectMode(0);
+  EXPECT_TRUE(view.GetElementById(L"content")->Style().GetCursor().IsEmpty());
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{3, 4}, {0, 4}}), view.selectModeChanges);
+}
+
+TEST_F(SinglePage, ALayoutThatGoesTakesItsEventHooksWithIt) {
+  LayOut(30, 3);
+  pv::ElementPtr body = view.GetBody();
+  pv::ElementPtr content = view.GetElementById(L"DivContent2");
+  ASSERT_TRUE(body->GetOnScroll());
+  ASSERT_TRUE(content->GetOnMouseDown());
+  ASSERT_TRUE(content->GetOnMouseUp());
+  const pv::DomEventHandler kept = body->GetOnScroll();  // an event still on its way
+  view.SetHandler(nullptr);
+  handler.reset();
+  EXPECT_FALSE(body->GetOnScroll());
+  EXPECT_FALSE(content->GetOnMouseDown());
+  EXPECT_FALSE(content->GetOnMouseUp());
+  kept(pv::CDomEvent());  // reaches no layout
+  body->SetScrollTop(500);
+  PumpPending();
+}
+
+}  // namespace

@@ -584,6 +584,12 @@ void CTxtSinglePageHandler::SetScrollPos(int x, int y) {
 }
 
 namespace {
+// The lowest scroll position: the strip's end at the window's bottom, but never above the
+// strip's top when the strip is shorter than the window.
+int ScrollBottom(int pageCount, int windowHeight) {
+  return std::max(0, pageCount * CTxtSinglePageHandler::kPagePitch - windowHeight);
+}
+
 int ClientHeightUnzoomed(ITxtPageView* view) {
   RECT client = {};
   GetClientRect(view->GetViewWindow(), &client);
@@ -599,7 +605,7 @@ void CTxtSinglePageHandler::LineUp() {
 
 void CTxtSinglePageHandler::LineDown() {
   if (GetPageCount() < 1) return;
-  const int bottom = GetPageCount() * kPagePitch - ClientHeightUnzoomed(m_view);
+  const int bottom = ScrollBottom(GetPageCount(), ClientHeightUnzoomed(m_view));
   SetScrollPos(m_scrollX, std::min(m_scrollY + m_measures.lineHeight, bottom));
 }
 
@@ -607,7 +613,7 @@ void CTxtSinglePageHandler::ScrollLines(int n) {
   if (GetPageCount() < 1) return;
   int y = m_scrollY + n * m_measures.lineHeight;
   if (y < 0) y = 0;
-  const int bottom = GetPageCount() * kPagePitch - ClientHeightUnzoomed(m_view);
+  const int bottom = ScrollBottom(GetPageCount(), ClientHeightUnzoomed(m_view));
   if (y > bottom) y = bottom;
   SetScrollPos(m_scrollX, y);
 }
@@ -619,7 +625,7 @@ void CTxtSinglePageHandler::OnZoomChanged(int percent) {
   ReadScroll(scroll);
   const int height = ClientHeightUnzoomed(m_view);
   if (m_documentHeight > 0 && m_documentHeight < height + scroll[1])
-    SetScrollPos(scroll[0], m_documentHeight - height);
+    SetScrollPos(scroll[0], std::max(0, m_documentHeight - height));
 }
 
 void CTxtSinglePageHandler::ScrollRangeIntoView(const pv::RangePtr& range) {
@@ -770,7 +776,7 @@ void CTxtSinglePageHandler::OnSelectMouseMove(POINT point) {
   if (height < lineHeight + py) {
     if (y + height < ey + kPagePitch) {
       y += lineHeight;
-      const int bottom = GetPageCount() * kPagePitch - height;
+      const int bottom = ScrollBottom(GetPageCount(), height);
       if (bottom < y + lineHeight) y = bottom;
     }
   } else if (py < lineHeight && ey < lineHeight + y) {
