@@ -16,10 +16,18 @@ set(CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS} -Wl,--large-address-aware"
 set(CMAKE_SHARED_LIBRARY_PREFIX "")
 set(CMAKE_IMPORT_LIBRARY_PREFIX "")
 
-set(MINGW_RUNTIME_DLLS
-  /usr/lib/gcc/i686-w64-mingw32/12-posix/libgcc_s_dw2-1.dll
-  /usr/lib/gcc/i686-w64-mingw32/12-posix/libstdc++-6.dll
-  /usr/i686-w64-mingw32/lib/libwinpthread-1.dll)
+# The compiler says where its own runtime DLLs are, whatever its version.
+set(MINGW_RUNTIME_DLLS)
+foreach(dll libgcc_s_dw2-1.dll libstdc++-6.dll libwinpthread-1.dll)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+                  OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
+  # An unknown file comes back as its bare name.
+  if(NOT IS_ABSOLUTE "${found}" OR NOT EXISTS "${found}")
+    message(FATAL_ERROR "${CMAKE_CXX_COMPILER} does not know where ${dll} is")
+  endif()
+  get_filename_component(found "${found}" REALPATH)
+  list(APPEND MINGW_RUNTIME_DLLS "${found}")
+endforeach()
 file(COPY ${MINGW_RUNTIME_DLLS} DESTINATION ${PROGRAM_DIR})
 
 # zv_deliverable(<target>): puts a deliverable (program or DLL) into the program folder.
