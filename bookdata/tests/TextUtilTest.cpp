@@ -57,6 +57,71 @@ TEST(DecodeText, DefaultsToTheSystemAnsiCodePage) {
   EXPECT_TRUE(text.IsEmpty());
 }
 
+// The platform's own conversion of bytes in a code page, asked for its size first, ending at
+// the first U+0000: what rules 5 and 6 must give whatever size they expect.
+std::wstring PlatformText(const Bytes& bytes, UINT codePage) {
+  const char* src = reinterpret_cast<const char*>(bytes.data());
+  const int n = MultiByteToWideChar(codePage, 0, src, static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring text(n > 0 ? n : 0, L'\0');
+  if (n > 0) MultiByteToWideChar(codePage, 0, src, static_cast<int>(bytes.size()), &text[0], n);
+  return text.substr(0, text.find(L'\0'));
+}
+
+TEST(DecodeText, GivesThePlatformsConversionWhereSequencesTakeOtherLengths) {
+  // Sequences the lenient test passes but the conversion may turn into more or fewer units
+  // than one per sequence, and double-byte leads without a proper trail; ASCII runs around
+  // them are longer than the word-wise scans.
+  const Bytes ascii{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k'};
+  const Bytes pieces[] = {
+      {0xC0, 0x80},
+      {0xE0, 0x80, 0x80},
+      {0xED, 0xA0, 0x80},
+      {0xF0, 0x9F, 0x98, 0x80},
+      {0xF4, 0x90, 0x80, 0x80},
+      {0xF8, 0x88, 0x80, 0x80, 0x80},
+      {0xFC, 0x84, 0x80, 0x80, 0x80, 0x80},
+      {0xFE, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80},
+      {0xFF, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80},
+      {0xE4, 0xB8, 0xAD, 0xE6, 0x96, 0x87},
+      {0x81, 0x0A, 0xD6, 0xD0, 0xFE},
+      {0xA1, 0x7F, 0x80, 0xFF, 0x41},
+  };
+  for (UINT codePage : {936u, 1252u}) {
+    for (const Bytes& piece : pieces) {
+      for (int repeat : {1, 3}) {
+        Bytes bytes;
+        for (int i = 0; i < repeat; ++i) {
+          bytes.insert(bytes.end(), ascii.begin(), ascii.begin() + 1 + i * 4);
+          bytes.insert(bytes.end(), piece.begin(), piece.end());
+        }
+        const UINT expectedPage = IsValidUtf8(bytes.data(), static_cast<unsigned>(bytes.size()))
+                                      ? CP_UTF8
+                                      : codePage;
+        EXPECT_EQ(Decode(bytes, codePage), PlatformText(bytes, expectedPage))
+            << codePage << " " << ::testing::PrintToString(bytes);
+      }
+    }
+  }
+}
+
+TEST(DecodeText, FindsZeroBytesAndUnitsAtEveryPosition) {
+  for (size_t length = 1; length <= 19; ++length) {
+    for (size_t at = 0; at < length; ++at) {
+      // Rule 5: the zero byte is removed wherever it is.
+      Bytes bytes(length, 'x');
+      bytes[at] = 0;
+      EXPECT_EQ(Decode(bytes, 1252), std::wstring(length - 1, L'x')) << length << " " << at;
+      // Rule 3: the text ends at its first U+0000 wherever it is.
+      Bytes utf16{0xFF, 0xFE};
+      for (size_t i = 0; i < length; ++i) {
+        utf16.push_back(i == at ? 0 : 'y');
+        utf16.push_back(0);
+      }
+      EXPECT_EQ(Decode(utf16, 1252), std::wstring(at, L'y')) << length << " " << at;
+    }
+  }
+}
+
 TEST(IsValidUtf8, LenientSequenceTest) {
   struct Case {
     Bytes bytes;

@@ -21,34 +21,95 @@ CWString BytesToHexString(const BYTE* bytes, unsigned count) {
   return hex;
 }
 
-bool IsValidUtf8(const BYTE* bytes, unsigned count) {
+namespace {
+
+// Leading one bits of every byte value: 0 for ASCII, 1 for a continuation byte, up to 8.
+struct LeadOnes {
+  unsigned char ones[256];
+  LeadOnes() {
+    for (unsigned b = 0; b < 256; ++b) {
+      unsigned n = 0;
+      for (unsigned mask = 0x80; mask && (b & mask); mask >>= 1) ++n;
+      ones[b] = static_cast<unsigned char>(n);
+    }
+  }
+};
+const LeadOnes kLeadOnes;
+
+unsigned Load32(const BYTE* p) {
+  unsigned v;
+  memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// The lenient test, also counting the UTF-16 units the text would take when every sequence
+// is one character (two for a four-byte lead).
+bool ScanUtf8(const BYTE* bytes, unsigned count, unsigned* units) {
   if (!bytes || count == 0) return false;
-  unsigned pending = 0;
+  unsigned i = 0, n = 0;
   bool sawHigh = false;
-  for (unsigned i = 0; i < count; ++i) {
-    BYTE b = bytes[i];
-    if (pending) {
-      if ((b & 0xC0) != 0x80) return false;
-      --pending;
+  while (i < count) {
+    // Runs of ASCII four bytes at a time.
+    if (i + 8 <= count && ((Load32(bytes + i) | Load32(bytes + i + 4)) & 0x80808080u) == 0) {
+      i += 8;
+      n += 8;
       continue;
     }
-    if (b < 0x80) continue;
-    sawHigh = true;
-    unsigned ones = 0;
-    for (BYTE mask = 0x80; mask && (b & mask); mask >>= 1) ++ones;
+    const unsigned ones = kLeadOnes.ones[bytes[i]];
+    if (ones == 0) {
+      ++i;
+      ++n;
+      continue;
+    }
     if (ones == 1) return false;  // a continuation byte where a lead was expected
-    pending = ones - 1;
+    sawHigh = true;
+    if (ones > count - i) return false;  // the data ends inside the sequence
+    for (unsigned k = 1; k < ones; ++k)
+      if ((bytes[i + k] & 0xC0) != 0x80) return false;
+    i += ones;
+    n += ones == 4 ? 2 : 1;
   }
-  return pending == 0 && sawHigh;
+  if (units) *units = n;
+  return sawHigh;
 }
+
+// True when a zero byte is among the bytes; a word at a time.
+bool HasZeroByte(const BYTE* bytes, unsigned count) {
+  unsigned i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const unsigned a = Load32(bytes + i), b = Load32(bytes + i + 4);
+    if ((((a - 0x01010101u) & ~a) | ((b - 0x01010101u) & ~b)) & 0x80808080u) break;
+  }
+  for (; i < count; ++i)
+    if (!bytes[i]) return true;
+  return false;
+}
+
+}  // namespace
+
+bool IsValidUtf8(const BYTE* bytes, unsigned count) { return ScanUtf8(bytes, count, nullptr); }
 
 namespace {
 
-// Multibyte bytes to text through the platform conversion without error flags.
-void FromCodePage(UINT codePage, const BYTE* bytes, unsigned count, CWString& text) {
+// Multibyte bytes to text through the platform conversion without error flags. sizeHint, when
+// not 0, is the expected number of units: the text is converted into that many at once, and
+// only when they do not suffice is the size asked for first.
+void FromCodePage(UINT codePage, const BYTE* bytes, unsigned count, CWString& text,
+                  unsigned sizeHint = 0) {
   if (count == 0) return;
   if (count > static_cast<unsigned>(INT_MAX)) ThrowHResult(E_OUTOFMEMORY);
   const char* src = reinterpret_cast<const char*>(bytes);
+  if (sizeHint > 0 && sizeHint <= static_cast<unsigned>(INT_MAX)) {
+    wchar_t* out = text.GetBufferSetLength(static_cast<int>(sizeHint));
+    const int written =
+        MultiByteToWideChar(codePage, 0, src, static_cast<int>(count), out, static_cast<int>(sizeHint));
+    if (written > 0) {
+      text.ReleaseBufferSetLength(written);
+      return;
+    }
+    text.ReleaseBufferSetLength(0);
+    text.Empty();
+  }
   int units = MultiByteToWideChar(codePage, 0, src, static_cast<int>(count), nullptr, 0);
   if (units <= 0) return;
   wchar_t* out = text.GetBufferSetLength(units);
@@ -75,8 +136,15 @@ void FromUtf16(const BYTE* bytes, unsigned count, bool bigEndian, CWString& text
 
 void CutAtFirstNul(CWString& text) {
   const wchar_t* s = text.GetString();
-  int n = text.GetLength();
-  for (int i = 0; i < n; ++i) {
+  const int n = text.GetLength();
+  int i = 0;
+  // Two units at a time until a pair holds a zero unit.
+  for (; i + 2 <= n; i += 2) {
+    unsigned v;
+    memcpy(&v, s + i, sizeof v);
+    if (((v - 0x00010001u) & ~v & 0x80008000u) != 0) break;
+  }
+  for (; i < n; ++i) {
     if (s[i] == 0) {
       text = text.Left(i);
       return;
@@ -102,7 +170,7 @@ bool DecodeText(const BYTE* bytes, unsigned count, CWString& text, UINT ansiCode
       FromUtf16(bytes, count, bytes[0] == 0xFE, text);
       CutAtFirstNul(text);
       if (!text.IsEmpty() && text[0] == 0xFEFF) text.Delete(0);
-    } else if (memchr(bytes, 0, count)) {
+    } else if (HasZeroByte(bytes, count)) {
       std::vector<BYTE> kept;
       kept.reserve(count);
       for (unsigned i = 0; i < count; ++i) {
@@ -111,7 +179,11 @@ bool DecodeText(const BYTE* bytes, unsigned count, CWString& text, UINT ansiCode
       FromCodePage(ansiCodePage, kept.data(), static_cast<unsigned>(kept.size()), text);
       CutAtFirstNul(text);
     } else {
-      FromCodePage(IsValidUtf8(bytes, count) ? CP_UTF8 : ansiCodePage, bytes, count, text);
+      unsigned units = 0;
+      if (ScanUtf8(bytes, count, &units))
+        FromCodePage(CP_UTF8, bytes, count, text, units);
+      else
+        FromCodePage(ansiCodePage, bytes, count, text);
       CutAtFirstNul(text);
     }
     return true;
