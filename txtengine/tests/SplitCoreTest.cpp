@@ -184,6 +184,69 @@ TEST(LineBreaking, StopsAtOnceWhenTheSinkRefusesAndBeforeAChunkWhenStopped) {
   CloseHandle(stop);
 }
 
+TEST(PlatformWidths, ABreakLearningUnitsAsTheyComeEqualsOneThatKnewThemAll) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HFONT font = splitcore::CreateSplitFont(14, ZQ_TEXT_DEFAULT_FACE);
+  HGDIOBJ old = SelectObject(dc, font);
+  // A TAB before any blank, and new units first seen deep inside later chunks.
+  CWString text = W("\t\xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0\r\n");
+  for (int i = 0; i < 3000; ++i) {
+    text += W("\xE3\x80\x80\xE2\x80\x9C\xE4\xBD\xA0\xE5\xA5\xBD\xE2\x80\x9D WiW\tiii 0123\r\n");
+    if (i % 700 == 699) text += static_cast<wchar_t>(0x4E00 + i);
+    if (i == 2500) text += L"\x3042\x3044\x3046 Zq";
+  }
+  for (int width : {60, 200, 680}) {
+    splitcore::CTextMeasurer fresh(dc, splitcore::WidthSource::Platform);
+    splitcore::CTextMeasurer taught(dc, splitcore::WidthSource::Platform);
+    std::vector<int> widths(splitcore::CLineBreaker::kChunk);
+    for (int at = 0; at < text.GetLength(); at += splitcore::CLineBreaker::kChunk)
+      taught.Measure(text.GetString() + at, text.GetLength() - at, widths.data());
+    Lines learning, knowing;
+    splitcore::CLineBreaker first(fresh, width), second(taught, width);
+    ASSERT_EQ(splitcore::SplitOutcome::Finished,
+              first.Run(text.GetString(), text.GetLength(), learning, nullptr));
+    ASSERT_EQ(splitcore::SplitOutcome::Finished,
+              second.Run(text.GetString(), text.GetLength(), knowing, nullptr));
+    EXPECT_EQ(knowing.ends, learning.ends) << width;
+    EXPECT_GT(learning.ends.size(), 3000u);
+  }
+  SelectObject(dc, old);
+  DeleteObject(font);
+  DeleteDC(dc);
+}
+
+// Signals the stop event at its first line and then lets a few clock ticks pass.
+class StoppingLines : public Lines {
+ public:
+  explicit StoppingLines(HANDLE stop) : m_stop(stop) {}
+  bool AddLine(int index) override {
+    if (ends.empty()) {
+      SetEvent(m_stop);
+      Sleep(40);
+    }
+    return Lines::AddLine(index);
+  }
+
+ private:
+  HANDLE m_stop;
+};
+
+TEST(LineBreaking, AStopDuringTheSplitEndsItBeforeALaterChunk) {
+  CWString text;
+  for (int i = 0; i < 20000; ++i) text += L"abcdefghi\n";
+  splitcore::CTextMeasurer measurer(nullptr, WidthSource::Table1);
+  splitcore::CLineBreaker breaker(measurer, 1000);
+  HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  StoppingLines lines(stop);
+  EXPECT_EQ(splitcore::SplitOutcome::Stopped,
+            breaker.Run(text.GetString(), text.GetLength(), lines, stop));
+  // The chunk that signalled it is measured to its end; no later chunk is (its last LF ends
+  // its line only when the next character comes).
+  EXPECT_EQ(splitcore::CLineBreaker::kChunk, breaker.Measured());
+  EXPECT_EQ(static_cast<size_t>(splitcore::CLineBreaker::kChunk / 10 - 1), lines.ends.size());
+  CloseHandle(stop);
+}
+
 // Pages and batches: the line ends of each page, the batches in order and their final flag.
 struct BatchCase {
   const char* name;

@@ -69,7 +69,10 @@ void CTextMeasurer::LearnUnits(const wchar_t* text, int n) {
       units[count++] = static_cast<wchar_t>(u);
     }
   }
-  if (!count) return;
+  if (!count) {
+    if (m_advances[L'\t'] < 0 && m_advances[L' '] >= 0) m_advances[L'\t'] = m_advances[L' '];
+    return;
+  }
   int advances[CLineBreaker::kChunk];
   const int fit = MeasureDirect(m_dc, units, count, advances);
   if (fit < count) MeasureEach(m_dc, units + fit, count - fit, advances + fit);
@@ -77,6 +80,7 @@ void CTextMeasurer::LearnUnits(const wchar_t* text, int n) {
     const int w = advances[i] < 0 ? 0 : (advances[i] > 32767 ? 32767 : advances[i]);
     m_advances[static_cast<unsigned short>(units[i])] = static_cast<short>(w);
   }
+  if (m_advances[L'\t'] < 0 && m_advances[L' '] >= 0) m_advances[L'\t'] = m_advances[L' '];
 }
 
 int CTextMeasurer::Measure(const wchar_t* text, int n, int* widths) {
@@ -164,12 +168,23 @@ bool CLineBreaker::Feed(const wchar_t* chunk, int n, int first, WidthAt widthAt,
 SplitOutcome CLineBreaker::Run(const wchar_t* text, int length, ILineSink& sink,
                                HANDLE stopEvent) {
   const signed char* table = m_measurer.Table();
-  int widths[kChunk];
   int pos = 0;
+  // The stop event is tested before the first chunk and then before the first chunk of every
+  // new clock tick: under Wine each test is a round trip to the server (30 to 100 us on a busy
+  // machine), which before every chunk of a 100 MiB book adds up to a third of a second.
+  bool tested = false;
+  DWORD testedAt = 0;
   while (pos < length) {
-    if (stopEvent && WaitForSingleObject(stopEvent, 0) == WAIT_OBJECT_0) {
-      m_measured = pos;
-      return SplitOutcome::Stopped;
+    if (stopEvent) {
+      const DWORD now = GetTickCount();
+      if (!tested || now != testedAt) {
+        tested = true;
+        testedAt = now;
+        if (WaitForSingleObject(stopEvent, 0) == WAIT_OBJECT_0) {
+          m_measured = pos;
+          return SplitOutcome::Stopped;
+        }
+      }
     }
     int n = length - pos < kChunk ? length - pos : kChunk;
     const wchar_t* chunk = text + pos;
@@ -179,8 +194,20 @@ SplitOutcome CLineBreaker::Run(const wchar_t* text, int length, ILineSink& sink,
                 [table, chunk](int j) { return table[static_cast<unsigned short>(chunk[j])]; },
                 sink);
     } else {
-      n = m_measurer.Measure(chunk, n, widths);
-      ok = Feed(chunk, n, pos, [&widths](int j) { return widths[j]; }, sink);
+      // The kept advances serve as a table; units not seen before are learnt for the rest of
+      // the chunk at the first of them.
+      CTextMeasurer& measurer = m_measurer;
+      const short* advances = measurer.Advances();
+      ok = Feed(chunk, n, pos,
+                [&measurer, advances, chunk, n](int j) {
+                  int w = advances[static_cast<unsigned short>(chunk[j])];
+                  if (w < 0) {
+                    measurer.LearnUnits(chunk + j, n - j);
+                    w = advances[static_cast<unsigned short>(chunk[j])];
+                  }
+                  return w;
+                },
+                sink);
     }
     pos += n;
     m_measured = pos;

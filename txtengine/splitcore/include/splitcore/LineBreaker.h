@@ -42,9 +42,12 @@ class CTextMeasurer {
   // The platform's own answer for a chunk, each call measuring it anew (for comparison).
   static int MeasureDirect(HDC dc, const wchar_t* text, int n, int* widths);
 
- private:
-  // Measures the units of the chunk the cache does not know yet.
+  // Platform: the kept advance of every code unit, -1 while unknown (TAB as a blank).
+  const short* Advances() const { return m_advances.get(); }
+  // Measures the units among text[0, n) the cache does not know yet (one platform call).
   void LearnUnits(const wchar_t* text, int n);
+
+ private:
 
   HDC m_dc;
   WidthSource m_source;
@@ -67,7 +70,7 @@ class CLineBreaker {
   CLineBreaker(CTextMeasurer& measurer, int lineWidth);
 
   // Measures text[0, length) and reports the line ends to sink. stopEvent (may be null) is
-  // tested before each chunk.
+  // tested before the first chunk and then at most once per clock tick, before a chunk.
   SplitOutcome Run(const wchar_t* text, int length, ILineSink& sink, HANDLE stopEvent);
 
   // Characters measured by Run.
