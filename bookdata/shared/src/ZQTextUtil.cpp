@@ -64,8 +64,20 @@ bool ScanUtf8(const BYTE* bytes, unsigned count, unsigned* units) {
     if (ones == 1) return false;  // a continuation byte where a lead was expected
     sawHigh = true;
     if (ones > count - i) return false;  // the data ends inside the sequence
-    for (unsigned k = 1; k < ones; ++k)
-      if ((bytes[i + k] & 0xC0) != 0x80) return false;
+    const BYTE* p = bytes + i;
+    // The usual lengths unrolled: every following byte must be 10xxxxxx.
+    switch (ones) {
+      case 2:
+        if ((p[1] & 0xC0) != 0x80) return false;
+        break;
+      case 3:
+        if ((((p[1] & 0xC0) ^ 0x80) | ((p[2] & 0xC0) ^ 0x80)) != 0) return false;
+        break;
+      default:
+        for (unsigned k = 1; k < ones; ++k)
+          if ((p[k] & 0xC0) != 0x80) return false;
+        break;
+    }
     i += ones;
     n += ones == 4 ? 2 : 1;
   }
