@@ -19,26 +19,34 @@ struct MouseEvent {
 };
 thread_local MouseEvent t_event;
 
+// Opened by every container call. The outermost call, and every root (a modal loop run from a
+// handler starts a new event in another window), start a fresh record; nested calls share it.
 class EventScope {
  public:
-  EventScope() : m_outermost(t_event.depth++ == 0) {
-    if (m_outermost) t_event = MouseEvent{1};
+  explicit EventScope(bool root) : m_fresh(root || t_event.depth == 0) {
+    if (m_fresh) {
+      m_saved = t_event;
+      t_event = MouseEvent{};
+    }
+    ++t_event.depth;
   }
   ~EventScope() {
-    if (--t_event.depth == 0) t_event = MouseEvent{};
+    --t_event.depth;
+    if (m_fresh) t_event = m_saved;
   }
-  bool Outermost() const { return m_outermost; }
+  bool Fresh() const { return m_fresh; }
 
  private:
-  bool m_outermost;
+  bool m_fresh;
+  MouseEvent m_saved;
 };
 
 }  // namespace
 
 int CBkPanel::OnMouseMove(UINT flags, int x, int y) {
   if (Unavailable()) return 1;
-  EventScope scope;
-  if (scope.Outermost() && m_parentKey == 0) {
+  EventScope scope(m_parentKey == 0);
+  if (m_parentKey == 0) {
     // The capture control follows the pointer wherever it is, once per move.
     if (CBkWnd* capture = GetHostCapture(this)) {
       if (capture != this) {
@@ -87,7 +95,7 @@ int CBkPanel::OnMouseLeave() {
 
 int CBkPanel::OnLButtonDown(UINT flags, int x, int y) {
   if (Unavailable()) return 0;
-  EventScope scope;
+  EventScope scope(m_parentKey == 0);
   for (CBkWnd* c : m_children) {
     if (!IsEligible(c, x, y)) continue;
     if (m_trackPressed) m_pressed = c;
@@ -111,8 +119,8 @@ int CBkPanel::OnLButtonDown(UINT flags, int x, int y) {
 
 int CBkPanel::OnLButtonUp(UINT flags, int x, int y, int real) {
   if (Unavailable()) return 0;
-  EventScope scope;
-  bool root = scope.Outermost() && m_parentKey == 0;
+  bool root = m_parentKey == 0;
+  EventScope scope(root);
   if (root) t_event.upCapture = GetHostCapture(this);
   int result = 1;
   for (CBkWnd* c : m_children) {

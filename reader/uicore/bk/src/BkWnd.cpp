@@ -54,10 +54,8 @@ CBkWnd::CBkWnd(const CBkWnd& o)
   m_key = RegisterBkWnd(this);
 }
 
-CBkWnd::~CBkWnd() {
-  RemoveToolTip();
-  UnregisterBkWnd(m_key);
-}
+// The tool was removed by Release or Reset; the tool-tip cell may be gone by now.
+CBkWnd::~CBkWnd() { UnregisterBkWnd(m_key); }
 
 CBkWnd* CBkWnd::GetParentWnd() const { return FindBkWndByKey(m_parentKey); }
 

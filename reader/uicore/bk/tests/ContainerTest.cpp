@@ -256,6 +256,49 @@ TEST_F(ContainerTest, DropsGoToTheChildThatTakesThem) {
   EXPECT_EQ(0, root->DragLeave());
 }
 
+// A control whose press runs another window's tree to its end, as a modal dialog does.
+class CModalOpener : public CTestControl {
+ public:
+  int OnLButtonDown(UINT f, int x, int y) override {
+    if (other) {
+      other->OnLButtonDown(MK_LBUTTON, 5, 5);
+      other->OnLButtonUp(0, 5, 5, 1);
+    }
+    return CTestControl::OnLButtonDown(f, x, y);
+  }
+  CBkPanel* other = nullptr;
+};
+
+TEST_F(ContainerTest, AnotherWindowsEventsInsideAHandlerLeaveThisOneAlone) {
+  ASSERT_NE(nullptr, Load("<div><ctl id=\"1\" pos=\"0,0,50,50\"/></div>"));
+  CTestHost modalHost;
+  ASSERT_NE(nullptr, modalHost.CreateHost(100, 100));
+  CBkDiv modalRoot;
+  modalRoot.SetHostHwnd(modalHost.m_hWnd);
+  WINDOWPOS wp{nullptr, nullptr, 0, 0, 100, 100, 0};
+  modalRoot.Move(&wp);
+  auto* inside = new CTestControl;
+  inside->SetHostHwnd(modalHost.m_hWnd);
+  RECT r{0, 0, 20, 20};
+  inside->SetRect(&r);
+  modalRoot.AppendChild(inside);
+
+  auto* opener = new CModalOpener;
+  opener->other = &modalRoot;
+  opener->SetHostHwnd(host.m_hWnd);
+  RECT o{100, 100, 150, 150};
+  opener->SetRect(&o);
+  root->AppendChild(opener);
+  EXPECT_EQ(0, root->OnLButtonDown(MK_LBUTTON, 120, 120));
+  EXPECT_EQ(1, inside->downs);
+  EXPECT_EQ(1, inside->ups);
+  EXPECT_EQ(nullptr, modalHost.Capture());
+  EXPECT_EQ(opener, host.Capture());  // the outer press still decides its own capture
+  root->OnLButtonUp(0, 120, 120, 1);
+  EXPECT_EQ(nullptr, host.Capture());
+  modalRoot.Release();
+}
+
 class CAlways : public IBkComparer {
  public:
   int Compare(int, int) override { return 1; }
