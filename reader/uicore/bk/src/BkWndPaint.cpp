@@ -58,7 +58,7 @@ int CBkWnd::Paint(HDC* given) {
       ::IntersectClipRect(target, m_rect.left, m_rect.top, m_rect.right, m_rect.bottom);
     }
     if (m_effects && !m_effects->Empty()) {
-      m_effects->PaintAll(m_host, target);
+      m_effects->PaintAll(m_host, &target);
       if (!m_effects->AnyPaintState()) m_effects->SetPaintStateAll(1);
     } else {
       DrawBackground(&target);

@@ -263,9 +263,23 @@ TEST(ControlPaint, PrivateCacheRepaintsOnlyWhenDirtyOrMoved) {
 
 class CTestEffect : public IBkEffectObject {
  public:
-  void Paint(HWND, HDC) override { ++paints; }
+  void Init() override {}
+  void OnRelease() override {}
+  void Start() override {}
+  void Stop() override {}
+  void PaintIfHost(HWND, HDC*) override { ++paints; }
+  int IsRunning() override { return 1; }
+  int IsStarted() override { return 1; }
   int GetPaintState() override { return state; }
   void SetPaintState(int s) override { state = s; }
+  void Setup(HWND, int, int, int, int, int, int, int, int, int, CBkWnd*, INotify*,
+             intptr_t) override {}
+  void Paint(HDC*) override {}
+  void NextFrame() override {}
+  void OnFirstFrame() override {}
+  void OnStopped() override {}
+  int ReportsStart() override { return 1; }
+  int ReportsStop() override { return 1; }
   int paints = 0;
   int state = 0;
 };
