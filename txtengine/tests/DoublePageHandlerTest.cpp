@@ -372,3 +372,27 @@ TEST_F(DoublePage, SelectModeSetsTheTextCursorOnBothPages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DoublePage, ALargerTextSizeLeavesNoLinesOfTheOldSizeOnEitherPage) {
+  LayOut(80, 20);
+  EXPECT_EQ(LineOf(40), PageLine(L"Right", 19));
+  LOGFONTW style = {};
+  style.lfHeight = 20;
+  handler->SetTextStyle(style);
+  handler->OnDocumentReady();
+  view.text = NumberedLines(80);
+  handler->BeginLayout(0, view.text, {});
+  const int perPage = handler->GetTextAreaHeight() / handler->GetLineHeight();
+  ASSERT_LT(perPage, 20);
+  PageBatch pages = NumberedPages(80, perPage);
+  handler->OnNotifyLineBaseResult(&pages, true);
+  EXPECT_EQ(LineOf(perPage + 1), PageLine(L"Right", 0));
+  for (int i = perPage; i < 20; ++i) {
+    EXPECT_TRUE(PageLine(L"Right", i).IsEmpty()) << i;
+    EXPECT_TRUE(PageLine(L"Left", i).IsEmpty()) << i;
+  }
+}
+
+}  // namespace

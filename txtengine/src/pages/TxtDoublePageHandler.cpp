@@ -74,7 +74,9 @@ bool CTxtDoublePageHandler::MeasureLines() {
   const int h0 = page ? page->GetOffsetHeight() : 0;
   m_contentWidth = m_leftContent->GetOffsetWidth();
   const bool measured = txtpages::MeasureLineBreaks(m_leftContent, h0, &m_measures);
+  // Both pages start empty: line divs of an earlier text size would show below the new lines.
   m_leftContent->SetInnerText(L"");
+  if (m_rightContent) m_rightContent->SetInnerText(L"");
   if (!measured || m_contentWidth <= 0) {
     TrakLog(L"CTxtDoublePageHandler::MeasureLines no lines fit: width %d, line %d, area %d",
             m_contentWidth, m_measures.lineHeight, m_measures.textAreaHeight);
