@@ -1,6 +1,6 @@
 // Benchmark of the control model: a layout of about 300 controls is created, laid out and
 // painted into a 1024 x 768 back buffer, whole and for one small invalidated rectangle.
-// Run by hand: build/wine-run build/bin/bkcore_paint_bench.exe
+// Run by hand: tools/run-benchmark.sh bkcore_paint_bench
 #include <windows.h>
 
 #include <objidl.h>
