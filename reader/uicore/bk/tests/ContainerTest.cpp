@@ -18,7 +18,7 @@ namespace {
 // A layout loaded as the host's root, sized to the host.
 class ContainerTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_NE(nullptr, host.CreateHost(300, 200)); }
+  void SetUp() override { ASSERT_NE(nullptr, host.CreateHidden(300, 200)); }
   void TearDown() override {
     if (root) {
       root->Release();
@@ -272,7 +272,7 @@ class CModalOpener : public CTestControl {
 TEST_F(ContainerTest, AnotherWindowsEventsInsideAHandlerLeaveThisOneAlone) {
   ASSERT_NE(nullptr, Load("<div><ctl id=\"1\" pos=\"0,0,50,50\"/></div>"));
   CTestHost modalHost;
-  ASSERT_NE(nullptr, modalHost.CreateHost(100, 100));
+  ASSERT_NE(nullptr, modalHost.CreateHidden(100, 100));
   CBkDiv modalRoot;
   modalRoot.SetHostHwnd(modalHost.m_hWnd);
   WINDOWPOS wp{nullptr, nullptr, 0, 0, 100, 100, 0};

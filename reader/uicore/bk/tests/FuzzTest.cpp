@@ -26,7 +26,7 @@ TEST(LayoutFuzz, MutatedLayoutsNeverCrash) {
   bktest::RegisterTestCreators();
   BkStylePool::Instance().GetOrAdd("frame").SetAttribute("margin", "4", 1);
   bktest::CTestHost host;
-  ASSERT_NE(nullptr, host.CreateHost(300, 200));
+  ASSERT_NE(nullptr, host.CreateHidden(300, 200));
   const auto tokens = fuzz::Tokens<char>({"<div>",
                                           "<ctl/>",
                                           "<pan>",

@@ -140,7 +140,7 @@ TEST(PositionRules, PanKeepsItsChildrenWhereTheyAre) {
 class ObjectHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(nullptr, host.CreateHost(300, 200));
+    ASSERT_NE(nullptr, host.CreateHidden(300, 200));
     root.SetHostHwnd(host.m_hWnd);
     WINDOWPOS wp{nullptr, nullptr, 0, 0, 300, 200, 0};
     root.Move(&wp);

@@ -369,7 +369,7 @@ class CRealControl : public CTestControl {
 
 TEST(ControlPaint, DisabledOverlayDarkensTheNativeWindow) {
   CTestHost host;
-  ASSERT_NE(nullptr, host.CreateHost(100, 100));
+  ASSERT_NE(nullptr, host.CreateHidden(100, 100));
   CRealControl c;
   c.real = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 40, 40, host.m_hWnd,
                              nullptr, nullptr, nullptr);
@@ -390,7 +390,7 @@ TEST(ControlPaint, DisabledOverlayDarkensTheNativeWindow) {
 
 TEST(HostWindow, TreeFromALayoutPaintsAndRepaintsARectangle) {
   CTestHost host;
-  ASSERT_NE(nullptr, host.CreateHost(200, 120, true));  // shown: repaints come as WM_PAINT
+  ASSERT_NE(nullptr, host.CreateHost(200, 120));  // shown: repaints come as WM_PAINT
   BkStylePool::Instance().GetOrAdd("framed").SetAttribute("margin", "10", 1);
   CBkWnd* root = bktest::LoadLayout(
       "<div class=\"framed\" crbg=\"FFFFFF\">"

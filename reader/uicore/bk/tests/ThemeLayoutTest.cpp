@@ -52,7 +52,7 @@ TEST_P(ThemeLayout, LoadsIntoATreePaintedInAWindow) {
   EXPECT_EQ(1u, GetSkinPool().Count());  // the first "button" stays, the unknown tag is skipped
 
   bktest::CTestHost host;
-  ASSERT_NE(nullptr, host.CreateHost(240, 160, true));
+  ASSERT_NE(nullptr, host.CreateHost(240, 160));
   ASSERT_TRUE(xml.LoadFile(m_dir + L"layouts\\bkview.xml"));
   Glint::IXmlElement* root = xml.RootElement();
   ASSERT_NE(nullptr, root->Name());

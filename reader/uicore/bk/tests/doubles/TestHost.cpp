@@ -11,11 +11,16 @@ CTestHost::~CTestHost() {
   if (m_hWnd) ::DestroyWindow(m_hWnd);
 }
 
-HWND CTestHost::CreateHost(int width, int height, bool visible, int x, int y) {
+HWND CTestHost::CreateHost(int width, int height, int x, int y) {
   RECT r{x, y, x + width, y + height};
-  HWND w = Create(nullptr, &r, L"bk test host", WS_POPUP | (visible ? WS_VISIBLE : 0), 0);
+  HWND w = Create(nullptr, &r, L"bk test host", WS_POPUP | WS_VISIBLE, 0);
   Pump();
   return w;
+}
+
+HWND CTestHost::CreateHidden(int width, int height) {
+  RECT r{40, 40, 40 + width, 40 + height};
+  return Create(nullptr, &r, L"bk test host", WS_POPUP, 0);
 }
 
 void CTestHost::Pump() {

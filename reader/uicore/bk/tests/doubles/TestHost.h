@@ -18,9 +18,11 @@ class CTestHost : public wl::CWindowObject {
  public:
   CTestHost();
   ~CTestHost() override;
-  // A popup of that client size at (x, y); hidden unless asked (showing a window costs Wine a
-  // round trip to the X server, and PrintWindow captures hidden windows too).
-  HWND CreateHost(int width, int height, bool visible = false, int x = 40, int y = 40);
+  // A shown popup of that client size at (x, y).
+  HWND CreateHost(int width, int height, int x = 40, int y = 40);
+  // The same, hidden: showing a window costs Wine a round trip to the X server, and PrintWindow
+  // captures hidden windows too (only WM_PAINT needs a shown one).
+  HWND CreateHidden(int width, int height);
 
   WL_BEGIN_MSG_MAP(CTestHost)
   WL_NOTIFY_CODE_HANDLER(BKNM_INVALIDATE, OnInvalidate)
