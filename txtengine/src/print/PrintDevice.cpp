@@ -31,7 +31,8 @@ void CPrinterDcDevice::AbortDoc() {
   ::AbortDoc(m_dc.Get());
 }
 
-CMemoryPrintDevice::CMemoryPrintDevice(const PrintDeviceCaps& caps) : m_caps(caps) {
+CMemoryPrintDevice::CMemoryPrintDevice(const PrintDeviceCaps& caps, bool keepPages)
+    : m_caps(caps), m_keepPages(keepPages) {
   if (caps.horzRes <= 0 || caps.vertRes <= 0) return;
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
@@ -67,8 +68,10 @@ bool CMemoryPrintDevice::EndPage() {
   if (!m_inPage) return false;
   m_inPage = false;
   GdiFlush();
-  m_record->pages.emplace_back(m_bits,
-                               m_bits + static_cast<size_t>(m_caps.horzRes) * m_caps.vertRes);
+  m_record->pagesEnded++;
+  if (m_keepPages)
+    m_record->pages.emplace_back(m_bits,
+                                 m_bits + static_cast<size_t>(m_caps.horzRes) * m_caps.vertRes);
   return true;
 }
 

@@ -43,10 +43,11 @@ class CPrinterDcDevice : public IPrintDevice {
 };
 
 // A memory DC over a 32-bpp DIB of the printable area that reports the caps it was given and
-// keeps each finished page's pixels (top-down BGRA rows).
+// keeps each finished page's pixels (top-down BGRA rows) unless told not to (a benchmark's
+// hundred pages at printer resolution would not fit).
 class CMemoryPrintDevice : public IPrintDevice {
  public:
-  explicit CMemoryPrintDevice(const PrintDeviceCaps& caps);
+  explicit CMemoryPrintDevice(const PrintDeviceCaps& caps, bool keepPages = true);
   HDC Dc() const override { return m_dc.Get(); }
   PrintDeviceCaps Caps() const override { return m_caps; }
   bool StartDoc(const CWString& name) override;
@@ -61,6 +62,7 @@ class CMemoryPrintDevice : public IPrintDevice {
   struct Record {
     int docsStarted = 0;
     int docsEnded = 0;
+    int pagesEnded = 0;
     bool aborted = false;
     CWString name;
     std::vector<std::vector<DWORD>> pages;
@@ -78,5 +80,6 @@ class CMemoryPrintDevice : public IPrintDevice {
   DWORD* m_bits = nullptr;
   bool m_inDoc = false;
   bool m_inPage = false;
+  bool m_keepPages;
   std::shared_ptr<Record> m_record = std::make_shared<Record>();
 };
