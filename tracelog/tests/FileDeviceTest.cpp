@@ -6,6 +6,7 @@
 #include <random>
 #include "DeviceTestSupport.h"
 #include "LodFile.h"
+#include "kit/Handles.h"
 
 using namespace trak_test;
 
@@ -227,6 +228,51 @@ TEST_F(FileDevice, RewindKeepsScrambledFilesReadableToTheirEnd) {
     const bool blankInFront = rest.size() >= 2 && rest[0] == ' ' && rest[1] == 0;
     EXPECT_TRUE(isTailOfOld(0) || (blankInFront && isTailOfOld(2))) << "round " << round;
   }
+}
+
+// A write the file system refuses is reported instead of S_OK. The refusal comes from the
+// largest length a file may have, reached by a sparse file (no disk space is used); after a
+// rewind to the start the device writes again.
+TEST_F(FileDevice, ReportsAWriteTheFileSystemRefuses) {
+  m_path = m_folder.File(L"edge.log");
+  {
+    kit::CFileHandle f(CreateFileW(m_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(f.Valid());
+    DWORD written = 0;
+    const unsigned char bom[2] = {0xFF, 0xFE};
+    ASSERT_TRUE(WriteFile(f.Get(), bom, 2, &written, nullptr));
+    auto setLength = [&](ULONGLONG length) {
+      LARGE_INTEGER at;
+      at.QuadPart = (LONGLONG)length;
+      return SetFilePointerEx(f.Get(), at, nullptr, FILE_BEGIN) && SetEndOfFile(f.Get());
+    };
+    ULONGLONG low = 1ull << 20, high = 1ull << 62;
+    if (setLength(high)) {
+      setLength(2);
+      GTEST_SKIP() << "this file system takes files of 2^62 bytes";
+    }
+    ASSERT_TRUE(setLength(low));
+    while (high - low > 2) {
+      const ULONGLONG mid = (low + (high - low) / 2) & ~1ull;
+      if (setLength(mid))
+        low = mid;
+      else
+        high = mid;
+    }
+    ASSERT_TRUE(setLength(low));
+  }
+  ASSERT_EQ(Open(m_file, L"path:`" + m_path + L"`"), S_OK);
+  EXPECT_TRUE(FAILED(Line(L"past the largest length"))) << "no failure reported";
+  ASSERT_EQ(Configure(m_file, L"maxsize:1000 rewind:1"), S_OK);
+  EXPECT_EQ(Line(L"at the start"), S_OK);
+  m_file->Close();
+  kit::CFileHandle f(CreateFileW(m_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, 0, nullptr));
+  std::vector<unsigned char> head(PlainFile({P() + L"at the start"}).size());
+  DWORD read = 0;
+  ASSERT_TRUE(ReadFile(f.Get(), head.data(), (DWORD)head.size(), &read, nullptr));
+  EXPECT_EQ(head, PlainFile({P() + L"at the start"}));
 }
 
 TEST_F(FileDevice, SkipsEntriesBelowTheOutputLevel) {
