@@ -135,6 +135,7 @@ Figures Stats(std::vector<double> v) {
 
 struct Run {
   double openMs = -1;
+  double createMs = -1;  // CreateDocument itself: the reads, the key and the decoding
   Figures turns;
   double lastPageMs = -1;
   double switchMs = -1;
@@ -150,6 +151,7 @@ Run ReadOnce(IZQDocumentFactory* engine, const std::wstring& path, HWND window, 
   IZQDocument* doc = nullptr;
   double t0 = NowMs();
   if (FAILED(engine->CreateDocument(path.c_str(), window, params, &doc)) || !doc) return run;
+  run.createMs = NowMs() - t0;
   RECT client;
   GetClientRect(window, &client);
   doc->SetViewRect(client);
@@ -260,6 +262,7 @@ int main(int argc, char** argv) {
   std::printf("%-36s %10s\n", "step", "ms");
   std::printf("%-36s %10.1f\n", "open to first page painted (cold)", cold.openMs);
   std::printf("%-36s %10.1f\n", "open to first page painted (warm)", warm.openMs);
+  std::printf("%-36s %10.1f\n", "  of which CreateDocument (warm)", warm.createMs);
   std::printf("%-36s %10.2f\n", "page turn, median of 200", cold.turns.median);
   std::printf("%-36s %10.2f\n", "page turn, slowest of 200", cold.turns.slowest);
   std::printf("%-36s %10.1f\n", "jump to the last page", cold.lastPageMs);

@@ -231,6 +231,36 @@ TEST_F(DocumentTest, FactoryTakesOnlyTxtAndGivesEveryReferenceBack) {
   }
 }
 
+TEST_F(DocumentTest, OneReadGivesTheKeyAndTheTextAndABufferOpenIsTimedAndSized) {
+  WriteBytes(dir / L"abc.txt", "abc");
+  CZVPtr<IZQDocument> doc = Open(dir / L"abc.txt");
+  ASSERT_TRUE(doc);
+  CTxtReaderWebBrowser& view = Impl(doc)->View();
+  EXPECT_EQ(CWString(L"900150983cd24fb0d6963f7d28e17f72"), view.GetContentKey());
+  EXPECT_EQ(CWString(L"abc"), view.GetFullText());
+  EXPECT_FALSE(view.GetContentProvider()->IsInMemory()) << "reloadable from its path";
+  EXPECT_EQ(3u, view.GetFileSize());
+
+  // The reader's own bytes: the same key, and the open is timed and sized as well.
+  CZQOpenRecord record;
+  record.notifier = biz.Notifier();
+  record.content.CreateInstance(4);
+  memcpy(record.content->Alloc(3), "abc", 3);
+  CZQTxtFactoryImpl factory;
+  factory.SetAutoDelete(false);
+  IZQDocument* raw = nullptr;
+  DWORD before = GetTickCount();
+  ASSERT_EQ(S_OK, factory.CreateDocument((dir / L"memory.txt").c_str(), m_parent, record.Record(), &raw));
+  CZVPtr<IZQDocument> fromBuffer;
+  fromBuffer.Attach(raw);
+  CTxtReaderWebBrowser& memoryView = Impl(fromBuffer)->View();
+  EXPECT_EQ(CWString(L"900150983cd24fb0d6963f7d28e17f72"), memoryView.GetContentKey());
+  EXPECT_EQ(CWString(L"abc"), memoryView.GetFullText());
+  EXPECT_EQ(3u, memoryView.GetFileSize());
+  EXPECT_GE(memoryView.GetOpenTick() - before, 0u);
+  EXPECT_LT(memoryView.GetOpenTick() - before, 60000u) << "the open tick is recorded";
+}
+
 TEST_F(DocumentTest, BadInputNeverCrashesAndFailedOpensLeaveNoDocument) {
   WriteBytes(dir / L"empty.txt", "");
   WriteBytes(dir / L"breaks.txt", std::string(5000, '\n'));

@@ -19,3 +19,9 @@ void CLimitedMemProvider::SetDecodedText(CWString text) {
   m_text = std::move(text);
   m_inMemory = true;
 }
+
+void CLimitedMemProvider::SetFileText(CWString text) {
+  m_text = std::move(text);
+  m_inMemory = false;
+  m_lastLoad = S_OK;
+}

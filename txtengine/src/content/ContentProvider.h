@@ -40,6 +40,9 @@ class CLimitedMemProvider : public CContentProvider {
 
   // The text decoded from bytes the opener handed in.
   void SetDecodedText(CWString text);
+  // The text of the file at the document's path, decoded from a read made elsewhere (it is
+  // loaded again from the path when needed, as after Load).
+  void SetFileText(CWString text);
   // Drops the text (it is loaded again from the path at the next EnsureLoaded).
   void EmptyText() { m_text.Empty(); }
   // The result of the last Load.

@@ -5,6 +5,7 @@
 #include "ZvTrakLog.h"
 #include "document/ChapterList.h"
 #include "document/FitArithmetic.h"
+#include "document/TextDecodeJob.h"
 #include "kit/Handles.h"
 
 CZQTxtImpl::CZQTxtImpl() { m_textStyle.lfHeight = 14; }
@@ -19,7 +20,15 @@ CZQTxtImpl::~CZQTxtImpl() {
 
 HRESULT CZQTxtImpl::Open(const wchar_t* path, const wchar_t* position) {
   m_path = path ? path : L"";
-  HRESULT hr = m_view.LoadTextFile(m_path);
+  return FinishOpen(m_view.LoadTextFile(m_path), position);
+}
+
+HRESULT CZQTxtImpl::OpenDecoded(const wchar_t* path, CWString text, const wchar_t* position) {
+  m_path = path ? path : L"";
+  return FinishOpen(m_view.LoadDecodedFile(m_path, std::move(text)), position);
+}
+
+HRESULT CZQTxtImpl::FinishOpen(HRESULT hr, const wchar_t* position) {
   if (hr == E_OUTOFMEMORY) return ZQ_E_FILE_TOO_LARGE;
   if (FAILED(hr)) return hr;
   if (position) {
@@ -523,13 +532,21 @@ HRESULT CZQTxtFactoryImpl::CreateDocument(const wchar_t* path, HWND parent, ZQOp
       result = E_OUTOFMEMORY;  // nothing was made; out stays as it was
     } else {
       doc->AddRef();  // the open's own reference, dropped at the end
+      // Without content, one read of the file serves the key and the text: the text
+      // decodes on a worker while the key is digested here; the key is there before the
+      // page tables are matched, as with two reads.
+      bool decoded = false;
+      CWString text;
       if (params.content) {
         doc->SetContentKey(params.content);
       } else {
         CZVPtr<IZVBuffer> bytes;
         if (SUCCEEDED(bytes.CreateInstance(4))) {
-          ReadWholeFileToBuffer(name.GetString(), bytes.p);
+          HRESULT read = ReadWholeFileToBuffer(name.GetString(), bytes.p);
+          CTextDecodeJob decode;
+          if (SUCCEEDED(read)) decode.Start(bytes->GetData(), bytes->GetSize());
           doc->SetContentKey(bytes.p);
+          decoded = SUCCEEDED(read) && decode.Finish(&text);
         }
       }
       if (params.pageInfo) static_cast<IZQReadController*>(doc)->SetPageInfo(params.pageInfo);
@@ -537,8 +554,12 @@ HRESULT CZQTxtFactoryImpl::CreateDocument(const wchar_t* path, HWND parent, ZQOp
       if (SUCCEEDED(result)) {
         if (params.notifier) doc->SetFrameNotifier(params.notifier);
         const wchar_t* position = params.position && params.position->GetString() ? params.position->GetString() : L"";
-        result = params.content ? doc->OpenFromBuffer(name.GetString(), params.content, position)
-                                : doc->Open(name.GetString(), position);
+        if (params.content)
+          result = doc->OpenFromBuffer(name.GetString(), params.content, position);
+        else if (decoded)
+          result = doc->OpenDecoded(name.GetString(), std::move(text), position);
+        else
+          result = doc->Open(name.GetString(), position);  // reads again and says why it fails
       }
       if (SUCCEEDED(result)) {
         result = out ? doc->QueryInterface(IZQDocument::kInterfaceId, reinterpret_cast<void**>(out)) : E_POINTER;

@@ -26,6 +26,8 @@ class CZQTxtImpl : public CZVObjectRoot<IZQDocument, 1074>,
   virtual HRESULT Open(const wchar_t* path, const wchar_t* position);
   virtual HRESULT OpenFromBuffer(const wchar_t* path, IZVBuffer* content, const wchar_t* position);
   virtual HRESULT SetContentKey(IZVBuffer* bytes);
+  // Open with the file's text already decoded from the factory's own read of it.
+  HRESULT OpenDecoded(const wchar_t* path, CWString text, const wchar_t* position);
 
   // ---- IZQReadController ----
   HRESULT SetFrameNotifier(IZQFrameNotifier* notifier) override;
@@ -134,6 +136,8 @@ class CZQTxtImpl : public CZVObjectRoot<IZQDocument, 1074>,
   CTxtPageHandlerBase* Layout() { return m_view.GetHandler(); }
   // A page step before the first layout: remembered, replacing an earlier one.
   HRESULT PageStep(int nav);
+  // Open's steps after the view's load answered hr.
+  HRESULT FinishOpen(HRESULT hr, const wchar_t* position);
 
   CWString m_path;
   ZQPosition m_openPosition = {0, 0, 0, 0};

@@ -97,6 +97,21 @@ HRESULT CTxtReaderWebBrowser::LoadTextFile(const CWString& path) {
   return S_OK;
 }
 
+HRESULT CTxtReaderWebBrowser::LoadDecodedFile(const CWString& path, CWString text) {
+  m_path = path;
+  m_openTick = GetTickCount();
+  kit::CFileHandle file(CreateFileW(path.GetString(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return E_FAIL;
+  LARGE_INTEGER size = {};
+  if (!GetFileSizeEx(file.Get(), &size)) size.QuadPart = 0;
+  if (size.HighPart != 0 || size.LowPart > kMaxFileBytes) return E_OUTOFMEMORY;
+  m_fileSize = static_cast<ULONGLONG>(size.QuadPart);
+  m_provider.reset(new CLimitedMemProvider(this));
+  m_provider->SetFileText(std::move(text));
+  return S_OK;
+}
+
 HRESULT CTxtReaderWebBrowser::LoadTextBuffer(const CWString& path, IZVBuffer* content) {
   // Timed and sized like a file open, so the open statistics and search work for it too.
   m_openTick = GetTickCount();

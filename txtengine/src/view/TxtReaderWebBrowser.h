@@ -47,6 +47,9 @@ class CTxtReaderWebBrowser : public CWebBrowser, public ITxtPageView, public ICo
   CContentProvider* GetContentProvider() { return m_provider.get(); }
   HRESULT LoadTextFile(const CWString& path);
   HRESULT LoadTextBuffer(const CWString& path, IZVBuffer* content);
+  // LoadTextFile with the file's text already decoded from a read the opener made: the same
+  // checks and answers, without reading the file again.
+  HRESULT LoadDecodedFile(const CWString& path, CWString text);
   int SetPageInfo(IZVString* record);
   int GetPageInfo(IZVString* out);
   void SetContentKey(IZVBuffer* content);
