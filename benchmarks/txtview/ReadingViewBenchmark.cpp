@@ -137,6 +137,7 @@ struct Run {
   double openMs = -1;
   double createMs = -1;  // CreateDocument itself: the reads, the key and the decoding
   Figures turns;
+  Figures spreadTurns;
   double lastPageMs = -1;
   double switchMs = -1;
   double zoomMs = -1;
@@ -194,6 +195,20 @@ Run ReadOnce(IZQDocumentFactory* engine, const std::wstring& path, HWND window, 
     PumpUntil([&] { return notifier.shown > shown; }, 30000);
     PaintNow(window);
     run.switchMs = NowMs() - t;
+    PumpUntil([&] {  // the spreads' own split
+      int n = 0;
+      doc->GetPageCount(&n);
+      return n > 2;
+    }, 30000);
+    std::vector<double> spreads;
+    for (int i = 0; i < 200; ++i) {
+      double s = NowMs();
+      doc->NextPage();
+      Pump();
+      PaintNow(window);
+      spreads.push_back(NowMs() - s);
+    }
+    run.spreadTurns = Stats(spreads);
     std::vector<double> zooms;
     for (int z : {150, 80, 120, 100}) {
       t = NowMs();
@@ -265,14 +280,18 @@ int main(int argc, char** argv) {
   std::printf("%-36s %10.1f\n", "  of which CreateDocument (warm)", warm.createMs);
   std::printf("%-36s %10.2f\n", "page turn, median of 200", cold.turns.median);
   std::printf("%-36s %10.2f\n", "page turn, slowest of 200", cold.turns.slowest);
+  std::printf("%-36s %10.2f\n", "spread turn, median of 200", cold.spreadTurns.median);
+  std::printf("%-36s %10.2f\n", "spread turn, slowest of 200", cold.spreadTurns.slowest);
   std::printf("%-36s %10.1f\n", "jump to the last page", cold.lastPageMs);
   std::printf("%-36s %10.1f\n", "switch to the two-page mode", cold.switchMs);
   std::printf("%-36s %10.1f\n", "zoom change, median of 4", cold.zoomMs);
   std::printf("%-36s %10.2f\n", "peak private memory / file size",
               (peak > base ? peak - base : 0) / fileBytes);
   std::printf("txtview_bench open_ms=%.0f warm_open_ms=%.0f turn_median_ms=%.2f turn_max_ms=%.2f "
-              "last_page_ms=%.1f switch_ms=%.1f zoom_ms=%.1f peak_memory_x=%.2f\n",
-              cold.openMs, warm.openMs, cold.turns.median, cold.turns.slowest, cold.lastPageMs,
+              "spread_median_ms=%.2f spread_max_ms=%.2f last_page_ms=%.1f switch_ms=%.1f zoom_ms=%.1f "
+              "peak_memory_x=%.2f\n",
+              cold.openMs, warm.openMs, cold.turns.median, cold.turns.slowest,
+              cold.spreadTurns.median, cold.spreadTurns.slowest, cold.lastPageMs,
               cold.switchMs, cold.zoomMs, (peak > base ? peak - base : 0) / fileBytes);
   DestroyWindow(window);
   engine.Release();

@@ -37,9 +37,10 @@ struct LayoutLog {
 // page changes itself, as the real ones do.
 class RecordingHandler : public CTxtPageHandlerBase {
  public:
-  RecordingHandler(ITxtPageView* view, int mode, LayoutLog* log)
+  RecordingHandler(ITxtPageView* view, int mode, LayoutLog* log,
+                   const wchar_t* templateName = L"\\temp.htm")
       : CTxtPageHandlerBase(view), m_mode(mode), m_log(log) {
-    m_templatePath = GetTemplateFolder() + L"\\temp.htm";
+    m_templatePath = GetTemplateFolder() + templateName;
     view->Navigate(m_templatePath);
     m_pages = view->GetFullText().GetLength() / 100 + 1;  // known at once, unlike a real split
   }
@@ -291,6 +292,24 @@ TEST_F(DocumentTest, BadInputNeverCrashesAndFailedOpensLeaveNoDocument) {
   }
   EXPECT_TRUE((CZVCreator<CZQTxtImpl, 1074>::GetCreator()->CanUnloadNow(false)))
       << "no document of a failed open stays alive";
+}
+
+TEST_F(DocumentTest, AMissingTemplateIsReportedToTheNotifierAndNothingWaits) {
+  CTxtReaderWebBrowser::SetHandlerMaker([this](int mode, ITxtPageView* view) {
+    std::unique_ptr<CTxtPageHandlerBase> h(new RecordingHandler(view, mode, &log, L"\\gone.htm"));
+    return h;
+  });
+  CZVPtr<IZQDocument> doc = Open(Book(3000));
+  ASSERT_TRUE(doc);
+  doc->SetPageMode(ZQ_PAGEMODE_SINGLE);
+  doc->SetActionMode(0);
+  ASSERT_TRUE(PumpUntil([&] { return biz.Count("OnError") == 1; }, 5000));
+  EXPECT_EQ(0, log.begins) << "no layout over a page that is not there";
+  doc->NextPage();
+  int count = 0;
+  EXPECT_EQ(S_OK, doc->GetPageCount(&count));
+  PumpPending();
+  EXPECT_EQ(1, biz.Count("OnError")) << "said once";
 }
 
 TEST_F(DocumentTest, NavigationBeforeTheLayoutIsReplayedOnceAndOnlyTheLast) {
