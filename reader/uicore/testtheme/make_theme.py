@@ -324,7 +324,35 @@ def theme_files(variant=""):
     f["pictures/background.png"] = background_png()
     f["pictures/upper.PNG"] = panel_png()
     f["pictures/broken.png"] = strip_png()[:60]
+    f.update(effect_files())
     return f
+
+
+def effect_files():
+    """The toolkit's effect.xml: one entry of every kind (the sprite plays the button strip),
+    an unknown kind and an entry without a name, which the loader skips."""
+    return {"effect.xml": (
+        b"<effects>"
+        b"<effect-move name=\"slide-in\" from=\"left\" to=\"right\" step-horz=\"24\""
+        b" play-time=\"300\" frame-interval=\"30\"/>"
+        b"<effect-sprite name=\"busy\" src=\"pictures/strip.png\" sprite-width=\"20\""
+        b" start=\"0\" end=\"-1\" type=\"play-loop\" aligment=\"2\" play-time=\"100000\""
+        b" frame-interval=\"80\"/>"
+        b"<effect-scroll name=\"unroll\" type=\"vert-expand\" frames=\"10\" skin-scroll=\"button\""
+        b" effect-start=\"slide-in\" start=\"20\" end=\"10\" end-time=\"60\" yoffset-scroll=\"4\""
+        b" play-time=\"2000\" frame-interval=\"20\"/>"
+        b"<effect-turnpage name=\"fold-next\" type=\"next\" step=\"12\" turnpage-angle=\"30\""
+        b" page-spine=\"20\" border-margin-x=\"8\" border-margin-y=\"8\" skin-underpage=\"button\""
+        b" color-turnpage-spin=\"EBEAE3\" play-time=\"5000\" frame-interval=\"15\"/>"
+        b"<effect-turnpage name=\"fold-previous\" type=\"previous\" step=\"12\" play-time=\"5000\""
+        b" frame-interval=\"15\"/>"
+        b"<effect-turnpage2 name=\"swing-next\" type=\"next\" frames=\"16\" canvas-padding=\"6\""
+        b" color-underpage=\"FFFFFF\" play-time=\"5000\" frame-interval=\"15\"/>"
+        b"<effect-turnpage3 name=\"ease-previous\" type=\"previous\" rate=\"150\" canvas-padding=\"6\""
+        b" color-turnpage=\"FFFFF0\" color-turnborder=\"808080\" play-time=\"5000\" frame-interval=\"15\"/>"
+        b"<effect-glow name=\"skipped\"/>"
+        b"<effect-move from=\"right\" to=\"left\"/>"
+        b"</effects>")}
 
 
 def bench_files(count=200):

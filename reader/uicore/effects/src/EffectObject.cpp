@@ -121,8 +121,9 @@ void CBkEffectObject::FrameStep() {
   // The bitmap is the area: its origin is the area's top-left, so effects draw in host
   // coordinates wherever the area lies.
   ::SetViewportOrgEx(mem.Get(), -m_area.left, -m_area.top, nullptr);
-  ::BitBlt(mem.Get(), m_area.left, m_area.top, w, h, screen.Get(), m_area.left, m_area.top,
-           SRCCOPY);
+  if (!CoversArea())
+    ::BitBlt(mem.Get(), m_area.left, m_area.top, w, h, screen.Get(), m_area.left, m_area.top,
+             SRCCOPY);
   HDC drawing = mem.Get();
   PaintIfHost(host, &drawing);
   ::BitBlt(screen.Get(), m_area.left, m_area.top, w, h, mem.Get(), m_area.left, m_area.top,

@@ -1,5 +1,35 @@
 #include "effects/ImageServices.h"
 
+#include <shlwapi.h>
+
+#include "glint/ZipResMgr.h"
+#include "winlayer/ComRef.h"
+
+namespace {
+
+// A picture of the theme archive, decoded into a bitmap of its own (the stream goes away).
+std::unique_ptr<Gdiplus::Image> FromArchive(const std::wstring& path) {
+  const Glint::ZipResEntry* entry =
+      Glint::ZipResMgr::Instance() ? Glint::ZipResMgr::Instance()->Find(path) : nullptr;
+  if (!entry) return nullptr;
+  wl::CComRef<IStream> stream;
+  stream.Attach(::SHCreateMemStream(entry->data.get(), entry->size));
+  if (!stream) return nullptr;
+  Gdiplus::Bitmap decoded(stream.Get());
+  if (decoded.GetLastStatus() != Gdiplus::Ok || decoded.GetWidth() == 0) return nullptr;
+  auto copy = std::make_unique<Gdiplus::Bitmap>(static_cast<INT>(decoded.GetWidth()),
+                                                static_cast<INT>(decoded.GetHeight()),
+                                                PixelFormat32bppARGB);
+  {
+    Gdiplus::Graphics g(copy.get());
+    g.DrawImage(&decoded, 0, 0, static_cast<INT>(decoded.GetWidth()),
+                static_cast<INT>(decoded.GetHeight()));
+  }
+  return copy;
+}
+
+}  // namespace
+
 BkPngPool& BkPngPool::Instance() {
   static BkPngPool pool;
   return pool;
@@ -14,8 +44,10 @@ Gdiplus::Image* BkPngPool::Get(const char* name) {
   if (n <= 0) return nullptr;
   std::wstring wide(n - 1, L'\0');
   ::MultiByteToWideChar(CP_UTF8, 0, name, -1, &wide[0], n);
-  std::unique_ptr<Gdiplus::Image> image(
-      Gdiplus::Bitmap::FromFile((m_folder + L"\\" + wide).c_str()));
+  std::wstring path = m_folder + L"\\" + wide;
+  // The theme archive first, then the folder.
+  std::unique_ptr<Gdiplus::Image> image = FromArchive(path);
+  if (!image) image.reset(Gdiplus::Bitmap::FromFile(path.c_str()));
   if (!image || image->GetLastStatus() != Gdiplus::Ok || image->GetWidth() == 0) return nullptr;
   Gdiplus::Image* result = image.get();
   m_images[name] = std::move(image);

@@ -278,7 +278,8 @@ namespace {
 // The composition of a swing's frame: the old pages of the snapshot in a bitmap of the page
 // area, copied to the host once at the end.
 struct SwingCanvas {
-  MemoryDc page;
+  explicit SwingCanvas(MemoryDc& kept) : page(kept) {}
+  MemoryDc& page;
   int w = 0;
   int h = 0;
   bool Begin(HDC dc, const RECT& area, const RECT& pageArea, MemoryDc& snapshot) {
@@ -335,6 +336,7 @@ void CBkEffectTurnPage2::Setup(HWND host, int value, int left, int top, int righ
   m_swing.total = 0;
   m_swing.g = m_type == kPrevious ? -1 : m_type == kNext ? 1 : 0;
   m_capture.Free();
+  m_canvas.Free();
 }
 
 void CBkEffectTurnPage2::NextFrame() {
@@ -347,7 +349,7 @@ void CBkEffectTurnPage2::Paint(HDC* dcp) {
   if (!m_target || !dcp || !*dcp) return;
   HDC dc = *dcp;
   RECT pa = PageArea();
-  SwingCanvas canvas;
+  SwingCanvas canvas(m_canvas);
   if (!canvas.Begin(dc, m_area, pa, m_snapshot)) return;
   int W2 = canvas.w;
   int hw = (W2 - 2 * m_padding) / 2;
@@ -442,6 +444,7 @@ void CBkEffectTurnPage3::Setup(HWND host, int value, int left, int top, int righ
   m_swing.g = m_type == kPrevious ? -1 : m_type == kNext ? 1 : 0;
   m_capture.Free();
   m_oldPage.Free();
+  m_canvas.Free();
 }
 
 void CBkEffectTurnPage3::OnFirstFrame() {
@@ -465,7 +468,7 @@ void CBkEffectTurnPage3::Paint(HDC* dcp) {
   if (!m_target || !dcp || !*dcp) return;
   HDC dc = *dcp;
   RECT pa = PageArea();
-  SwingCanvas canvas;
+  SwingCanvas canvas(m_canvas);
   if (!canvas.Begin(dc, m_area, pa, m_snapshot)) return;
   int W2 = canvas.w;
   int hw = (W2 - 2 * m_padding) / 2;

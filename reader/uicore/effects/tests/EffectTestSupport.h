@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <vector>
 
 #include "Doubles.h"
 #include "TestHost.h"
@@ -50,7 +51,12 @@ class CFillEffect : public CBkEffectObject {
     HBRUSH brush = ::CreateSolidBrush(color);
     ::FillRect(*dc, &m_area, brush);
     ::DeleteObject(brush);
+    // What the frame's bitmap holds at the area's corners and middle (CLR_INVALID outside).
+    seen = {::GetPixel(*dc, m_area.left, m_area.top),
+            ::GetPixel(*dc, m_area.right - 1, m_area.bottom - 1),
+            ::GetPixel(*dc, (m_area.left + m_area.right) / 2, (m_area.top + m_area.bottom) / 2)};
   }
+  std::vector<COLORREF> seen;
   void NextFrame() override { ++nextFrames; }
   void OnFirstFrame() override { ++firstFrames; }
   void OnStopped() override { ++stops; }

@@ -53,6 +53,8 @@ class CBkEffectObject : public IBkEffectObject, public CBkObject {
 
   // One frame, on the UI thread (what the host does for MessageEffectFrame).
   void FrameStep();
+  // Whether Paint covers the whole area, so the frame need not read the screen first.
+  virtual bool CoversArea() { return false; }
 
   int GetId() const { return m_id; }
   void SetId(int id) { m_id = id; }

@@ -12,7 +12,8 @@
 class BkPngPool {
  public:
   static BkPngPool& Instance();
-  // The cached image of that name, else loaded from the image folder; null when it cannot be.
+  // The cached image of that name, else loaded from the theme archive or the image folder;
+  // null when it cannot be.
   Gdiplus::Image* Get(const char* name);
   // Takes an image (tests, pictures drawn in code).
   void Put(const std::string& name, std::unique_ptr<Gdiplus::Image> image);

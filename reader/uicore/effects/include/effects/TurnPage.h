@@ -35,6 +35,8 @@ class CBkEffectTurnPage : public CBkEffectObject {
   // Stops once the fold is complete, else advances it by "step" (extra repaints do not).
   void NextFrame() override;
   void Paint(HDC* dc) override;
+  // The start snapshot is copied over the whole area first.
+  bool CoversArea() override { return m_snapshot.Dc() != nullptr; }
 
   RECT Inner() const;
   double X() const { return m_x; }
@@ -61,6 +63,7 @@ class CBkEffectSwingBase : public CBkEffectObject {
   int Padding() const { return m_padding; }
   const MemoryDc& Capture() const { return m_capture; }
   bool HasCapture() const { return m_capture.Dc() != nullptr; }
+  bool CoversArea() override { return m_snapshot.Dc() != nullptr; }
 
  protected:
   // PrintWindow of the target's own window; false without one. WS_VISIBLE is lent to a
@@ -74,6 +77,8 @@ class CBkEffectSwingBase : public CBkEffectObject {
   int m_frames = 20;
   CBkSkinBase* m_underpage = nullptr;
   MemoryDc m_capture;
+  // The frame's composition of the page area, kept from frame to frame.
+  MemoryDc m_canvas;
 };
 
 class CBkEffectTurnPage2 : public CBkEffectSwingBase {

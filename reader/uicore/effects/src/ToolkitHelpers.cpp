@@ -1,0 +1,233 @@
+#include "effects/ToolkitHelpers.h"
+
+#include <algorithm>
+
+#include "effects/PopupPlacement.h"
+
+// ---- menus
+
+CBkMenu::~CBkMenu() = default;
+
+void CBkMenu::SetBody(CBkMenuBody* body) {
+  m_body = body;
+  if (body) AppendChild(body);
+}
+
+void CBkMenu::GetMenuSize(CBkMenu* menu, SIZE* out) {
+  if (out) *out = menu ? menu->m_size : SIZE{};
+}
+
+CBkMenuItem* CBkMenu::FindMenuItem(CBkMenu* menu, int idOrPosition, UINT flags) {
+  CBkMenuBody* body = menu ? menu->m_body : nullptr;
+  if (!body) return nullptr;
+  CBkWnd* c = (flags & BKMF_BYPOSITION) ? body->GetChildAt(idOrPosition)
+                                        : body->FindChildById(idOrPosition);
+  return c && c->IsClass("menuitem") ? static_cast<CBkMenuItem*>(c) : nullptr;
+}
+
+int CBkMenu::EnableMenuItem(CBkMenu* menu, int idOrPosition, UINT flags) {
+  CBkMenuItem* item = FindMenuItem(menu, idOrPosition, flags);
+  if (!item) return -1;
+  int before = item->IsDisabled() ? 2 : 0;
+  item->SetDisable((flags & BKMF_DISABLED) ? TRUE : FALSE);
+  return before;
+}
+
+IBkWnd* CBkMenu::GetItemChildAt(CBkMenu* menu, int position, int index) {
+  CBkMenuItem* item = FindMenuItem(menu, position, BKMF_BYPOSITION);
+  return item ? item->GetChildAt(index) : nullptr;
+}
+
+IBkWnd* CBkMenu::GetItemFirstChild(CBkMenu* menu, int id) {
+  CBkMenuItem* item = FindMenuItem(menu, id, 0);
+  return item ? item->GetChildAt(0) : nullptr;
+}
+
+int CBkMenu::DeleteMenuItem(CBkMenu* menu, int id) {
+  if (!menu || !menu->m_body) return -1;
+  return CBkMenuBody::RemoveItem(id, menu->m_body);
+}
+
+int CBkMenuBody::RemoveItem(int id, CBkMenuBody* body) {
+  if (!body) return 0;
+  auto& children = body->m_children;
+  auto it = std::find_if(children.begin(), children.end(), [id](CBkWnd* c) {
+    return c && c->IsClass("menuitem") && c->GetID() == id;
+  });
+  if (it == children.end()) return 0;
+  CBkWnd* item = *it;
+  children.erase(it);
+  if (body->m_hover == item) body->m_hover = nullptr;
+  if (body->m_pressed == item) body->m_pressed = nullptr;
+  item->Release();
+  GiveBack(item);
+  return 1;
+}
+
+void PlacePopupOnMonitor(POINT point, CBkMenu* popup, int alignment) {
+  if (!popup || !popup->GetWindow()) return;
+  SIZE size{};
+  CBkMenu::GetMenuSize(popup, &size);
+  PlacePopupOnMonitor(point, popup->GetWindow(), size, alignment);
+}
+
+// ---- tool bars
+
+bool CBkToolBar::IsItemHidden(CBkToolBar* bar, CBkWnd* item) {
+  return bar && std::find(bar->m_hidden.begin(), bar->m_hidden.end(), item) != bar->m_hidden.end();
+}
+
+CBkImageBtnWnd* CBkToolBar::GetEnabledItemAt(CBkToolBar* bar, int n) {
+  if (!bar) return nullptr;
+  int seen = 0;
+  for (int i = 0; i < bar->GetChildCount(); ++i) {
+    CBkWnd* c = bar->GetChildAt(i);
+    if (!c || !c->IsClass("imagebtn") || IsItemHidden(bar, c) || c->IsDisabled()) continue;
+    if (seen++ == n) return static_cast<CBkImageBtnWnd*>(c);
+  }
+  return nullptr;
+}
+
+void CBkPinToolBar::SelectItem(CBkPinToolBar* bar, CBkImageBtnWnd* item, int, int) {
+  if (bar) bar->m_selected = item;
+}
+
+void CBkPinToolBar::SelectItemAt(int n, CBkPinToolBar* bar) {
+  CBkImageBtnWnd* item = GetEnabledItemAt(bar, n);
+  if (item) SelectItem(bar, item, 0, 0);
+}
+
+int CBkPinToolBar::GetSelectedIndex(CBkPinToolBar* bar) {
+  if (!bar || !bar->m_selected) return -1;
+  int count = 0;
+  for (int i = 0; i < bar->GetChildCount(); ++i) {
+    CBkWnd* c = bar->GetChildAt(i);
+    if (!c || !c->IsClass("imagebtn") || IsItemHidden(bar, c)) continue;
+    ++count;
+    if (c == bar->m_selected) return count - 1;
+  }
+  return count - 1;
+}
+
+// ---- trees
+
+namespace {
+int g_releasedData = 0;
+}
+
+void ReleaseTreeNodeData(int) { ++g_releasedData; }
+int ReleasedTreeNodeDataCount() { return g_releasedData; }
+
+CTreeNode* CTreeBody::CreateNode(CTreeBody* body) {
+  if (!body) return nullptr;
+  auto* node = new CTreeNode();
+  if (body->m_tree) node->SetNotify(body->m_tree->GetOwner());
+  node->SetParentKey(body->GetKey());
+  node->SetHostHwnd(body->GetHostHwnd());
+  node->m_body = body;
+  node->m_tree = body->m_tree;
+  node->m_expander = new CBkImageBtnWnd();
+  node->m_expander->SetVisible(FALSE, FALSE);
+  node->AppendChild(node->m_expander);
+  return node;
+}
+
+CTreeNode* CTreeBody::AddRootNode(CTreeBody* body) {
+  CTreeNode* node = CreateNode(body);
+  if (!node) return nullptr;
+  body->m_roots.push_back(node);
+  body->AppendChild(node);
+  body->m_rows.push_back(node);
+  return node;
+}
+
+void CTreeBody::InsertNodeAfter(CTreeBody* body, CTreeNode* after, CTreeNode* node) {
+  if (!body || !node) return;
+  auto it = std::find(body->m_rows.begin(), body->m_rows.end(), after);
+  body->m_rows.insert(it == body->m_rows.end() ? it : it + 1, node);
+}
+
+CTreeNode* CTreeNode::InsertChild(CTreeNode* node) {
+  if (!node || !node->m_body) return nullptr;
+  CTreeNode* child = CTreeBody::CreateNode(node->m_body);
+  child->m_parentNode = node;
+  child->m_level = node->m_level + 1;
+  if (node->m_expanded) {
+    // After the node's whole shown subtree: its last child, that child's last child, ...
+    CTreeNode* last = node;
+    while (last->m_expanded && !last->m_childNodes.empty()) last = last->m_childNodes.back();
+    CTreeBody::InsertNodeAfter(node->m_body, last, child);
+    child->SetVisible(TRUE, FALSE);
+  }
+  node->m_childNodes.push_back(child);
+  if (node->m_expander) node->m_expander->SetVisible(TRUE, TRUE);
+  return child;
+}
+
+CTreeNode* CTreeNode::FindInSubtree(CTreeNode* node,
+                                    const std::function<bool(CTreeNode*)>& match) {
+  if (!node || !match) return nullptr;
+  if (match(node)) return node;
+  for (CTreeNode* c : node->m_childNodes)
+    if (CTreeNode* found = FindInSubtree(c, match)) return found;
+  return nullptr;
+}
+
+void CTreeNode::DeleteSubtree(CTreeNode* node, void (*callback)(int)) {
+  if (!node) return;
+  node->m_pressed = nullptr;
+  node->m_hover = nullptr;
+  if (callback) callback(node->GetItemData());
+  std::vector<CTreeNode*> children;
+  children.swap(node->m_childNodes);
+  for (CTreeNode* c : children) {
+    DeleteSubtree(c, callback);
+    if (node->m_body) {
+      auto& rows = node->m_body->m_rows;
+      rows.erase(std::remove(rows.begin(), rows.end(), c), rows.end());
+    }
+    c->Release();
+    GiveBack(c);
+  }
+}
+
+void CTreeBody::DeleteAllNodes(CTreeBody* body) {
+  if (!body) return;
+  body->m_pressed = nullptr;
+  body->m_hover = nullptr;
+  std::vector<CTreeNode*> roots;
+  roots.swap(body->m_roots);
+  for (CTreeNode* root : roots) {
+    CTreeNode::DeleteSubtree(root, &ReleaseTreeNodeData);
+    auto& children = body->m_children;
+    children.erase(std::remove(children.begin(), children.end(), root), children.end());
+    root->Release();
+    GiveBack(root);
+  }
+  // The rows pointed at the nodes just deleted.
+  body->m_rows.clear();
+  body->Invalidate();
+}
+
+void CBkTree::SetBody(CTreeBody* body) {
+  m_body = body;
+  if (body) {
+    body->SetTree(this);
+    AppendChild(body);
+  }
+}
+
+CTreeNode* CBkTree::FindNode(CBkTree* tree, const std::function<bool(CTreeNode*)>& match) {
+  if (!tree || !tree->m_body) return nullptr;
+  for (CTreeNode* root : tree->m_body->Roots())
+    if (CTreeNode* found = CTreeNode::FindInSubtree(root, match)) return found;
+  return nullptr;
+}
+
+void GetVisibleChildIndexes(CBkPanel* container, std::vector<int>* out) {
+  if (!container || !out) return;
+  for (int i = 0; i < container->GetChildCount(); ++i) {
+    CBkWnd* c = container->GetChildAt(i);
+    if (c && c->IsVisibleEx(TRUE)) out->push_back(i);
+  }
+}
