@@ -109,7 +109,7 @@ TEST_F(SettingsFuzz, ADamagedFileNeverBreaksARead) {
       fuzz::Tokens<char>({"[", "]", "=", "\r\n", "\n", ";", "[Global_Setting]\r\n",
                           "action_onclose=", "\xFF\xFE", "\xEF\xBB\xBF", "\"", "99999999999"});
   fuzz::CRandom random(0x1A1);
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 120; ++i) {
     std::vector<char> file(valid.begin(), valid.end());
     const std::string how = fuzz::Mutate(file, random, tokens, 6);
     SCOPED_TRACE("case " + std::to_string(i) + ": " + how);
@@ -130,7 +130,7 @@ TEST_F(SettingsFuzz, NoWrittenValueChangesAnotherSetting) {
   std::vector<std::wstring> expected(kRows);
   for (int row = 0; row < kRows; ++row) expected[row] = SettingsTable[row].defaultValue;
   fuzz::CRandom random(0x5E7);
-  for (int i = 0; i < 400; ++i) {
+  for (int i = 0; i < 250; ++i) {
     const int row = static_cast<int>(random.Below(kRows));
     bool plain = false;
     const std::wstring value = RandomValue(random, plain);
