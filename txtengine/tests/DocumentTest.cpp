@@ -262,6 +262,19 @@ TEST_F(DocumentTest, OneReadGivesTheKeyAndTheTextAndABufferOpenIsTimedAndSized) 
   EXPECT_LT(memoryView.GetOpenTick() - before, 60000u) << "the open tick is recorded";
 }
 
+TEST_F(DocumentTest, APrintThatCannotRunFailsAndDeletesThePrinterDcOnce) {
+  CZVPtr<IZQDocument> doc = Open(Book(500));
+  ASSERT_TRUE(doc);
+  const ZQPageRange range = {1, 1};
+  HDC printer = CreateCompatibleDC(nullptr);
+  EXPECT_TRUE(FAILED(Impl(doc)->Print(printer, 1, &range, 1)));
+  EXPECT_EQ(0u, GetObjectType(printer));  // the caller never deletes it
+  EXPECT_TRUE(FAILED(Impl(doc)->Print(nullptr, 1, &range, 1)));
+  int busy = -1;
+  Impl(doc)->IsPrinting(&busy);
+  EXPECT_EQ(0, busy);
+}
+
 TEST_F(DocumentTest, BadInputNeverCrashesAndFailedOpensLeaveNoDocument) {
   WriteBytes(dir / L"empty.txt", "");
   WriteBytes(dir / L"breaks.txt", std::string(5000, '\n'));

@@ -6,6 +6,7 @@
 #include "document/ChapterList.h"
 #include "document/FitArithmetic.h"
 #include "document/TextDecodeJob.h"
+#include "kit/Gdi.h"
 #include "kit/Handles.h"
 
 CZQTxtImpl::CZQTxtImpl() { m_textStyle.lfHeight = 14; }
@@ -210,6 +211,14 @@ HRESULT CZQTxtImpl::SelectAll() {
     layout->SelectAllVisible();
   }
   return S_OK;
+}
+
+HRESULT CZQTxtImpl::Print(HDC printer, int, const ZQPageRange*, int) {
+  // The printer DC is the engine's to delete once the job ends or fails; no print window is
+  // connected to the reading view yet, so the job fails here and says so.
+  kit::CCreatedDC owned(printer);
+  TrakLog(L"CZQTxtImpl::Print no print window");
+  return E_NOTIMPL;
 }
 
 HRESULT CZQTxtImpl::IsPrinting(int* busy) {

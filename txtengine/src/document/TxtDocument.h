@@ -64,7 +64,7 @@ class CZQTxtImpl : public CZVObjectRoot<IZQDocument, 1074>,
   HRESULT SelectAll() override;
   HRESULT GetPrintPreview(int, HDC, int, int, int) override { return E_NOTIMPL; }
   HRESULT CancelPrintPreview() override { return S_FALSE; }
-  HRESULT Print(HDC, int, const ZQPageRange*, int) override { return 1; }
+  HRESULT Print(HDC printer, int type, const ZQPageRange* ranges, int count) override;
   HRESULT PreparePrint(int, int, int, int) override { return E_NOTIMPL; }
   HRESULT IsPrinting(int* busy) override;
   HRESULT CopySelection() override;
