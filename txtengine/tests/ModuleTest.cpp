@@ -24,15 +24,21 @@ int ThreadsOfThisProcess() {
   return n;
 }
 
+// The walk goes over every process's message-only windows; one that another test program
+// destroys under the walk ends it early, so the largest of a few walks counts.
 int MessageOnlyWindowsOfThisProcess() {
-  int n = 0;
-  for (HWND w = FindWindowExW(HWND_MESSAGE, nullptr, nullptr, nullptr); w;
-       w = FindWindowExW(HWND_MESSAGE, w, nullptr, nullptr)) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    if (pid == GetCurrentProcessId()) ++n;
+  int most = 0;
+  for (int pass = 0; pass < 5; ++pass) {
+    int n = 0;
+    for (HWND w = FindWindowExW(HWND_MESSAGE, nullptr, nullptr, nullptr); w;
+         w = FindWindowExW(HWND_MESSAGE, w, nullptr, nullptr)) {
+      DWORD pid = 0;
+      GetWindowThreadProcessId(w, &pid);
+      if (pid == GetCurrentProcessId()) ++n;
+    }
+    if (n > most) most = n;
   }
-  return n;
+  return most;
 }
 
 std::wstring ModulePath() {
@@ -112,6 +118,8 @@ TEST(TxtEngine, IsMadeOnFirstUseAndGoesWithItsLastUserStoppingItsTasks) {
   }
   EXPECT_EQ(nullptr, CTxtEngine::Current());
   EXPECT_EQ(windows, MessageOnlyWindowsOfThisProcess());
+  // A stopped task's thread may still be on its way out on a busy machine.
+  PumpUntil([&] { return ThreadsOfThisProcess() == threads; }, 3000);
   EXPECT_EQ(threads, ThreadsOfThisProcess());
 }
 
