@@ -25,6 +25,21 @@ void SetCreationYear(const std::wstring& path, WORD year) {
   CloseHandle(h);
 }
 
+// The device waits for its dump thread at most 5000 ms, which a loaded machine can outlast:
+// the thread holds the dump open without sharing until it is written.
+bool WaitForDumpWritten(const std::wstring& path, DWORD timeoutMs) {
+  for (DWORD waited = 0;; waited += 20) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      CloseHandle(h);
+      return true;
+    }
+    if (waited >= timeoutMs) return false;
+    Sleep(20);
+  }
+}
+
 }  // namespace
 
 TEST(TrakMinidump, DumpLevelEntryWritesADumpAndSaysWhere) {
@@ -65,6 +80,7 @@ TEST(TrakMinidump, DumpLevelEntryWritesADumpAndSaysWhere) {
   EXPECT_EQ(name.find_first_not_of(L"0123456789"), 14u) << name;
   EXPECT_EQ(name[14], L'_');
   EXPECT_EQ(name.substr(name.size() - 4), L".dmp");
+  EXPECT_TRUE(WaitForDumpWritten(dump, 60000)) << dump;
   EXPECT_GT(ReadBytes(dump).size(), 0u);
   EXPECT_EQ(text, std::wstring(1, 0xFEFF) + Prefix(kTime, 7, 64, 0x10, L"") + L"fatal\r\n" +
                       notice + dump + L"]\r\n" + Prefix(kTime, 8, 64, 0x10, L"") + L"again\r\n");
