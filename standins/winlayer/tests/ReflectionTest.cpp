@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kit/Gdi.h"
 #include "winlayer/SubclassedWindow.h"
 #include "winlayer/WindowObject.h"
 
@@ -93,11 +94,15 @@ TEST(Reflection, ChildPaintsWithTheReflectedBrush) {
   Host h;
   ::InvalidateRect(h.edit.m_hWnd, nullptr, TRUE);
   ::UpdateWindow(h.edit.m_hWnd);
-  HDC dc = ::GetDC(h.edit.m_hWnd);
   RECT rc;
   ::GetClientRect(h.edit.m_hWnd, &rc);
-  COLORREF pixel = ::GetPixel(dc, rc.right - 5, rc.bottom / 2);
-  ::ReleaseDC(h.edit.m_hWnd, dc);
+  // The edit's own picture: the shared screen may hold other test programs' windows on top.
+  kit::CClientDC screen(nullptr);
+  kit::CMemoryDC dc(screen.Get());
+  kit::CBitmap bitmap(::CreateCompatibleBitmap(screen.Get(), rc.right, rc.bottom));
+  kit::CSelect select(dc.Get(), bitmap.Get());
+  ASSERT_TRUE(::PrintWindow(h.edit.m_hWnd, dc.Get(), PW_CLIENTONLY));
+  COLORREF pixel = ::GetPixel(dc.Get(), rc.right - 5, rc.bottom / 2);
   EXPECT_EQ(pixel, RGB(255, 0, 0));
 }
 
