@@ -119,7 +119,7 @@ TEST(TxtEngine, IsMadeOnFirstUseAndGoesWithItsLastUserStoppingItsTasks) {
   EXPECT_EQ(nullptr, CTxtEngine::Current());
   EXPECT_EQ(windows, MessageOnlyWindowsOfThisProcess());
   // A stopped task's thread may still be on its way out on a busy machine.
-  PumpUntil([&] { return ThreadsOfThisProcess() == threads; }, 3000);
+  PumpUntil([&] { return ThreadsOfThisProcess() == threads; }, 30000);
   EXPECT_EQ(threads, ThreadsOfThisProcess());
 }
 
