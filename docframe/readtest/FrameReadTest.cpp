@@ -450,11 +450,21 @@ int RunScript(const std::wstring& path) {
   key(a, 'F');
   Check(PumpUntil([&] { return a->notifier->searchTotal >= 0; }, 20000), "the search reports");
   const int hits = a->notifier->searchTotal;
-  std::printf("%s search found %d hits\n", hits > 0 ? "ok  " : "note", hits);
-  if (hits > 0) {
+  Check(PumpUntil([&] { return a->notifier->searchTotal > 0; }, 20000), "the search finds hits");
+  const int first = a->notifier->searchCurrent;
+  key(a, VK_F3);
+  Check(a->notifier->searchCurrent == first + 1, "F3 shows the next hit");
+  SendMessageW(a->window, WM_KEYDOWN, VK_F3, 0);
+  {
+    BYTE state[256];
+    GetKeyboardState(state);
+    state[VK_SHIFT] = 0x80;
+    SetKeyboardState(state);
     key(a, VK_F3);
-    Check(a->notifier->searchCurrent >= 1, "the next hit is shown");
+    state[VK_SHIFT] = 0;
+    SetKeyboardState(state);
   }
+  Check(a->notifier->searchCurrent == first + 1, "Shift+F3 goes back one hit");
   OpenClipboard(nullptr), EmptyClipboard(), CloseClipboard();
   {
     // Ctrl held for the copy commands.

@@ -2,6 +2,7 @@
 
 #include <wctype.h>
 
+#include <string>
 #include <string_view>
 
 #include "engine/TxtMessages.h"
@@ -30,6 +31,8 @@ wchar_t FoldCase(wchar_t c) {
   if (c >= 0x410 && c <= 0x42F) return wchar_t(c + 0x20);
   // Full-width Ａ-Ｚ.
   if (c >= 0xFF21 && c <= 0xFF3A) return wchar_t(c + 0x20);
+  // Above the alphabets with case (CJK, kana, symbols) nothing folds: spare the runtime call.
+  if (c >= 0x0530) return c;
   return static_cast<wchar_t>(towlower(c));
 }
 
@@ -53,23 +56,25 @@ void SnapshotPages(SearchState& state, ISearchPageSource& layout) {
 namespace {
 
 // One line of the book, [start, end] inclusive, searched for every non-overlapping occurrence.
+// Without match case the line is folded once into folded and searched for the folded text:
+// the same answers as FindNoCase at each start, without folding every unit again per start.
 void SearchLine(SearchState& state, ISearchSource& source, std::wstring_view book, int start,
-                int end, int page, SearchHit& building) {
+                int end, int page, SearchHit& building, std::wstring_view foldedText,
+                std::wstring& folded) {
   if (start > end) return;
-  const std::wstring_view line = book.substr(start, end - start + 1);
-  const CWString& wanted = building.text;
-  const int wantedLength = wanted.GetLength();
-  const std::wstring_view text(wanted.GetString(), wantedLength);
+  std::wstring_view line = book.substr(start, end - start + 1);
+  const int wantedLength = building.text.GetLength();
+  std::wstring_view text(building.text.GetString(), wantedLength);
+  if (!state.matchCase) {
+    folded.assign(line.begin(), line.end());
+    for (wchar_t& c : folded) c = FoldCase(c);
+    line = folded;
+    text = foldedText;
+  }
   int from = 0;
   for (;;) {
-    int index;
-    if (state.matchCase) {
-      const size_t found = line.find(text, from);
-      index = found == std::wstring_view::npos ? -1 : static_cast<int>(found);
-    } else {
-      index = FindNoCase(line.data(), static_cast<int>(line.size()), text.data(), wantedLength,
-                         from);
-    }
+    const size_t found = line.find(text, from);
+    const int index = found == std::wstring_view::npos ? -1 : static_cast<int>(found);
     if (index < 0) return;
     building.previousOffset = building.offset;
     building.offset = start + index;
@@ -103,6 +108,9 @@ void RunSearch(SearchState& state, ISearchSource& source, HANDLE stopEvent) {
   if (!raw || length <= 0) return;
   const std::wstring_view book(raw, length);
   const int snapshotPages = static_cast<int>(state.pages.size());
+  std::wstring foldedText(building.text.GetString(), building.text.GetLength());
+  for (wchar_t& c : foldedText) c = FoldCase(c);
+  std::wstring folded;
 
   int searched = 0;
   int a = start;
@@ -113,7 +121,8 @@ void RunSearch(SearchState& state, ISearchSource& source, HANDLE stopEvent) {
     for (int end : lines) {
       // Line ends that lie outside the text are not searched.
       const int last = end < length ? end : length - 1;
-      if (lineStart >= 0) SearchLine(state, source, book, lineStart, last, a, building);
+      if (lineStart >= 0)
+        SearchLine(state, source, book, lineStart, last, a, building, foldedText, folded);
       lineStart = end + 1;
     }
     if (stopEvent && ::WaitForSingleObject(stopEvent, 0) == WAIT_OBJECT_0) return;

@@ -1,5 +1,9 @@
 #include "view/TxtReaderWebBrowser.h"
 
+#include "bgcache/BackgroundImageCache.h"
+#include "content/EnginePaths.h"
+#include "search/TxtViewSearcher.h"
+
 #include <cwchar>
 
 #include "ZQTextUtil.h"
@@ -24,6 +28,8 @@ void CTxtReaderWebBrowser::SetHandlerMaker(HandlerMaker maker) { Maker() = std::
 CTxtReaderWebBrowser::CTxtReaderWebBrowser()
     : m_inputFilter([this] { return m_selectMode != 0; }) {
   m_security.CreateInstance(1030);
+  m_searcher.reset(new CTxtViewSearcher());
+  m_backgrounds.reset(new CBackgroundImageCache(m_security.p, GetEngineDataDir()));
 }
 
 CTxtReaderWebBrowser::~CTxtReaderWebBrowser() {
@@ -58,6 +64,8 @@ void CTxtReaderWebBrowser::SetViewMode(int mode) {
     m_handler->GetPosition(&pos);
     offset = pos.offset;
     SavePageInfo();
+    // The search reads the layout that goes now: it stops first.
+    if (m_searcher) m_searcher->Stop();
     m_handler.reset();
   }
   m_handler = Maker() ? Maker()(mode, this) : MakeEnginePageHandler(mode, this);
@@ -171,8 +179,10 @@ void CTxtReaderWebBrowser::SetImageProvider(IZQImageProvider* provider) {
 }
 
 CWString CTxtReaderWebBrowser::GetBackgroundImagePath() {
-  // The background-image cache comes with a later part of the engine: no image yet.
-  return CWString();
+  if (!m_handler || !m_imageProvider || !m_backgrounds) return CWString();
+  int size[2] = {0, 0};
+  m_handler->GetPageSize(size);
+  return m_backgrounds->GetPath(m_imageProvider.p, size[0], size[1]);
 }
 
 void CTxtReaderWebBrowser::SetFrameNotifier(IZQFrameNotifier* notifier) {

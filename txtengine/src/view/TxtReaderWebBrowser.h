@@ -25,6 +25,8 @@
 #include "view/ViewFilters.h"
 #include "view/WebBrowser.h"
 
+class CBackgroundImageCache;
+
 class CTxtReaderWebBrowser : public CWebBrowser, public ITxtPageView, public IContentProviderOwner {
  public:
   // The largest text file the view opens.
@@ -178,6 +180,7 @@ class CTxtReaderWebBrowser : public CWebBrowser, public ITxtPageView, public ICo
   CTxtEngine::Holder m_engine;
   CPageHanlderEvent m_pageEvent;
   std::unique_ptr<ITxtSearcher> m_searcher;
+  std::unique_ptr<CBackgroundImageCache> m_backgrounds;
   CPageInfoRecord m_pageInfo;
   CZVPtr<IZQSecurityEngineVesp> m_security;
   CWString m_contentKey;
