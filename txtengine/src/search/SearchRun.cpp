@@ -113,6 +113,7 @@ void RunSearch(SearchState& state, ISearchSource& source, HANDLE stopEvent) {
   std::wstring folded;
 
   int searched = 0;
+  DWORD lastStopTest = 0;
   int a = start;
   while (a >= 1 && a <= snapshotPages) {
     const std::vector<int>& lines = state.pages[a - 1];
@@ -125,7 +126,13 @@ void RunSearch(SearchState& state, ISearchSource& source, HANDLE stopEvent) {
         SearchLine(state, source, book, lineStart, last, a, building, foldedText, folded);
       lineStart = end + 1;
     }
-    if (stopEvent && ::WaitForSingleObject(stopEvent, 0) == WAIT_OBJECT_0) return;
+    // Each test of the event is a round trip to the system: after the first page it is
+    // tested once per clock tick, so a stop still ends the run within a tick of pages.
+    const DWORD tick = ::GetTickCount();
+    if (stopEvent && (searched == 0 || tick != lastStopTest)) {
+      lastStopTest = tick;
+      if (::WaitForSingleObject(stopEvent, 0) == WAIT_OBJECT_0) return;
+    }
 
     const int count = source.GetSearchPageCount();
     ++searched;
