@@ -25,7 +25,7 @@
 #include "ZQDocTypes.h"
 #include "ZVCom.h"
 #include "kit/Gdi.h"
-#include "zvtextgen/NovelText.h"
+#include "zvtextgen/SampleBook.h"
 
 namespace {
 
@@ -43,6 +43,8 @@ void Check(bool ok, const char* what) {
 
 struct Reader;
 std::vector<Reader*> g_readers;
+// The lists beside the page use the page's face, so the window reads as one.
+kit::CFont g_listFont;
 Reader* NewReader(const std::wstring& path, int x, int y);
 
 // The per-window notifier: prints every notice and keeps what the script waits for.
@@ -80,10 +82,7 @@ class Notifier : public CZVObjectRoot<IZQFrameNotifier, 1013> {
     if (preview) DeleteObject(preview);  // the preview is ours to free
     return Say("print preview of page %d: %d x %d", page, (int)info.bmWidth, (int)info.bmHeight);
   }
-  HRESULT OnOpenStatistics(int ms, int size) override {
-    shown = true;
-    return Say("first page after %d ms (%d bytes)", ms, size);
-  }
+  HRESULT OnOpenStatistics(int ms, int size) override;
 
   bool shown = false;
   int pageChanges = 0, bookmarkNotices = 0, searchTotal = -1, searchCurrent = 0;
@@ -123,6 +122,13 @@ struct Reader {
     return p;
   }
 };
+
+HRESULT Notifier::OnOpenStatistics(int ms, int size) {
+  shown = true;
+  // The chapter list is there once the text is: show it beside the first page.
+  m_reader->FillChapters();
+  return Say("first page after %d ms (%d bytes)", ms, size);
+}
 
 HRESULT Notifier::OnBookmarksChanged() {
   ++bookmarkNotices;
@@ -352,35 +358,13 @@ Reader* NewReader(const std::wstring& path, int x, int y) {
   r->bookmarks = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", nullptr,
                                  WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY, 0, 0, 1, 1, r->window,
                                  reinterpret_cast<HMENU>(kBookmarks), instance, nullptr);
+  for (HWND list : {r->chapters, r->bookmarks})
+    SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(g_listFont.Get()), FALSE);
   r->view = CreateWindowExW(0, L"FrameReadTestView", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
                             0, 0, 1, 1, r->window, nullptr, instance, nullptr);
   r->Layout();
   if (FAILED(r->Open(path, nullptr))) std::printf("cannot open %ls\n", path.c_str());
   return r;
-}
-
-std::wstring ProgramFolder() {
-  wchar_t path[MAX_PATH];
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring p(path);
-  return p.substr(0, p.rfind(L'\\'));
-}
-
-// A generated novel of about 2 MiB in GBK, written once beside the program.
-std::wstring SampleBook() {
-  std::wstring path = ProgramFolder() + L"\\sample-novel.txt";
-  if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return path;
-  zvtextgen::Options o;
-  o.targetBytes = 2u << 20;
-  zvtextgen::Book book = zvtextgen::Generate(o);
-  std::string bytes;
-  if (!zvtextgen::ToGbk(book.text, bytes)) bytes = "\xEF\xBB\xBF" + zvtextgen::ToUtf8(book.text);
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return path;
-  DWORD written = 0;
-  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
-  return path;
 }
 
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
@@ -449,7 +433,6 @@ int RunScript(const std::wstring& path) {
   SendMessageW(b->window, WM_CLOSE, 0, 0);
   key(a, 'F');
   Check(PumpUntil([&] { return a->notifier->searchTotal >= 0; }, 20000), "the search reports");
-  const int hits = a->notifier->searchTotal;
   Check(PumpUntil([&] { return a->notifier->searchTotal > 0; }, 20000), "the search finds hits");
   const int first = a->notifier->searchCurrent;
   key(a, VK_F3);
@@ -507,14 +490,14 @@ int wmain(int argc, wchar_t** argv) {
     else if (arg == L"--find" && i + 1 < argc) g_findText = argv[++i];
     else path = arg;
   }
-  if (path.empty()) path = SampleBook();
+  if (path.empty()) path = zvtextgen::SampleBookBesideProgram();
   std::printf("framereadtest: the reading path through the document frame (the reader is not built yet)\n");
   if (!LoadLibraryW(L"ZVComBase.dll") || !ZVGetFactory()) {
     std::printf("ZVComBase.dll not found\n");
     return 1;
   }
   IZVFactory* factory = ZVGetFactory();
-  const std::wstring folder = ProgramFolder() + L"\\..\\program\\";
+  const std::wstring folder = zvtextgen::ProgramFolder() + L"\\..\\program\\";
   factory->RegisterModules((folder + L"Z*.dll").c_str(), nullptr);
 
   WNDCLASSW wc = {};
@@ -528,6 +511,9 @@ int wmain(int argc, wchar_t** argv) {
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
   RegisterClassW(&wc);
 
+  g_listFont.Reset(CreateFontW(-14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+                               DEFAULT_PITCH, L"\x5FAE\x8F6F\x96C5\x9ED1"));
   NewReader(path, 40, 40);
   int status = 0;
   if (script) {

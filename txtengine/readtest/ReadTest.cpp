@@ -13,7 +13,7 @@
 
 #include "IZQFrame.h"
 #include "ZVCom.h"
-#include "zvtextgen/NovelText.h"
+#include "zvtextgen/SampleBook.h"
 
 namespace {
 
@@ -129,30 +129,6 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-std::wstring ProgramFolder() {
-  wchar_t path[MAX_PATH];
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring p(path);
-  return p.substr(0, p.rfind(L'\\'));
-}
-
-// A generated novel of about 2 MiB in GBK, written once beside the program.
-std::wstring SampleBook() {
-  std::wstring path = ProgramFolder() + L"\\sample-novel.txt";
-  if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return path;
-  zvtextgen::Options o;
-  o.targetBytes = 2u << 20;
-  zvtextgen::Book book = zvtextgen::Generate(o);
-  std::string bytes;
-  if (!zvtextgen::ToGbk(book.text, bytes)) bytes = "\xEF\xBB\xBF" + zvtextgen::ToUtf8(book.text);
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return path;
-  DWORD written = 0;
-  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
-  return path;
-}
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -161,7 +137,7 @@ int wmain(int argc, wchar_t** argv) {
     g_turns = _wtoi(argv[2]);
     first = 3;
   }
-  std::wstring path = argc > first ? argv[first] : SampleBook();
+  std::wstring path = argc > first ? argv[first] : zvtextgen::SampleBookBesideProgram();
   std::printf("txtreadtest: a test program of the text engine (the reader is not built yet)\n");
   std::printf("opening %ls\n", path.c_str());
   if (!LoadLibraryW(L"ZVComBase.dll") || !ZVGetFactory()) {
@@ -169,7 +145,7 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
   IZVFactory* factory = ZVGetFactory();
-  std::wstring folder = ProgramFolder() + L"\\..\\program\\";
+  std::wstring folder = zvtextgen::ProgramFolder() + L"\\..\\program\\";
   factory->RegisterModules((folder + L"Z*.dll").c_str(), nullptr);
   unsigned classId = factory->FindFirstClassByCategory(3);
   CZVPtr<IZQDocumentFactory> engine;
