@@ -70,8 +70,7 @@ int CBkObjectPool::Recycle(CBkWnd* control) {
   const char* tag = control->GetClass();
   auto it = tag ? m_creators.find(tag) : m_creators.end();
   if (it == m_creators.end()) return 0;
-  it->second->Recycle(control);
-  return 1;
+  return it->second->Recycle(control) > 0 ? 1 : 0;
 }
 
 void CBkObjectPool::Clear() {

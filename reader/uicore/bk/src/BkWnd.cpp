@@ -314,7 +314,8 @@ void CBkWnd::Reset() {
   m_accept = 0;
   m_parentShown = 1;
   m_dirty = 1;
-  m_effects.reset();
+  // The old effects go; a recycled control starts with an empty list of its own, as a new one.
+  m_effects = std::make_unique<CBkEffectRenderer>();
 }
 
 BOOL CBkWnd::HitTest(int x, int y) {

@@ -375,7 +375,9 @@ TEST(Lifecycle, IdPathResetAndCopy) {
   EXPECT_EQ("kept", leaf->Style().name);
   EXPECT_TRUE(leaf->GetToolTipText().empty());
   EXPECT_TRUE(leaf->IsDirty());
-  EXPECT_EQ(nullptr, leaf->GetEffects());  // a reset control carries no effects
+  // A reset control carries no effects but has its list again, as a new one.
+  ASSERT_NE(nullptr, leaf->GetEffects());
+  EXPECT_TRUE(leaf->GetEffects()->Empty());
   leaf->GetPos(&pos);
   EXPECT_EQ(0, pos.count);
   leaf->SetParentKey(mid->GetKey());

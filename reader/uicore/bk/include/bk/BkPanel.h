@@ -139,7 +139,8 @@ class CBkObjectPool {
   bool HasTag(const char* tag) const;
   // Null for an empty or unknown tag.
   CBkWnd* CreateByTag(const char* tag);
-  // 1 when the creator of the control's class took it back; 0 for null or an unknown tag.
+  // 1 when the creator of the control's class took it back; 0 for null, an unknown tag or a
+  // control the creator refused.
   int Recycle(CBkWnd* control);
   // Every creator destroys what it made and is deleted; the map is emptied.
   void Clear();

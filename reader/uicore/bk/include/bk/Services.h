@@ -12,17 +12,22 @@
 class CBkWnd;
 class IBkWnd;
 
-// The factory of one control class, kept in the control registry under its layout tag.
+// The factory of one control class, kept in the control registry under its layout tag. The
+// slots keep this order: destructor, Create, Acquire, Recycle, DestroyAll, GetTag.
 class ICreator {
  public:
-  // A recycled object of the class when one is free, else a new one; null for a foreign tag.
-  virtual CBkWnd* Acquire(const char* tag) = 0;
-  // Resets the object (CBkWnd::Reset) and keeps it on the free list.
-  virtual void Recycle(CBkWnd* object) = 0;
-  // Deletes every object it made and empties both lists.
-  virtual void DestroyAll() = 0;
-  virtual const char* GetTag() = 0;
+  // Frees the creator's lists; the controls it made are not deleted.
   virtual ~ICreator() = default;
+  // A new control when the tag equals the class tag (byte for byte), else null.
+  virtual CBkWnd* Create(const char* tag) = 0;
+  // A recycled object of the class when one is free, else Create.
+  virtual CBkWnd* Acquire(const char* tag) = 0;
+  // Resets the object (CBkWnd::Reset) and keeps it on the free list; the number kept, or 0
+  // when the object was not taken (null, or of another class).
+  virtual int Recycle(CBkWnd* object) = 0;
+  // Deletes every object it made and empties both lists; 1.
+  virtual int DestroyAll() = 0;
+  virtual const char* GetTag() = 0;
 };
 
 // Skin state flags passed to Draw.

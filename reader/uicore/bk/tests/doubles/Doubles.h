@@ -18,6 +18,12 @@ class CTestCreator : public ICreator {
  public:
   explicit CTestCreator(const char* tag) : m_tag(tag) {}
   ~CTestCreator() override { DestroyAll(); }
+  CBkWnd* Create(const char* tag) override {
+    if (!tag || m_tag != tag) return nullptr;
+    T* made = new T;
+    m_made.push_back(made);
+    return made;
+  }
   CBkWnd* Acquire(const char* tag) override {
     if (!tag || m_tag != tag) return nullptr;
     if (!m_free.empty()) {
@@ -25,20 +31,20 @@ class CTestCreator : public ICreator {
       m_free.pop_back();
       return w;
     }
-    T* made = new T;
-    m_made.push_back(made);
-    return made;
+    return Create(tag);
   }
-  void Recycle(CBkWnd* object) override {
-    if (!object) return;
+  int Recycle(CBkWnd* object) override {
+    if (!object) return 0;
     object->Reset();
     if (std::find(m_free.begin(), m_free.end(), object) == m_free.end()) m_free.push_back(object);
+    return static_cast<int>(m_free.size());
   }
-  void DestroyAll() override {
+  int DestroyAll() override {
     std::vector<CBkWnd*> made;
     made.swap(m_made);
     m_free.clear();
     for (CBkWnd* w : made) delete w;
+    return 1;
   }
   const char* GetTag() override { return m_tag.c_str(); }
   size_t FreeCount() const { return m_free.size(); }
