@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kit/Gdi.h"
+#include "kit/Global.h"
 #include "kit/Guard.h"
 #include "kit/Handles.h"
 
@@ -116,6 +117,65 @@ TEST(KitGuard, TheHandlerSeesTheExceptionInFlight) {
   seen.clear();
   EXPECT_TRUE(kit::GuardedRun([] {}, report));
   EXPECT_EQ(seen, "");
+}
+
+bool IsLiveBlock(HGLOBAL h) { return ::GlobalFlags(h) != GMEM_INVALID_HANDLE; }
+
+// Counts its references; a storage medium with a release object only releases that.
+class CCountedUnknown : public IUnknown {
+ public:
+  STDMETHOD(QueryInterface)(REFIID, void** out) override {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHOD_(ULONG, AddRef)() override { return ++refs; }
+  STDMETHOD_(ULONG, Release)() override { return --refs; }
+  ULONG refs = 1;
+};
+
+TEST(KitGlobal, BlocksLocksAndMediaAreFreedOnce) {
+  HGLOBAL raw = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 44);
+  ASSERT_TRUE(raw);
+  {
+    kit::CGlobalMemory block(raw);
+    {
+      kit::CGlobalLock lock(block.Get());
+      ASSERT_TRUE(lock.Get());
+      EXPECT_EQ(44u, lock.Size());
+      EXPECT_EQ(1u, ::GlobalFlags(raw) & GMEM_LOCKCOUNT);
+    }
+    EXPECT_EQ(0u, ::GlobalFlags(raw) & GMEM_LOCKCOUNT);
+  }
+  EXPECT_FALSE(IsLiveBlock(raw));
+  kit::CGlobalLock none(nullptr);
+  EXPECT_EQ(nullptr, none.Get());
+  EXPECT_EQ(0u, none.Size());
+
+  HGLOBAL held = ::GlobalAlloc(GMEM_MOVEABLE, 8);
+  ASSERT_TRUE(held);
+  {
+    kit::CStgMedium medium;
+    STGMEDIUM* slot = medium.Receive();
+    slot->tymed = TYMED_HGLOBAL;
+    slot->hGlobal = held;
+    kit::CStgMedium moved(std::move(medium));
+    EXPECT_EQ(TYMED_NULL, medium.Get().tymed);
+    EXPECT_TRUE(IsLiveBlock(held));
+  }
+  EXPECT_FALSE(IsLiveBlock(held));
+
+  HGLOBAL shared = ::GlobalAlloc(GMEM_MOVEABLE, 8);
+  CCountedUnknown owner;
+  {
+    kit::CStgMedium medium;
+    STGMEDIUM* slot = medium.Receive();
+    slot->tymed = TYMED_HGLOBAL;
+    slot->hGlobal = shared;
+    slot->pUnkForRelease = &owner;
+  }
+  EXPECT_EQ(0u, owner.refs);
+  EXPECT_TRUE(IsLiveBlock(shared));
+  ::GlobalFree(shared);
 }
 
 }  // namespace

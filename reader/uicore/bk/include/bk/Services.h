@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "bk/BkObject.h"
 
@@ -70,27 +72,54 @@ class IBkTaborder {
   virtual ~IBkTaborder() = default;
 };
 
-// The 44-byte drag record of the drop target.
+// The names of dropped files, in drop order.
+typedef std::vector<std::wstring> BkFileList;
+
+// The 44-byte drag record: eleven 32-bit values, copied whole into the data of a drag started
+// in this program. Pointers are 32 bits wide in this program.
 struct BkDragRecord {
-  int32_t reserved0[4];
-  int32_t effect;        // the drop effect the owner chooses
-  int32_t internalDrag;  // the drag started in this program
-  int32_t reserved1[5];
+  int32_t startX;        // pointer at the start of the drag, host client coordinates
+  int32_t startY;
+  int32_t dropX;         // drop point, host client coordinates
+  int32_t dropY;
+  int32_t effect;        // the drop effect the owner chooses during drag-over
+  int32_t internalDrag;  // 1: the drag started in this program; 0: a list of files
+  int32_t item;          // -1
+  int32_t targetItem;    // -1, or the row under the pointer
+  int32_t sourceId;      // id of the control that started the drag
+  IBkWnd* source;        // that control
+  BkFileList* files;     // the drop target's file list
 };
 static_assert(sizeof(BkDragRecord) == 44, "the drag record has 44 bytes");
 static_assert(offsetof(BkDragRecord, effect) == 16, "effect at byte 16");
 static_assert(offsetof(BkDragRecord, internalDrag) == 20, "internal-drag flag at byte 20");
+static_assert(offsetof(BkDragRecord, files) == 40, "file list at byte 40");
 
-// The drag-and-drop object of a window. The real one is also an OLE IDropTarget.
+// The drag-and-drop object of a window (also its OLE IDropTarget). It lives by its references:
+// the holder releases it, never deletes it.
 class IBkDropTarget {
  public:
+  // Registers the target for the window (RegisterDragDrop); TRUE on success.
   virtual BOOL Register(HWND window) = 0;
-  // Remembers the button-down point; a later move of more than 4 pixels starts a drag.
+  // Starts a drag of the record when the pointer moved 5 pixels from the armed point; the
+  // outcome arrives as drop notifications, the answer is always E_FAIL.
+  virtual HRESULT DoDrag(const BkDragRecord* record) = 0;
+  // Remembers the button-down point (host client coordinates).
   virtual void Arm(int x, int y) = 0;
   virtual void Disarm() = 0;
+  virtual const FORMATETC* GetFormatEtc() = 0;
+  // The names of the dropped files, valid while a notification runs.
+  virtual BkFileList* GetDroppedFiles() = 0;
   // The last drag or drop point in client coordinates.
   virtual void GetDropPoint(POINT* out) = 0;
+  // The armed point.
+  virtual void GetDragStart(POINT* out) = 0;
   virtual BkDragRecord* GetDragRecord() = 0;
+  // Ends the registration and forgets the owner; called before the window goes or a new
+  // target replaces this one.
+  virtual void Revoke() = 0;
+
+ protected:
   virtual ~IBkDropTarget() = default;
 };
 

@@ -114,6 +114,7 @@ class CTestTaborder : public IBkTaborder {
 class CTestDropTarget : public IBkDropTarget {
  public:
   BOOL Register(HWND) override { return TRUE; }
+  HRESULT DoDrag(const BkDragRecord*) override { return E_FAIL; }
   void Arm(int, int) override { armed = true; }
   void Disarm() override {
     armed = false;
@@ -122,7 +123,13 @@ class CTestDropTarget : public IBkDropTarget {
   void GetDropPoint(POINT* out) override {
     if (out) *out = POINT{0, 0};
   }
+  const FORMATETC* GetFormatEtc() override { return nullptr; }
+  BkFileList* GetDroppedFiles() override { return nullptr; }
+  void GetDragStart(POINT* out) override {
+    if (out) *out = POINT{0, 0};
+  }
   BkDragRecord* GetDragRecord() override { return &record; }
+  void Revoke() override {}
   BkDragRecord record{};
   bool armed = false;
   int disarms = 0;
