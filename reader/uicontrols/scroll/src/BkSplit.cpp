@@ -148,8 +148,9 @@ int CBkSplit::BarWidth() const {
     if (pos.count == 4 && !pos.item[0].farEdge && !pos.item[2].farEdge &&
         pos.item[2].value > pos.item[0].value)
       return pos.item[2].value - pos.item[0].value;
-    int w = PartWidth(m_mid);
-    if (w > 0) return w;
+    // Before the first layout the bar's rectangle is whatever its record gave: only a fixed
+    // width counts then.
+    if (pos.count == 1 && !pos.item[0].farEdge && pos.item[0].value > 0) return pos.item[0].value;
   }
   return m_splitWidth > 0 ? m_splitWidth : 0;
 }

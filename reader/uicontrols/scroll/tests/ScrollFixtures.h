@@ -1,0 +1,85 @@
+#pragma once
+// What the scroll controls' tests share: an owner that records and may answer.
+#include <functional>
+#include <vector>
+
+#include "bk/BkTypes.h"
+
+namespace scrolltest {
+
+class CAnsweringOwner : public INotify {
+ public:
+  int OnNotify(const BkNotifyRecord* record) override {
+    BkNotifyRecord copy = *record;
+    int result = answer ? answer(&copy) : 1;
+    // The asking codes read the answer back from the record.
+    const_cast<BkNotifyRecord*>(record)->data = copy.data;
+    records.push_back(*record);
+    return result;
+  }
+  std::vector<uint32_t> Codes() const {
+    std::vector<uint32_t> codes;
+    for (const BkNotifyRecord& r : records) codes.push_back(r.code);
+    return codes;
+  }
+  std::vector<BkNotifyRecord> records;
+  std::function<int(BkNotifyRecord*)> answer;
+};
+
+}  // namespace scrolltest
+
+#include <string>
+
+#include "Doubles.h"
+#include "bk/BkPanel.h"
+
+namespace scrolltest {
+
+// An edit that keeps its text.
+class CFakeEdit : public CBkWnd {
+ public:
+  BOOL IsClass(const char* tag) override { return IsAttributeName("edit", tag); }
+  const char* GetClass() override { return "edit"; }
+  void SetText(const wchar_t* text) override { m_text = text ? text : L""; }
+  const wchar_t* GetText() override { return m_text.c_str(); }
+  std::wstring m_text;
+};
+
+// An image button that keeps its skin name.
+class CFakeImageButton : public CBkDiv {
+ public:
+  BOOL IsClass(const char* tag) override { return IsAttributeName("imgbtn", tag); }
+  const char* GetClass() override { return "imgbtn"; }
+  HRESULT SetAttribute(const char* name, const char* value, int loading) override {
+    HRESULT base = CBkDiv::SetAttribute(name, value, loading);
+    if (base >= 0) return base;
+    if (!IsAttributeName("skin", name)) return E_FAIL;
+    skin = value ? value : "";
+    return 1;
+  }
+  void Reset() override {
+    CBkDiv::Reset();
+    skin.clear();
+  }
+  std::string skin;
+};
+
+// The creators of the scroll controls and the fakes above, once per process.
+void RegisterScrollCreators();
+
+// A layout loaded as the host would, given back to its creator at the end.
+class CLoaded {
+ public:
+  explicit CLoaded(const char* xml, HWND host = nullptr);
+  ~CLoaded();
+  CLoaded(const CLoaded&) = delete;
+  CLoaded& operator=(const CLoaded&) = delete;
+  CBkWnd* Root() const { return m_root; }
+  // Places the root at (0, 0, width, height).
+  void Place(int width, int height);
+
+ private:
+  CBkWnd* m_root;
+};
+
+}  // namespace scrolltest
