@@ -1,0 +1,37 @@
+#include "ctl/ControlCreators.h"
+
+#include <new>
+
+#include "ctl/BkCreator.h"
+#include "ctl/BkDivs.h"
+#include "ctl/BkFile.h"
+
+namespace {
+
+template <class T>
+ICreator* Make(const char* tag) {
+  return new (std::nothrow) CBkCreator<T>(tag);
+}
+
+// In registration order; each class adds its row at its place.
+const BkCreatorRow kRows[] = {
+    {"div", &Make<CBkDiv>},
+    {"divH", &Make<CBkDivH>},
+    {"divV", &Make<CBkDivV>},
+    {"divZ", &Make<CBkDivZ>},
+    {"file", &Make<CBkFile>},
+};
+
+}  // namespace
+
+const BkCreatorRow* GetControlCreatorRows(size_t* count) {
+  if (count) *count = sizeof(kRows) / sizeof(kRows[0]);
+  return kRows;
+}
+
+void RegisterControlCreators(CBkObjectPool& pool) {
+  for (const BkCreatorRow& row : kRows) {
+    ICreator* creator = kit::Guarded<ICreator*>(nullptr, [&] { return row.make(row.tag); });
+    RegisterCreator(pool, creator);
+  }
+}
