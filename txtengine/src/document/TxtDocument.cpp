@@ -213,16 +213,22 @@ HRESULT CZQTxtImpl::SelectAll() {
   return S_OK;
 }
 
-HRESULT CZQTxtImpl::Print(HDC printer, int, const ZQPageRange*, int) {
-  // The printer DC is the engine's to delete once the job ends or fails; no print window is
-  // connected to the reading view yet, so the job fails here and says so.
-  kit::CCreatedDC owned(printer);
-  TrakLog(L"CZQTxtImpl::Print no print window");
-  return E_NOTIMPL;
+HRESULT CZQTxtImpl::GetPrintPreview(int page, HDC dc, int width, int height, int) {
+  return m_view.GetPrintThumbnail(page, dc, width, height);
+}
+
+HRESULT CZQTxtImpl::CancelPrintPreview() {
+  m_view.CancelPrintPreview();
+  return S_FALSE;
+}
+
+HRESULT CZQTxtImpl::Print(HDC printer, int type, const ZQPageRange* ranges, int count) {
+  // The printer DC is the engine's to delete once, when the job ends or fails.
+  return m_view.Print(printer, type, ranges, count);
 }
 
 HRESULT CZQTxtImpl::IsPrinting(int* busy) {
-  if (busy) *busy = 0;
+  if (busy) *busy = m_view.IsPrinting();
   return E_NOTIMPL;
 }
 

@@ -62,8 +62,8 @@ class CZQTxtImpl : public CZVObjectRoot<IZQDocument, 1074>,
   HRESULT FindNext() override;
   HRESULT FindPrevious() override;
   HRESULT SelectAll() override;
-  HRESULT GetPrintPreview(int, HDC, int, int, int) override { return E_NOTIMPL; }
-  HRESULT CancelPrintPreview() override { return S_FALSE; }
+  HRESULT GetPrintPreview(int page, HDC dc, int width, int height, int unused) override;
+  HRESULT CancelPrintPreview() override;
   HRESULT Print(HDC printer, int type, const ZQPageRange* ranges, int count) override;
   HRESULT PreparePrint(int, int, int, int) override { return E_NOTIMPL; }
   HRESULT IsPrinting(int* busy) override;

@@ -134,6 +134,8 @@ class CTxtPageHandlerBase : public ISplitPageCallback,
   // Printing (the single-page layout): the request is the handler's from here on.
   virtual void PreparePrintContent(TxtPrintContentRequest* request) { delete request; }
   virtual int StartPrint(HWND viewWindow) { return 0; }
+  // Stops a print window that is still starting (or running) without waiting for its report.
+  virtual void StopPrint() {}
   virtual void ForgetPrintWindow() {}
 
   virtual pv::RangePtr GetAnchorRange() = 0;

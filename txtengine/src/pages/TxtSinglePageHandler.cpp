@@ -6,6 +6,8 @@
 #include "pages/PageTextStyle.h"
 #include "pagestore/TxtFullPageData.h"
 #include "pagestore/TxtLinePageData.h"
+#include "print/PrintRecords.h"
+#include "print/PrintStrategy.h"
 
 using txtpages::ColourHex;
 
@@ -55,9 +57,12 @@ CTxtSinglePageHandler::CTxtSinglePageHandler(ITxtPageView* view) : CTxtPageHandl
   MakeStore();
   if (m_view) m_view->Navigate(m_templatePath);
   m_splitHandler.reset(new CSplitPageStrategyHandler(this));
+  m_printHandler.reset(new CPrintPageStrategyHandler(this));
 }
 
 CTxtSinglePageHandler::~CTxtSinglePageHandler() {
+  // The print task's callback is this layout: it is cut before anything else goes.
+  m_printHandler.reset();
   UnhookAll();
   m_splitHandler.reset();
   m_store.reset();
@@ -909,13 +914,21 @@ void CTxtSinglePageHandler::PrintPageDataReady() {
   m_printRecord->textAreaHeight = m_measures.textAreaHeight;
   m_printRecord->lineHeight = m_measures.lineHeight;
   m_printing = 0;
-  TxtPrintContentRecord* record = m_printRecord.release();
+  std::unique_ptr<TxtPrintContentRecord> record = std::move(m_printRecord);
   const HWND window = m_printRequest->printWindow;
   m_printRequest.reset();
   // The print window frees the record; one that cannot be posted stays ours to free.
-  if (!window || !PostMessageW(window, MessagePrintContentReady,
-                               reinterpret_cast<WPARAM>(record), 0))
-    delete record;
+  if (PostPrintRecord(window, MessagePrintContentReady, PrintRecordKind::Content, record.get()))
+    record.release();
+}
+
+int CTxtSinglePageHandler::StartPrint(HWND viewWindow) {
+  if (m_printHandler) m_printHandler->Start(viewWindow);
+  return 0;
+}
+
+void CTxtSinglePageHandler::StopPrint() {
+  if (m_printHandler) m_printHandler->Stop();
 }
 
 void CTxtSinglePageHandler::ForgetPrintWindow() { m_view->ForgetPrintWindow(); }

@@ -14,6 +14,8 @@
 #include "pagestore/TxtPageRender.h"
 #include "split/SplitPageStrategy.h"
 
+class CPrintPageStrategyHandler;
+
 class CTxtSinglePageHandler : public CTxtPageHandlerBase, public ISinglePageRender {
  public:
   enum : int {
@@ -89,7 +91,8 @@ class CTxtSinglePageHandler : public CTxtPageHandlerBase, public ISinglePageRend
                      bool lastBlock) override;
 
   void PreparePrintContent(TxtPrintContentRequest* request) override;
-  int StartPrint(HWND viewWindow) override { return 0; }
+  int StartPrint(HWND viewWindow) override;
+  void StopPrint() override;
   void ForgetPrintWindow() override;
 
   pv::RangePtr GetAnchorRange() override;
@@ -130,6 +133,7 @@ class CTxtSinglePageHandler : public CTxtPageHandlerBase, public ISinglePageRend
   const std::vector<int>& GetShownPages() const { return m_shownPages; }
   const TxtPrintContentRecord* GetPrintRecord() const { return m_printRecord.get(); }
   bool IsPrinting() const { return m_printing != 0; }
+  CPrintPageStrategyHandler* GetPrintHandler() const { return m_printHandler.get(); }
 
  private:
   void SetCurrentPage(int page);
@@ -167,6 +171,7 @@ class CTxtSinglePageHandler : public CTxtPageHandlerBase, public ISinglePageRend
   };
 
   std::unique_ptr<CSplitPageStrategyHandler> m_splitHandler;
+  std::unique_ptr<CPrintPageStrategyHandler> m_printHandler;
   std::unique_ptr<TxtPrintContentRequest> m_printRequest;
   std::unique_ptr<TxtPrintContentRecord> m_printRecord;
   int m_documentHeight = 0;

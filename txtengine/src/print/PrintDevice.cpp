@@ -2,6 +2,40 @@
 
 #include <algorithm>
 
+#include "winlayer/CritSec.h"
+
+namespace {
+
+struct DeviceMakerSlot {
+  wl::CCritSec lock;
+  PrintDeviceMaker maker;
+};
+
+DeviceMakerSlot& MakerSlot() {
+  static DeviceMakerSlot slot;
+  return slot;
+}
+
+}  // namespace
+
+void SetPrintDeviceMaker(PrintDeviceMaker maker) {
+  DeviceMakerSlot& slot = MakerSlot();
+  wl::CCritSecLock hold(slot.lock);
+  slot.maker = std::move(maker);
+}
+
+std::unique_ptr<IPrintDevice> MakePrintDevice(kit::CCreatedDC printer) {
+  if (!printer) return nullptr;
+  PrintDeviceMaker maker;
+  {
+    DeviceMakerSlot& slot = MakerSlot();
+    wl::CCritSecLock hold(slot.lock);
+    maker = slot.maker;
+  }
+  if (maker) return maker(std::move(printer));
+  return std::make_unique<CPrinterDcDevice>(std::move(printer));
+}
+
 CPrinterDcDevice::~CPrinterDcDevice() {
   // A job dropped half-way still closes its document before the DC goes.
   if (m_open) ::AbortDoc(m_dc.Get());
@@ -13,6 +47,7 @@ bool CPrinterDcDevice::StartDoc(const CWString& name) {
   DOCINFOW info = {};
   info.cbSize = sizeof(info);
   info.lpszDocName = m_name.GetString();
+  if (!m_output.IsEmpty()) info.lpszOutput = m_output.GetString();
   if (::StartDocW(m_dc.Get(), &info) <= 0) return false;
   m_open = true;
   SetMapMode(m_dc.Get(), MM_TEXT);

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,10 +24,12 @@ class IPrintDevice {
   virtual void AbortDoc() = 0;
 };
 
-// The reader's printer DC, handed over with the job.
+// The reader's printer DC, handed over with the job. With an output file the printer's
+// document goes to that file instead of the printer's port.
 class CPrinterDcDevice : public IPrintDevice {
  public:
-  explicit CPrinterDcDevice(kit::CCreatedDC printer) : m_dc(std::move(printer)) {}
+  explicit CPrinterDcDevice(kit::CCreatedDC printer, CWString outputFile = CWString())
+      : m_dc(std::move(printer)), m_output(std::move(outputFile)) {}
   ~CPrinterDcDevice() override;
   HDC Dc() const override { return m_dc.Get(); }
   PrintDeviceCaps Caps() const override { return ReadPrintDeviceCaps(m_dc.Get()); }
@@ -38,6 +41,7 @@ class CPrinterDcDevice : public IPrintDevice {
 
  private:
   kit::CCreatedDC m_dc;
+  CWString m_output;
   CWString m_name;  // DOCINFOW points at it while the document is open
   bool m_open = false;
 };
@@ -83,3 +87,10 @@ class CMemoryPrintDevice : public IPrintDevice {
   bool m_keepPages;
   std::shared_ptr<Record> m_record = std::make_shared<Record>();
 };
+
+// Makes the device a print job draws on from the printer DC it was handed: the printer itself,
+// unless a test or benchmark put its own maker in. Process-wide; called on print threads.
+typedef std::function<std::unique_ptr<IPrintDevice>(kit::CCreatedDC printer)> PrintDeviceMaker;
+// Null restores the printer.
+void SetPrintDeviceMaker(PrintDeviceMaker maker);
+std::unique_ptr<IPrintDevice> MakePrintDevice(kit::CCreatedDC printer);

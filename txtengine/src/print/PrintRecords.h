@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "WString.h"
+#include "engine/TxtMessages.h"
 #include "kit/Gdi.h"
 #include "pages/TxtPrintContent.h"
 
+// MessageLayoutComplete (1127, TxtMessages.h) goes from the print browser to its print window.
 enum : UINT {
-  MessageLayoutComplete = WM_USER + 103,       // 1127: print browser -> print window
   MessagePrintJob = WM_USER + 104,             // 1128: wParam a TxtPrintJob
   MessagePrintThumbnail = WM_USER + 105,       // 1129: wParam a TxtPrintThumbnailRequest
   MessageClosePrintWindow = WM_USER + 107,     // 1131

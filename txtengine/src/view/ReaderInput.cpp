@@ -126,7 +126,6 @@ int CTxtReaderWebBrowser::Find(const CWString& text, const int* options) {
   m_currentHit = 0;
   m_matchCase = 0;
   m_startPage = -1;
-  m_printing = 0;
   if (!options || m_fileSize == 0 || !m_searcher || !m_handler) {
     if (m_notifier) m_notifier->OnSearchResult(0, 0);
     return 0;

@@ -33,8 +33,10 @@ CTxtReaderWebBrowser::CTxtReaderWebBrowser()
 }
 
 CTxtReaderWebBrowser::~CTxtReaderWebBrowser() {
-  if (m_printWindow) PostMessageW(m_printWindow, WM_CLOSE, 0, 0);
+  // The print window ends its loop; the layout's going stops its task as well.
+  if (m_printWindow) PostMessageW(m_printWindow, MessageClosePrintWindow, 0, 0);
   m_printWindow = nullptr;
+  m_pendingThumbnail = TxtPrintThumbnailRequest();
   if (m_searcher) m_searcher->Stop();
   if (m_hWnd) KillTimer(m_hWnd, 1);
   m_handler.reset();
@@ -66,7 +68,10 @@ void CTxtReaderWebBrowser::SetViewMode(int mode) {
     SavePageInfo();
     // The search reads the layout that goes now: it stops first.
     if (m_searcher) m_searcher->Stop();
+    // Only the single-page layout prints: its print window goes with it.
+    CancelPrintPreview();
     m_handler.reset();
+    ForgetPrintWindow();
   }
   m_handler = Maker() ? Maker()(mode, this) : MakeEnginePageHandler(mode, this);
   m_layoutComplete = 0;
@@ -288,6 +293,7 @@ pv::RangePtr CTxtReaderWebBrowser::CreateBodyTextRange() {
 }
 
 LRESULT CTxtReaderWebBrowser::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled) {
+  DiscardQueuedPrintRecords();
   handled = FALSE;
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "IZQFrame.h"
+#include "ZQDocTypes.h"
 #include "ZQSecurityEngine.h"
 #include "ZVCom.h"
 #include "content/ContentProvider.h"
@@ -18,6 +19,7 @@
 #include "engine/TxtMessages.h"
 #include "pages/TxtPageHandlerBase.h"
 #include "pages/TxtPageView.h"
+#include "print/PrintRecords.h"
 #include "view/Headings.h"
 #include "view/PageHanlderEvent.h"
 #include "view/PageInfoRecord.h"
@@ -74,6 +76,20 @@ class CTxtReaderWebBrowser : public CWebBrowser, public ITxtPageView, public ICo
   bool IsDocumentShown() const { return m_documentShown != 0; }
   void SetSearcher(std::unique_ptr<ITxtSearcher> searcher) { m_searcher = std::move(searcher); }
 
+  // ---- printing (the print window on a print task's thread) ----
+  // Asks the print window for a preview of page at width x height; the reader's DC is only
+  // used during the call. S_OK; E_NOTIMPL when refused (double pages, a job running, page 0,
+  // no size); an error when there is no print template.
+  HRESULT GetPrintThumbnail(int page, HDC dc, int width, int height);
+  // Hands the job to the print window; the printer DC is the engine's from here on and is
+  // deleted once, when the job ends or fails. S_FALSE when the job was handed over.
+  HRESULT Print(HDC printer, int type, const ZQPageRange* ranges, int count);
+  // Closes the print window, or stops one that is still starting; pending previews go.
+  void CancelPrintPreview();
+  int IsPrinting() const { return m_printing; }
+  HWND GetPrintWindow() const { return m_printWindow; }
+  bool HasPendingThumbnail() const { return m_pendingThumbnail.page != 0; }
+
   // ---- input, scrolling and notices ----
   HRESULT GetSelectionKind(int* out);
   HRESULT GetSelectedText(int kind, IZVString* out);
@@ -121,10 +137,7 @@ class CTxtReaderWebBrowser : public CWebBrowser, public ITxtPageView, public ICo
   COLORREF GetPageColor() override { return m_pageColor; }
   COLORREF GetTextColor() override { return m_textColor; }
   bool IsMouseDragging() override { return m_dragging; }
-  void ForgetPrintWindow() override {
-    m_printWindow = nullptr;
-    m_printing = 0;
-  }
+  void ForgetPrintWindow() override;
   DWORD GetOpenTick() override { return m_openTick; }
   ULONGLONG GetFileSize() override { return m_fileSize; }
   bool TakeFirstShow() override;
@@ -142,6 +155,9 @@ class CTxtReaderWebBrowser : public CWebBrowser, public ITxtPageView, public ICo
     WL_MESSAGE_HANDLER(MessageScrollStep, OnScrollStep)
     WL_MESSAGE_HANDLER(MessageSearchProgress, OnSearchProgress)
     WL_MESSAGE_HANDLER(MessageSearchFirstHit, OnSearchFirstHit)
+    WL_MESSAGE_HANDLER(MessagePrintWindowPrepared, OnPrintWndPrepared)
+    WL_MESSAGE_HANDLER(MessagePreparePrintContent, OnPreparePrintContent)
+    WL_MESSAGE_HANDLER(MessagePrintThumbnailReady, OnPrintThumbnailPrepared)
     WL_CHAIN_MSG_MAP(CWebBrowser)
   WL_END_MSG_MAP()
 
@@ -176,6 +192,13 @@ class CTxtReaderWebBrowser : public CWebBrowser, public ITxtPageView, public ICo
   LRESULT OnScrollStep(UINT, WPARAM, LPARAM, BOOL&);
   LRESULT OnSearchProgress(UINT, WPARAM, LPARAM, BOOL&);
   LRESULT OnSearchFirstHit(UINT, WPARAM, LPARAM, BOOL&);
+  LRESULT OnPrintWndPrepared(UINT, WPARAM, LPARAM, BOOL&);
+  LRESULT OnPreparePrintContent(UINT, WPARAM, LPARAM, BOOL&);
+  LRESULT OnPrintThumbnailPrepared(UINT, WPARAM, LPARAM, BOOL&);
+  // Posts a preview request to the print window; false (the request kept) when it is gone.
+  bool SendThumbnailRequest(std::unique_ptr<TxtPrintThumbnailRequest>& request);
+  // Frees the print records still queued to this window.
+  void DiscardQueuedPrintRecords();
 
   CTxtEngine::Holder m_engine;
   CPageHanlderEvent m_pageEvent;
@@ -203,6 +226,8 @@ class CTxtReaderWebBrowser : public CWebBrowser, public ITxtPageView, public ICo
   POINT m_movePoint = {-1, -1};
   HWND m_printWindow = nullptr;
   int m_printing = 0;
+  // A preview asked for before the print window reported itself (page 0: none).
+  TxtPrintThumbnailRequest m_pendingThumbnail;
   int m_documentShown = 0;
   int m_layoutComplete = 0;
   int m_currentHit = 0;
