@@ -136,6 +136,8 @@ class CTxtPageHandlerBase : public ISplitPageCallback,
   virtual int StartPrint(HWND viewWindow) { return 0; }
   // Stops a print window that is still starting (or running) without waiting for its report.
   virtual void StopPrint() {}
+  // True for the print window this layout's print task runs, and no other window.
+  virtual bool IsOwnPrintWindow(HWND window) { return false; }
   virtual void ForgetPrintWindow() {}
 
   virtual pv::RangePtr GetAnchorRange() = 0;

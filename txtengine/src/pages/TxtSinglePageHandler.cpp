@@ -927,6 +927,10 @@ int CTxtSinglePageHandler::StartPrint(HWND viewWindow) {
   return 0;
 }
 
+bool CTxtSinglePageHandler::IsOwnPrintWindow(HWND window) {
+  return m_printHandler && m_printHandler->IsOwnPrintWindow(window);
+}
+
 void CTxtSinglePageHandler::StopPrint() {
   if (m_printHandler) m_printHandler->Stop();
 }

@@ -93,6 +93,7 @@ class CTxtSinglePageHandler : public CTxtPageHandlerBase, public ISinglePageRend
   void PreparePrintContent(TxtPrintContentRequest* request) override;
   int StartPrint(HWND viewWindow) override;
   void StopPrint() override;
+  bool IsOwnPrintWindow(HWND window) override;
   void ForgetPrintWindow() override;
 
   pv::RangePtr GetAnchorRange() override;

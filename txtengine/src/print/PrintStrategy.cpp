@@ -6,9 +6,20 @@
 #include "print/TxtPrint.h"
 
 namespace {
+CWString& TemplateOverride() {
+  static CWString path;
+  return path;
+}
 const DWORD kPrintWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
 const DWORD kPrintWindowExStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
 }  // namespace
+
+CWString GetPrintTemplatePath() {
+  if (!TemplateOverride().IsEmpty()) return TemplateOverride();
+  return GetTemplateFolder() + L"\\print_single.htm";
+}
+
+void OverridePrintTemplatePath(const CWString& path) { TemplateOverride() = path; }
 
 CThreadTxtPrintStrategy::CThreadTxtPrintStrategy(CWString templatePath)
     : m_templatePath(std::move(templatePath)) {
@@ -34,7 +45,9 @@ void CThreadTxtPrintStrategy::Run(HANDLE stopEvent, HWND view) {
           TrakLog(L"CThreadTxtPrintStrategy::Run no print window");
           return;
         }
+        m_printWindow = print.m_hWnd;
         print.InitWindow(stopEvent);
+        m_printWindow = nullptr;
       },
       [] { TrakLog(L"CThreadTxtPrintStrategy::Run failed"); });
 }
@@ -54,7 +67,7 @@ bool CPrintPageStrategyHandler::Start(HWND view) {
   CZQTaskMgrEx& tasks = m_engine->PrintTasks();
   tasks.SetMaxRunning(3);
   Stop();
-  m_strategy = std::make_shared<CThreadTxtPrintStrategy>(GetTemplateFolder() + L"\\print_single.htm");
+  m_strategy = std::make_shared<CThreadTxtPrintStrategy>(GetPrintTemplatePath());
   CZQTaskEx* task = new TxtPrintPageOutProcessTask(tasks.m_hWnd, this, m_strategy, view);
   const int id = tasks.AddTask(task);
   m_taskId = id > 0 ? id : 0;

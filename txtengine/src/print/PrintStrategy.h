@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <memory>
 
 #include "WString.h"
@@ -12,6 +13,11 @@
 #include "winlayer/WindowObject.h"
 
 class CTxtPageHandlerBase;
+
+// "<template folder>\print_single.htm", or the path a test put in its place (empty restores
+// it). UI thread.
+CWString GetPrintTemplatePath();
+void OverridePrintTemplatePath(const CWString& path);
 
 // A hidden top-level window that handles no message (the strategy's own, on the UI thread).
 class CPrintMsgDispatch : public wl::CWindowObject {
@@ -35,9 +41,12 @@ class CThreadTxtPrintStrategy {
   // UI thread: the dispatch window goes (before the handler lets the strategy go).
   void DestroyDispatch();
   HWND GetDispatchWindow() const { return m_dispatchWindow; }
+  // The print window while it runs (null before and after).
+  HWND GetPrintWindow() const { return m_printWindow.load(); }
 
  private:
   CWString m_templatePath;
+  std::atomic<HWND> m_printWindow{nullptr};
   CThreadPrintMsgDispatch m_dispatch;
   HWND m_dispatchWindow = nullptr;  // a copy the task thread may read
 };
@@ -73,6 +82,10 @@ class CPrintPageStrategyHandler : public IZQTaskCallback {
   // Asks the running print window's loop to end and waits for it (bounded; never killed).
   void Stop();
   bool IsRunning() const { return m_taskId != 0; }
+  // True for the print window of the running task, and no other window.
+  bool IsOwnPrintWindow(HWND window) const {
+    return window && m_strategy && m_strategy->GetPrintWindow() == window;
+  }
   CThreadTxtPrintStrategy* GetStrategy() const { return m_strategy.get(); }
 
   void OnTaskComplete(CZQTaskEx* task) override;

@@ -5,19 +5,14 @@
 #include "view/TxtReaderWebBrowser.h"
 
 #include "ZvTrakLog.h"
+#include "print/PrintStrategy.h"
 
 namespace {
 
 bool PrintTemplateExists() {
-  const CWString path = GetTemplateFolder() + L"\\print_single.htm";
+  const CWString path = GetPrintTemplatePath();
   const DWORD attributes = GetFileAttributesW(path.GetString());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool IsWindowOfThisProcess(HWND window) {
-  DWORD process = 0;
-  return window && IsWindow(window) && GetWindowThreadProcessId(window, &process) &&
-         process == GetCurrentProcessId();
 }
 
 }  // namespace
@@ -76,8 +71,14 @@ HRESULT CTxtReaderWebBrowser::Print(HDC printer, int type, const ZQPageRange* ra
   job->documentPath = m_path;
   job->printer = std::move(owned);
   job->type = type == 1 || type == 2 ? type : 0;
+  // Pages past the end of a wholly split book would never come: they are left out.
+  const int last = IsLayoutComplete() ? m_handler->GetPageCount() : -1;
   job->ranges.reserve(count > 0 ? count : 1);
-  for (int i = 0; i < count; ++i) job->ranges.push_back(PrintRange{ranges[i].from, ranges[i].to});
+  for (int i = 0; i < count; ++i) {
+    PrintRange range{ranges[i].from, ranges[i].to};
+    if (last >= 1 && range.to > last) range.to = last;
+    job->ranges.push_back(range);
+  }
   if (!PostPrintRecord(m_printWindow, MessagePrintJob, PrintRecordKind::Job, job.get())) {
     m_printWindow = nullptr;
     return HRESULT_FROM_WIN32(ERROR_NOT_READY);
@@ -108,7 +109,8 @@ void CTxtReaderWebBrowser::ForgetPrintWindow() {
 LRESULT CTxtReaderWebBrowser::OnPrintWndPrepared(UINT, WPARAM wParam, LPARAM, BOOL&) {
   TrakLog(L"CTxtReaderWebBrowser::OnPrintWndPrepared ");
   HWND window = reinterpret_cast<HWND>(wParam);
-  if (!IsWindowOfThisProcess(window)) return 0;
+  // Only the window of this view's own print task is taken.
+  if (!m_handler || !m_handler->IsOwnPrintWindow(window)) return 0;
   m_printWindow = window;
   TrakLog(L"CTxtReaderWebBrowser::OnPrintWndPrepared printwnd exist");
   if (m_pendingThumbnail.page != 0) {
