@@ -1,6 +1,7 @@
 // The owners free exactly what they hold, once; the guards stop every exception.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <exception>
 #include <new>
 #include <stdexcept>
@@ -66,6 +67,24 @@ TEST(KitHandles, FileAndFindOwnersTreatInvalidValueAsEmpty) {
   EXPECT_TRUE(find.Valid());
   ::SetLastError(0);
   EXPECT_EQ(E_FAIL, kit::HResultFromLastError());
+}
+
+TEST(KitHandles, IconOwnerDestroysItsIconOnce) {
+  BYTE andMask[32 * 4];
+  BYTE xorMask[32 * 4];
+  memset(andMask, 0xFF, sizeof andMask);
+  memset(xorMask, 0, sizeof xorMask);
+  HICON raw = ::CreateIcon(nullptr, 32, 32, 1, 1, andMask, xorMask);
+  ASSERT_TRUE(raw);
+  ICONINFO info{};
+  {
+    kit::CIcon icon(raw);
+    ASSERT_TRUE(::GetIconInfo(icon.Get(), &info));
+    ::DeleteObject(info.hbmMask);
+    if (info.hbmColor) ::DeleteObject(info.hbmColor);
+  }
+  // Destroyed: destroying it again is refused.
+  EXPECT_FALSE(::DestroyIcon(raw));
 }
 
 TEST(KitGdi, ObjectsAndDcsAreFreedAndSelectionsUndone) {

@@ -5,6 +5,7 @@
 //   kit::CFindHandle  FindFirstFile searches (INVALID_HANDLE_VALUE when empty)
 //   kit::CMappedView  MapViewOfFile views
 //   kit::CLibrary     LoadLibrary modules
+//   kit::CIcon        icons and cursors made for the caller (CreateIcon..., SHGetFileInfo)
 #include <windows.h>
 
 #include <utility>
@@ -81,11 +82,18 @@ struct LibraryTraits {
   static bool Close(HMODULE h) noexcept { return ::FreeLibrary(h) != FALSE; }
 };
 
+struct IconTraits {
+  typedef HICON Type;
+  static HICON Invalid() noexcept { return nullptr; }
+  static bool Close(HICON h) noexcept { return ::DestroyIcon(h) != FALSE; }
+};
+
 typedef CUniqueHandle<KernelHandleTraits> CHandle;
 typedef CUniqueHandle<FileHandleTraits> CFileHandle;
 typedef CUniqueHandle<FindHandleTraits> CFindHandle;
 typedef CUniqueHandle<MappedViewTraits> CMappedView;
 typedef CUniqueHandle<LibraryTraits> CLibrary;
+typedef CUniqueHandle<IconTraits> CIcon;
 
 // The calling thread's last error as an HRESULT; E_FAIL when the call set none.
 inline HRESULT HResultFromLastError() noexcept {
