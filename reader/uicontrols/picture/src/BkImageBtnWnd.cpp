@@ -49,7 +49,9 @@ POINT CBkImageBtnWnd::CursorInHost() const {
 void CBkImageBtnWnd::DropLookIfCursorOutside() {
   POINT p = CursorInHost();
   if (::PtInRect(&m_rect, p)) return;
-  m_state &= ~(BKS_HOVER | BKS_PRESSED);
+  // A switch that is on keeps its pressed look wherever the cursor is.
+  uint32_t dropped = m_type == kSwitch && m_down ? BKS_HOVER : (BKS_HOVER | BKS_PRESSED);
+  m_state &= ~dropped;
   Redraw();
 }
 

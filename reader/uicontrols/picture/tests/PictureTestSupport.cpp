@@ -2,7 +2,9 @@
 
 #include "Doubles.h"
 #include "bk/BkPanel.h"
+#include "ctl/BkCreator.h"
 #include "ctl/BkIcon.h"
+#include "ctl/BkImageBtnWnd.h"
 #include "ctl/BkImageListHWnd.h"
 #include "ctl/BkLine.h"
 #include "ctl/BkMemoryImage.h"
@@ -40,12 +42,12 @@ COLORREF ColorOf(DWORD pixel) {
 
 template <class T>
 void RegisterOne(const char* tag) {
-  if (!CBkObjectPool::Instance().HasTag(tag))
-    CBkObjectPool::Instance().Register(new bktest::CTestCreator<T>(tag));
+  if (!CBkObjectPool::Instance().HasTag(tag)) RegisterCreatorOf<T>(CBkObjectPool::Instance(), tag);
 }
 
 void RegisterPictureCreators() {
   bktest::RegisterTestCreators();
+  RegisterOne<CBkImageBtnWnd>("imgbtn");
   RegisterOne<CBkImageListHWnd>("imglisth");
   RegisterOne<CBkIcon>("icon");
   RegisterOne<CBkLine>("hr");

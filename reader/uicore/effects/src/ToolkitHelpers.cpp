@@ -82,7 +82,7 @@ CBkImageBtnWnd* CBkToolBar::GetEnabledItemAt(CBkToolBar* bar, int n) {
   int seen = 0;
   for (int i = 0; i < bar->GetChildCount(); ++i) {
     CBkWnd* c = bar->GetChildAt(i);
-    if (!c || !c->IsClass("imagebtn") || IsItemHidden(bar, c) || c->IsDisabled()) continue;
+    if (!c || !c->IsClass("imgbtn") || IsItemHidden(bar, c) || c->IsDisabled()) continue;
     if (seen++ == n) return static_cast<CBkImageBtnWnd*>(c);
   }
   return nullptr;
@@ -102,7 +102,7 @@ int CBkPinToolBar::GetSelectedIndex(CBkPinToolBar* bar) {
   int count = 0;
   for (int i = 0; i < bar->GetChildCount(); ++i) {
     CBkWnd* c = bar->GetChildAt(i);
-    if (!c || !c->IsClass("imagebtn") || IsItemHidden(bar, c)) continue;
+    if (!c || !c->IsClass("imgbtn") || IsItemHidden(bar, c)) continue;
     ++count;
     if (c == bar->m_selected) return count - 1;
   }

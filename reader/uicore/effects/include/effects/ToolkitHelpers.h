@@ -1,7 +1,7 @@
 #pragma once
 // The helpers the reader calls on menus, trees, tool bars, memory images and popups, with
-// stand-ins of the control classes they work on (the controls layer brings the real ones,
-// keeping these fields and operations).
+// stand-ins of the control classes they work on that the controls layer does not bring yet
+// (keeping these fields and operations); the image button and the memory image are real.
 #include <windows.h>
 
 #include <functional>
@@ -9,6 +9,8 @@
 
 #include "bk/BkPanel.h"
 #include "bk/BkWnd.h"
+#include "ctl/BkImageBtnWnd.h"
+#include "ctl/BkMemoryImage.h"
 
 // ---- menus
 
@@ -61,12 +63,6 @@ class CBkMenu : public CBkPanel {
 void PlacePopupOnMonitor(POINT point, CBkMenu* popup, int alignment);
 
 // ---- tool bars
-
-class CBkImageBtnWnd : public CBkWnd {
- public:
-  BOOL IsClass(const char* tag) override { return IsAttributeName("imagebtn", tag); }
-  const char* GetClass() override { return "imagebtn"; }
-};
 
 class CBkToolBar : public CBkPanel {
  public:
