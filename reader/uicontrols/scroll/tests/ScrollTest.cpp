@@ -111,6 +111,17 @@ TEST(ScrollActions, OwnerAnswersCorrectTheProposal) {
   }
 }
 
+TEST(ScrollActions, TheCoresForms) {
+  Bar b(100, 30, 50);
+  CBkScroll::Scroll(CBkScroll::kToValue, &b.bar, 20);
+  EXPECT_EQ(20, b.bar.m_position);
+  CBkScroll::Scroll(CBkScroll::kToValue, nullptr, 20);
+  CBkScroll::RecalcLayout(nullptr);
+  b.bar.m_position = 70;
+  CBkScroll::RecalcLayout(&b.bar);
+  EXPECT_EQ(200, b.bar.ThumbRect().bottom);
+}
+
 TEST(ScrollActions, HiddenBarDoesNothing) {
   Bar b(100, 30, 50);
   b.bar.SetVisible(FALSE, FALSE);

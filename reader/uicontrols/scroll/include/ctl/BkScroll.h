@@ -59,6 +59,13 @@ class CBkScroll : public CBkWnd {
   void Scroll(int action, int value);
   void RecalcLayout();
   bool HasThumb() const { return m_page >= 0 && m_page < m_range; }
+  // The forms the toolkit core calls; nothing for a null bar.
+  static void Scroll(int action, CBkScroll* bar, int position) {
+    if (bar) bar->Scroll(action, position);
+  }
+  static void RecalcLayout(CBkScroll* bar) {
+    if (bar) bar->RecalcLayout();
+  }
 
   // The timers' work; the ticks of the host's timers call them. The repeat step takes the
   // cursor in host client coordinates.
