@@ -5,6 +5,10 @@
 #include "ctl/BkCreator.h"
 #include "ctl/BkDivs.h"
 #include "ctl/BkFile.h"
+#include "ctl/BkScroll.h"
+#include "ctl/BkSlider.h"
+#include "ctl/BkSpinButton.h"
+#include "ctl/BkSplit.h"
 
 namespace {
 
@@ -20,6 +24,10 @@ const BkCreatorRow kRows[] = {
     {"divV", &Make<CBkDivV>},
     {"divZ", &Make<CBkDivZ>},
     {"file", &Make<CBkFile>},
+    {"scroll", &Make<CBkScroll>},
+    {"split", &Make<CBkSplit>},
+    {"spinbutton", &Make<CBkSpinButton>},
+    {"slider", &Make<CBkSlider>},
 };
 
 }  // namespace
