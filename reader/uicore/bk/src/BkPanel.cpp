@@ -17,6 +17,9 @@ thread_local LayoutDepth t_layout;
 }  // namespace
 
 // The children were released (and given back to their creators) before.
+CBkPanel::CBkPanel(const CBkPanel& other)
+    : CBkWnd(other), m_trackPressed(other.m_trackPressed), m_clickDoneSub(other.m_clickDoneSub) {}
+
 CBkPanel::~CBkPanel() = default;
 
 int CBkPanel::Load(Glint::IXmlElement* element) {

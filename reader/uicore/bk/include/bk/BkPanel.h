@@ -94,6 +94,9 @@ class CBkPanel : public CBkWnd {
   int GetNeedScale() const { return m_needScale; }
 
  protected:
+  // A copy for Clone: the source's control state (CBkWnd's copy), whether it remembers its
+  // pressed child and click-done-sub; no children, no hover or pressed child.
+  CBkPanel(const CBkPanel& other);
   // Gives a child back to its creator (deleted when no creator knows its tag).
   static void GiveBack(CBkWnd* child);
   bool OwnDisabled() const { return (m_state & BKS_DISABLED) != 0; }
