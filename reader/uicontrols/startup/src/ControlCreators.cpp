@@ -5,6 +5,7 @@
 #include "ctl/BkCreator.h"
 #include "ctl/BkDivs.h"
 #include "ctl/BkFile.h"
+#include "ctl/BkListHead.h"
 #include "ctl/BkScroll.h"
 #include "ctl/BkSlider.h"
 #include "ctl/BkSpinButton.h"
@@ -24,6 +25,8 @@ const BkCreatorRow kRows[] = {
     {"divV", &Make<CBkDivV>},
     {"divZ", &Make<CBkDivZ>},
     {"file", &Make<CBkFile>},
+    {"list_col", &Make<CBkListCol>},
+    {"list_head", &Make<CBkListHead>},
     {"scroll", &Make<CBkScroll>},
     {"split", &Make<CBkSplit>},
     {"spinbutton", &Make<CBkSpinButton>},
