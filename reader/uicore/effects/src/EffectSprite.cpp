@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-#include "effects/ImageServices.h"
+#include "ctl/BkPngPool.h"
+#include "ctl/SkinDrawing.h"
 
 BOOL CBkEffectSprite::IsClass(const char* tag) { return tag && !strcmp(tag, "effect-sprite"); }
 
@@ -46,7 +47,7 @@ void CBkEffectSprite::Setup(HWND host, int value, int left, int top, int right, 
   m_runEnd = m_end;
   if (m_runEnd == -1) {
     // The last picture: an index, so one less than the number of pictures.
-    Gdiplus::Image* image = BkPngPool::Instance().Get(m_src.c_str());
+    Gdiplus::Image* image = BkPngPool::Instance().GetPngPoolImageFromBytes(m_src.c_str());
     int count = (image && m_spriteWidth > 0) ? static_cast<int>(image->GetWidth()) / m_spriteWidth
                                              : 0;
     if (count > 0) m_frames = count;
@@ -87,11 +88,11 @@ void CBkEffectSprite::NextFrame() {
 
 void CBkEffectSprite::Paint(HDC* dc) {
   if (!m_target || !dc || !*dc || m_spriteWidth <= 0) return;
-  Gdiplus::Image* image = BkPngPool::Instance().Get(m_src.c_str());
+  Gdiplus::Image* image = BkPngPool::Instance().GetPngPoolImageFromBytes(m_src.c_str());
   if (!image) return;
   int h = static_cast<int>(image->GetHeight());
   int x = m_aligment == 2 ? m_area.right - m_spriteWidth : m_area.left;
   Gdiplus::Graphics graphics(*dc);
-  StretchImagePart(image, &graphics, x, m_area.top, m_spriteWidth, h, m_current * m_spriteWidth,
+  DrawImageStretched(image, &graphics, x, m_area.top, m_spriteWidth, h, m_current * m_spriteWidth,
                    0, m_spriteWidth, h);
 }

@@ -13,7 +13,7 @@
 #include "effects/EffectRegistry.h"
 #include "effects/EffectScroll.h"
 #include "effects/EffectSprite.h"
-#include "effects/ImageServices.h"
+#include "ctl/BkPngPool.h"
 #include "effects/TurnPage.h"
 #include "glint/TinyXml.h"
 
@@ -419,7 +419,7 @@ class SpriteOrder : public Effects {
 };
 
 TEST_F(SpriteOrder, PicturesFollowTheirType) {
-  BkPngPool::Instance().Put("sprite-strip", std::make_unique<Gdiplus::Bitmap>(60, 10));
+  BkPngPool::Instance().Put(L"sprite-strip", std::make_unique<Gdiplus::Bitmap>(60, 10));
   struct Case {
     const char* type;
     int start, end;
@@ -446,7 +446,7 @@ TEST_F(Effects, SpritePaintsItsPictureAtTheAlignedEdge) {
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 20; ++x)
       strip->SetPixel(x, y, x < 10 ? Gdiplus::Color(255, 255, 0, 0) : Gdiplus::Color(255, 0, 0, 255));
-  BkPngPool::Instance().Put("two", std::move(strip));
+  BkPngPool::Instance().Put(L"two", std::move(strip));
   for (const char* aligment : {"1", "2"}) {
     CBkEffectSprite sprite;
     sprite.SetAttribute("src", "two", 1);

@@ -12,7 +12,8 @@
 #include "effects/EffectRegistry.h"
 #include "effects/EffectScroll.h"
 #include "effects/EffectSprite.h"
-#include "effects/ImageServices.h"
+#include "ctl/BkPngPool.h"
+#include "ctl/ThemeResources.h"
 #include "effects/TurnPage.h"
 #include "glint/Glint.h"
 
@@ -29,6 +30,7 @@ class ThemeEffects : public ::testing::TestWithParam<const wchar_t*> {
     BkEffect::Instance().Clear();
     ClearSkinPool();
     BkPngPool::Instance().Clear();
+    SetThemeDirectory(std::wstring());
   }
   glinttest::GlintSession m_session;
   std::wstring m_dir;
@@ -66,7 +68,7 @@ TEST_P(ThemeEffects, EveryKindIsLoadedFromTheTheme) {
 TEST_P(ThemeEffects, SpriteEndsAtTheThemeStripsLastPicture) {
   Glint::TinyXml xml;
   ASSERT_EQ(1, EffectXmlLoader(&xml, m_dir));
-  BkPngPool::Instance().SetFolder(m_dir);
+  SetThemeDirectory(m_dir);
   auto* busy = static_cast<CBkEffectSprite*>(FindEffect("busy"));
   ASSERT_NE(nullptr, busy);
   bktest::CTestControl target;

@@ -41,17 +41,21 @@ enum BkSkinState : uint32_t {
   BKSKIN_DISABLED = 0x10,
 };
 
-// A skin, kept in the skin pool under its "name".
+// A skin, kept in the skin pool under its "name". The operations after the object's own keep
+// this order: Draw, OnLoaded, OnRelease, GetSize, IsSingleState.
 class CBkSkinBase : public CBkObject {
  public:
-  // Paints into the rectangle, within the DC's current clip region.
+  // Paints into the rectangle, within the DC's current clip region. The meaning of `state`
+  // depends on the kind (state flags for most, a picture index or a progress value for some).
   virtual void Draw(HDC dc, int left, int top, int right, int bottom, uint32_t state) = 0;
-  // 1 when the skin has no per-state pictures.
-  virtual int IsSingleState() = 0;
-  // Natural size ({0, 0} for drawn skins).
-  virtual void GetSize(SIZE* out) = 0;
+  // After every attribute was read.
+  virtual void OnLoaded() {}
   // Called before the pool deletes the skin.
   virtual void OnRelease() {}
+  // Natural size ({0, 0} for drawn skins).
+  virtual void GetSize(SIZE* out) = 0;
+  // 1 when the skin has no per-state pictures.
+  virtual int IsSingleState() = 0;
 };
 
 // The keyboard order of one window.
