@@ -1,8 +1,8 @@
 #pragma once
 // The toolkit's one stretch routine, as the scroll and slider pieces call it.
-#include "effects/ImageServices.h"
+#include "ctl/SkinDrawing.h"
 
 inline void SkinStretchPart(Gdiplus::Image* image, Gdiplus::Graphics* graphics, int x, int y,
                             int w, int h, int sx, int sy, int sw, int sh) {
-  StretchImagePart(image, graphics, x, y, w, h, sx, sy, sw, sh);
+  DrawImageStretched(image, graphics, x, y, w, h, sx, sy, sw, sh);
 }
