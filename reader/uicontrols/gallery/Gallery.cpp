@@ -1,0 +1,134 @@
+// The controls gallery (a test program, not part of the reader): builds the controls of a
+// layout file of the test theme in one window, paints it and saves a screenshot.
+// Usage: ctl_gallery <theme root> <layout file under the theme> <screenshot.bmp>
+#include <windows.h>
+
+#include <objidl.h>
+
+#include <gdiplus.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "TestHost.h"
+#include "bk/BkPanel.h"
+#include "ctl/BkFile.h"
+#include "ctl/ControlCreators.h"
+#include "glint/Glint.h"
+#include "glint/TinyXml.h"
+#include "kit/Handles.h"
+
+namespace {
+
+std::wstring g_themeDirectory;
+std::wstring ThemeDirectory() { return g_themeDirectory; }
+
+// A top-down 32-bit picture as a bottom-up 24-bit BMP file.
+bool SaveBmp(const std::wstring& path, const std::vector<DWORD>& pixels, int width, int height) {
+  const int stride = (width * 3 + 3) & ~3;
+  std::vector<BYTE> data(static_cast<size_t>(stride * height));
+  for (int y = 0; y < height; ++y) {
+    BYTE* row = &data[static_cast<size_t>((height - 1 - y) * stride)];
+    for (int x = 0; x < width; ++x) {
+      DWORD p = pixels[static_cast<size_t>(y * width + x)];
+      row[x * 3] = static_cast<BYTE>(p & 0xFF);
+      row[x * 3 + 1] = static_cast<BYTE>((p >> 8) & 0xFF);
+      row[x * 3 + 2] = static_cast<BYTE>((p >> 16) & 0xFF);
+    }
+  }
+  BITMAPINFOHEADER info{};
+  info.biSize = sizeof(info);
+  info.biWidth = width;
+  info.biHeight = height;
+  info.biPlanes = 1;
+  info.biBitCount = 24;
+  info.biCompression = BI_RGB;
+  info.biSizeImage = static_cast<DWORD>(data.size());
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof(file) + sizeof(info);
+  file.bfSize = file.bfOffBits + info.biSizeImage;
+  kit::CFileHandle out(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!out) return false;
+  DWORD written = 0;
+  bool ok = ::WriteFile(out.Get(), &file, sizeof(file), &written, nullptr) &&
+            ::WriteFile(out.Get(), &info, sizeof(info), &written, nullptr) &&
+            ::WriteFile(out.Get(), data.data(), info.biSizeImage, &written, nullptr);
+  return ok;
+}
+
+int CountControls(CBkWnd* w) {
+  int n = 1;
+  if (auto* panel = dynamic_cast<CBkPanel*>(w))
+    for (int i = 0; i < panel->GetChildCount(); ++i) n += CountControls(panel->GetChildAt(i));
+  return n;
+}
+
+int Run(const std::wstring& root, const std::wstring& layout, const std::wstring& shotPath) {
+  Glint::UIGdi ui;
+  Glint::Library library;
+  ui.Init("GDI", "GDI", "GDI", "GDI", &library);
+  Glint::LoadGlintTheme(root, L"default");
+  g_themeDirectory = root + L"\\default";
+  CBkFile::SetThemeDirectorySource(&ThemeDirectory);
+  RegisterControlCreators(CBkObjectPool::Instance());
+
+  int rc = 0;
+  {
+    Glint::TinyXml xml;
+    if (!xml.LoadFile(g_themeDirectory + L"\\" + layout)) {
+      std::fprintf(stderr, "the layout cannot be read\n");
+      rc = 3;
+    }
+    Glint::IXmlElement* element = rc ? nullptr : xml.RootElement();
+    CBkWnd* tree = element && element->Name()
+                       ? CBkObjectPool::Instance().CreateByTag(element->Name())
+                       : nullptr;
+    if (!rc && !tree) rc = 4;
+    bktest::CTestHost host;
+    if (tree) {
+      BkPosRecord pos;
+      tree->Load(element);
+      tree->GetPos(&pos);
+      int width = pos.count == 1 && pos.item[0].value > 0 ? pos.item[0].value : 640;
+      int height = pos.count == 1 && pos.item[1].value > 0 ? pos.item[1].value : 480;
+      if (!host.CreateHost(width, height)) rc = 5;
+      tree->AttachHost(host.m_hWnd, nullptr);
+      WINDOWPOS wp{nullptr, nullptr, 0, 0, width, height, 0};
+      tree->Move(&wp);
+      host.SetRoot(tree);
+      ::InvalidateRect(host.m_hWnd, nullptr, FALSE);
+      ::UpdateWindow(host.m_hWnd);
+      bktest::CTestHost::Pump();
+      int w = 0, h = 0;
+      std::vector<DWORD> shot = host.Print(&w, &h);
+      bool drawn = false;
+      for (DWORD p : shot) drawn = drawn || (p != shot.front());
+      if (!rc && !drawn) rc = 6;
+      if (!rc && !SaveBmp(shotPath, shot, w, h)) rc = 7;
+      std::printf("%d controls, %d x %d, screenshot %ls\n", CountControls(tree), w, h,
+                  shotPath.c_str());
+      host.SetRoot(nullptr);
+      tree->Release();
+      CBkObjectPool::Instance().Recycle(tree);
+      ::DestroyWindow(host.m_hWnd);
+    }
+  }
+  CBkObjectPool::Instance().Clear();
+  CBkFile::SetThemeDirectorySource(nullptr);
+  Glint::GlintShutdown();
+  ui.Shutdown();
+  return rc;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: ctl_gallery <theme root> <layout> <screenshot.bmp>\n");
+    return 2;
+  }
+  return Run(argv[1], argv[2], argv[3]);
+}
