@@ -8,6 +8,7 @@
 #include "SkinLooks.h"
 #include "bk/BkPools.h"
 #include "ctl/ControlTimers.h"
+#include "ctl/HolderSkins.h"
 #include "ctl/ScrollSkinDraw.h"
 
 namespace {
@@ -49,12 +50,10 @@ int CBkScroll::Limit(int position) const {
 void CBkScroll::SetSkin(const char* name) {
   m_skin = AsScrollSkin(name ? FindSkin(name) : nullptr);
   if (!m_skin) return;
-  ScrollSkinLook look = ReadScrollLook(m_skin);
-  SIZE bg = SkinImageSize(look.bg);
-  int length = look.bg ? (Horizontal() ? bg.cy : bg.cx) : -1;
+  int length = Horizontal() ? m_skin->GetBgHeight() : m_skin->GetBgWidth();
   (Horizontal() ? m_arrowLengthH : m_arrowLengthV) = length;
-  m_minThumb = look.thumbMinSize != 0 ? look.thumbMinSize : length;
-  m_arrowsShown = look.arrow1 && look.arrow2 ? 1 : 0;
+  m_minThumb = m_skin->thumbMinSize != 0 ? m_skin->thumbMinSize : length;
+  m_arrowsShown = m_skin->HasArrows() ? 1 : 0;
 }
 
 void CBkScroll::SetPage(int page) {

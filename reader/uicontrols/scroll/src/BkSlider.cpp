@@ -2,6 +2,7 @@
 
 #include "SkinLooks.h"
 #include "bk/BkPools.h"
+#include "ctl/HolderSkins.h"
 #include "ctl/ScrollSkinDraw.h"
 
 namespace {
@@ -22,11 +23,10 @@ bool CBkSlider::IsValid() const {
 
 void CBkSlider::RecalcLayout() {
   if (!IsValid()) return;
-  SliderSkinLook look = ReadSliderLook(m_skin);
-  SIZE thumbPicture = SkinImageSize(look.thumb);
-  int tw = thumbPicture.cx / 4, th = thumbPicture.cy;
-  SIZE channel = SkinImageSize(look.channel1);
-  int64_t L = look.channelLength;
+  SIZE thumbSize = m_skin->GetThumbSize();
+  int tw = thumbSize.cx, th = thumbSize.cy;
+  SIZE channel = m_skin->GetChannelSize();
+  int64_t L = m_skin->channelLength;
   int64_t span = static_cast<int64_t>(m_max) - m_min;
   int64_t done = static_cast<int64_t>(m_position) - m_min;
   const RECT& r = m_rect;
@@ -61,8 +61,7 @@ bool CBkSlider::SetPos(int value) {
 }
 
 bool CBkSlider::ValueAt(int64_t offset, int thumbLength, int* value) const {
-  SliderSkinLook look = ReadSliderLook(m_skin);
-  int64_t room = static_cast<int64_t>(look.channelLength) - thumbLength;
+  int64_t room = static_cast<int64_t>(m_skin->channelLength) - thumbLength;
   if (room <= 0) return false;
   if (offset < 0) offset = 0;
   if (offset > room) offset = room;
