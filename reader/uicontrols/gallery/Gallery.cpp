@@ -14,6 +14,9 @@
 #include "TestHost.h"
 #include "bk/BkPanel.h"
 #include "ctl/BkFile.h"
+#include "ctl/BkScroll.h"
+#include "ctl/BkSlider.h"
+#include "ctl/BkSpinButton.h"
 #include "ctl/ControlCreators.h"
 #include "glint/Glint.h"
 #include "glint/TinyXml.h"
@@ -66,6 +69,29 @@ int CountControls(CBkWnd* w) {
   return n;
 }
 
+// ---- scroll: scroll bars, sliders and spin buttons show nothing until their owner sets them.
+void SetUpOwnedControls(CBkWnd* w) {
+  if (auto* bar = dynamic_cast<CBkScroll*>(w)) {
+    const RECT& r = bar->Rect();
+    bar->m_orientation = r.right - r.left > r.bottom - r.top ? 1 : 0;
+    if (!bar->m_orientation) bar->SetSkin("scroll.vert");
+    bar->m_range = 100;
+    bar->SetPage(30);
+    bar->SetPos(20);
+  } else if (auto* slider = dynamic_cast<CBkSlider*>(w)) {
+    slider->m_orientation = 1;
+    slider->SetSkin("slider.horz");
+    slider->m_max = 10;
+    slider->m_position = 4;
+    slider->RecalcLayout();
+  } else if (auto* spin = dynamic_cast<CBkSpinButton*>(w)) {
+    spin->UpdateButtons();
+    spin->UpdateText();
+  }
+  if (auto* panel = dynamic_cast<CBkPanel*>(w))
+    for (int i = 0; i < panel->GetChildCount(); ++i) SetUpOwnedControls(panel->GetChildAt(i));
+}
+
 int Run(const std::wstring& root, const std::wstring& layout, const std::wstring& shotPath) {
   Glint::UIGdi ui;
   Glint::Library library;
@@ -98,6 +124,7 @@ int Run(const std::wstring& root, const std::wstring& layout, const std::wstring
       tree->AttachHost(host.m_hWnd, nullptr);
       WINDOWPOS wp{nullptr, nullptr, 0, 0, width, height, 0};
       tree->Move(&wp);
+      SetUpOwnedControls(tree);
       host.SetRoot(tree);
       ::InvalidateRect(host.m_hWnd, nullptr, FALSE);
       ::UpdateWindow(host.m_hWnd);
