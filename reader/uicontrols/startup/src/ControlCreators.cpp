@@ -5,7 +5,13 @@
 #include "ctl/BkCreator.h"
 #include "ctl/BkDivs.h"
 #include "ctl/BkFile.h"
+#include "ctl/BkIcon.h"
+#include "ctl/BkImageBtnWnd.h"
+#include "ctl/BkImageListHWnd.h"
+#include "ctl/BkLine.h"
 #include "ctl/BkListHead.h"
+#include "ctl/BkMemoryImage.h"
+#include "ctl/BkProgress.h"
 #include "ctl/BkScroll.h"
 #include "ctl/BkSlider.h"
 #include "ctl/BkSpinButton.h"
@@ -25,8 +31,14 @@ const BkCreatorRow kRows[] = {
     {"divV", &Make<CBkDivV>},
     {"divZ", &Make<CBkDivZ>},
     {"file", &Make<CBkFile>},
+    {"icon", &Make<CBkIcon>},
+    {"imgbtn", &Make<CBkImageBtnWnd>},
+    {"imglisth", &Make<CBkImageListHWnd>},
+    {"hr", &Make<CBkLine>},
     {"list_col", &Make<CBkListCol>},
     {"list_head", &Make<CBkListHead>},
+    {"memimage", &Make<CBkMemoryImage>},
+    {"progress", &Make<CBkProgress>},
     {"scroll", &Make<CBkScroll>},
     {"split", &Make<CBkSplit>},
     {"spinbutton", &Make<CBkSpinButton>},
