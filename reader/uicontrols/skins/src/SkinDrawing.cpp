@@ -22,8 +22,13 @@ bool Drawable(Gdiplus::Image* image) { return ImageWidth(image) > 0 && ImageHeig
 // The stretch itself, without a report (the tiled fill stretches into its own tile).
 void Stretch(Gdiplus::Image* image, Gdiplus::Graphics* graphics, int x, int y, int w, int h,
              int srcX, int srcY, int srcW, int srcH) {
+  // Pixels just outside the source mirror the inside instead of fading into transparency. With
+  // nearest-neighbour sampling at pixel centres only a source that reaches beyond the picture
+  // samples outside it, so the attributes (which cost GDI+ implementations a slower path) are
+  // given only then.
+  bool inside = srcX >= 0 && srcY >= 0 && srcX + srcW <= ImageWidth(image) &&
+                srcY + srcH <= ImageHeight(image);
   Gdiplus::ImageAttributes attributes;
-  // Pixels just outside the source mirror the inside instead of fading into transparency.
   attributes.SetWrapMode(Gdiplus::WrapModeTileFlipXY, Gdiplus::Color(255, 0, 0, 0), FALSE);
   graphics->SetCompositingMode(Gdiplus::CompositingModeSourceOver);
   graphics->SetCompositingQuality(Gdiplus::CompositingQualityHighSpeed);
@@ -32,7 +37,7 @@ void Stretch(Gdiplus::Image* image, Gdiplus::Graphics* graphics, int x, int y, i
   graphics->SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
   graphics->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
   graphics->DrawImage(image, Gdiplus::Rect(x, y, w, h), srcX, srcY, srcW, srcH,
-                      Gdiplus::UnitPixel, &attributes);
+                      Gdiplus::UnitPixel, inside ? nullptr : &attributes);
   graphics->SetPixelOffsetMode(offset);
   graphics->SetInterpolationMode(interpolation);
 }

@@ -7,6 +7,7 @@
 #include "SkinTestSupport.h"
 #include "bk/BkPools.h"
 #include "bk/BkStyle.h"
+#include "glint/TinyXml.h"
 
 namespace {
 
@@ -97,5 +98,136 @@ TEST_P(ThemeLoaders, StylesAndStrings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ThemeLoaders, ::testing::Values(L"folder", L"zip"));
+
+// Theme files written for each case into a folder of their own.
+class BadThemeFiles : public ::testing::Test {
+ protected:
+  void SetUp() override { SetThemeDirectory(m_folder.Path()); }
+  void TearDown() override {
+    ClearSkinPool();
+    BkStylePool::Instance().RemoveAll();
+    ClearBkStrings();
+    SetThemeDirectory(std::wstring());
+  }
+  void Write(const wchar_t* name, const std::string& text) {
+    if (text != "(none)") {
+      m_folder.Write(name, text);
+    } else {
+      ::DeleteFileW((m_folder.Path() + L"\\" + name).c_str());
+    }
+  }
+  glinttest::GlintSession m_session;
+  glinttest::TempFolder m_folder;
+};
+
+class CCountingSkin : public CBkPngSkin {
+ public:
+  explicit CCountingSkin(int* released) : m_released(released) {}
+  void OnRelease() override { ++*m_released; }
+
+ private:
+  int* m_released;
+};
+
+TEST_F(BadThemeFiles, SkinFileFallbacks) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int result;
+    std::vector<const char*> names;
+  } cases[] = {
+      {"missing", "(none)", 0, {}},
+      {"empty", "", 0, {}},
+      {"not XML", "this is not a theme", 0, {}},
+      {"truncated", "<skins><png name=\"a\" src=\"states\"/><png name=\"b\"", 0, {}},
+      {"another root", "<skinz><png name=\"a\"/></skinz>", 1, {}},
+      {"bad attributes and kinds",
+       "<skins><png name=\"a\" subwidth=\"-3\" fixed_size=\"abc\" drawmode=\"nope\" x=\"1\"/>"
+       "<gif name=\"g\" src=\"nothing.gif\" drawmode=\"twice\"/>"
+       "<progress name=\"p\" fixed_size=\"-9\" type=\"square\"/><blob name=\"b\"/>"
+       "<png/><button name=\"a\"/></skins>",
+       1, {"a", "g", "p"}},
+  };
+  for (const Case& c : cases) {
+    GetSkinPool().Insert("left over", new CBkPngSkin);
+    Write(L"skin.xml", c.text);
+    EXPECT_EQ(c.result, LoadBkSkinXml()) << c.what;
+    EXPECT_EQ(c.names.size(), GetSkinPool().Count()) << c.what;  // emptied first in any case
+    for (const char* name : c.names) EXPECT_NE(nullptr, FindSkin(name)) << c.what << " " << name;
+  }
+  // The first "a" stays; the bad values kept the defaults; the gif without a picture is empty.
+  auto* a = dynamic_cast<CBkPngSkin*>(FindSkin("a"));
+  ASSERT_NE(nullptr, a);
+  EXPECT_EQ(1, a->DrawMode());
+  EXPECT_EQ(0, a->FixedSize());
+  EXPECT_EQ(2, dynamic_cast<CBkGifSkin*>(FindSkin("g"))->DrawMode());
+  EXPECT_EQ(0u, dynamic_cast<CBkGifSkin*>(FindSkin("g"))->FrameCount());
+  skintest::CDib dib(40, 40);
+  for (const char* name : {"a", "g", "p"})
+    FindSkin(name)->Draw(dib.Dc(), 0, 0, 40, 40, 0xFFFFFFFF);
+}
+
+TEST_F(BadThemeFiles, ADuplicateSkinIsReleasedBeforeItGoes) {
+  int released = 0;
+  CBkSkinPool pool;
+  EXPECT_TRUE(pool.Insert("x", new CCountingSkin(&released)));
+  EXPECT_FALSE(pool.Insert("x", new CCountingSkin(&released)));
+  EXPECT_EQ(1, released);
+  pool.Clear();
+  EXPECT_EQ(2, released);
+  // The loader asks nothing of a root it does not know.
+  Glint::TinyXml xml;
+  ASSERT_TRUE(xml.Parse("<skin><png name=\"a\"/></skin>"));
+  LoadSkinsFromElement(xml.RootElement(), pool);
+  EXPECT_EQ(0u, pool.Count());
+  LoadSkinsFromElement(nullptr, pool);
+  ASSERT_TRUE(xml.Parse("<skins><png name=\"a\" src=\"one\"/><png name=\"a\" src=\"two\"/></skins>"));
+  LoadSkinsFromElement(xml.RootElement(), pool);
+  ASSERT_EQ(1u, pool.Count());
+  EXPECT_EQ("one", static_cast<CBkPngSkin*>(pool.Find("a"))->Src());
+  EXPECT_EQ(nullptr, CreateSkinByTag("PNG"));
+  EXPECT_EQ(nullptr, CreateSkinByTag(nullptr));
+}
+
+TEST_F(BadThemeFiles, StringFileFallbacks) {
+  Write(L"string.xml", "<string><s id=\"1\">a</s><s id=\"2\">b</s></string>");
+  ASSERT_EQ(1, LoadBkStringXml());
+  Write(L"string.xml",
+        "<string><s id=\"2\">B</s><s>no id</s><s id=\"x\">bad</s><s id=\"5z\">bad</s>"
+        "<s id=\"3\"/><t id=\"4\">other</t></string>");
+  ASSERT_EQ(1, LoadBkStringXml());
+  EXPECT_EQ(L"a", GetBkString(1));  // kept from the first file
+  EXPECT_EQ(L"B", GetBkString(2));
+  EXPECT_EQ(L"", GetBkString(3));
+  EXPECT_EQ(L"", GetBkString(4));
+  EXPECT_EQ(L"", GetBkString(0));
+  for (const char* text : {"<stringmap><string id=\"1\">z</string></stringmap>",
+                           "<string><s id=\"1\">z</s>", "(none)", ""}) {
+    Write(L"string.xml", text);
+    EXPECT_EQ(0, LoadBkStringXml()) << text;
+    EXPECT_EQ(L"a", GetBkString(1)) << text;  // the table stays as it was
+  }
+}
+
+TEST_F(BadThemeFiles, StyleFileFallbacks) {
+  struct Case {
+    std::string text;
+    int result;
+    bool hasPanel;
+  } cases[] = {
+      {"<style><class name=\"panel\" crbg=\"zz0000\" cursor=\"spinner\"/><class crbg=\"1\"/></style>", 1, true},
+      {"<styles><class name=\"panel\"/></styles>", 1, false},
+      {"<style><class name=\"panel\">", 0, false},
+      {"(none)", 0, false},
+  };
+  for (const Case& c : cases) {
+    BkStylePool::Instance().GetOrAdd("left over");
+    Write(L"style.xml", c.text);
+    EXPECT_EQ(c.result, LoadBkStyleXml()) << c.text;
+    EXPECT_EQ(nullptr, BkStylePool::Instance().Find("left over")) << c.text;
+    EXPECT_NE(nullptr, BkStylePool::Instance().Find("")) << c.text;
+    EXPECT_EQ(c.hasPanel, BkStylePool::Instance().Find("panel") != nullptr) << c.text;
+  }
+}
 
 }  // namespace
