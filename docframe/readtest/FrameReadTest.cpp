@@ -7,7 +7,8 @@
 // scrolls, D single or double pages, +/- zoom, Ctrl+O open, B add a bookmark here, F2 rename
 // the chosen bookmark, Del remove it, N a second window on the same book, F find "的" (or the
 // text after --find), F3/Shift+F3 next/previous hit, Ctrl+A select all, Ctrl+C copy, P preview
-// the current page for printing. Double-click a chapter or a bookmark to go there. Every
+// the current page for printing, Ctrl+P print it and the next page into "framereadtest-print.ps"
+// beside the program (a PostScript printer of the platform). Double-click a chapter or a bookmark to go there. Every
 // notice the engine or the frame sends is printed. Closing a window saves the book's record
 // and history entry; the next open resumes there.
 // --script runs every feature once after the first page, prints each check and ends with a
@@ -25,6 +26,7 @@
 #include "ZQDocTypes.h"
 #include "ZVCom.h"
 #include "kit/Gdi.h"
+#include "zvtests/FilePrinter.h"
 #include "zvtextgen/SampleBook.h"
 
 namespace {
@@ -116,12 +118,26 @@ struct Reader {
   CZVPtr<IZQDocumentBookmark> ChosenBookmark();
   CZVPtr<IZQDocumentBookmark> BookmarkAt(int index);
   void Command(WPARAM key);
+  // Prints the current page and the next one into PrintedFile(); the frame's answer.
+  HRESULT PrintTwoPages();
   ZQPosition Position() {
     ZQPosition p = {};
     if (frame) frame->GetPosition(&p);
     return p;
   }
 };
+
+std::wstring PrintedFile() { return zvtextgen::ProgramFolder() + L"\\framereadtest-print.ps"; }
+
+HRESULT Reader::PrintTwoPages() {
+  DeleteFileW(PrintedFile().c_str());
+  // The engine deletes the printer DC when the job ends or fails.
+  HDC printer = CreatePortPrinterDC(PrintedFile());
+  if (!printer) return E_HANDLE;
+  const int page = Position().page;
+  const ZQPageRange range = {page, page + 1};
+  return frame->Print(printer, 1, &range, 1);
+}
 
 HRESULT Notifier::OnOpenStatistics(int ms, int size) {
   shown = true;
@@ -281,6 +297,10 @@ void Reader::Command(WPARAM key) {
     case 'A': if (control) frame->SelectAll(); break;
     case 'C': if (control) frame->CopySelection(); break;
     case 'P': {
+      if (control) {
+        std::printf("print asked: %08lx\n", static_cast<unsigned long>(PrintTwoPages()));
+        break;
+      }
       kit::CClientDC screen(nullptr);
       const HRESULT hr = frame->GetPrintPreview(Position().page, screen.Get(), 200, 283, 0);
       std::printf("print preview asked: %08lx\n", static_cast<unsigned long>(hr));
@@ -462,8 +482,34 @@ int RunScript(const std::wstring& path) {
   }
   Check(!ClipboardText().empty(), "the selection is copied");
   key(a, 'P');
-  const bool preview = PumpUntil([&] { return a->notifier->previewPage > 0; }, 15000);
-  std::printf("%s print preview of the current page\n", preview ? "ok  " : "note");
+  Check(PumpUntil([&] { return a->notifier->previewPage > 0; }, 15000),
+        "a print preview of the current page");
+  Check(a->notifier->previewWidth == 200, "the preview has the size asked for");
+  // The preview's print window is ready now: two pages go to the platform's PostScript printer.
+  std::wstring firstLine;
+  {
+    CZVPtr<IZVString> position, excerpt;
+    position.CreateInstance(3);
+    excerpt.CreateInstance(3);
+    a->frame->GetPositionString(position.p, excerpt.p);
+    for (const wchar_t* c = excerpt->GetString(); *c && firstLine.size() < 12; ++c)
+      if (!iswspace(*c) && *c != 0x3000) firstLine += *c;
+  }
+  const HRESULT printed = a->PrintTwoPages();
+  Check(SUCCEEDED(printed), "the frame takes a print job of two pages");
+  Check(PumpUntil([&] {
+          int busy = 1;
+          a->frame->IsPrinting(&busy);
+          return busy == 0;
+        }, 60000),
+        "the job ends");
+  PostScriptSummary ps;
+  PumpUntil([&] { return (ps = ReadPostScript(PrintedFile())).pages == 2; }, 5000);
+  Check(ps.isPostScript && ps.pages == 2, "two pages are printed into the file");
+  Check(ps.pages == 2 && ps.pageText[0].size() > 100 && ps.pageText[1].size() > 100,
+        "each printed page draws its text");
+  Check(ps.pages == 2 && !firstLine.empty() && ps.pageText[0].find(firstLine) != std::wstring::npos,
+        "the first printed page begins with the page's text");
   const ZQPosition before = a->Position();
   CZVPtr<IZVString> resume;
   resume.CreateInstance(3);

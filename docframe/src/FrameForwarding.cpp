@@ -1,6 +1,8 @@
 // The frame's read and display operations that go straight to the open document.
 #include "CZQFrameImplVesp.h"
 
+#include "kit/Gdi.h"
+
 HRESULT CZQFrameImplVesp::SetFrameNotifier(IZQFrameNotifier* notifier) {
   return m_document ? m_document->SetFrameNotifier(notifier) : E_FAIL;
 }
@@ -134,7 +136,10 @@ HRESULT CZQFrameImplVesp::CancelPrintPreview() {
 }
 
 HRESULT CZQFrameImplVesp::Print(HDC printer, int type, const ZQPageRange* ranges, int count) {
-  return m_document ? m_document->Print(printer, type, ranges, count) : E_FAIL;
+  if (m_document) return m_document->Print(printer, type, ranges, count);
+  // The reader never deletes the DC it prints on: without a document it goes here.
+  kit::CCreatedDC owned(printer);
+  return E_FAIL;
 }
 
 HRESULT CZQFrameImplVesp::PreparePrint(int unused1, int a, int b, int unused2) {

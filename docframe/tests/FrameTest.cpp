@@ -262,6 +262,11 @@ TEST_F(Frame, BadPathsFailWithoutADocument) {
   CZVPtr<IZQFrame> frame = NewFrame();
   EXPECT_EQ(E_FAIL, frame->Open(nullptr, nullptr));
   EXPECT_EQ(E_FAIL, frame->Close());
+  // A print job without a document still frees the printer DC the reader handed over.
+  HDC printer = CreateCompatibleDC(nullptr);
+  const ZQPageRange range = {1, 1};
+  EXPECT_EQ(E_FAIL, frame->Print(printer, 1, &range, 1));
+  EXPECT_EQ(0u, GetObjectType(printer));
 }
 
 TEST_F(Frame, UnreadableStoredBookmarksAreKeptUntilTheListChanges) {

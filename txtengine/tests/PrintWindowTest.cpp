@@ -352,13 +352,13 @@ TEST_F(PrintWindowTest, ARealPrinterPrintsTheJobToAFile) {
   ASSERT_EQ(2, ps.pages);
   // Each page draws its own lines in order, then its label.
   for (int page = 2; page <= 3; ++page) {
-    std::string expected;
+    std::wstring expected;
     for (int line = FirstLineOfPage(page); line < FirstLineOfPage(page) + LinesOfPage(page); ++line)
-      expected += "Line " + std::to_string(line);
-    const std::string& drawn = ps.pageText[page - 2];
+      expected += L"Line " + std::to_wstring(line);
+    const std::wstring& drawn = ps.pageText[page - 2];
     EXPECT_EQ(expected, drawn.substr(0, expected.size()));
-    EXPECT_NE(std::string::npos, drawn.find(std::to_string(page), expected.size()))
-        << "the page's label: " << drawn.substr(expected.size());
+    EXPECT_NE(std::wstring::npos, drawn.find(std::to_wstring(page), expected.size()))
+        << "the page's label";
   }
 }
 

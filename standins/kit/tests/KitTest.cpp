@@ -56,6 +56,24 @@ TEST(KitHandles, CloseReportsThePlatformsAnswerAndEmpties) {
   EXPECT_FALSE(view.Valid());
 }
 
+TEST(KitHandles, RegistryKeyIsClosedOnce) {
+  HKEY raw = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, ::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_READ, &raw));
+  {
+    kit::CRegKey key(raw);
+    DWORD subkeys = 0;
+    EXPECT_EQ(ERROR_SUCCESS, ::RegQueryInfoKeyW(key.Get(), nullptr, nullptr, nullptr, &subkeys,
+                                                nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                nullptr, nullptr));
+  }
+  // Closed: the handle no longer answers.
+  DWORD subkeys = 0;
+  EXPECT_NE(ERROR_SUCCESS, ::RegQueryInfoKeyW(raw, nullptr, nullptr, nullptr, &subkeys, nullptr,
+                                              nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+  kit::CRegKey empty;
+  EXPECT_TRUE(empty.Close());
+}
+
 TEST(KitHandles, FileAndFindOwnersTreatInvalidValueAsEmpty) {
   kit::CFileHandle file(::CreateFileW(L"Z:\\no\\such\\folder\\file.txt", GENERIC_READ, 0, nullptr,
                                       OPEN_EXISTING, 0, nullptr));

@@ -3,6 +3,7 @@
 #include <winspool.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -14,6 +15,8 @@
 namespace {
 
 const wchar_t kPrinterName[] = L"FolianVesp File Printer";
+const wchar_t kPortPrinterName[] = L"FolianVesp Port Printer";
+const wchar_t kPort[] = L"LPT3:";
 const wchar_t kDriverName[] = L"Wine PostScript Driver";
 
 // The driver reads its printer description from the driver folder; the platform's spooler
@@ -32,6 +35,18 @@ bool WriteGenericDescription(const std::wstring& path) {
   return written;
 }
 
+bool AddPrinterOn(const wchar_t* name, const wchar_t* port) {
+  PRINTER_INFO_2W printer = {};
+  printer.pPrinterName = const_cast<wchar_t*>(name);
+  printer.pDriverName = const_cast<wchar_t*>(kDriverName);
+  printer.pPortName = const_cast<wchar_t*>(port);
+  printer.pPrintProcessor = const_cast<wchar_t*>(L"WinPrint");
+  printer.pDatatype = const_cast<wchar_t*>(L"RAW");
+  if (HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&printer))) ClosePrinter(added);
+  kit::CCreatedDC probe(CreateDCW(L"WINSPOOL", name, nullptr, nullptr));
+  return probe.Get() != nullptr;
+}
+
 std::wstring Define() {
   DWORD needed = 0;
   wchar_t folder[MAX_PATH] = {};
@@ -46,15 +61,7 @@ std::wstring Define() {
   driver.pDataFile = const_cast<wchar_t*>(L"generic.ppd");
   driver.pConfigFile = const_cast<wchar_t*>(L"wineps.drv");
   AddPrinterDriverW(nullptr, 3, reinterpret_cast<BYTE*>(&driver));  // may exist already
-  PRINTER_INFO_2W printer = {};
-  printer.pPrinterName = const_cast<wchar_t*>(kPrinterName);
-  printer.pDriverName = const_cast<wchar_t*>(kDriverName);
-  printer.pPortName = const_cast<wchar_t*>(L"FILE:");
-  printer.pPrintProcessor = const_cast<wchar_t*>(L"WinPrint");
-  printer.pDatatype = const_cast<wchar_t*>(L"RAW");
-  if (HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&printer))) ClosePrinter(added);
-  kit::CCreatedDC probe(CreateDCW(L"WINSPOOL", kPrinterName, nullptr, nullptr));
-  return probe ? kPrinterName : L"";
+  return AddPrinterOn(kPrinterName, L"FILE:") ? kPrinterName : L"";
 }
 
 }  // namespace
@@ -73,18 +80,59 @@ HDC CreateFilePrinterDC() {
 
 namespace {
 
-char GlyphCharacter(const std::string& name) {
+wchar_t GlyphCharacter(const std::string& name) {
+  if (name.size() == 7 && name.compare(0, 3, "uni") == 0) {
+    const unsigned long code = std::strtoul(name.c_str() + 3, nullptr, 16);
+    if (code > 0 && code < 0x10000) return static_cast<wchar_t>(code);
+  }
   static const char* const kDigits[] = {"zero", "one", "two",   "three", "four",
                                         "five", "six", "seven", "eight", "nine"};
   if (name.size() == 1 && isalpha(static_cast<unsigned char>(name[0]))) return name[0];
   for (int d = 0; d < 10; ++d)
-    if (name == kDigits[d]) return static_cast<char>('0' + d);
-  if (name == "space") return ' ';
-  if (name == "hyphen") return '-';
-  return '?';
+    if (name == kDigits[d]) return static_cast<wchar_t>(L'0' + d);
+  static const struct {
+    const char* name;
+    wchar_t character;
+  } kNamed[] = {{"space", L' '},          {"hyphen", L'-'},          {"period", L'.'},
+                {"comma", L','},          {"colon", L':'},           {"semicolon", L';'},
+                {"exclam", L'!'},         {"question", L'?'},        {"parenleft", L'('},
+                {"parenright", L')'},     {"quotedbl", L'"'},        {"quotesingle", L'\''},
+                {"ellipsis", 0x2026},     {"quotedblleft", 0x201C},  {"quotedblright", 0x201D},
+                {"quoteleft", 0x2018},    {"quoteright", 0x2019},    {"emdash", 0x2014},
+                {"endash", 0x2013}};
+  for (const auto& named : kNamed)
+    if (name == named.name) return named.character;
+  return L'?';
 }
 
 }  // namespace
+
+HDC CreatePortPrinterDC(const std::wstring& path) {
+  if (DefineFilePrinter().empty()) return nullptr;
+  // Wine's spooler sends a port listed under its Spooler key to the host file named there.
+  typedef char*(__cdecl * UnixName)(const wchar_t*);
+  HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+  UnixName unixName =
+      kernel ? reinterpret_cast<UnixName>(GetProcAddress(kernel, "wine_get_unix_file_name")) : nullptr;
+  if (!unixName) return nullptr;
+  char* hostPath = unixName(path.c_str());
+  if (!hostPath) return nullptr;
+  std::wstring target;
+  for (const char* c = hostPath; *c; ++c) target += static_cast<wchar_t>(static_cast<unsigned char>(*c));
+  HeapFree(GetProcessHeap(), 0, hostPath);
+  kit::CRegKey key;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Printing\\Spooler", 0, nullptr, 0,
+                      KEY_SET_VALUE, nullptr, key.Receive(), nullptr) != ERROR_SUCCESS)
+    return nullptr;
+  const LONG set = RegSetValueExW(key.Get(), kPort, 0, REG_SZ,
+                                  reinterpret_cast<const BYTE*>(target.c_str()),
+                                  static_cast<DWORD>((target.size() + 1) * sizeof(wchar_t)));
+  static std::once_flag once;
+  static bool added = false;
+  std::call_once(once, [] { added = AddPrinterOn(kPortPrinterName, kPort); });
+  if (set != ERROR_SUCCESS || !added) return nullptr;
+  return CreateDCW(L"WINSPOOL", kPortPrinterName, nullptr, nullptr);
+}
 
 PostScriptSummary ReadPostScript(const std::wstring& path) {
   PostScriptSummary summary;

@@ -6,6 +6,7 @@
 //   kit::CMappedView  MapViewOfFile views
 //   kit::CLibrary     LoadLibrary modules
 //   kit::CIcon        icons and cursors made for the caller (CreateIcon..., SHGetFileInfo)
+//   kit::CRegKey      registry keys (RegCreateKeyEx, RegOpenKeyEx)
 #include <windows.h>
 
 #include <utility>
@@ -88,12 +89,19 @@ struct IconTraits {
   static bool Close(HICON h) noexcept { return ::DestroyIcon(h) != FALSE; }
 };
 
+struct RegKeyTraits {
+  typedef HKEY Type;
+  static HKEY Invalid() noexcept { return nullptr; }
+  static bool Close(HKEY h) noexcept { return ::RegCloseKey(h) == ERROR_SUCCESS; }
+};
+
 typedef CUniqueHandle<KernelHandleTraits> CHandle;
 typedef CUniqueHandle<FileHandleTraits> CFileHandle;
 typedef CUniqueHandle<FindHandleTraits> CFindHandle;
 typedef CUniqueHandle<MappedViewTraits> CMappedView;
 typedef CUniqueHandle<LibraryTraits> CLibrary;
 typedef CUniqueHandle<IconTraits> CIcon;
+typedef CUniqueHandle<RegKeyTraits> CRegKey;
 
 // The calling thread's last error as an HRESULT; E_FAIL when the call set none.
 inline HRESULT HResultFromLastError() noexcept {

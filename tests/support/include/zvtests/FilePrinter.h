@@ -13,13 +13,18 @@
 std::wstring DefineFilePrinter();
 // A new DC of that printer (the caller owns it), null when there is none.
 HDC CreateFilePrinterDC();
+// A DC of a second printer of that driver whose port goes into the file at path (made when
+// the document ends), for programs that cannot name an output file at StartDoc; null when the
+// platform cannot. The last call of the process names the file.
+HDC CreatePortPrinterDC(const std::wstring& path);
 
 // What a PostScript file of that driver holds: its pages (from the "%%Page:" comments) and
-// the text each page draws, read back from the names of the glyphs it shows (letters, digits,
-// blanks and hyphens; any other glyph reads as '?').
+// the text each page draws, read back from the names of the glyphs it shows ("uniXXXX",
+// letters, digits and the usual punctuation names; any other glyph reads as '?'), without
+// line breaks.
 struct PostScriptSummary {
   bool isPostScript = false;  // begins with "%!PS"
   int pages = 0;
-  std::vector<std::string> pageText;
+  std::vector<std::wstring> pageText;
 };
 PostScriptSummary ReadPostScript(const std::wstring& path);
