@@ -13,19 +13,15 @@
 
 #include "TestHost.h"
 #include "bk/BkPanel.h"
-#include "ctl/BkFile.h"
 #include "ctl/BkScroll.h"
 #include "ctl/BkSlider.h"
 #include "ctl/BkSpinButton.h"
-#include "ctl/ControlCreators.h"
+#include "ctl/ControlLayer.h"
 #include "glint/Glint.h"
 #include "glint/TinyXml.h"
 #include "kit/Handles.h"
 
 namespace {
-
-std::wstring g_themeDirectory;
-std::wstring ThemeDirectory() { return g_themeDirectory; }
 
 // A top-down 32-bit picture as a bottom-up 24-bit BMP file.
 bool SaveBmp(const std::wstring& path, const std::vector<DWORD>& pixels, int width, int height) {
@@ -97,14 +93,13 @@ int Run(const std::wstring& root, const std::wstring& layout, const std::wstring
   Glint::Library library;
   ui.Init("GDI", "GDI", "GDI", "GDI", &library);
   Glint::LoadGlintTheme(root, L"default");
-  g_themeDirectory = root + L"\\default";
-  CBkFile::SetThemeDirectorySource(&ThemeDirectory);
-  RegisterControlCreators(CBkObjectPool::Instance());
+  const std::wstring themeDirectory = root + L"\\default";
+  if (!StartControlLayer(themeDirectory)) std::fprintf(stderr, "theme files missing\n");
 
   int rc = 0;
   {
     Glint::TinyXml xml;
-    if (!xml.LoadFile(g_themeDirectory + L"\\" + layout)) {
+    if (!xml.LoadFile(themeDirectory + L"\\" + layout)) {
       std::fprintf(stderr, "the layout cannot be read\n");
       rc = 3;
     }
@@ -143,8 +138,7 @@ int Run(const std::wstring& root, const std::wstring& layout, const std::wstring
       ::DestroyWindow(host.m_hWnd);
     }
   }
-  CBkObjectPool::Instance().Clear();
-  CBkFile::SetThemeDirectorySource(nullptr);
+  ShutdownControlLayer();
   Glint::GlintShutdown();
   ui.Shutdown();
   return rc;

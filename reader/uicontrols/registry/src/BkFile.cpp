@@ -1,10 +1,9 @@
 #include "ctl/BkFile.h"
 
+#include "ctl/ThemeResources.h"
 #include "glint/TinyXml.h"
 
 namespace {
-
-CBkFile::ThemeDirectoryFn g_themeDirectory = nullptr;
 
 // How many file elements are being read on this thread, one inside the other.
 thread_local int t_includeDepth = 0;
@@ -27,8 +26,6 @@ std::wstring FromAnsi(const char* text) {
 
 }  // namespace
 
-void CBkFile::SetThemeDirectorySource(ThemeDirectoryFn source) { g_themeDirectory = source; }
-
 HRESULT CBkFile::SetAttribute(const char* name, const char* value, int loading) {
   HRESULT base = CBkDiv::SetAttribute(name, value, loading);
   if (base != E_FAIL) return base;
@@ -42,10 +39,11 @@ int CBkFile::Load(Glint::IXmlElement* element) {
   // From here on the element is kept, empty when nothing can be included: its container
   // drops a child whose Load answers 0.
   const char* src = element->Attribute("src");
-  if (!src || !*src || !g_themeDirectory) return 1;
-  if (t_includeDepth >= kMaxIncludeDepth) return 1;
+  if (!src || !*src || t_includeDepth >= kMaxIncludeDepth) return 1;
+  std::wstring directory = GetThemeDirectory();
+  if (directory.empty()) return 1;
   IncludeLevel level;
-  std::wstring path = g_themeDirectory() + L"\\" + FromAnsi(src);
+  std::wstring path = directory + L"\\" + FromAnsi(src);
   Glint::TinyXml xml;
   if (!xml.LoadFile(path)) return 1;
   Glint::IXmlElement* root = xml.RootElement();

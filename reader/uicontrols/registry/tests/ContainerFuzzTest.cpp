@@ -12,13 +12,11 @@
 #include "ctl/BkCreator.h"
 #include "ctl/BkDivs.h"
 #include "ctl/BkFile.h"
+#include "ctl/ThemeResources.h"
 #include "fuzz/Mutations.h"
 #include "glint/TinyXml.h"
 
 namespace {
-
-std::wstring g_dir;
-std::wstring ThemeDir() { return g_dir; }
 
 const char* kLayout =
     "<divV crbg=\"F0F0F0\"><divH right_align=\"1\" height=\"20\"><ctl width=\"10\" height=\"5\"/>"
@@ -40,8 +38,7 @@ TEST(ContainerFuzz, MutatedLayoutsNeverCrash) {
   glinttest::TempFolder folder;
   folder.Write(L"part.xml", "<divH><ctl width=\"5\" height=\"5\"/></divH><ctl/>");
   folder.Write(L"loop.xml", "<divZ><file src=\"loop.xml\"/></divZ>");
-  g_dir = folder.Path();
-  CBkFile::SetThemeDirectorySource(&ThemeDir);
+  SetThemeDirectory(folder.Path());
 
   bktest::CTestHost host;
   ASSERT_NE(nullptr, host.CreateHidden(300, 200));
@@ -88,7 +85,7 @@ TEST(ContainerFuzz, MutatedLayoutsNeverCrash) {
     bktest::CTestHost::Pump();
   }
   EXPECT_GT(loaded, 100);
-  CBkFile::SetThemeDirectorySource(nullptr);
+  SetThemeDirectory(std::wstring());
 }
 
 }  // namespace

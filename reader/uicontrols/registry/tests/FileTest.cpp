@@ -9,12 +9,10 @@
 #include "ctl/BkCreator.h"
 #include "ctl/BkDivs.h"
 #include "ctl/BkFile.h"
+#include "ctl/ThemeResources.h"
 #include "glint/TinyXml.h"
 
 namespace {
-
-std::wstring g_dir;
-std::wstring ThemeDir() { return g_dir; }
 
 class FileInclude : public ::testing::Test {
  protected:
@@ -26,8 +24,7 @@ class FileInclude : public ::testing::Test {
       RegisterCreatorOf<CBkDivV>(pool, "divV");
       RegisterCreatorOf<CBkFile>(pool, "file");
     }
-    g_dir = m_folder.Path();
-    CBkFile::SetThemeDirectorySource(&ThemeDir);
+    SetThemeDirectory(m_folder.Path());
     m_folder.Write(L"two.xml", R"(<ctl id="1" width="10" height="10"/><ctl id="2"/>)");
     m_folder.Write(L"layouts\\nested.xml", R"(<divV id="5"><file src="two.xml"/></divV>)");
     m_folder.Write(L"self.xml", R"(<file src="self.xml"/>)");
@@ -38,7 +35,7 @@ class FileInclude : public ::testing::Test {
     m_folder.Write(L"empty.xml", "");
   }
   void TearDown() override {
-    CBkFile::SetThemeDirectorySource(nullptr);
+    SetThemeDirectory(std::wstring());
     Give();
   }
   CBkFile* Load(const char* xml) {
@@ -132,7 +129,7 @@ TEST_F(FileInclude, LoopsStopAtTheDepthLimit) {
 }
 
 TEST_F(FileInclude, NoThemeDirectoryIncludesNothing) {
-  CBkFile::SetThemeDirectorySource(nullptr);
+  SetThemeDirectory(std::wstring());
   CBkFile* file = Load(R"(<file src="two.xml"/>)");
   ASSERT_NE(nullptr, file);
   EXPECT_EQ(0, file->GetChildCount());

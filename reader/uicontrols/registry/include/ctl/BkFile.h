@@ -1,6 +1,7 @@
 #pragma once
 // "file": a div whose children come from another layout file of the theme ("src", relative to
-// the theme directory), read through the base library's XML layer (archive first, then disk).
+// the theme directory of the control layer), read through the base library's XML layer
+// (archive first, then disk). Nothing is included while the theme directory is empty.
 #include <windows.h>
 
 #include <string>
@@ -21,9 +22,4 @@ class CBkFile : public CBkDiv {
   // the control stays in its container, without children.
   int Load(Glint::IXmlElement* element) override;
   HRESULT SetAttribute(const char* name, const char* value, int loading) override;
-
-  // Where the theme directory comes from (without a trailing backslash); null: nothing is
-  // included. The control layer's start-up points it at the theme resources.
-  typedef std::wstring (*ThemeDirectoryFn)();
-  static void SetThemeDirectorySource(ThemeDirectoryFn source);
 };
