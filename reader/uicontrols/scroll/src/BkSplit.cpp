@@ -237,6 +237,7 @@ int CBkSplit::OnLButtonDown(UINT flags, int x, int y) {
   if (m_mid && m_mid->IsVisibleEx(TRUE) && ::PtInRect(&m_mid->Rect(), m_last) &&
       !m_mid->HitButton(x, y)) {
     m_dragging = 1;
+    m_grab = x - m_mid->Rect().left;
     if (m_host && ::IsWindow(m_host)) ::SetCapture(m_host);
   }
   int result = CBkDiv::OnLButtonDown(flags, x, y);
@@ -250,7 +251,9 @@ int CBkSplit::OnLButtonDown(UINT flags, int x, int y) {
 
 int CBkSplit::OnMouseMove(UINT flags, int x, int y) {
   if (m_dragging && m_mid && m_mid->Sizable() && x != m_last.x) {
-    int next = BarLeft() + (x - m_last.x);
+    // The bar follows the pointer where it was grabbed, so that after a limit held it back it
+    // does not move again before the pointer is back at it.
+    int next = x - m_grab - (m_rect.left + m_style.xMargin);
     if (next < m_leftMin) next = m_leftMin;
     // A maximum of 0 sets no limit but the splitter's width.
     if (m_leftMax > 0 && next > m_leftMax) next = m_leftMax;
@@ -306,4 +309,5 @@ void CBkSplit::Reset() {
   m_defaultWidth = m_expand = 0;
   m_draggedWidth = m_savedWidth = 0;
   m_last = POINT{};
+  m_grab = 0;
 }

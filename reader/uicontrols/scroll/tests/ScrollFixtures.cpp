@@ -30,6 +30,23 @@ CLoaded::~CLoaded() {
   CBkObjectPool::Instance().Recycle(m_root);
 }
 
+bool PumpUntil(const std::function<bool()>& done, DWORD ms) {
+  DWORD start = ::GetTickCount();
+  while (!done()) {
+    if (::GetTickCount() - start > ms) return false;
+    bktest::CTestHost::Pump();
+    ::Sleep(5);
+  }
+  return true;
+}
+
+void Button(DWORD flags) {
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = flags;
+  ::SendInput(1, &in, sizeof(in));
+}
+
 void CLoaded::Place(int width, int height) {
   if (!m_root) return;
   WINDOWPOS wp{};

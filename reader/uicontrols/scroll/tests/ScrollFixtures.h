@@ -31,6 +31,8 @@ class CAnsweringOwner : public INotify {
 #include <string>
 
 #include "Doubles.h"
+#include "TestHost.h"
+#include "winlayer/MessageMap.h"
 #include "bk/BkPanel.h"
 
 namespace scrolltest {
@@ -63,6 +65,43 @@ class CFakeImageButton : public CBkDiv {
   }
   std::string skin;
 };
+
+// The test host routing the mouse to its root as the toolkit's host dialog does: the capture
+// at a left press, the release to the root, then the capture ends.
+class CRoutingHost : public bktest::CTestHost {
+ public:
+  WL_BEGIN_MSG_MAP(CRoutingHost)
+  WL_MESSAGE_HANDLER(WM_MOUSEMOVE, OnMove)
+  WL_MESSAGE_HANDLER(WM_LBUTTONDOWN, OnDown)
+  WL_MESSAGE_HANDLER(WM_LBUTTONUP, OnUp)
+  WL_CHAIN_MSG_MAP(bktest::CTestHost)
+  WL_END_MSG_MAP()
+
+  CBkWnd* root = nullptr;
+
+ private:
+  LRESULT OnMove(UINT, WPARAM w, LPARAM l, BOOL&) {
+    if (root) root->OnMouseMove(static_cast<UINT>(w), X(l), Y(l));
+    return 0;
+  }
+  LRESULT OnDown(UINT, WPARAM w, LPARAM l, BOOL&) {
+    ::SetCapture(m_hWnd);
+    if (root) root->OnLButtonDown(static_cast<UINT>(w), X(l), Y(l));
+    return 0;
+  }
+  LRESULT OnUp(UINT, WPARAM w, LPARAM l, BOOL&) {
+    if (root) root->OnLButtonUp(static_cast<UINT>(w), X(l), Y(l), 1);
+    ::ReleaseCapture();
+    return 0;
+  }
+  static int X(LPARAM l) { return static_cast<short>(LOWORD(l)); }
+  static int Y(LPARAM l) { return static_cast<short>(HIWORD(l)); }
+};
+
+// Pumps until done or the time is up; false when it is up.
+bool PumpUntil(const std::function<bool()>& done, DWORD ms);
+// A real left-button event at the cursor.
+void Button(DWORD flags);
 
 // The creators of the scroll controls and the fakes above, once per process.
 void RegisterScrollCreators();

@@ -7,61 +7,14 @@
 #include "ScrollFixtures.h"
 #include "TestHost.h"
 #include "ctl/BkScroll.h"
+#include "ctl/BkSplit.h"
 #include "ctl/ControlTimers.h"
-#include "winlayer/MessageMap.h"
 
 namespace {
 
 using scrolltest::CAnsweringOwner;
-
-// The test host routing the mouse to its root as the toolkit's host dialog does: the capture
-// at a left press, the release to the root, then the capture ends.
-class CRoutingHost : public bktest::CTestHost {
- public:
-  WL_BEGIN_MSG_MAP(CRoutingHost)
-  WL_MESSAGE_HANDLER(WM_MOUSEMOVE, OnMove)
-  WL_MESSAGE_HANDLER(WM_LBUTTONDOWN, OnDown)
-  WL_MESSAGE_HANDLER(WM_LBUTTONUP, OnUp)
-  WL_CHAIN_MSG_MAP(bktest::CTestHost)
-  WL_END_MSG_MAP()
-
-  CBkWnd* root = nullptr;
-
- private:
-  LRESULT OnMove(UINT, WPARAM w, LPARAM l, BOOL&) {
-    if (root) root->OnMouseMove(static_cast<UINT>(w), GET_X(l), GET_Y(l));
-    return 0;
-  }
-  LRESULT OnDown(UINT, WPARAM w, LPARAM l, BOOL&) {
-    ::SetCapture(m_hWnd);
-    if (root) root->OnLButtonDown(static_cast<UINT>(w), GET_X(l), GET_Y(l));
-    return 0;
-  }
-  LRESULT OnUp(UINT, WPARAM w, LPARAM l, BOOL&) {
-    if (root) root->OnLButtonUp(static_cast<UINT>(w), GET_X(l), GET_Y(l), 1);
-    ::ReleaseCapture();
-    return 0;
-  }
-  static int GET_X(LPARAM l) { return static_cast<short>(LOWORD(l)); }
-  static int GET_Y(LPARAM l) { return static_cast<short>(HIWORD(l)); }
-};
-
-bool PumpUntil(const std::function<bool()>& done, DWORD ms) {
-  DWORD start = ::GetTickCount();
-  while (!done()) {
-    if (::GetTickCount() - start > ms) return false;
-    bktest::CTestHost::Pump();
-    ::Sleep(5);
-  }
-  return true;
-}
-
-void Button(DWORD flags) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = flags;
-  ::SendInput(1, &in, sizeof(in));
-}
+using scrolltest::Button;
+using scrolltest::PumpUntil;
 
 class ScrollWindowTest : public testing::Test {
  protected:
@@ -104,7 +57,7 @@ class ScrollWindowTest : public testing::Test {
 
   // A corner of the screen the other window tests leave free.
   static const int kLeft = 1300, kTop = 700;
-  CRoutingHost host;
+  scrolltest::CRoutingHost host;
   std::unique_ptr<scrolltest::CLoaded> layout;
   CBkScroll* bar = nullptr;
   CAnsweringOwner owner;
@@ -148,6 +101,116 @@ TEST_F(ScrollWindowTest, HeldTrackPressRepeatsUntilTheThumbReachesTheCursor) {
   Button(MOUSEEVENTF_LEFTUP);
   ASSERT_TRUE(PumpUntil([&] { return bar->PressedPart() == CBkScroll::kNone; }, 3000));
   EXPECT_FALSE(HasControlTimer(bar, CBkScroll::kRepeatTimer));
+}
+
+}  // namespace
+
+namespace {
+
+using scrolltest::Button;
+using scrolltest::PumpUntil;
+
+// A splitter filling a 300 x 200 host: panes C0E0C0 and E0C0C0, a 10-pixel bar 606060 whose
+// top 10 pixels are its button.
+class SplitWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    scrolltest::RegisterScrollCreators();
+    layout = std::make_unique<scrolltest::CLoaded>(
+        "<div><split id=\"5\" pos=\"0,0,-0,-0\" split_width=\"10\" left_defaut=\"100\" "
+        "expand=\"1\"><split_left crbg=\"C0E0C0\"/><split_mid sizewe=\"1\" crbg=\"606060\">"
+        "<imgbtn pos=\"0,0,-0,10\"/></split_mid><split_right crbg=\"E0C0C0\"/></split></div>");
+    ASSERT_NE(nullptr, layout->Root());
+    host.root = layout->Root();
+    host.SetRoot(layout->Root());
+    HWND window = host.CreateHost(300, 200, kLeft, kTop);
+    ASSERT_NE(nullptr, window);
+    ::SetWindowPos(window, HWND_TOPMOST, kLeft, kTop, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    ::SetForegroundWindow(window);
+    layout->Root()->AttachHost(window, nullptr);
+    layout->Place(300, 200);
+    split = dynamic_cast<CBkSplit*>(layout->Root()->FindChildById(5));
+    ASSERT_NE(nullptr, split);
+    split->SetNotify(&owner);
+    bktest::CTestHost::Pump();
+  }
+  void TearDown() override {
+    if (::GetCapture()) ::ReleaseCapture();
+    host.root = nullptr;
+    host.SetRoot(nullptr);
+    layout.reset();
+  }
+  void MoveTo(int x, int y) {
+    ::SetCursorPos(kLeft + x, kTop + y);
+    bktest::CTestHost::Pump();
+  }
+  DWORD PixelAt(int x, int y) {
+    int w = 0, h = 0;
+    std::vector<DWORD> shot = host.Print(&w, &h);
+    return shot[static_cast<size_t>(y * w + x)];
+  }
+  int BarLeft() const { return split->Bar()->Rect().left; }
+
+  static const int kLeft = 1200, kTop = 300;
+  scrolltest::CRoutingHost host;
+  std::unique_ptr<scrolltest::CLoaded> layout;
+  CBkSplit* split = nullptr;
+  CAnsweringOwner owner;
+};
+
+const DWORD kLeftPane = 0xC0E0C0, kRightPane = 0xE0C0C0, kBar = 0x606060;
+
+// Background fills may round a channel by one.
+bool Near(DWORD a, DWORD b) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+    if (d < -2 || d > 2) return false;
+  }
+  return true;
+}
+
+TEST_F(SplitWindowTest, DragTheBarThenCollapseAndRestore) {
+  EXPECT_TRUE(Near(kBar, PixelAt(105, 100)));
+  EXPECT_TRUE(Near(kRightPane, PixelAt(150, 100)));
+  MoveTo(105, 100);
+  Button(MOUSEEVENTF_LEFTDOWN);
+  ASSERT_TRUE(PumpUntil([&] { return split->Dragging(); }, 3000));
+  MoveTo(205, 100);
+  ASSERT_TRUE(PumpUntil([&] { return BarLeft() == 200; }, 3000)) << BarLeft();
+  MoveTo(900, 100);  // far outside the window: the bar stops at the splitter's edge
+  ASSERT_TRUE(PumpUntil([&] { return BarLeft() == 290; }, 3000)) << BarLeft();
+  MoveTo(205, 100);  // back where it was grabbed: the bar follows again
+  ASSERT_TRUE(PumpUntil([&] { return BarLeft() == 200; }, 3000)) << BarLeft();
+  Button(MOUSEEVENTF_LEFTUP);
+  ASSERT_TRUE(PumpUntil([&] { return !split->Dragging(); }, 3000));
+  EXPECT_TRUE(Near(kLeftPane, PixelAt(150, 100)));
+  EXPECT_TRUE(Near(kBar, PixelAt(205, 100)));
+
+  MoveTo(205, 5);  // the button
+  Button(MOUSEEVENTF_LEFTDOWN);
+  Button(MOUSEEVENTF_LEFTUP);
+  ASSERT_TRUE(PumpUntil([&] { return BarLeft() == 0; }, 3000)) << BarLeft();
+  EXPECT_TRUE(Near(kRightPane, PixelAt(150, 100)));
+  MoveTo(5, 5);
+  Button(MOUSEEVENTF_LEFTDOWN);
+  Button(MOUSEEVENTF_LEFTUP);
+  ASSERT_TRUE(PumpUntil([&] { return BarLeft() == 200; }, 3000)) << BarLeft();
+  EXPECT_TRUE(Near(kLeftPane, PixelAt(150, 100)));
+  EXPECT_EQ((std::vector<uint32_t>{BKN_SPLIT_COLLAPSE, BKN_SPLIT_RESTORE}), owner.Codes());
+}
+
+TEST_F(SplitWindowTest, AReleaseOutsideTheWindowEndsTheDrag) {
+  MoveTo(105, 100);
+  Button(MOUSEEVENTF_LEFTDOWN);
+  ASSERT_TRUE(PumpUntil([&] { return split->Dragging(); }, 3000));
+  MoveTo(150, 400);
+  ASSERT_TRUE(PumpUntil([&] { return BarLeft() == 145; }, 3000)) << BarLeft();
+  Button(MOUSEEVENTF_LEFTUP);
+  ASSERT_TRUE(PumpUntil([&] { return !split->Dragging(); }, 3000));
+  MoveTo(250, 100);
+  bktest::CTestHost::Pump();
+  EXPECT_EQ(145, BarLeft());
+  EXPECT_EQ(nullptr, ::GetCapture());
 }
 
 }  // namespace

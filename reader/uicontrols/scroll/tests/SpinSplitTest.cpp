@@ -218,6 +218,19 @@ TEST(Splitter, DragLimits) {
   }
 }
 
+TEST(Splitter, BarFollowsThePointerAfterALimit) {
+  Split s("expand=\"1\" left_max=\"150\"");
+  ASSERT_NE(nullptr, s.split);
+  s.split->OnLButtonDown(0, 105, 100);  // grabbed 5 pixels right of its left edge
+  s.split->OnMouseMove(0, 280, 100);
+  EXPECT_EQ(150, s.Bar().left);
+  s.split->OnMouseMove(0, 200, 100);  // still right of the limit: the bar stays
+  EXPECT_EQ(150, s.Bar().left);
+  s.split->OnMouseMove(0, 125, 100);
+  EXPECT_EQ(120, s.Bar().left);
+  s.split->OnLButtonUp(0, 125, 100, 1);
+}
+
 TEST(Splitter, NoDragWithoutSizeweOrOnTheButton) {
   Split s("expand=\"1\"");
   ASSERT_NE(nullptr, s.split);

@@ -100,4 +100,5 @@ class CBkSplit : public CBkDiv, public INotify {
   int m_savedWidth = 0;
   int m_dragging = 0;
   POINT m_last{};
+  int m_grab = 0;  // the pointer's distance from the bar's left edge when grabbed
 };
