@@ -59,8 +59,9 @@ COLORREF CBkSkinColor::BottomColor(uint32_t state) const {
 }
 
 void CBkSkinColor::Draw(HDC dc, int L, int T, int R, int B, uint32_t state) {
+  if (!dc || !SkinRectUsable(L, T, R, B)) return;
   int wr = R - L, hr = B - T;
-  if (!dc || wr <= 0 || hr <= 0) return;
+  if (wr <= 0 || hr <= 0) return;
   Gdiplus::Graphics g(dc);
   COLORREF top = TopColor(state), bottom = BottomColor(state);
   SkinDrawCall call{};
@@ -112,7 +113,7 @@ HRESULT CBkSkinGradation::SetAttribute(const char* name, const char* value, int)
 }
 
 void CBkSkinGradation::Draw(HDC dc, int L, int T, int R, int B, uint32_t) {
-  if (!dc) return;
+  if (!dc || !SkinRectUsable(L, T, R, B)) return;
   // -1 is no colour: the rest of the rectangle is left alone, and a gradient needs both ends.
   if (m_to != kSkinNoColor) {
     SkinDrawCall fill{};

@@ -85,13 +85,13 @@ void CBkSkinBackground::FillPiece(Gdiplus::Graphics* g, Gdiplus::Image* image, i
 }
 
 void CBkSkinBackground::Draw(HDC dc, int left, int top, int right, int bottom, uint32_t) {
-  if (!dc) return;
+  if (!dc || !SkinRectUsable(left, top, right, bottom)) return;
   Gdiplus::Graphics g(dc);
   DrawOn(&g, left, top, right, bottom);
 }
 
 void CBkSkinBackground::DrawOn(Gdiplus::Graphics* g, int L, int T, int R, int B) {
-  if (!g) return;
+  if (!g || !SkinRectUsable(L, T, R, B)) return;
   int wr = R - L, hr = B - T;
   CClipScope clip(g, L, T, wr, hr);
   SkinPicture p[kPieceCount];
@@ -166,7 +166,7 @@ int CBkSkinTile::FillTop(int top, int stripHeight) {
 }
 
 void CBkSkinTile::Draw(HDC dc, int L, int T, int R, int B, uint32_t) {
-  if (!dc) return;
+  if (!dc || !SkinRectUsable(L, T, R, B)) return;
   Gdiplus::Graphics g(dc);
   int wr = R - L, hr = B - T;
   CClipScope clip(&g, L, T, wr, hr);
@@ -232,7 +232,7 @@ void CBkSkinBgBorder::GetSize(SIZE* out) {
 }
 
 void CBkSkinBgBorder::Draw(HDC dc, int L, int T, int R, int B, uint32_t) {
-  if (!dc) return;
+  if (!dc || !SkinRectUsable(L, T, R, B)) return;
   Gdiplus::Graphics g(dc);
   int wr = R - L, hr = B - T;
   if (m_crBackground != kSkinNoColor && wr > 0 && hr > 0) {
@@ -285,7 +285,7 @@ void CBkProgressSkin::GetSize(SIZE* out) {
 }
 
 void CBkProgressSkin::Draw(HDC dc, int L, int T, int R, int B, uint32_t value) {
-  if (!dc) return;
+  if (!dc || !SkinRectUsable(L, T, R, B)) return;
   SkinPicture p = ResolveSkinPicture(m_src);
   if (!p.image) return;
   Gdiplus::Graphics g(dc);

@@ -76,7 +76,7 @@ bool CBkGifSkin::SelectFrame(UINT frame) {
 }
 
 void CBkGifSkin::Draw(HDC dc, int left, int top, int, int, uint32_t) {
-  if (!dc) return;
+  if (!dc || !SkinRectUsable(left, top, 0, 0)) return;
   Gdiplus::Image* image = GetImage();
   if (ImageWidth(image) <= 0) return;
   Gdiplus::Graphics g(dc);

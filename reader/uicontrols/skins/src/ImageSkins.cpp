@@ -65,12 +65,14 @@ HRESULT CBkImageSkin::SetAttribute(const char* name, const char* value, int) {
 Gdiplus::Image* CBkImageSkin::GetImage() const { return GetImageBitmap(m_src); }
 
 void CBkImageSkin::Draw(HDC dc, int left, int top, int, int, uint32_t index) {
-  if (!dc) return;
+  int sx = 0;
+  if (!dc || !SkinRectUsable(left, top, 0, 0) ||
+      !SkinPictureLeft(static_cast<int>(index), std::max(m_subWidth, 0), &sx))
+    return;
   Strip s = ResolveStrip(m_src, m_subWidth);
   if (!s.image) return;
   Gdiplus::Graphics g(dc);
-  int i = static_cast<int>(index);
-  DrawImageStretched(s.image, &g, left, top, s.pw, s.ih, i * s.sw, 0, s.pw, s.ih);
+  DrawImageStretched(s.image, &g, left, top, s.pw, s.ih, sx, 0, s.pw, s.ih);
 }
 
 void CBkImageSkin::GetSize(SIZE* out) { NaturalSize(m_src, m_subWidth, out); }
@@ -115,7 +117,7 @@ void CBkPngSkin::GetSize(SIZE* out) { NaturalSize(m_src, m_subWidth, out); }
 
 void CBkPngSkin::Draw(HDC dc, int left, int top, int right, int bottom, uint32_t state) {
   // Aligned skins and unknown modes draw nothing: no graphics object is made for them.
-  if (!dc || m_align != 0) return;
+  if (!dc || m_align != 0 || !SkinRectUsable(left, top, right, bottom)) return;
   if (m_drawMode != kDrawClamp && m_drawMode != kDrawStretch && m_drawMode != kDrawStretchX &&
       m_drawMode != kDrawStretchY)
     return;
@@ -150,7 +152,7 @@ void CBkPngSkin::Draw(HDC dc, int left, int top, int right, int bottom, uint32_t
 }
 
 void CBkPngSkin::DrawOn(Gdiplus::Graphics* g, int L, int T, int R, int B, uint32_t state) {
-  if (!g || m_align != 0) return;
+  if (!g || m_align != 0 || !SkinRectUsable(L, T, R, B)) return;
   Strip s = ResolveStrip(m_src, m_subWidth);
   if (!s.image) return;
   int i = state == kNoState ? -1 : SkinPictureIndex(state);
@@ -247,14 +249,16 @@ int CBkSkinButton::PictureForState(uint32_t state) const {
 
 void CBkSkinButton::Draw(HDC dc, int L, int T, int R, int B, uint32_t state) {
   int p = PictureForState(state);
-  if (!dc || p < 0) return;
+  int sx = 0;
+  if (!dc || p < 0 || !SkinRectUsable(L, T, R, B) ||
+      !SkinPictureLeft(p, std::max(m_subWidth, 0), &sx))
+    return;
   if (m_drawMode != kDrawClamp && m_drawMode != kDrawStretch && m_drawMode != kDrawStretchX &&
       m_drawMode != kDrawStretchY)
     return;
   Strip s = ResolveStrip(m_src, m_subWidth);
   if (!s.image) return;
   Gdiplus::Graphics g(dc);
-  int sx = p * s.sw;
   int f = std::max(m_fixedSize, 0);
   switch (m_drawMode) {
     case kDrawClamp:

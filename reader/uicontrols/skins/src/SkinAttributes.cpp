@@ -10,7 +10,25 @@
 
 COLORREF ParseSkinColor(const char* value) { return ParseHexColor(value ? value : ""); }
 
-int ParseSkinInt(const char* value) { return value ? BkStrToInt(value) : 0; }
+int ParseSkinInt(const char* value) {
+  int v = value ? BkStrToInt(value) : 0;
+  if (v > kSkinIntLimit) return kSkinIntLimit;
+  if (v < -kSkinIntLimit) return -kSkinIntLimit;
+  return v;
+}
+
+bool SkinRectUsable(int left, int top, int right, int bottom) {
+  for (int v : {left, top, right, bottom})
+    if (v > kSkinIntLimit || v < -kSkinIntLimit) return false;
+  return true;
+}
+
+bool SkinPictureLeft(int index, int width, int* left) {
+  long long x = static_cast<long long>(index) * width;
+  if (x > kSkinIntLimit || x < -kSkinIntLimit) return false;
+  *left = static_cast<int>(x);
+  return true;
+}
 
 int SkinPictureIndex(uint32_t state) {
   if (state & BKSKIN_CHECKED) return 4;

@@ -13,8 +13,15 @@ constexpr COLORREF kSkinNoColor = static_cast<COLORREF>(-1);
 
 // Six hexadecimal digits RRGGBB -> COLORREF; an unreadable pair reads as 0.
 COLORREF ParseSkinColor(const char* value);
-// The usual decimal parse; text that is not a number gives 0.
+// The usual decimal parse; text that is not a number gives 0. Values are kept within
+// +-kSkinIntLimit, so that the few sums a drawing makes of them never overflow.
+constexpr int kSkinIntLimit = 1 << 28;
 int ParseSkinInt(const char* value);
+// Whether a rectangle given to Draw is one the skins can compute with (coordinates within
+// +-kSkinIntLimit); others draw nothing.
+bool SkinRectUsable(int left, int top, int right, int bottom);
+// i * width, or false when it leaves +-kSkinIntLimit.
+bool SkinPictureLeft(int index, int width, int* left);
 // The picture of a state: checked 4, else disabled 3, else pressed 2, else hover 1, else 0.
 int SkinPictureIndex(uint32_t state);
 // The drawable image of an image id of the theme's images.xml: the cut of its texture for the
