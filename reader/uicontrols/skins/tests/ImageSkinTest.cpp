@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SkinTestSupport.h"
+#include "bk/MemoryDc.h"
 
 namespace {
 
@@ -177,6 +178,25 @@ TEST_F(ImageSkins, NinePiecesLandInTheirPlaces) {
     }
   EXPECT_EQ(0xFFFFFFu, dib.PixelAt(5, 5));  // nothing outside the rectangle
   EXPECT_EQ(0xFFFFFFu, dib.PixelAt(55, 30));
+}
+
+// The composed nine pieces go where the DC's logical coordinates say, and only inside its clip.
+TEST_F(ImageSkins, NinePiecesInAMovedViewportKeepTheClip) {
+  auto skin = skintest::MakeSkin("png", {{"src", "nine"}, {"subwidth", "12"},
+                                         {"fixed_size", "4"}, {"drawmode", "stretch"}});
+  MemoryDc m;
+  m.Prepare(RECT{100, 200, 180, 260}, nullptr, false);
+  ::PatBlt(m.Dc(), 100, 200, 80, 60, WHITENESS);
+  // Clip to the left half (device units: the bitmap's own).
+  kit::CRegion half(::CreateRectRgn(0, 0, 40, 60));
+  ::SelectClipRgn(m.Dc(), half.Get());
+  skin->Draw(m.Dc(), 110, 210, 170, 250, 0);
+  ::SelectClipRgn(m.Dc(), nullptr);
+  EXPECT_EQ(0x10u, (m.PixelAt(112, 212) >> 16) & 0xFF);  // top-left piece
+  EXPECT_EQ(0x90u, (m.PixelAt(130, 230) >> 16) & 0xFF);  // centre
+  EXPECT_EQ(0xFFFFFFu, m.PixelAt(150, 230) & 0xFFFFFF);  // right of the clip: untouched
+  EXPECT_EQ(0xFFFFFFu, m.PixelAt(167, 212) & 0xFFFFFF);
+  EXPECT_EQ(0xFFFFFFu, m.PixelAt(105, 230) & 0xFFFFFF);  // left of the rectangle
 }
 
 }  // namespace
