@@ -7,6 +7,7 @@
 #include "ctl/BkFile.h"
 #include "ctl/BkIcon.h"
 #include "ctl/BkImageBtnWnd.h"
+#include "ctl/BkImageWnd.h"
 #include "ctl/BkImageListHWnd.h"
 #include "ctl/BkLine.h"
 #include "ctl/BkListHead.h"
@@ -32,6 +33,7 @@ const BkCreatorRow kRows[] = {
     {"divZ", &Make<CBkDivZ>},
     {"file", &Make<CBkFile>},
     {"icon", &Make<CBkIcon>},
+    {"img", &Make<CBkImageWnd>},
     {"imgbtn", &Make<CBkImageBtnWnd>},
     {"imglisth", &Make<CBkImageListHWnd>},
     {"hr", &Make<CBkLine>},
