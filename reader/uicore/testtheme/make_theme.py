@@ -319,6 +319,7 @@ def theme_files(variant=""):
                                b"<div id=\"5\" pos=\"0,-40,-0,-0\" crbg=\"000080\">"
                                b"<ctl id=\"6\" pos=\"|-10,|-10,|10,|10\" crbg=\"FFFFFF\"/></div>"
                                b"</div>")
+    f.update(host_layouts())
     f["pictures/strip.png"] = strip_png()
     f["pictures/panel.png"] = panel_png()
     f["pictures/background.png"] = background_png()
@@ -353,6 +354,34 @@ def effect_files():
         b"<effect-glow name=\"skipped\"/>"
         b"<effect-move from=\"right\" to=\"left\"/>"
         b"</effects>")}
+
+
+def host_layouts():
+    """Layouts of the host windows: the main window, a modal dialog, a floating window, and a
+    dialog of about 200 controls for the benchmark."""
+    f = {}
+    f["main.xml"] = (b"<div title=\"Main\" class=\"frame\" width=\"320\" height=\"200\" resizable=\"1\""
+                     b" min_width=\"200\" min_height=\"120\" appwin=\"1\" tabdefault=\"1\">"
+                     b"<ctl id=\"10\" class=\"cell\" pos=\"0,0,100,40\" taborder=\"1\"/>"
+                     b"<ctl id=\"11\" pos=\"-100,0,-0,40\" crbg=\"00FF00\" taborder=\"2\" accept=\"1\"/>"
+                     b"</div>")
+    f["dialog.xml"] = (b"<div title=\"\xe4\xb9\xa6\" width=\"240\" height=\"160\" crbg=\"FFFFFF\" tabdefault=\"2\""
+                       b" focus-color=\"00FF00\">"
+                       b"<ctl id=\"1\" pos=\"10,10,110,50\" crbg=\"FF0000\" taborder=\"1\"/>"
+                       b"<ctl id=\"2\" pos=\"-110,10,-10,50\" crbg=\"0000FF\" taborder=\"2\" accept=\"1\"/>"
+                       b"<div id=\"3\" pos=\"0,-60,-0,-0\" crbg=\"000080\">"
+                       b"<ctl id=\"4\" pos=\"|-20,|-10,|20,|10\" crbg=\"FFFF00\" taborder=\"3\"/></div>"
+                       b"</div>")
+    f["floating.xml"] = (b"<div width=\"120\" height=\"80\" crbg=\"C0C0C0\">"
+                         b"<ctl id=\"1\" pos=\"4,4,-4,-4\" crbg=\"008000\" taborder=\"1\"/></div>")
+    items = []
+    for i in range(200):
+        x, y = (i % 20) * 40, (i // 20) * 30
+        items.append("<ctl id=\"%d\" pos=\"%d,%d,%d,%d\" crbg=\"%02X%02X%02X\" taborder=\"%d\"/>"
+                     % (100 + i, x, y, x + 36, y + 26, (i * 7) & 255, (i * 13) & 255, (i * 29) & 255, i + 1))
+    f["bench_dialog.xml"] = ("<div width=\"800\" height=\"300\" crbg=\"FFFFFF\">" + "".join(items)
+                             + "</div>").encode("ascii")
+    return f
 
 
 def bench_files(count=200):

@@ -1,0 +1,57 @@
+#pragma once
+// What the host windows ask of the control layer and of the process: the theme folder, a new
+// tab order and drop target for each window built from a layout, the modal stack, the lock
+// held while a host paints, and the call that pushes a layered window's picture. The control
+// layer installs its own services at start; until then the core's stand-ins serve.
+#include <ole2.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "bk/IBkWnd.h"
+#include "bk/Services.h"
+#include "winlayer/CritSec.h"
+
+class IBkHostServices {
+ public:
+  virtual ~IBkHostServices() = default;
+  // The theme folder layout and effect files are looked up under.
+  virtual std::wstring GetThemeDirectory() = 0;
+  // A tab order for a window (current -1, the window as owner, focus colour 0xFF0000, empty
+  // lists); the caller deletes it.
+  virtual IBkTaborder* NewTaborder(IBkWnd* owner) = 0;
+  // A drop target for the container, holding one reference for the caller. OLE takes its own
+  // references once the window is registered, so it is given back with ReleaseDropTarget,
+  // never deleted.
+  virtual IBkDropTarget* NewDropTarget(IBkDropContainer* container) = 0;
+  virtual void ReleaseDropTarget(IBkDropTarget* target) = 0;
+};
+
+// Null puts the core's stand-ins back. The services must outlive every host window.
+void SetBkHostServices(IBkHostServices* services);
+IBkHostServices& BkHostServices();
+// The theme folder of the core's stand-in services.
+void SetBkThemeDirectory(const std::wstring& directory);
+std::wstring GetThemeDirectory();
+
+// The window handles of the modal dialogs that are running, innermost last (UI thread only).
+std::vector<HWND>& GetModalDialogStack();
+
+// Held by every host window while it paints its tree (dialogs and floating windows).
+wl::CCritSec& GetLayeredPaintLock();
+
+// The call that hands a layered window its picture; replaceable so that tests see the DIB.
+typedef BOOL(WINAPI* BkLayeredUpdater)(HWND window, HDC screen, POINT* position, SIZE* size,
+                                       HDC source, POINT* sourcePoint, COLORREF key,
+                                       BLENDFUNCTION* blend, DWORD flags);
+// Null puts UpdateLayeredWindow back; answers the previous updater.
+BkLayeredUpdater SetLayeredUpdater(BkLayeredUpdater updater);
+BkLayeredUpdater GetLayeredUpdater();
+
+// A "tooltips_class32" window owned by `owner` (TTS_ALWAYSTIP | TTS_NOPREFIX, no title,
+// default place and size) stored in `holder`; the window held before is not destroyed here.
+HWND CreateToolTipWindow(HWND* holder, HWND owner);
+
+// SetWindowTheme(window, "", "") when the visual-styles library is already loaded.
+void SwitchOffVisualStyles(HWND window);

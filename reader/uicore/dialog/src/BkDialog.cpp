@@ -1,0 +1,364 @@
+// The dialog's life: attributes, the native window made by the root, building from a layout
+// file, showing, the modal run and the root's focus and drop handling.
+#include "dialog/BkDialog.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "bk/KeyTable.h"
+#include "dialog/BkTransRealLayer.h"
+#include "dialog/HostServices.h"
+#include "glint/TinyXml.h"
+#include "kit/Guard.h"
+#include "winlayer/UiModule.h"
+
+namespace {
+
+constexpr DWORD kDefaultDialogStyle =
+    WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;  // 0x820B0000
+constexpr UINT kShowFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW;
+constexpr UINT kHideFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW;
+
+std::wstring Utf8ToWide(const char* text) {
+  std::wstring out;
+  if (!text || !*text) return out;
+  int n = ::MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+  if (n <= 1) return out;
+  out.resize(static_cast<size_t>(n));
+  ::MultiByteToWideChar(CP_UTF8, 0, text, -1, &out[0], n);
+  out.resize(static_cast<size_t>(n - 1));
+  return out;
+}
+
+}  // namespace
+
+CBkDialog::CBkDialog() {
+  // The root's pressed child is the dialog's focus child: presses do not change it.
+  m_trackPressed = 0;
+}
+
+CBkDialog::~CBkDialog() {
+  kit::GuardedRun([this] {
+    if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+    CBkPanel::Release();
+    DropDropTarget();
+    delete m_tabOrder;
+    m_tabOrder = nullptr;
+    m_layerWindow.reset();
+  });
+}
+
+void CBkDialog::OnFinalMessage(HWND) { OnAfterFinalMessage(); }
+
+HRESULT CBkDialog::SetAttribute(const char* name, const char* value, int loading) {
+  HRESULT base = CBkDiv::SetAttribute(name, value, loading);
+  if (base >= 0) return base;
+  if (!value) value = "";
+  if (IsAttributeName("appwin", name)) {
+    m_appwin = BkStrToInt(value);
+  } else if (IsAttributeName("title", name)) {
+    m_title = Utf8ToWide(value);
+  } else if (IsAttributeName("resizable", name)) {
+    m_resizable = BkStrToInt(value);
+  } else if (IsAttributeName("min_width", name)) {
+    m_minWidth = BkStrToInt(value);
+  } else if (IsAttributeName("min_height", name)) {
+    m_minHeight = BkStrToInt(value);
+  } else if (IsAttributeName("start_x", name)) {
+    m_startX = BkStrToInt(value);
+  } else if (IsAttributeName("start_y", name)) {
+    m_startY = BkStrToInt(value);
+  } else if (IsAttributeName("tabdefault", name)) {
+    m_tabDefault = BkStrToInt(value);
+  } else if (IsAttributeName("focus-color", name)) {
+    m_focusColor = ParseHexColor(value);
+  } else if (IsAttributeName("alpha", name)) {
+    int a = BkStrToInt(value);
+    m_alpha = a < 0 ? 0 : (a > 256 ? 256 : a);
+  } else if (IsAttributeName("layer-trans", name)) {
+    m_layerTrans = BkStrToInt(value);
+  } else if (IsAttributeName("layer-active", name)) {
+    m_layerActive = BkStrToInt(value);
+  } else if (IsAttributeName("layer-trans-color", name)) {
+    m_layerTransColor = ParseHexColor(value);
+  } else if (IsAttributeName("track_mouse", name)) {
+    m_trackMouse = BkStrToInt(value);
+  } else {
+    return E_FAIL;
+  }
+  return 1;
+}
+
+// The root is created before its children, so every child gets the new window as host.
+void CBkDialog::OnCreated(HWND) {
+  if (!m_hWnd) {
+    DWORD style = m_windowStyle ? m_windowStyle : kDefaultDialogStyle;
+    if (m_resizable) style |= WS_THICKFRAME;
+    DWORD exStyle = m_appwin ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
+    if (m_alpha < 256) exStyle |= WS_EX_LAYERED;
+    RECT loaded = m_rect;
+    // The WM_SIZE of creation sets the root to the client size.
+    m_rect = RECT{};
+    wl::CWindowObject::Create(m_parent, &loaded, m_title.c_str(), style, exStyle);
+    if (m_hWnd && ::IsRectEmpty(&m_rect)) {
+      RECT client;
+      ::GetClientRect(m_hWnd, &client);
+      OnSize(SIZE_RESTORED, client.right, client.bottom);
+    }
+  }
+  if (!m_hWnd) return;
+  if (m_toolTip && ::IsWindow(m_toolTip)) ::DestroyWindow(m_toolTip);
+  m_toolTip = nullptr;
+  if (CreateToolTipWindow(&m_toolTip, m_hWnd)) {
+    ::SendMessageW(m_toolTip, TTM_SETMAXTIPWIDTH, 0, 200);
+    ::SendMessageW(m_toolTip, TTM_ACTIVATE, TRUE, 0);
+  }
+  CBkPanel::SetToolTipWindow(&m_toolTip);
+  CBkPanel::SetHostHwnd(m_hWnd);
+  if (m_layerTrans) {
+    m_layerWindow = std::make_unique<CBkTransRealLayer>(m_layerTransColor, m_layerActive);
+    HWND layer = m_layerWindow->Create(m_hWnd);
+    CBkPanel::SetLayerHwnd(layer);
+  }
+  CBkWnd::OnCreated(m_hWnd);
+}
+
+int CBkDialog::Move(WINDOWPOS* pos) {
+  int result = CBkDiv::Move(pos);
+  if (m_layerWindow && m_layerWindow->m_hWnd)
+    ::SetWindowPos(m_layerWindow->m_hWnd, nullptr, 0, 0, m_rect.right - m_rect.left,
+                   m_rect.bottom - m_rect.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return result;
+}
+
+CBkWnd* CBkDialog::SetFocusChild(CBkWnd* control) {
+  if (m_pressed == control) return control;
+  CBkWnd* old = m_pressed;
+  if (old) old->KillFocus();
+  m_pressed = control;
+  if (m_tabOrder && control) m_tabOrder->SetCurrent(control, 0);
+  return control;
+}
+
+void CBkDialog::SetFocus() {
+  if (m_pressed && m_pressed != this) m_pressed->SetFocus();
+}
+
+void CBkDialog::KillFocus() {
+  CBkWnd* focus = m_pressed;
+  m_pressed = nullptr;
+  if (focus && focus != this) focus->KillFocus();
+}
+
+void CBkDialog::ToClient(int* x, int* y) {
+  POINT p{*x, *y};
+  if (m_hWnd) ::ScreenToClient(m_hWnd, &p);
+  *x = p.x;
+  *y = p.y;
+}
+
+HRESULT CBkDialog::QueryAccept(int x, int y, int* accept) {
+  ToClient(&x, &y);
+  CBkPanel::QueryAccept(x, y, accept);
+  return 0;
+}
+
+HRESULT CBkDialog::DragOver(int x, int y, int* effect) {
+  ToClient(&x, &y);
+  // Hover feedback under the pointer first.
+  CBkPanel::OnMouseMove(0, x, y);
+  CBkPanel::DragOver(x, y, effect);
+  return 0;
+}
+
+HRESULT CBkDialog::Drop(DWORD keys, int x, int y, int* effect) {
+  ToClient(&x, &y);
+  CBkPanel::Drop(keys, x, y, effect);
+  // Ends the press that started an internal drag.
+  if (m_dropTarget) CBkPanel::OnLButtonUp(0, x, y, 0);
+  return 0;
+}
+
+HRESULT CBkDialog::DragLeave() {
+  if (m_dropTarget) {
+    POINT p{};
+    m_dropTarget->GetDropPoint(&p);
+    CBkPanel::OnLButtonUp(0, p.x, p.y, 0);
+  }
+  CBkPanel::OnMouseLeave();
+  return 0;
+}
+
+void CBkDialog::DropDropTarget() {
+  if (m_dropRegistered && m_hWnd) ::RevokeDragDrop(m_hWnd);
+  m_dropRegistered = false;
+  if (m_ownDropTarget) {
+    CBkPanel::SetDropTarget(nullptr);
+    IBkDropTarget* target = m_ownDropTarget;
+    m_ownDropTarget = nullptr;
+    BkHostServices().ReleaseDropTarget(target);
+  }
+}
+
+void CBkDialog::DestroyPrevious() {
+  if (m_pressed) CBkPanel::ForgetHoverChild(m_pressed);
+  m_pressed = nullptr;
+  if (m_capture) CBkPanel::ForgetCaptureChild(m_capture);
+  m_capture = nullptr;
+  m_hover = nullptr;
+  // The drop target goes while the window it is registered for still exists.
+  DropDropTarget();
+  if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+  if (m_tabOrder) {
+    m_tabOrder->Clear();
+    delete m_tabOrder;
+    CBkPanel::SetTaborderObject(nullptr);
+  }
+  m_startX = m_startY = -1;
+}
+
+HWND CBkDialog::CreateFromXml(const wchar_t* file, HWND parent) {
+  HWND result = nullptr;
+  kit::GuardedRun([&] {
+    DestroyPrevious();
+    m_parent = parent;
+    m_ownDropTarget = BkHostServices().NewDropTarget(static_cast<IBkDropContainer*>(this));
+    CBkPanel::SetDropTarget(m_ownDropTarget);
+    // No host until the dialog's own window exists: requests made while the layout loads
+    // must not reach the parent.
+    CBkPanel::SetHostHwnd(nullptr);
+    CBkPanel::SetTaborderObject(BkHostServices().NewTaborder(static_cast<IBkWnd*>(this)));
+
+    std::wstring path = GetThemeDirectory() + L"\\" + (file ? file : L"");
+    Glint::TinyXml xml;
+    bool loaded = file && xml.LoadFile(path) && xml.RootElement()->Name() &&
+                  Load(xml.RootElement()) != 0;
+    if (!loaded || !m_hWnd) {
+      DestroyPrevious();
+      return;
+    }
+    if (m_tabOrder) m_tabOrder->SetFocusColor(m_focusColor);
+    if (wl::CMsgLoop* loop = wl::UiModule().GetMessageLoop()) {
+      if (loop->AddMessageFilter(this)) m_filterLoop = loop;
+    }
+    WINDOWPOS wp{nullptr, nullptr, 0, 0, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top,
+                 SWP_SHOWWINDOW};
+    Move(&wp);
+    m_monitor.SetDefaultRect(RECT{0, 0, wp.cx, wp.cy});
+    SwitchOffVisualStyles(m_hWnd);
+    RegisterDropTarget();
+    result = m_hWnd;
+  });
+  return result;
+}
+
+int CBkDialog::RegisterDropTarget() {
+  if (!m_ownDropTarget || !m_hWnd) return 0;
+  m_dropRegistered = m_ownDropTarget->Register(m_hWnd) != FALSE;
+  return m_dropRegistered ? 1 : 0;
+}
+
+int CBkDialog::ShowDialog(BOOL show) {
+  if (!m_hWnd) return 0;
+  ::ShowWindow(m_hWnd, show ? SW_SHOW : SW_HIDE);
+  ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, show ? kShowFlags : kHideFlags);
+  if (m_layerTrans && m_layerWindow && m_layerWindow->m_hWnd)
+    ::SetWindowPos(m_layerWindow->m_hWnd, nullptr, 0, 0, 0, 0, show ? kShowFlags : kHideFlags);
+  if (m_tabDefault > 0 && m_tabOrder) m_tabOrder->SetCurrentByOrder(m_tabDefault, 1);
+  CBkWnd::Invalidate();
+  return OnShow(show);
+}
+
+void CBkDialog::EndDialog(int code) {
+  m_endCode = code;
+  m_ended = 1;
+  m_modal = 0;
+  ::PostThreadMessageW(::GetCurrentThreadId(), WM_NULL, 0, 0);
+}
+
+void CBkDialog::Close() {
+  if (m_hWnd && ::IsWindow(m_hWnd)) ::PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
+}
+
+int CBkDialog::RunModal(const wchar_t* file, HWND owner) {
+  bool disabledOwner = false;
+  if (owner && owner != ::GetDesktopWindow() && ::IsWindowEnabled(owner)) {
+    ::EnableWindow(owner, FALSE);
+    disabledOwner = true;
+  }
+  m_ended = 0;
+  m_endCode = 0;
+  HWND window = CreateFromXml(file, owner);
+  if (!window) {
+    if (disabledOwner) ::EnableWindow(owner, TRUE);
+    return 0;
+  }
+  m_monitor.CenterWindow(owner, window);
+  ShowDialog(TRUE);
+  ::SetForegroundWindow(window);
+  ::BringWindowToTop(window);
+  ::SetActiveWindow(window);
+  ::SetFocus(window);
+  if (m_tabDefault > 0 && m_tabOrder) m_tabOrder->SetCurrentByOrder(m_tabDefault, 1);
+
+  std::vector<HWND>& stack = GetModalDialogStack();
+  stack.push_back(window);
+  m_modal = 1;
+
+  bool quit = false;
+  WPARAM quitCode = 0;
+  MSG msg;
+  while (!m_ended && !::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) {
+    if (!::IsWindow(window)) break;
+    BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+    if (got == -1) continue;
+    if (got == 0) {
+      // Taken from the queue: the outer loop must see it too.
+      quit = true;
+      quitCode = msg.wParam;
+      break;
+    }
+    wl::CMsgLoop* loop = wl::UiModule().GetMessageLoop();
+    if (!loop || !loop->PreTranslateMessage(&msg)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+  }
+
+  stack.erase(std::remove(stack.begin(), stack.end(), window), stack.end());
+  m_ended = 0;
+  m_modal = 0;
+  bool wasActive = ::GetActiveWindow() == window;
+  if (::IsWindow(window)) ::SetWindowPos(window, nullptr, 0, 0, 0, 0, kHideFlags);
+  if (disabledOwner) ::EnableWindow(owner, TRUE);
+  if (::IsWindow(window)) ::DestroyWindow(window);
+  if (wasActive && owner) {
+    ::SetActiveWindow(owner);
+    if (m_parent && ::IsWindow(m_parent)) ::SetFocus(m_parent);
+  }
+  if (quit) ::PostQuitMessage(static_cast<int>(quitCode));
+  return m_endCode;
+}
+
+HWND CreateMainDialogFromXml(CBkDialog* dialog, HWND parent) {
+  if (!dialog) return nullptr;
+  HWND window = dialog->CreateFromXml(L"main.xml", parent);
+  if (!window) return nullptr;
+  kit::GuardedRun([&] {
+    if (dialog->GetStartX() > 0 && dialog->GetStartY() > 0)
+      ::SetWindowPos(window, nullptr, dialog->GetStartX(), dialog->GetStartY(), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    else
+      dialog->Monitor().CenterWindow(parent, window);
+    dialog->OnPlacement(1);
+    dialog->ShowDialog(TRUE);
+    ::SetForegroundWindow(window);
+    ::BringWindowToTop(window);
+    ::SetActiveWindow(window);
+    if (dialog->GetTabDefault() > 0 && dialog->GetTaborder())
+      dialog->GetTaborder()->SetCurrentByOrder(dialog->GetTabDefault(), 1);
+  });
+  return window;
+}
