@@ -192,9 +192,9 @@ HRESULT CBkDialog::DragLeave() {
 }
 
 void CBkDialog::DropDropTarget() {
-  if (m_dropRegistered && m_hWnd) ::RevokeDragDrop(m_hWnd);
   m_dropRegistered = false;
   if (m_ownDropTarget) {
+    m_ownDropTarget->Revoke();
     CBkPanel::SetDropTarget(nullptr);
     IBkDropTarget* target = m_ownDropTarget;
     m_ownDropTarget = nullptr;

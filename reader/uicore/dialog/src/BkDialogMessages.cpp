@@ -74,7 +74,7 @@ LRESULT CBkDialog::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& h
       return 0;
     case WM_DESTROY:
       // OLE lets go of the window before it goes.
-      if (m_dropRegistered) ::RevokeDragDrop(m_hWnd);
+      if (m_ownDropTarget) m_ownDropTarget->Revoke();
       m_dropRegistered = false;
       if (m_nativeCapture) {
         m_nativeCapture = 0;

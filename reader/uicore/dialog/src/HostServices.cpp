@@ -7,7 +7,8 @@
 
 #include "bk/BkWnd.h"
 #include "kit/Handles.h"
-#include "winlayer/ComObject.h"
+#include "ctl/DropTarget.h"
+#include "winlayer/ComRef.h"
 
 namespace {
 
@@ -80,82 +81,14 @@ class CHostTaborder : public IBkTaborder {
   COLORREF m_color = 0xFF0000;
 };
 
-// The core's drop target: a real OLE drop target that hands the drag to its container in
-// client coordinates of the registered window.
-class CHostDropTarget : public wl::CComRoot, public IDropTarget, public IBkDropTarget {
- public:
-  WL_BEGIN_COM_MAP(CHostDropTarget)
-  WL_COM_INTERFACE(IDropTarget)
-  WL_END_COM_MAP()
-
-  explicit CHostDropTarget(IBkDropContainer* container) : m_container(container) {
-    m_oleStarted = SUCCEEDED(::OleInitialize(nullptr));
-  }
-  ~CHostDropTarget() {
-    if (m_oleStarted) ::OleUninitialize();
-  }
-
-  // IBkDropTarget
-  BOOL Register(HWND window) override {
-    m_window = window;
-    return SUCCEEDED(::RegisterDragDrop(window, this));
-  }
-  void Arm(int x, int y) override {
-    m_armed = true;
-    m_point = POINT{x, y};
-  }
-  void Disarm() override { m_armed = false; }
-  void GetDropPoint(POINT* out) override {
-    if (out) *out = m_point;
-  }
-  BkDragRecord* GetDragRecord() override { return &m_record; }
-
-  // IDropTarget: the container answers in its own terms; screen points go to it unchanged
-  // (the host converts them).
-  STDMETHOD(DragEnter)(IDataObject*, DWORD, POINTL pt, DWORD* effect) override {
-    return DragOver(0, pt, effect);
-  }
-  STDMETHOD(DragOver)(DWORD, POINTL pt, DWORD* effect) override {
-    Remember(pt);
-    int e = 0;
-    if (m_container) m_container->DragOver(pt.x, pt.y, &e);
-    if (effect) *effect = e ? DROPEFFECT_COPY : DROPEFFECT_NONE;
-    return S_OK;
-  }
-  STDMETHOD(DragLeave)() override {
-    if (m_container) m_container->DragLeave();
-    return S_OK;
-  }
-  STDMETHOD(Drop)(IDataObject*, DWORD keys, POINTL pt, DWORD* effect) override {
-    Remember(pt);
-    int e = 0;
-    if (m_container) m_container->Drop(keys, pt.x, pt.y, &e);
-    if (effect) *effect = e ? DROPEFFECT_COPY : DROPEFFECT_NONE;
-    return S_OK;
-  }
-
- private:
-  void Remember(POINTL pt) {
-    POINT p{pt.x, pt.y};
-    if (m_window) ::ScreenToClient(m_window, &p);
-    m_point = p;
-  }
-  IBkDropContainer* m_container;
-  HWND m_window = nullptr;
-  bool m_oleStarted = false;
-  bool m_armed = false;
-  POINT m_point{};
-  BkDragRecord m_record{};
-};
-
 class CCoreHostServices : public IBkHostServices {
  public:
   std::wstring GetThemeDirectory() override { return m_themeDirectory; }
   IBkTaborder* NewTaborder(IBkWnd* owner) override { return new CHostTaborder(owner); }
   IBkDropTarget* NewDropTarget(IBkDropContainer* container) override {
-    wl::CComInstance<CHostDropTarget>* made = nullptr;
-    if (FAILED(wl::CComInstance<CHostDropTarget>::CreateInstance(&made, container))) return nullptr;
-    return made;
+    wl::CComRef<CIDropTarget> made;
+    if (FAILED(CIDropTarget::Create(container, made))) return nullptr;
+    return made.Detach();
   }
   void ReleaseDropTarget(IBkDropTarget* target) override {
     if (IDropTarget* com = dynamic_cast<IDropTarget*>(target)) com->Release();

@@ -37,22 +37,33 @@ class CCountingTarget : public wl::CComRoot, public IDropTarget, public IBkDropT
   }
   BOOL Register(HWND window) override {
     ++g_registered;
+    m_window = window;
     return SUCCEEDED(::RegisterDragDrop(window, this));
   }
+  HRESULT DoDrag(const BkDragRecord*) override { return E_FAIL; }
   void Arm(int x, int y) override { armed = POINT{x, y}; }
   void Disarm() override { ++disarms; }
+  const FORMATETC* GetFormatEtc() override { return nullptr; }
+  BkFileList* GetDroppedFiles() override { return nullptr; }
   void GetDropPoint(POINT* out) override { *out = POINT{0, 0}; }
+  void GetDragStart(POINT* out) override { *out = armed; }
   BkDragRecord* GetDragRecord() override { return &record; }
+  void Revoke() override {
+    ++revokes;
+    if (m_window) ::RevokeDragDrop(m_window);
+    m_window = nullptr;
+  }
   STDMETHOD(DragEnter)(IDataObject*, DWORD, POINTL, DWORD*) override { return S_OK; }
   STDMETHOD(DragOver)(DWORD, POINTL, DWORD*) override { return S_OK; }
   STDMETHOD(DragLeave)() override { return S_OK; }
   STDMETHOD(Drop)(IDataObject*, DWORD, POINTL, DWORD*) override { return S_OK; }
   POINT armed{-1, -1};
-  int disarms = 0;
+  int disarms = 0, revokes = 0;
   BkDragRecord record{};
 
  private:
   bool m_ole = false;
+  HWND m_window = nullptr;
 };
 
 class CCountingServices : public IBkHostServices {

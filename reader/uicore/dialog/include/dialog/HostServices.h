@@ -2,7 +2,8 @@
 // What the host windows ask of the control layer and of the process: the theme folder, a new
 // tab order and drop target for each window built from a layout, the modal stack, the lock
 // held while a host paints, and the call that pushes a layered window's picture. The control
-// layer installs its own services at start; until then the core's stand-ins serve.
+// layer installs its own services at start; until then the core's own serve (a plain tab order
+// and the layer's OLE drop target).
 #include <ole2.h>
 #include <windows.h>
 
@@ -22,8 +23,8 @@ class IBkHostServices {
   // lists); the caller deletes it.
   virtual IBkTaborder* NewTaborder(IBkWnd* owner) = 0;
   // A drop target for the container, holding one reference for the caller. OLE takes its own
-  // references once the window is registered, so it is given back with ReleaseDropTarget,
-  // never deleted.
+  // references once the window is registered, so it is revoked and given back with
+  // ReleaseDropTarget, never deleted.
   virtual IBkDropTarget* NewDropTarget(IBkDropContainer* container) = 0;
   virtual void ReleaseDropTarget(IBkDropTarget* target) = 0;
 };
