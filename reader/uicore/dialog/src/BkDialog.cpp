@@ -231,7 +231,7 @@ HWND CBkDialog::CreateFromXml(const wchar_t* file, HWND parent) {
     CBkPanel::SetHostHwnd(nullptr);
     CBkPanel::SetTaborderObject(BkHostServices().NewTaborder(static_cast<IBkWnd*>(this)));
 
-    std::wstring path = GetThemeDirectory() + L"\\" + (file ? file : L"");
+    std::wstring path = BkHostServices().GetThemeDirectory() + L"\\" + (file ? file : L"");
     Glint::TinyXml xml;
     bool loaded = file && xml.LoadFile(path) && xml.RootElement()->Name() &&
                   Load(xml.RootElement()) != 0;

@@ -22,7 +22,7 @@ HWND CreateFloatingFromXml(IBkFloatingHost* window, const wchar_t* file, HWND pa
     if (!root->GetTaborderObject())
       root->SetTaborderObject(BkHostServices().NewTaborder(static_cast<IBkWnd*>(root)));
     Glint::TinyXml xml;
-    std::wstring path = GetThemeDirectory() + L"\\" + (file ? file : L"");
+    std::wstring path = BkHostServices().GetThemeDirectory() + L"\\" + (file ? file : L"");
     bool loaded = file && xml.LoadFile(path) && xml.RootElement()->Name() &&
                   root->Load(xml.RootElement()) != 0;
     result = window->FloatingHwnd();

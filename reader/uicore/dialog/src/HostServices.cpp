@@ -8,6 +8,7 @@
 #include "bk/BkWnd.h"
 #include "kit/Handles.h"
 #include "ctl/DropTarget.h"
+#include "ctl/ThemeResources.h"
 #include "winlayer/ComRef.h"
 
 namespace {
@@ -83,7 +84,7 @@ class CHostTaborder : public IBkTaborder {
 
 class CCoreHostServices : public IBkHostServices {
  public:
-  std::wstring GetThemeDirectory() override { return m_themeDirectory; }
+  std::wstring GetThemeDirectory() override { return ::GetThemeDirectory(); }
   IBkTaborder* NewTaborder(IBkWnd* owner) override { return new CHostTaborder(owner); }
   IBkDropTarget* NewDropTarget(IBkDropContainer* container) override {
     wl::CComRef<CIDropTarget> made;
@@ -93,7 +94,6 @@ class CCoreHostServices : public IBkHostServices {
   void ReleaseDropTarget(IBkDropTarget* target) override {
     if (IDropTarget* com = dynamic_cast<IDropTarget*>(target)) com->Release();
   }
-  std::wstring m_themeDirectory;
 };
 
 CCoreHostServices& CoreServices() {
@@ -109,12 +109,6 @@ BkLayeredUpdater g_updater = nullptr;
 void SetBkHostServices(IBkHostServices* services) { g_services = services; }
 
 IBkHostServices& BkHostServices() { return g_services ? *g_services : CoreServices(); }
-
-void SetBkThemeDirectory(const std::wstring& directory) {
-  CoreServices().m_themeDirectory = directory;
-}
-
-std::wstring GetThemeDirectory() { return BkHostServices().GetThemeDirectory(); }
 
 std::vector<HWND>& GetModalDialogStack() {
   static std::vector<HWND> stack;

@@ -10,6 +10,7 @@
 #include "Doubles.h"
 #include "TestSupport.h"
 #include "dialog/BkDialog.h"
+#include "ctl/ThemeResources.h"
 #include "dialog/HostServices.h"
 
 namespace dlgtest {
@@ -19,9 +20,9 @@ class ThemeFolder {
  public:
   ThemeFolder() {
     bktest::RegisterTestCreators();
-    SetBkThemeDirectory(m_folder.Path());
+    SetThemeDirectory(m_folder.Path());
   }
-  ~ThemeFolder() { SetBkThemeDirectory(L""); }
+  ~ThemeFolder() { SetThemeDirectory(L""); }
   void Write(const wchar_t* name, const std::string& text) { m_folder.Write(name, text); }
   const std::wstring& Path() const { return m_folder.Path(); }
 

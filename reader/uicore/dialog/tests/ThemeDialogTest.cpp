@@ -12,13 +12,13 @@ class ThemeDialog : public ::testing::TestWithParam<const wchar_t*> {
   void SetUp() override {
     std::wstring root = glinttest::GeneratedFolder() + L"\\" + GetParam();
     ASSERT_TRUE(Glint::LoadGlintTheme(root, L"default"));
-    SetBkThemeDirectory(root + L"\\default");
+    SetThemeDirectory(root + L"\\default");
     bktest::RegisterTestCreators();
     Glint::TinyXml xml;
     LoadBkStyleXml(&xml, root + L"\\default\\bkstyle.xml");
   }
   void TearDown() override {
-    SetBkThemeDirectory(L"");
+    SetThemeDirectory(L"");
     BkStylePool::Instance().RemoveAll();
   }
   glinttest::GlintSession m_session;

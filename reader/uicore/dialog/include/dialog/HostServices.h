@@ -17,7 +17,8 @@
 class IBkHostServices {
  public:
   virtual ~IBkHostServices() = default;
-  // The theme folder layout and effect files are looked up under.
+  // The theme folder layout and effect files are looked up under (the core's own services
+  // answer the skins' theme folder, SetThemeDirectory).
   virtual std::wstring GetThemeDirectory() = 0;
   // A tab order for a window (current -1, the window as owner, focus colour 0xFF0000, empty
   // lists); the caller deletes it.
@@ -32,9 +33,6 @@ class IBkHostServices {
 // Null puts the core's stand-ins back. The services must outlive every host window.
 void SetBkHostServices(IBkHostServices* services);
 IBkHostServices& BkHostServices();
-// The theme folder of the core's stand-in services.
-void SetBkThemeDirectory(const std::wstring& directory);
-std::wstring GetThemeDirectory();
 
 // The window handles of the modal dialogs that are running, innermost last (UI thread only).
 std::vector<HWND>& GetModalDialogStack();
