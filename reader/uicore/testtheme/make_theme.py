@@ -357,8 +357,8 @@ def effect_files():
 
 
 def host_layouts():
-    """Layouts of the host windows: the main window, a modal dialog, a floating window, and a
-    dialog of about 200 controls for the benchmark."""
+    """Layouts of the host windows: the main window, a modal dialog, a floating window, the
+    spread of the page turns, and a dialog of 200 controls for the benchmark."""
     f = {}
     f["main.xml"] = (b"<div title=\"Main\" class=\"frame\" width=\"320\" height=\"200\" resizable=\"1\""
                      b" min_width=\"200\" min_height=\"120\" appwin=\"1\" tabdefault=\"1\">"
@@ -374,6 +374,8 @@ def host_layouts():
                        b"</div>")
     f["floating.xml"] = (b"<div width=\"120\" height=\"80\" crbg=\"C0C0C0\">"
                          b"<ctl id=\"1\" pos=\"4,4,-4,-4\" crbg=\"008000\" taborder=\"1\"/></div>")
+    # The two-page spread a page turn plays over.
+    f["spread.xml"] = b"<div width=\"902\" height=\"597\" crbg=\"F8F0E0\"/>"
     items = []
     for i in range(200):
         x, y = (i % 20) * 40, (i // 20) * 30
