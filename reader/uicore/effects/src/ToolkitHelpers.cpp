@@ -126,6 +126,10 @@ CTreeNode* CTreeBody::CreateNode(CTreeBody* body) {
   node->SetHostHwnd(body->GetHostHwnd());
   node->m_body = body;
   node->m_tree = body->m_tree;
+  // The caption first (a container holding the text), then the expander.
+  auto* caption = new CBkPanel();
+  caption->AppendChild(new CTreeCaptionText());
+  node->AppendChild(caption);
   node->m_expander = new CBkImageBtnWnd();
   node->m_expander->SetVisible(FALSE, FALSE);
   node->AppendChild(node->m_expander);
@@ -222,6 +226,103 @@ CTreeNode* CBkTree::FindNode(CBkTree* tree, const std::function<bool(CTreeNode*)
   for (CTreeNode* root : tree->m_body->Roots())
     if (CTreeNode* found = CTreeNode::FindInSubtree(root, match)) return found;
   return nullptr;
+}
+
+void CTreeNode::SetCaptionToolTip(CTreeNode* node, const wchar_t* text) {
+  if (!node) return;
+  CBkWnd* first = node->GetChildAt(0);
+  CBkPanel* caption = first && first->IsContainer() ? static_cast<CBkPanel*>(first) : nullptr;
+  CBkWnd* label = caption ? caption->GetChildAt(0) : nullptr;
+  if (!label) return;
+  label->SetText(text);
+  CBkWnd::SetToolTipText(label, text);
+}
+
+int BkControlHeight(CBkWnd* control) {
+  if (!control) return 0;
+  const BkPosRecord& pos = control->PosRecord();
+  if (pos.count == 1 && !pos.item[1].farEdge) return pos.item[1].value;
+  return control->Rect().bottom - control->Rect().top;
+}
+
+namespace {
+
+// The top of a row inside the body and the height of all rows before it.
+int RowsHeight(CTreeBody* body, int count) {
+  int h = 0;
+  auto& rows = body->Rows();
+  for (int i = 0; i < count && i < static_cast<int>(rows.size()); ++i) h += BkControlHeight(rows[i]);
+  return h;
+}
+
+int ScrollPosition(CTreeBody* body) {
+  CBkTree* tree = body ? static_cast<CBkTree*>(body->GetParentWnd()) : nullptr;
+  CBkScroll* bar = tree ? tree->GetVScroll() : nullptr;
+  return bar ? bar->m_position : 0;
+}
+
+}  // namespace
+
+void CBkTree::SetVScroll(CBkScroll* bar) {
+  m_vscroll = bar;
+  if (bar) AppendChild(bar);
+}
+
+bool CBkTree::IsNodeVisible(int index, CTreeBody* body, int full) {
+  if (!body || index < 0 || index >= static_cast<int>(body->Rows().size())) return false;
+  int top = RowsHeight(body, index) - ScrollPosition(body);
+  int bottom = top + BkControlHeight(body->Rows()[static_cast<size_t>(index)]);
+  int height = BkControlHeight(body);
+  return full ? (top >= 0 && bottom <= height) : (bottom > 0 && top < height);
+}
+
+void CBkTree::UpdateScrollBars(CBkTree* tree, int) {
+  if (!tree || !tree->m_body || !tree->m_vscroll) return;
+  CBkScroll* bar = tree->m_vscroll;
+  int content = RowsHeight(tree->m_body, static_cast<int>(tree->m_body->Rows().size()));
+  int height = BkControlHeight(tree->m_body);
+  bar->m_range = content;
+  bar->SetPage(height);
+  bar->SetVisible(content > height, TRUE);
+  bar->SetPos(bar->m_position);
+}
+
+void CBkTree::EnsureNodeVisible(int index, CBkTree* tree) {
+  if (!tree || !tree->m_body || !tree->m_vscroll || !tree->m_vscroll->IsVisible()) return;
+  CTreeBody* body = tree->m_body;
+  if (index < 0 || index >= static_cast<int>(body->Rows().size())) return;
+  if (IsNodeVisible(index, body, 1)) return;
+  int t = RowsHeight(body, index);
+  int h = BkControlHeight(body->Rows()[static_cast<size_t>(index)]);
+  int position = t + h - BkControlHeight(body);
+  if (position < 0) position = t;
+  CBkScroll::Scroll(CBkScroll::kToValue, tree->m_vscroll, position);
+}
+
+void CBkTree::Relayout(CBkTree* tree) {
+  if (!tree) return;
+  UpdateScrollBars(tree, 0);
+  if (tree->m_body) {
+    tree->m_body->LayoutChildren();
+    tree->m_body->Invalidate();
+  }
+  tree->Invalidate();
+}
+
+void CBkTree::DeleteAllNodes(CBkTree* tree) {
+  if (!tree) return;
+  if (tree->m_pressed) tree->ForgetHoverChild(tree->m_pressed);
+  tree->m_pressed = nullptr;
+  tree->m_hover = nullptr;
+  if (tree->m_body) {
+    tree->m_body->Rows().clear();
+    CTreeBody::DeleteAllNodes(tree->m_body);
+  }
+  if (tree->m_vscroll) {
+    tree->m_vscroll->SetPos(0);
+    CBkScroll::RecalcLayout(tree->m_vscroll);
+  }
+  UpdateScrollBars(tree, 0);
 }
 
 void GetVisibleChildIndexes(CBkPanel* container, std::vector<int>* out) {

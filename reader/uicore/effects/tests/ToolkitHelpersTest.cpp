@@ -1,6 +1,6 @@
 // The reader's helpers on menus, tool bars and trees, over the stand-ins of those controls:
 // menu items found, enabled and removed; enabled and selected tool-bar buttons; tree nodes
-// inserted in row order, found and deleted with their data released.
+// inserted in row order, found, scrolled into view and deleted with their data released.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -107,6 +107,101 @@ TEST(TreeHelpers, ChildrenOfAnExpandedNodeFollowItsWholeSubtree) {
   EXPECT_TRUE(body->Rows().empty());
   EXPECT_EQ(0, body->GetChildCount());
   EXPECT_EQ(nullptr, CBkTree::FindNode(&tree, data(7)));
+  tree.Release();
+}
+
+// A tree of `rows` root rows of 20 pixels in a body 100 pixels high, with its vertical bar.
+struct ScrolledTree {
+  explicit ScrolledTree(int rows) {
+    body = new CTreeBody();
+    tree.SetBody(body);
+    body->PosRecord().count = 1;
+    body->PosRecord().item[1].value = 100;
+    bar = new CBkScroll();
+    tree.SetVScroll(bar);
+    for (int i = 0; i < rows; ++i) {
+      CTreeNode* n = CTreeBody::AddRootNode(body);
+      n->PosRecord().count = 1;
+      n->PosRecord().item[1].value = 20;
+      n->SetItemData(i);
+    }
+    CBkTree::Relayout(&tree);
+  }
+  ~ScrolledTree() { tree.Release(); }
+  CBkTree tree;
+  CTreeBody* body;
+  CBkScroll* bar;
+};
+
+TEST(TreeHelpers, RelayoutSizesTheBarToTheRows) {
+  ScrolledTree few(3);
+  EXPECT_EQ(60, few.bar->m_range);
+  EXPECT_FALSE(few.bar->IsVisible());  // everything fits
+  ScrolledTree many(10);
+  EXPECT_EQ(200, many.bar->m_range);
+  EXPECT_EQ(100, many.bar->m_page);
+  EXPECT_TRUE(many.bar->IsVisible());
+}
+
+struct EnsureCase {
+  int from, index, to;
+};
+
+class EnsureNodeVisible : public ::testing::TestWithParam<EnsureCase> {};
+
+TEST_P(EnsureNodeVisible, ScrollsARowIntoView) {
+  ScrolledTree t(10);
+  t.bar->SetPos(GetParam().from);
+  CBkTree::EnsureNodeVisible(GetParam().index, &t.tree);
+  EXPECT_EQ(GetParam().to, t.bar->m_position);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EnsureNodeVisible,
+    ::testing::Values(EnsureCase{0, 2, 0},     // wholly shown: nothing
+                      EnsureCase{0, 8, 80},    // its bottom to the body's bottom
+                      EnsureCase{60, 1, 20},   // it fits in the first screen: to the top
+                      EnsureCase{60, 0, 0},
+                      EnsureCase{30, 6, 40},   // half shown counts as not shown
+                      EnsureCase{0, 10, 0},    // no such row
+                      EnsureCase{0, -1, 0}));
+
+TEST(TreeHelpers, EnsureNodeVisibleNeedsAShownBar) {
+  ScrolledTree t(10);
+  t.bar->SetVisible(FALSE, FALSE);
+  CBkTree::EnsureNodeVisible(9, &t.tree);
+  EXPECT_EQ(0, t.bar->m_position);
+  CBkTree bare;
+  CBkTree::EnsureNodeVisible(0, &bare);  // no body, no bar: nothing
+}
+
+TEST(TreeHelpers, DeletingAllNodesEmptiesTheTreeAndRewindsTheBar) {
+  ScrolledTree t(10);
+  CTreeNode::InsertChild(t.body->Rows()[0]);
+  t.bar->SetPos(70);
+  int before = ReleasedTreeNodeDataCount();
+  CBkTree::DeleteAllNodes(&t.tree);
+  EXPECT_EQ(before + 11, ReleasedTreeNodeDataCount());
+  EXPECT_TRUE(t.body->Rows().empty());
+  EXPECT_TRUE(t.body->Roots().empty());
+  EXPECT_EQ(0, t.bar->m_position);
+  EXPECT_EQ(0, t.bar->m_range);
+  EXPECT_FALSE(t.bar->IsVisible());
+}
+
+TEST(TreeHelpers, CaptionToolTipSetsTheCaptionText) {
+  CBkTree tree;
+  auto* body = new CTreeBody();
+  tree.SetBody(body);
+  CTreeNode* node = CTreeBody::AddRootNode(body);
+  CTreeNode::SetCaptionToolTip(node, L"Chapter 1");
+  auto* caption = static_cast<CBkPanel*>(node->GetChildAt(0));
+  ASSERT_NE(nullptr, caption->GetChildAt(0));
+  EXPECT_STREQ(L"Chapter 1", caption->GetChildAt(0)->GetText());
+  // Without a caption nothing happens.
+  CTreeNode bare;
+  CTreeNode::SetCaptionToolTip(&bare, L"x");
+  CTreeNode::SetCaptionToolTip(nullptr, L"x");
   tree.Release();
 }
 
