@@ -19,6 +19,7 @@
 #include "pages/TxtSinglePageHandler.h"
 #include "print/PrintDevice.h"
 #include "print/PrintStrategy.h"
+#include "tasks/DetachedTasks.h"
 #include "view/TxtReaderWebBrowser.h"
 #include "zvtests/FilePrinter.h"
 
@@ -237,6 +238,26 @@ TEST_F(PrintWindowTest, EarlyAndOverlappingPreviewsKeepTheirOwnSize) {
   }
 }
 
+TEST_F(PrintWindowTest, APreviewAskedJustBeforeAJobStaysAPreview) {
+  OpenBook();
+  int pages = 0;
+  doc->GetPageCount(&pages);
+  EXPECT_EQ(S_OK, Preview(1, 50, 70));
+  ASSERT_TRUE(WaitForPreviews(1));
+  // Both reach the print window before it has answered either.
+  EXPECT_EQ(S_OK, Preview(pages, 60, 85));
+  const ZQPageRange range = {1, 1};
+  EXPECT_EQ(S_FALSE, doc->Print(NewReaderDc(), 1, &range, 1));
+  ASSERT_TRUE(WaitUntilNotPrinting());
+  ASSERT_TRUE(WaitForPreviews(2));
+  int w = 0, h = 0;
+  EXPECT_FALSE(DibPixels(biz.previews[1], &w, &h).empty());
+  EXPECT_EQ(60, w);
+  ASSERT_EQ(1u, records.size());
+  ASSERT_EQ(1u, records[0]->pages.size()) << "only the job's page was printed";
+  EXPECT_EQ(LinesOfPage(1), InkBands(records[0]->pages[0], kCaps.horzRes, kTextColumn));
+}
+
 TEST_F(PrintWindowTest, RefusalsAndEndsLeaveNoTaskAndNoDc) {
   OpenBook();
   struct Case {
@@ -250,6 +271,7 @@ TEST_F(PrintWindowTest, RefusalsAndEndsLeaveNoTaskAndNoDc) {
          EXPECT_EQ(S_OK, Preview(1, 50, 70));
          EXPECT_EQ(S_FALSE, doc->CancelPrintPreview());
          EXPECT_EQ(0u, PrintTasksRunning()) << "stopped at once";
+         EXPECT_EQ(0, detachedtasks::Count()) << "its loop ended: nothing left running";
          EXPECT_FALSE(View().HasPendingThumbnail());
        }},
       {"cancel of a ready window",
@@ -312,6 +334,7 @@ TEST_F(PrintWindowTest, TheDocumentGoingMidJobStopsTheWindowAndFreesItsDc) {
   doc = CZVPtr<IZQDocument>();
   EXPECT_EQ(0u, GetObjectType(printer));
   EXPECT_EQ(0u, PrintTasksRunning());
+  EXPECT_EQ(0, detachedtasks::Count()) << "the window's thread ended, neither killed nor left";
   ASSERT_EQ(1u, records.size());
   EXPECT_TRUE(records[0]->aborted);
 }
