@@ -18,6 +18,9 @@
 #include "bk/BkPanel.h"
 #include "bk/MemoryDc.h"
 #include "ctl/ControlCreators.h"
+#include "ctl/ControlLayer.h"
+#include "ctl/ThemeResources.h"
+#include "glint/Glint.h"
 #include "glint/TinyXml.h"
 
 namespace {
@@ -54,8 +57,9 @@ std::string Layout(int sections, int rowsPerSection) {
       xml += "<divH height=\"24\" crbg=\"E8E8E8\">";
       xml += Leaf("text", 120, id++, "crtext=\"000000\"");
       xml += Leaf("button", 70, id++, "crbg=\"D0D0D0\"");
-      xml += Leaf("imgbtn", 24, id++, "crbg=\"A0C0A0\"");
-      xml += Leaf("progress", 100, id++, "crbg=\"80A0D0\"");
+      xml += Leaf("imgbtn", 24, id++, "skin=\"png.states\"");
+      xml += Leaf("progress", 100, id++,
+                  "bgskin=\"png.bar\" posskin=\"progress.bar\" max=\"100\" value=\"40\"");
       xml += Leaf("text", 200, id++, "crtext=\"202020\"");
       xml += "</divH>";
     }
@@ -165,12 +169,16 @@ bool Measure(HWND host, int sections, int rows, Result* out) {
 }  // namespace
 
 int main() {
-  Gdiplus::GdiplusStartupInput input;
-  ULONG_PTR token = 0;
-  if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return 2;
+  // The controls' test theme beside the program when the build made it: its skins then draw.
+  Glint::UIGdi ui;
+  Glint::Library library;
+  ui.Init("GDI", "GDI", "GDI", "GDI", &library);
+  const std::wstring themeRoot = GetModuleDirectory() + L"ctltheme\\folder";
+  bool themed = Glint::LoadGlintTheme(themeRoot, L"default") &&
+                StartControlLayer(themeRoot + L"\\default") == 1;
+  if (!themed) RegisterControlCreators(CBkObjectPool::Instance());
   HWND host = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1024, 768, nullptr, nullptr,
                                 nullptr, nullptr);
-  RegisterControlCreators(CBkObjectPool::Instance());
   std::vector<std::string> registered;
   size_t rowCount = 0;
   const BkCreatorRow* rows = GetControlCreatorRows(&rowCount);
@@ -191,7 +199,8 @@ int main() {
 
   std::string leaves = "div";
   for (const std::string& t : registered) leaves += ", " + t;
-  std::printf("leaf classes: %s\n", leaves.c_str());
+  std::printf("leaf classes: %s; %s\n", leaves.c_str(),
+              themed ? "skins of the test theme" : "no theme");
   std::printf("%-36s %9s %9s %9s %9s %9s\n", "step (ms)", "cold", "warm", "cold", "warm",
               "target");
   std::printf("%-36s %19d %19d\n", "controls", small.controls, large.controls);
@@ -217,8 +226,9 @@ int main() {
       large.rebuild.median, large.paint.median, large.relayout.median, large.release.median,
       static_cast<double>(mem.PeakWorkingSetSize) / (1024.0 * 1024.0));
 
-  CBkObjectPool::Instance().Clear();
   ::DestroyWindow(host);
-  Gdiplus::GdiplusShutdown(token);
+  ShutdownControlLayer();
+  Glint::GlintShutdown();
+  ui.Shutdown();
   return 0;
 }
