@@ -248,6 +248,23 @@ TEST_F(ImageAnimation, ACloneStartsAtTheFirstFrameWithTheSameSkinAndSub) {
   image.Release();
 }
 
+TEST(ImageAnimationFromTheArchive, TheZippedThemesGifAnimatesToo) {
+  skintest::CThemeSession theme(L"zip");
+  bktest::CTestHost host;
+  ASSERT_TRUE(host.CreateHidden(40, 40));
+  std::unique_ptr<CBkSkinBase> skin =
+      skintest::MakeSkin("gif", {{"name", "anim.zip"}, {"src", "anim/four.gif"}});
+  ASSERT_TRUE(skin);
+  EXPECT_EQ(4u, static_cast<CBkGifSkin*>(skin.get())->FrameCount());
+  ASSERT_TRUE(GetSkinPool().Insert("anim.zip", skin.release()));
+  CBkImageWnd image;
+  image.SetAttribute("skin", "anim.zip", 1);
+  image.OnCreated(host.m_hWnd);
+  EXPECT_TRUE(image.IsAnimating());
+  EXPECT_TRUE(pictest::PumpUntil([&] { return image.GetCurrentFrame() == 1; }, 3000));
+  image.Release();
+}
+
 }  // namespace anim
 
 namespace themed {

@@ -6,6 +6,7 @@
 #include "ctl/BkIcon.h"
 #include "ctl/BkImageBtnWnd.h"
 #include "ctl/BkImageListHWnd.h"
+#include "ctl/BkImageWnd.h"
 #include "ctl/BkLine.h"
 #include "ctl/BkMemoryImage.h"
 #include "ctl/BkProgress.h"
@@ -47,6 +48,7 @@ void RegisterOne(const char* tag) {
 
 void RegisterPictureCreators() {
   bktest::RegisterTestCreators();
+  RegisterOne<CBkImageWnd>("img");
   RegisterOne<CBkImageBtnWnd>("imgbtn");
   RegisterOne<CBkImageListHWnd>("imglisth");
   RegisterOne<CBkIcon>("icon");

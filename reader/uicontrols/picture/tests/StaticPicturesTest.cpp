@@ -14,6 +14,8 @@
 #include "PictureTestSupport.h"
 #include "bk/BkPanel.h"
 #include "ctl/BkIcon.h"
+#include "ctl/BkImageBtnWnd.h"
+#include "ctl/BkImageWnd.h"
 #include "ctl/BkImageListHWnd.h"
 #include "ctl/BkLine.h"
 #include "ctl/BkMemoryImage.h"
@@ -94,6 +96,8 @@ TEST(PictureReset, RecycledControlsAreFreshControls) {
                     {"showpercent", "1"}, {"fractional", "1"}, {"bgskin", "reset-a"}}},
       {"hr", {{"size", "5"}, {"style", "dash"}}},
       {"icon", {{"size", "48"}}},
+      {"imgbtn", {{"type", "switch"}, {"short-clicks", "1"}, {"skin", "reset-a"}}},
+      {"img", {{"skin", "reset-a"}, {"sub", "5"}}},
       {"imglisth", {{"skin", "reset-a"}, {"imagecount", "2"}, {"skinlist", "skin0=reset-a"},
                     {"sublist", "sub0=3"}}},
   };
@@ -127,6 +131,16 @@ TEST(PictureReset, RecycledControlsAreFreshControls) {
       EXPECT_EQ(1, l->GetWidth());
     } else if (tag == "icon") {
       EXPECT_EQ(16, static_cast<CBkIcon*>(again)->GetSize());
+    } else if (tag == "imgbtn") {
+      auto* b = static_cast<CBkImageBtnWnd*>(again);
+      EXPECT_EQ(CBkImageBtnWnd::kNormal, b->GetType());
+      EXPECT_EQ(0, b->GetShortClicks());
+      EXPECT_EQ(0, b->GetDownState());
+      EXPECT_EQ(nullptr, b->GetSkin());
+    } else if (tag == "img") {
+      auto* i = static_cast<CBkImageWnd*>(again);
+      EXPECT_EQ(-1, i->GetSub());
+      EXPECT_EQ(nullptr, i->GetSkin());
     } else if (tag == "imglisth") {
       auto* s = static_cast<CBkImageListHWnd*>(again);
       EXPECT_EQ(0, s->GetImageCount());
