@@ -6,6 +6,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "kit/Gdi.h"
 #include "kit/Global.h"
@@ -72,6 +73,31 @@ TEST(KitHandles, RegistryKeyIsClosedOnce) {
                                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
   kit::CRegKey empty;
   EXPECT_TRUE(empty.Close());
+}
+
+std::vector<int>& ClosedValues() {
+  static std::vector<int> closed;
+  return closed;
+}
+HRESULT WINAPI RecordClose(int h) {
+  ClosedValues().push_back(h);
+  return S_OK;
+}
+
+TEST(KitHandles, ClosedByCallsItsOwnCloserOnce) {
+  ClosedValues().clear();
+  {
+    kit::CClosedBy<int, HRESULT> a;
+    a.Reset(7, RecordClose);
+    kit::CClosedBy<int, HRESULT> b(std::move(a));
+    EXPECT_FALSE(a.Valid());
+    EXPECT_EQ(7, b.Get());
+    b.Reset(8, RecordClose);  // 7 closed, 8 held
+    kit::CClosedBy<int, HRESULT> c;
+    c.Reset(9, nullptr);  // no closer: only forgotten
+    c = std::move(b);     // 9 forgotten, 8 moves over
+  }
+  EXPECT_EQ((std::vector<int>{7, 8}), ClosedValues());
 }
 
 TEST(KitHandles, FileAndFindOwnersTreatInvalidValueAsEmpty) {

@@ -642,25 +642,7 @@ void CBkWnd::RemoveToolTip() {
   ::SendMessageW(*m_toolTipWindow, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
 }
 
-int CBkWnd::SetToolTipText(CBkWnd* control, const wchar_t* text) {
-  if (!control) return 0;
-  control->m_toolTipText = text ? text : L"";
-  if (!control->m_toolTipWindow || !*control->m_toolTipWindow) return 0;
-  if (control->m_toolTipText.empty()) {
-    control->RemoveToolTip();
-    return 1;
-  }
-  HWND tip = *control->m_toolTipWindow;
-  TOOLINFOW info =
-      MakeToolInfo(control, control->m_host, control->m_rect, control->m_toolTipText.c_str());
-  TOOLINFOW found = info;
-  found.lpszText = nullptr;
-  if (::SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&found)))
-    ::SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
-  else
-    control->UpdateToolTip();
-  return 1;
-}
+// SetToolTipText lives with the caption controls, whose tool-tip rules it follows.
 
 // Host requests.
 namespace {

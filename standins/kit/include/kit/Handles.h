@@ -7,6 +7,7 @@
 //   kit::CLibrary     LoadLibrary modules
 //   kit::CIcon        icons and cursors made for the caller (CreateIcon..., SHGetFileInfo)
 //   kit::CRegKey      registry keys (RegCreateKeyEx, RegOpenKeyEx)
+//   kit::CClosedBy    a handle freed by an entry point found at run time (kept with it)
 #include <windows.h>
 
 #include <utility>
@@ -102,6 +103,48 @@ typedef CUniqueHandle<MappedViewTraits> CMappedView;
 typedef CUniqueHandle<LibraryTraits> CLibrary;
 typedef CUniqueHandle<IconTraits> CIcon;
 typedef CUniqueHandle<RegKeyTraits> CRegKey;
+
+// A handle whose closer is an entry point looked up at run time (a library another part of the
+// process loaded): the closer is taken with the handle and called once; without a closer the
+// handle is only forgotten.
+template <class T, class R>
+class CClosedBy {
+ public:
+  typedef R(WINAPI* Closer)(T);
+
+  CClosedBy() noexcept = default;
+  ~CClosedBy() { Reset(); }
+  CClosedBy(CClosedBy&& o) noexcept : m_h(o.m_h), m_close(o.m_close) {
+    o.m_h = T();
+    o.m_close = nullptr;
+  }
+  CClosedBy& operator=(CClosedBy&& o) noexcept {
+    if (this != &o) {
+      Reset(o.m_h, o.m_close);
+      o.m_h = T();
+      o.m_close = nullptr;
+    }
+    return *this;
+  }
+  CClosedBy(const CClosedBy&) = delete;
+  CClosedBy& operator=(const CClosedBy&) = delete;
+
+  // Closes what is held and takes h with its closer.
+  void Reset(T h = T(), Closer close = nullptr) noexcept {
+    T old = m_h;
+    Closer oldClose = m_close;
+    m_h = h;
+    m_close = close;
+    if (old != T() && oldClose) oldClose(old);
+  }
+  T Get() const noexcept { return m_h; }
+  bool Valid() const noexcept { return m_h != T(); }
+  explicit operator bool() const noexcept { return Valid(); }
+
+ private:
+  T m_h = T();
+  Closer m_close = nullptr;
+};
 
 // The calling thread's last error as an HRESULT; E_FAIL when the call set none.
 inline HRESULT HResultFromLastError() noexcept {

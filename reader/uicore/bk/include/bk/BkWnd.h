@@ -144,8 +144,8 @@ class CBkWnd : public CBkObject, public IBkWnd, public IBkDropContainer {
   void ApplyPos();
   void UpdateToolTip();
   void RemoveToolTip();
-  // Sets the control's tool-tip text and updates, adds or deletes its tool; 0 without a
-  // tool-tip window.
+  // Sets the control's tool-tip text and updates, adds or deletes its tool; 0 (text kept)
+  // without a live tool-tip window. Built by the caption controls (zvctlcaption).
   static int SetToolTipText(CBkWnd* control, const wchar_t* text);
 
   int GetKey() const { return m_key; }

@@ -1,0 +1,59 @@
+#pragma once
+// "text": a caption drawn with GDI+ in the style's font, colour and textmode; the base of the
+// button, check box, radio and link. Its size may follow the caption, and its tool tip may be
+// limited to the times the caption does not fit.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "bk/BkWnd.h"
+
+class CBkText : public CBkWnd {
+ public:
+  CBkText() = default;
+  CBkText(const CBkText& other);
+  ~CBkText() override;
+
+  BOOL IsClass(const char* tag) override { return IsAttributeName("text", tag); }
+  const char* GetClass() override { return "text"; }
+  // The core's load, then the element's text (UTF-8) as caption with its string placeholders
+  // replaced; 1 whatever the base answered.
+  int Load(Glint::IXmlElement* element) override;
+  HRESULT SetAttribute(const char* name, const char* value, int loading) override;
+  int OnRButtonUp(UINT flags, int x, int y, int real) override;
+  int CalcSize(SIZE* size) override;
+  void PaintContent(HDC dc) override;
+  void Reset() override;
+  int ShouldShowToolTip() override;
+  BOOL HasToolTip() override;
+  virtual void SetTextColor(COLORREF color);
+  virtual void SetTextOption(int option);
+
+  IBkWnd* Clone() override;
+  void SetText(const wchar_t* text) override;
+  const wchar_t* GetText() override { return m_caption.c_str(); }
+
+  // The caption's extent at the control's top-left corner (unbounded, trailing blanks
+  // counted); 0 when GDI+ could not measure (out is then the empty box at the corner).
+  int MeasureText(RECT* out);
+
+  const std::wstring& Caption() const { return m_caption; }
+  int GetTextOption() const { return m_textOption; }
+  int GetTooltipWhenOver() const { return m_tooltipWhenOver; }
+
+  // Where captions find their "%str" placeholders' texts (the toolkit string table unless a
+  // test says otherwise); the previous lookup is returned.
+  typedef std::function<std::wstring(int)> StringLookup;
+  static StringLookup SetStringLookup(StringLookup lookup);
+
+ protected:
+  // Draws the caption into the rectangle less the margins (the paint of every text class).
+  void DrawCaption(HDC dc);
+  // Sends {code, x, y, this, data, 0} to the owner when there is one.
+  void Tell(UINT code, int x, int y, intptr_t data = 0);
+
+  std::wstring m_caption;
+  int m_textOption = 0;
+  int m_tooltipWhenOver = 0;
+};
