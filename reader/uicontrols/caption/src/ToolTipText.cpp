@@ -1,4 +1,6 @@
 // A control's tool-tip text, and its tool in the host's tool-tip window kept in step with it.
+#include <windows.h>
+
 #include <commctrl.h>
 
 #include "bk/BkWnd.h"
