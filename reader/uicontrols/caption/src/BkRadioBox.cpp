@@ -73,7 +73,8 @@ int CBkRadioBox::OnNotify(const BkNotifyRecord* record) {
   if (!record || record->code != WM_LBUTTONUP) return 1;
   bool ours = false;
   for (CBkWnd* child : m_children)
-    if (dynamic_cast<CBkRadio*>(child) && static_cast<IBkWnd*>(child) == record->sender) ours = true;
+    if (dynamic_cast<CBkRadio*>(child) && static_cast<IBkWnd*>(child) == record->sender)
+      ours = true;
   // A click that is not from one of its radios changes nothing.
   if (!ours) return 1;
   for (CBkWnd* child : m_children) {

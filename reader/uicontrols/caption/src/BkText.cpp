@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "bk/BkPools.h"
 #include "CaptionLook.h"
+#include "bk/BkPools.h"
 #include "ctl/CaptionText.h"
 #include "ctl/ThemeResources.h"
 #include "glint/Utils.h"

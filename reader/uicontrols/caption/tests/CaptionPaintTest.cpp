@@ -78,7 +78,7 @@ TEST(CaptionPaint, TextModePlacesTheCaption) {
     UINT mode;
     RECT inked;  // where the ink must lie within the 200 x 60 control
   } cases[] = {
-      {0x28, {0, 30, 100, 60}},   // default: left, bottom
+      {0x28, {0, 30, 100, 60}},    // default: left, bottom
       {0x06, {100, 15, 200, 45}},  // right, centred vertically
       {0x05, {50, 15, 150, 45}},   // centred both ways
       {0x00, {0, 0, 100, 30}},     // left, top
@@ -129,8 +129,13 @@ TEST(CaptionGlyphPaint, ImageStripPictureByState) {
   struct Case {
     uint32_t state;
     int picture;
-  } cases[] = {{0, 0}, {BKS_HOVER, 1}, {BKS_CHECKED, 2}, {BKS_HOVER | BKS_CHECKED, 3},
-               {BKS_DISABLED | BKS_CHECKED, 4}, {BKS_PRESSED, 0}, {0xFFFFFFFF, 4}};
+  } cases[] = {{0, 0},
+               {BKS_HOVER, 1},
+               {BKS_CHECKED, 2},
+               {BKS_HOVER | BKS_CHECKED, 3},
+               {BKS_DISABLED | BKS_CHECKED, 4},
+               {BKS_PRESSED, 0},
+               {0xFFFFFFFF, 4}};
   for (const Case& c : cases) {
     for (bool radio : {false, true}) {
       std::unique_ptr<CBkGlyphCaption> w;
@@ -173,8 +178,13 @@ TEST(CaptionGlyphPaint, VisualStylesStateTable) {
     struct Case {
       uint32_t state;
       int themeState;
-    } cases[] = {{0, 1}, {BKS_HOVER, 2}, {BKS_PRESSED | BKS_HOVER, 3}, {BKS_DISABLED, 4},
-                 {BKS_CHECKED, 5}, {BKS_CHECKED | BKS_HOVER, 6}, {BKS_CHECKED | BKS_PRESSED, 7},
+    } cases[] = {{0, 1},
+                 {BKS_HOVER, 2},
+                 {BKS_PRESSED | BKS_HOVER, 3},
+                 {BKS_DISABLED, 4},
+                 {BKS_CHECKED, 5},
+                 {BKS_CHECKED | BKS_HOVER, 6},
+                 {BKS_CHECKED | BKS_PRESSED, 7},
                  {BKS_CHECKED | BKS_DISABLED | BKS_HOVER, 8}};
     auto check = Glyphed<CBkCheckBox>(nullptr);
     auto radio = Glyphed<CBkRadio>(nullptr);
@@ -225,8 +235,8 @@ TEST(CaptionGlyphPaint, WithoutVisualStylesTheFrameControlDraws) {
   }
   EXPECT_EQ(4, CFakeVisualStyles::Opens());
   EXPECT_TRUE(CFakeVisualStyles::Calls().empty());
-  EXPECT_GT(inked[0], 20);         // a box
-  EXPECT_GT(inked[1], inked[0]);   // with its check mark
+  EXPECT_GT(inked[0], 20);        // a box
+  EXPECT_GT(inked[1], inked[0]);  // with its check mark
 
   // No entry points at all, as in a process without the library.
   UxThemeApi* api = LoadUxThemeApi();

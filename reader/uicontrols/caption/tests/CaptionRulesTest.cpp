@@ -38,12 +38,12 @@ TEST(CaptionPlaceholders, ReplaceAsTheRulesSay) {
     const wchar_t* out;
   } cases[] = {
       {L"A%str5%B", L"AxyB"},
-      {L"A%str7%B", L"AB"},             // unknown id: nothing
-      {L"%str0%", L"%str0%"},           // not positive
-      {L"%strx%", L"%strx%"},           // no number
-      {L"A%str5", L"A%str5"},           // no closing sign
-      {L"%str1%%str2%", L"ab"},         // back to back
-      {L"<%str3%>", L"<%str5%>"},       // inserted text is not scanned again
+      {L"A%str7%B", L"AB"},                            // unknown id: nothing
+      {L"%str0%", L"%str0%"},                          // not positive
+      {L"%strx%", L"%strx%"},                          // no number
+      {L"A%str5", L"A%str5"},                          // no closing sign
+      {L"%str1%%str2%", L"ab"},                        // back to back
+      {L"<%str3%>", L"<%str5%>"},                      // inserted text is not scanned again
       {L"%str5%-%str0%-%str1%", L"xy-%str0%-%str1%"},  // a bad one ends the replacing
       {L"%str12 trailing%!", L"\x6253\x5F00!"},        // through the first sign after the mark
       {L"%str99999999999%", L"%str99999999999%"},      // beyond any id
@@ -88,13 +88,16 @@ TEST(CaptionTextMode, BitsGiveTheStringFormat) {
     HotkeyPrefix hotkey;
     INT flags;
   } cases[] = {
-      {0x28, StringAlignmentNear, StringAlignmentFar, StringTrimmingNone, HotkeyPrefixShow, kNoWrap},
-      {0x00, StringAlignmentNear, StringAlignmentNear, StringTrimmingNone, HotkeyPrefixShow, kNoWrap},
+      {0x28, StringAlignmentNear, StringAlignmentFar, StringTrimmingNone, HotkeyPrefixShow,
+       kNoWrap},
+      {0x00, StringAlignmentNear, StringAlignmentNear, StringTrimmingNone, HotkeyPrefixShow,
+       kNoWrap},
       {0x05, StringAlignmentCenter, StringAlignmentCenter, StringTrimmingNone, HotkeyPrefixShow,
        kNoWrap},
       {0x03, StringAlignmentCenter, StringAlignmentNear, StringTrimmingNone, HotkeyPrefixShow,
        kNoWrap},
-      {0x02, StringAlignmentFar, StringAlignmentNear, StringTrimmingNone, HotkeyPrefixShow, kNoWrap},
+      {0x02, StringAlignmentFar, StringAlignmentNear, StringTrimmingNone, HotkeyPrefixShow,
+       kNoWrap},
       {0x0C, StringAlignmentNear, StringAlignmentCenter, StringTrimmingNone, HotkeyPrefixShow,
        kNoWrap},
       {0x4000, StringAlignmentNear, StringAlignmentNear, StringTrimmingEllipsisCharacter,
@@ -113,7 +116,8 @@ TEST(CaptionTextMode, BitsGiveTheStringFormat) {
        kNoClip},
       {0x100, StringAlignmentNear, StringAlignmentNear, StringTrimmingNone, HotkeyPrefixShow,
        kNoWrap},
-      {0x20, StringAlignmentNear, StringAlignmentNear, StringTrimmingNone, HotkeyPrefixShow, kNoWrap},
+      {0x20, StringAlignmentNear, StringAlignmentNear, StringTrimmingNone, HotkeyPrefixShow,
+       kNoWrap},
   };
   for (const Case& c : cases) {
     BkTextFormat f = DecodeTextMode(c.mode);
@@ -133,10 +137,12 @@ TEST(CaptionGlyph, StateTables) {
     bool checked, disabled, pressed, hovered;
     int state;
   } themes[] = {
-      {false, true, true, true, 4},   {false, true, false, false, 4}, {false, false, true, true, 3},
-      {false, false, true, false, 3}, {false, false, false, true, 2}, {false, false, false, false, 1},
-      {true, true, false, true, 8},   {true, true, true, false, 8},   {true, false, true, true, 7},
-      {true, false, false, true, 6},  {true, false, false, false, 5},
+      {false, true, true, true, 4},   {false, true, false, false, 4},
+      {false, false, true, true, 3},  {false, false, true, false, 3},
+      {false, false, false, true, 2}, {false, false, false, false, 1},
+      {true, true, false, true, 8},   {true, true, true, false, 8},
+      {true, false, true, true, 7},   {true, false, false, true, 6},
+      {true, false, false, false, 5},
   };
   for (const Theme& t : themes)
     EXPECT_EQ(t.state, CBkGlyphCaption::ThemeState(t.checked, t.disabled, t.pressed, t.hovered))
@@ -145,7 +151,7 @@ TEST(CaptionGlyph, StateTables) {
   struct Picture {
     bool disabled, hovered, checked;
     int picture;
-  } pictures[] = {{true, true, true, 4}, {true, false, false, 4}, {false, true, true, 3},
+  } pictures[] = {{true, true, true, 4},   {true, false, false, 4}, {false, true, true, 3},
                   {false, true, false, 1}, {false, false, true, 2}, {false, false, false, 0}};
   for (const Picture& p : pictures)
     EXPECT_EQ(p.picture, CBkGlyphCaption::GlyphPicture(p.disabled, p.hovered, p.checked));
@@ -165,17 +171,28 @@ TEST(CaptionAttributes, EachClassTakesItsOwnNamesOnly) {
     const char* value;
     bool known;
   } cases[] = {
-      {"text", "tooltip_when_over", "1", true}, {"text", "x-margin", "3", false},
-      {"text", "size", "3", false},            {"text", "href", "x", false},
-      {"text", "bogus", "1", false},           {"button", "x-margin", "3", true},
-      {"button", "y-margin", "4", true},       {"button", "tooltip_when_over", "1", true},
-      {"button", "size", "3", false},          {"check", "size", "20", true},
-      {"check", "spacing", "7", true},         {"check", "check", "1", true},
-      {"check", "href", "x", false},           {"radio", "size", "20", true},
-      {"radio", "spacing", "7", true},         {"radio", "check", "1", false},
-      {"link", "href", "http://x/", true},     {"link", "size", "3", false},
-      {"radiobox", "size", "3", false},        {"radiobox", "pos", "0,0,10,10", true},
-      {"text", "id", "7", true},               {"check", "class", "nosuchclass", true},
+      {"text", "tooltip_when_over", "1", true},
+      {"text", "x-margin", "3", false},
+      {"text", "size", "3", false},
+      {"text", "href", "x", false},
+      {"text", "bogus", "1", false},
+      {"button", "x-margin", "3", true},
+      {"button", "y-margin", "4", true},
+      {"button", "tooltip_when_over", "1", true},
+      {"button", "size", "3", false},
+      {"check", "size", "20", true},
+      {"check", "spacing", "7", true},
+      {"check", "check", "1", true},
+      {"check", "href", "x", false},
+      {"radio", "size", "20", true},
+      {"radio", "spacing", "7", true},
+      {"radio", "check", "1", false},
+      {"link", "href", "http://x/", true},
+      {"link", "size", "3", false},
+      {"radiobox", "size", "3", false},
+      {"radiobox", "pos", "0,0,10,10", true},
+      {"text", "id", "7", true},
+      {"check", "class", "nosuchclass", true},
   };
   captest::RegisterCaptionCreators();
   for (const Case& c : cases) {
@@ -376,8 +393,8 @@ TEST(CaptionToolTip, WhenOverOnlyWhileTheCaptionOverflows) {
     const wchar_t* tip;
     int should, has;
   } cases[] = {
-      {0, 0, L"t", 1, 1},   {0, 500, L"", 1, 0},  {1, 0, L"t", 0, 0},
-      {1, 5, L"t", 1, 1},   {1, 500, L"t", 0, 0}, {1, 5, L"", 1, 0},
+      {0, 0, L"t", 1, 1}, {0, 500, L"", 1, 0},  {1, 0, L"t", 0, 0},
+      {1, 5, L"t", 1, 1}, {1, 500, L"t", 0, 0}, {1, 5, L"", 1, 0},
   };
   for (const Case& c : cases) {
     CBkText t;
@@ -441,8 +458,10 @@ TEST(CaptionInput, CheckBoxToggles) {
   check.SetAttribute("space", "1", 0);
   check.KillFocus();
   EXPECT_EQ(0, check.OnKeyDown(VK_SPACE, 1, 0));
-  EXPECT_EQ((std::vector<Heard>{{BKN_CHECK_CHANGED, 0, 0, 1}, {BKN_KEYDOWN, 0, 0, 0},
-                                {BKN_KEYDOWN, 0, 0, 0}, {BKN_KEYDOWN, 0, 0, 0}}),
+  EXPECT_EQ((std::vector<Heard>{{BKN_CHECK_CHANGED, 0, 0, 1},
+                                {BKN_KEYDOWN, 0, 0, 0},
+                                {BKN_KEYDOWN, 0, 0, 0},
+                                {BKN_KEYDOWN, 0, 0, 0}}),
             Codes(owner));
 }
 
@@ -453,7 +472,7 @@ TEST(CaptionInput, ButtonClicksAndAcceptsEnter) {
   button.OnLButtonDown(0, 7, 8);
   EXPECT_EQ(0, button.OnLButtonUp(0, 7, 8, 1));
   EXPECT_FALSE(button.GetState() & BKS_PRESSED);
-  button.OnLButtonUp(0, 7, 8, 0);                    // the release after a drop: no click
+  button.OnLButtonUp(0, 7, 8, 0);                   // the release after a drop: no click
   EXPECT_EQ(0, button.OnKeyDown(VK_RETURN, 1, 0));  // not the accept control
   button.SetAccept(1);
   button.KillFocus();
@@ -461,9 +480,12 @@ TEST(CaptionInput, ButtonClicksAndAcceptsEnter) {
   EXPECT_EQ(0, button.OnKeyDown('A', 1, 0));
   EXPECT_EQ(0, button.OnKeyUp('A', 1, 0));
   button.OnRButtonUp(0, 2, 3, 1);
-  EXPECT_EQ((std::vector<Heard>{{WM_LBUTTONUP, 7, 8, 0}, {BKN_KEYDOWN, 0, 0, 0},
-                                {WM_LBUTTONUP, 0, 0, 0}, {BKN_KEYDOWN, 0, 0, 0},
-                                {BKN_KEYUP, 0, 0, 0}, {WM_RBUTTONUP, 2, 3, 0}}),
+  EXPECT_EQ((std::vector<Heard>{{WM_LBUTTONUP, 7, 8, 0},
+                                {BKN_KEYDOWN, 0, 0, 0},
+                                {WM_LBUTTONUP, 0, 0, 0},
+                                {BKN_KEYDOWN, 0, 0, 0},
+                                {BKN_KEYUP, 0, 0, 0},
+                                {WM_RBUTTONUP, 2, 3, 0}}),
             Codes(owner));
 }
 
@@ -481,8 +503,8 @@ TEST(CaptionInput, RadioReportsOnlyWhileUnchecked) {
   radio.OnLButtonUp(0, 1, 1, 1);
   EXPECT_EQ(0, radio.OnKeyDown(VK_SPACE, 1, 0));
   EXPECT_EQ(0, radio.OnKeyDown(VK_TAB, 1, 0));
-  EXPECT_EQ((std::vector<Heard>{{WM_LBUTTONUP, 1, 1, 31}, {WM_LBUTTONUP, 0, 0, 31},
-                                {BKN_KEYDOWN, 0, 0, 0}}),
+  EXPECT_EQ((std::vector<Heard>{
+                {WM_LBUTTONUP, 1, 1, 31}, {WM_LBUTTONUP, 0, 0, 31}, {BKN_KEYDOWN, 0, 0, 0}}),
             Codes(owner));
 }
 
@@ -503,8 +525,8 @@ TEST(CaptionInput, LinkOpensThroughTheShellSeam) {
   link.OnLButtonUp(0, 5, 5, 0);  // the release after a drop opens nothing
   link.OnKeyDown(VK_RETURN, 1, 0);
   EXPECT_EQ((std::vector<std::wstring>{L"http://example.invalid/a"}), g_opened);
-  EXPECT_EQ((std::vector<Heard>{{WM_LBUTTONUP, 4, 4, 0}, {WM_LBUTTONUP, 5, 5, 0},
-                                {BKN_KEYDOWN, 0, 0, 0}}),
+  EXPECT_EQ((std::vector<Heard>{
+                {WM_LBUTTONUP, 4, 4, 0}, {WM_LBUTTONUP, 5, 5, 0}, {BKN_KEYDOWN, 0, 0, 0}}),
             Codes(owner));
   CBkLink::SetOpener(old);
 }

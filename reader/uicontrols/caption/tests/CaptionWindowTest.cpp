@@ -20,14 +20,14 @@ namespace {
 class CInputHost : public bktest::CTestHost {
  public:
   WL_BEGIN_MSG_MAP(CInputHost)
-  WL_MESSAGE_HANDLER(WM_MOUSEMOVE, OnMouseMove)
-  WL_MESSAGE_HANDLER(WM_MOUSELEAVE, OnMouseLeave)
-  WL_MESSAGE_HANDLER(WM_LBUTTONDOWN, OnLButtonDown)
-  WL_MESSAGE_HANDLER(WM_LBUTTONUP, OnLButtonUp)
-  WL_MESSAGE_HANDLER(WM_RBUTTONUP, OnRButtonUp)
-  WL_MESSAGE_HANDLER(WM_KEYDOWN, OnKey)
-  WL_MESSAGE_HANDLER(WM_KEYUP, OnKey)
-  WL_CHAIN_MSG_MAP(bktest::CTestHost)
+    WL_MESSAGE_HANDLER(WM_MOUSEMOVE, OnMouseMove)
+    WL_MESSAGE_HANDLER(WM_MOUSELEAVE, OnMouseLeave)
+    WL_MESSAGE_HANDLER(WM_LBUTTONDOWN, OnLButtonDown)
+    WL_MESSAGE_HANDLER(WM_LBUTTONUP, OnLButtonUp)
+    WL_MESSAGE_HANDLER(WM_RBUTTONUP, OnRButtonUp)
+    WL_MESSAGE_HANDLER(WM_KEYDOWN, OnKey)
+    WL_MESSAGE_HANDLER(WM_KEYUP, OnKey)
+    WL_CHAIN_MSG_MAP(bktest::CTestHost)
   WL_END_MSG_MAP()
 
   CBkWnd* root = nullptr;
@@ -229,7 +229,7 @@ TEST_F(CaptionWindowTest, ButtonHoverPressAndClick) {
   EXPECT_EQ(20, r.y);
   EXPECT_EQ(static_cast<IBkWnd*>(root->FindChildById(1)), r.sender);
   EXPECT_TRUE(WaitPixel(12, 12, kHover));  // drawn unpressed after the click
-  MoveTo(280, 190);  // away: the hover ends
+  MoveTo(280, 190);                        // away: the hover ends
   EXPECT_TRUE(WaitPixel(12, 12, kNormal));
 }
 

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "ctl/BkButton.h"
+#include "ctl/BkCheckBox.h"
 #include "ctl/BkCreator.h"
 #include "ctl/BkDivs.h"
 #include "ctl/BkFile.h"
@@ -10,13 +12,16 @@
 #include "ctl/BkImageWnd.h"
 #include "ctl/BkImageListHWnd.h"
 #include "ctl/BkLine.h"
+#include "ctl/BkLink.h"
 #include "ctl/BkListHead.h"
 #include "ctl/BkMemoryImage.h"
 #include "ctl/BkProgress.h"
+#include "ctl/BkRadioBox.h"
 #include "ctl/BkScroll.h"
 #include "ctl/BkSlider.h"
 #include "ctl/BkSpinButton.h"
 #include "ctl/BkSplit.h"
+#include "ctl/BkText.h"
 
 namespace {
 
@@ -27,6 +32,8 @@ ICreator* Make(const char* tag) {
 
 // In registration order; each class adds its row at its place.
 const BkCreatorRow kRows[] = {
+    {"button", &Make<CBkButton>},
+    {"check", &Make<CBkCheckBox>},
     {"div", &Make<CBkDiv>},
     {"divH", &Make<CBkDivH>},
     {"divV", &Make<CBkDivV>},
@@ -37,11 +44,15 @@ const BkCreatorRow kRows[] = {
     {"imgbtn", &Make<CBkImageBtnWnd>},
     {"imglisth", &Make<CBkImageListHWnd>},
     {"hr", &Make<CBkLine>},
+    {"link", &Make<CBkLink>},
     {"list_col", &Make<CBkListCol>},
     {"list_head", &Make<CBkListHead>},
     {"memimage", &Make<CBkMemoryImage>},
     {"progress", &Make<CBkProgress>},
+    {"radiobox", &Make<CBkRadioBox>},
+    {"radio", &Make<CBkRadio>},
     {"scroll", &Make<CBkScroll>},
+    {"text", &Make<CBkText>},
     {"split", &Make<CBkSplit>},
     {"spinbutton", &Make<CBkSpinButton>},
     {"slider", &Make<CBkSlider>},

@@ -39,12 +39,19 @@ class CBkGlyphCaption : public CBkText {
 
  protected:
   CBkGlyphCaption(int size, int spacing, bool radio)
-      : m_defaultSize(size), m_defaultSpacing(spacing), m_radio(radio), m_size(size),
+      : m_defaultSize(size),
+        m_defaultSpacing(spacing),
+        m_radio(radio),
+        m_size(size),
         m_spacing(spacing) {}
   // A copy opens its own visual-styles handle when it needs one.
   CBkGlyphCaption(const CBkGlyphCaption& o)
-      : CBkText(o), m_defaultSize(o.m_defaultSize), m_defaultSpacing(o.m_defaultSpacing),
-        m_radio(o.m_radio), m_size(o.m_size), m_spacing(o.m_spacing) {}
+      : CBkText(o),
+        m_defaultSize(o.m_defaultSize),
+        m_defaultSpacing(o.m_defaultSpacing),
+        m_radio(o.m_radio),
+        m_size(o.m_size),
+        m_spacing(o.m_spacing) {}
   void DrawGlyph(HDC dc);
 
   const int m_defaultSize;

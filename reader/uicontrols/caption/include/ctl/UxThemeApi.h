@@ -9,8 +9,8 @@ struct UxThemeApi {
   int loaded;  // 1 when the library was found
   HTHEME(WINAPI* OpenThemeData)(HWND window, LPCWSTR classList);
   HRESULT(WINAPI* CloseThemeData)(HTHEME theme);
-  HRESULT(WINAPI* DrawThemeBackground)(HTHEME theme, HDC dc, int part, int state, const RECT* rect,
-                                       const RECT* clip);
+  HRESULT(WINAPI* DrawThemeBackground)
+  (HTHEME theme, HDC dc, int part, int state, const RECT* rect, const RECT* clip);
   HRESULT(WINAPI* SetWindowTheme)(HWND window, LPCWSTR appName, LPCWSTR idList);
 };
 
