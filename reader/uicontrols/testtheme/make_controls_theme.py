@@ -234,6 +234,7 @@ def style_xml():
         '<class name="title" font="title" crtext="202080"/>',
         '<class name="panel" crtext="101010"/>',
     ]
+    classes += caption_classes()
     return ("<style>" + "".join(classes) + "</style>").encode("ascii")
 
 
@@ -257,6 +258,13 @@ def resource_files():
 
 # --- registry -------------------------------------------------------------------------------
 # --- caption --------------------------------------------------------------------------------
+
+
+def caption_classes():
+    """The glyph of check boxes and radios: the state strip, one 20 x 20 picture a state."""
+    return ['<class name="caption.glyph" skin="imglst.states" textmode="20"/>']
+
+
 # --- picture --------------------------------------------------------------------------------
 # --- scroll ---------------------------------------------------------------------------------
 # --- hosted ---------------------------------------------------------------------------------
