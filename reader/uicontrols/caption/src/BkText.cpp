@@ -1,5 +1,6 @@
 #include "ctl/BkText.h"
 
+#include <cmath>
 #include <memory>
 
 #include "CaptionLook.h"
@@ -124,8 +125,10 @@ int CBkText::MeasureText(RECT* out) {
     if (g.MeasureString(m_caption.c_str(), static_cast<INT>(m_caption.size()), look.Font(),
                         Gdiplus::RectF(0, 0, 0, 0), &format, &box) != Gdiplus::Ok)
       return 0;
-    out->right = m_rect.left + static_cast<int>(box.Width);
-    out->bottom = m_rect.top + static_cast<int>(box.Height);
+    // Rounded up: a box cut to whole pixels below the measured one has no room for the last
+    // character, which the drawing then leaves out.
+    out->right = m_rect.left + static_cast<int>(std::ceil(box.Width));
+    out->bottom = m_rect.top + static_cast<int>(std::ceil(box.Height));
     return 1;
   });
 }

@@ -277,3 +277,33 @@ TEST(UxThemeTable, TakenOnlyFromALibraryAlreadyLoaded) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text as large as its caption shows all of it: the same ink as in a roomy rectangle (the
+// measured box rounded down would leave the last character out).
+TEST(CaptionPaint, CaptionSizedTextShowsTheWholeCaption) {
+  for (const wchar_t* caption : {L"Wide text", L"\x4E66\x67B6", L"Mixed \x4E66\x67B6 &x"}) {
+    for (UINT mode : {0x28u, 0x0u}) {
+      CBkText sized;
+      sized.SetText(caption);
+      sized.Style().textmode = mode;
+      sized.SetAttribute("pos", "0,0", 1);
+      WINDOWPOS wp{nullptr, nullptr, 0, 0, 300, 60, 0};
+      sized.Move(&wp);
+      CCanvas a(300, 60);
+      PaintOn(sized, a);
+      CBkText roomy;
+      roomy.SetText(caption);
+      roomy.Style().textmode = mode;
+      Place(roomy, RECT{0, 0, 300, 60});
+      CCanvas b(300, 60);
+      PaintOn(roomy, b);
+      RECT all{0, 0, 300, 60};
+      EXPECT_GT(b.Inked(all), 50) << caption;
+      EXPECT_EQ(b.Inked(all), a.Inked(all)) << caption << " mode " << mode;
+    }
+  }
+}
+
+}  // namespace
