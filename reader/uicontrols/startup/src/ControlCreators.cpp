@@ -8,9 +8,10 @@
 #include "ctl/BkDivs.h"
 #include "ctl/BkFile.h"
 #include "ctl/BkIcon.h"
+#include "ctl/BkIconView.h"
 #include "ctl/BkImageBtnWnd.h"
-#include "ctl/BkImageWnd.h"
 #include "ctl/BkImageListHWnd.h"
+#include "ctl/BkImageWnd.h"
 #include "ctl/BkLine.h"
 #include "ctl/BkLink.h"
 #include "ctl/BkListHead.h"
@@ -40,6 +41,9 @@ const BkCreatorRow kRows[] = {
     {"divZ", &Make<CBkDivZ>},
     {"file", &Make<CBkFile>},
     {"icon", &Make<CBkIcon>},
+    {"icon_view", &Make<CBkIconView>},
+    {"icon_body", &Make<CBkIconBody>},
+    {"icon_item", &Make<CBkIconItem>},
     {"img", &Make<CBkImageWnd>},
     {"imgbtn", &Make<CBkImageBtnWnd>},
     {"imglisth", &Make<CBkImageListHWnd>},
