@@ -295,8 +295,9 @@ void CBkScroll::StopDragTimer() {
 }
 
 void CBkScroll::StopTimers() {
-  StopRepeat();
-  StopDragTimer();
+  m_repeatArmed = false;
+  m_dragPending = false;
+  KillControlTimers(this);
 }
 
 void CBkScroll::RepeatTimer() {
