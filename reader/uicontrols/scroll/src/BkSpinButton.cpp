@@ -95,7 +95,8 @@ int CBkSpinButton::OnNotify(const BkNotifyRecord* record) {
   } else if (record->code == 8) {
     int typed = 0;
     // Text that is no whole number is ignored like one out of range: the edit keeps it.
-    if (m_edit && ParseSpinNumber(m_edit->GetText(), &typed) && typed >= m_min && typed <= m_max)
+    if (m_edit && ParseSpinNumber(EditText().c_str(), &typed) && typed >= m_min &&
+        typed <= m_max)
       m_value = typed;
     UpdateButtons();
     if (fromEdit) Forward(record, BKN_SPIN_EDITED);
@@ -103,6 +104,20 @@ int CBkSpinButton::OnNotify(const BkNotifyRecord* record) {
     Forward(record, BKN_SPIN_EDITFOCUS);
   }
   return 0;
+}
+
+std::wstring CBkSpinButton::EditText() {
+  if (!m_edit) return std::wstring();
+  if (const wchar_t* text = m_edit->GetText()) return text;
+  // A hosted edit keeps its text in its window.
+  HWND real = m_edit->GetRealHwnd();
+  if (!real || !::IsWindow(real)) return std::wstring();
+  int n = ::GetWindowTextLengthW(real);
+  if (n <= 0) return std::wstring();
+  std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+  n = ::GetWindowTextW(real, &text[0], n + 1);
+  text.resize(static_cast<size_t>(n > 0 ? n : 0));
+  return text;
 }
 
 void CBkSpinButton::UpdateText() {

@@ -42,9 +42,30 @@ class CFakeEdit : public CBkWnd {
  public:
   BOOL IsClass(const char* tag) override { return IsAttributeName("edit", tag); }
   const char* GetClass() override { return "edit"; }
+  ~CFakeEdit() override { DropWindow(); }
   void SetText(const wchar_t* text) override { m_text = text ? text : L""; }
-  const wchar_t* GetText() override { return m_text.c_str(); }
+  const wchar_t* GetText() override { return m_window ? nullptr : m_text.c_str(); }
+  HWND GetRealHwnd() override { return m_window; }
+  void Reset() override {
+    DropWindow();
+    CBkWnd::Reset();
+    m_text.clear();
+  }
+  // From now on the text lives in a native edit window, as a hosted edit keeps it.
+  HWND UseWindow() {
+    if (!m_window)
+      m_window = ::CreateWindowExW(0, L"EDIT", L"", WS_POPUP, 0, 0, 60, 20, nullptr, nullptr,
+                                   nullptr, nullptr);
+    return m_window;
+  }
   std::wstring m_text;
+
+ private:
+  void DropWindow() {
+    if (m_window) ::DestroyWindow(m_window);
+    m_window = nullptr;
+  }
+  HWND m_window = nullptr;
 };
 
 // An image button that keeps its skin name.

@@ -100,6 +100,23 @@ TEST(SpinButton, TypedValuesOnFocusLoss) {
   }
 }
 
+TEST(SpinButton, TypedValueFromTheEditsWindow) {
+  Spin s;
+  ASSERT_NE(nullptr, s.spin);
+  CFakeEdit* edit = static_cast<CFakeEdit*>(s.spin->Edit());
+  HWND window = edit->UseWindow();  // as a hosted edit: no text but its window's
+  ASSERT_NE(nullptr, window);
+  struct Case {
+    const wchar_t* text;
+    int result;
+  } cases[] = {{L"17", 17}, {L"Type a number", 17}, {L"", 17}, {L"-3", -3}, {L"101", -3}};
+  for (const Case& c : cases) {
+    ::SetWindowTextW(window, c.text);
+    s.From(edit, 8);
+    EXPECT_EQ(c.result, s.spin->m_value) << c.text;
+  }
+}
+
 TEST(SpinButton, FocusRecordsAndStrays) {
   Spin s;
   ASSERT_NE(nullptr, s.spin);

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "bk/BkPanel.h"
 
@@ -39,6 +40,8 @@ class CBkSpinButton : public CBkDiv, public INotify {
   CBkWnd* Edit() const { return m_edit; }
 
  private:
+  // What the edit shows: its text, else the text of its window.
+  std::wstring EditText();
   // A copy of the record with the code replaced and the spin button as sender.
   void Forward(const BkNotifyRecord* record, uint32_t code);
   void ClearParts() { m_up = m_down = m_edit = nullptr; }
