@@ -56,7 +56,7 @@ class ScrollWindowTest : public testing::Test {
   }
 
   // A corner of the screen the other window tests leave free.
-  static const int kLeft = 1300, kTop = 700;
+  static const int kLeft = 1530, kTop = 40;
   scrolltest::CRoutingHost host;
   std::unique_ptr<scrolltest::CLoaded> layout;
   CBkScroll* bar = nullptr;
@@ -151,7 +151,7 @@ class SplitWindowTest : public testing::Test {
   }
   int BarLeft() const { return split->Bar()->Rect().left; }
 
-  static const int kLeft = 1200, kTop = 300;
+  static const int kLeft = 1200, kTop = 420;
   scrolltest::CRoutingHost host;
   std::unique_ptr<scrolltest::CLoaded> layout;
   CBkSplit* split = nullptr;
