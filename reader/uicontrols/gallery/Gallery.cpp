@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "TestHost.h"
 #include "bk/BkPanel.h"
+#include "bk/MemoryDc.h"
 #include "ctl/BkScroll.h"
 #include "ctl/BkSlider.h"
 #include "ctl/BkSpinButton.h"
 #include "ctl/ControlLayer.h"
+#include "dialog/BkDialog.h"
 #include "glint/Glint.h"
 #include "glint/TinyXml.h"
 #include "kit/Handles.h"
@@ -56,6 +57,30 @@ bool SaveBmp(const std::wstring& path, const std::vector<DWORD>& pixels, int wid
             ::WriteFile(out.Get(), &info, sizeof(info), &written, nullptr) &&
             ::WriteFile(out.Get(), data.data(), info.biSizeImage, &written, nullptr);
   return ok;
+}
+
+void Pump() {
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+}
+
+// The window's client area as PrintWindow captures it, top-down, 0xRRGGBB per pixel.
+std::vector<DWORD> Capture(HWND window, int* width, int* height) {
+  RECT client;
+  ::GetClientRect(window, &client);
+  MemoryDc shot;
+  shot.Prepare(client, nullptr, false);
+  ::PrintWindow(window, shot.Dc(), PW_CLIENTONLY);
+  *width = client.right;
+  *height = client.bottom;
+  std::vector<DWORD> out(static_cast<size_t>(client.right * client.bottom));
+  for (int y = 0; y < client.bottom; ++y)
+    for (int x = 0; x < client.right; ++x)
+      out[static_cast<size_t>(y * client.right + x)] = shot.PixelAt(x, y) & 0xFFFFFF;
+  return out;
 }
 
 int CountControls(CBkWnd* w) {
@@ -98,44 +123,27 @@ int Run(const std::wstring& root, const std::wstring& layout, const std::wstring
 
   int rc = 0;
   {
-    Glint::TinyXml xml;
-    if (!xml.LoadFile(themeDirectory + L"\\" + layout)) {
-      std::fprintf(stderr, "the layout cannot be read\n");
+    CBkDialog dialog;
+    HWND window = dialog.CreateFromXml(layout.c_str(), nullptr);
+    if (!window) {
+      std::fprintf(stderr, "the layout cannot be read or built\n");
       rc = 3;
-    }
-    Glint::IXmlElement* element = rc ? nullptr : xml.RootElement();
-    CBkWnd* tree = element && element->Name()
-                       ? CBkObjectPool::Instance().CreateByTag(element->Name())
-                       : nullptr;
-    if (!rc && !tree) rc = 4;
-    bktest::CTestHost host;
-    if (tree) {
-      BkPosRecord pos;
-      tree->Load(element);
-      tree->GetPos(&pos);
-      int width = pos.count == 1 && pos.item[0].value > 0 ? pos.item[0].value : 640;
-      int height = pos.count == 1 && pos.item[1].value > 0 ? pos.item[1].value : 480;
-      if (!host.CreateHost(width, height)) rc = 5;
-      tree->AttachHost(host.m_hWnd, nullptr);
-      WINDOWPOS wp{nullptr, nullptr, 0, 0, width, height, 0};
-      tree->Move(&wp);
-      SetUpOwnedControls(tree);
-      host.SetRoot(tree);
-      ::InvalidateRect(host.m_hWnd, nullptr, FALSE);
-      ::UpdateWindow(host.m_hWnd);
-      bktest::CTestHost::Pump();
+    } else {
+      SetUpOwnedControls(&dialog);
+      dialog.ShowDialog(TRUE);
+      ::InvalidateRect(window, nullptr, FALSE);
+      ::UpdateWindow(window);
+      Pump();
       int w = 0, h = 0;
-      std::vector<DWORD> shot = host.Print(&w, &h);
+      std::vector<DWORD> shot = Capture(window, &w, &h);
       bool drawn = false;
       for (DWORD p : shot) drawn = drawn || (p != shot.front());
-      if (!rc && !drawn) rc = 6;
+      if (!drawn) rc = 6;
       if (!rc && !SaveBmp(shotPath, shot, w, h)) rc = 7;
-      std::printf("%d controls, %d x %d, screenshot %ls\n", CountControls(tree), w, h,
+      std::printf("%d controls, %d x %d, screenshot %ls\n", CountControls(&dialog), w, h,
                   shotPath.c_str());
-      host.SetRoot(nullptr);
-      tree->Release();
-      CBkObjectPool::Instance().Recycle(tree);
-      ::DestroyWindow(host.m_hWnd);
+      ::DestroyWindow(window);
+      Pump();
     }
   }
   ShutdownControlLayer();
