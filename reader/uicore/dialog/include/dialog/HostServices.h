@@ -2,8 +2,8 @@
 // What the host windows ask of the control layer and of the process: the theme folder, a new
 // tab order and drop target for each window built from a layout, the modal stack, the lock
 // held while a host paints, and the call that pushes a layered window's picture. The control
-// layer installs its own services at start; until then the core's own serve (a plain tab order
-// and the layer's OLE drop target).
+// layer installs its own services at start; until then the core's own serve (the layer's tab
+// order and OLE drop target).
 #include <ole2.h>
 #include <windows.h>
 
