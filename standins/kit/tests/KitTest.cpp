@@ -239,6 +239,21 @@ TEST(KitGlobal, BlocksLocksAndMediaAreFreedOnce) {
   EXPECT_EQ(0u, owner.refs);
   EXPECT_TRUE(IsLiveBlock(shared));
   ::GlobalFree(shared);
+
+}
+
+TEST(KitGlobal, TheClipboardIsOpenForTheScope) {
+  HWND w = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                             nullptr);
+  ASSERT_TRUE(w);
+  {
+    kit::COpenClipboard clipboard(w);
+    ASSERT_TRUE(clipboard.Opened());
+    EXPECT_EQ(w, ::GetOpenClipboardWindow());
+  }
+  EXPECT_EQ(nullptr, ::GetOpenClipboardWindow());
+  EXPECT_FALSE(::CloseClipboard());  // closed once, by the scope
+  ::DestroyWindow(w);
 }
 
 }  // namespace

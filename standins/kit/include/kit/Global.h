@@ -3,6 +3,7 @@
 //   kit::CGlobalMemory  GlobalAlloc blocks (null when empty)
 //   kit::CGlobalLock    GlobalLock for a scope, with the block's size
 //   kit::CStgMedium     a STGMEDIUM released with ReleaseStgMedium (TYMED_NULL when empty)
+//   kit::COpenClipboard the clipboard, open for a scope
 #include <windows.h>
 
 #include <ole2.h>
@@ -71,6 +72,21 @@ class CStgMedium {
 
  private:
   STGMEDIUM m_medium{};
+};
+
+// Opens the clipboard for a scope; Opened() tells whether it could.
+class COpenClipboard {
+ public:
+  explicit COpenClipboard(HWND owner) noexcept : m_open(::OpenClipboard(owner) != FALSE) {}
+  ~COpenClipboard() {
+    if (m_open) ::CloseClipboard();
+  }
+  COpenClipboard(const COpenClipboard&) = delete;
+  COpenClipboard& operator=(const COpenClipboard&) = delete;
+  bool Opened() const noexcept { return m_open; }
+
+ private:
+  bool m_open;
 };
 
 }  // namespace kit
