@@ -6,7 +6,10 @@
 #include "ctl/BkCheckBox.h"
 #include "ctl/BkCreator.h"
 #include "ctl/BkDivs.h"
+#include "ctl/BkEdit.h"
 #include "ctl/BkFile.h"
+#include "ctl/BkHotKeyCtrl.h"
+#include "ctl/BkHotkey.h"
 #include "ctl/BkIcon.h"
 #include "ctl/BkIconView.h"
 #include "ctl/BkImageBtnWnd.h"
@@ -18,11 +21,13 @@
 #include "ctl/BkMemoryImage.h"
 #include "ctl/BkProgress.h"
 #include "ctl/BkRadioBox.h"
+#include "ctl/BkRealCtrl.h"
 #include "ctl/BkScroll.h"
 #include "ctl/BkSlider.h"
 #include "ctl/BkSpinButton.h"
 #include "ctl/BkSplit.h"
 #include "ctl/BkText.h"
+#include "ctl/BkWndCombobox.h"
 
 namespace {
 
@@ -39,7 +44,10 @@ const BkCreatorRow kRows[] = {
     {"divH", &Make<CBkDivH>},
     {"divV", &Make<CBkDivV>},
     {"divZ", &Make<CBkDivZ>},
+    {"edit", &Make<CBkEdit>},
     {"file", &Make<CBkFile>},
+    {"hotkey", &Make<CBkHotkey>},
+    {"hotkeyctrl", &Make<CBkHotKeyCtrl>},
     {"icon", &Make<CBkIcon>},
     {"icon_view", &Make<CBkIconView>},
     {"icon_body", &Make<CBkIconBody>},
@@ -55,8 +63,10 @@ const BkCreatorRow kRows[] = {
     {"progress", &Make<CBkProgress>},
     {"radiobox", &Make<CBkRadioBox>},
     {"radio", &Make<CBkRadio>},
+    {"realctrl", &Make<CBkRealCtrl>},
     {"scroll", &Make<CBkScroll>},
     {"text", &Make<CBkText>},
+    {"combobox", &Make<CBkWndCombobox>},
     {"split", &Make<CBkSplit>},
     {"spinbutton", &Make<CBkSpinButton>},
     {"slider", &Make<CBkSlider>},
