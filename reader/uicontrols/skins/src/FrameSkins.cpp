@@ -86,8 +86,9 @@ void CBkSkinBackground::FillPiece(Gdiplus::Graphics* g, Gdiplus::Image* image, i
 
 void CBkSkinBackground::Draw(HDC dc, int left, int top, int right, int bottom, uint32_t) {
   if (!dc || !SkinRectUsable(left, top, right, bottom)) return;
-  Gdiplus::Graphics g(dc);
-  DrawOn(&g, left, top, right, bottom);
+  // Up to ten pieces go to the DC in one call.
+  DrawComposedWith(dc, left, top, right, bottom,
+                   [&](Gdiplus::Graphics* g) { DrawOn(g, left, top, right, bottom); });
 }
 
 void CBkSkinBackground::DrawOn(Gdiplus::Graphics* g, int L, int T, int R, int B) {
@@ -205,9 +206,7 @@ void CBkSkinTile::Draw(HDC dc, int L, int T, int R, int B, uint32_t) {
   call.x = x, call.y = y, call.w = w, call.h = h;
   call.srcX = x, call.srcY = y, call.srcW = strip.cx, call.srcH = strip.cy;
   RecordSkinDraw(call);
-  Gdiplus::TextureBrush brush(&bitmap, Gdiplus::WrapModeTile);
-  brush.TranslateTransform(static_cast<Gdiplus::REAL>(x), static_cast<Gdiplus::REAL>(y));
-  g.FillRectangle(&brush, x, y, w, h);
+  FillTiled(&g, &bitmap, x, y, x, y, w, h);
 }
 
 // --- bgborder -------------------------------------------------------------------------------

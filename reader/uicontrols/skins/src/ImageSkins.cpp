@@ -122,30 +122,11 @@ void CBkPngSkin::Draw(HDC dc, int left, int top, int right, int bottom, uint32_t
       m_drawMode != kDrawStretchY)
     return;
   if (m_drawMode == kDrawStretch) {
-    // Nine pieces are composed off screen and handed to the DC at once: each drawing call on a
-    // device context costs GDI+ a round trip through the DC's pixels.
-    RECT box{};
-    if (::GetClipBox(dc, &box) == ERROR) return;
-    RECT area{std::max<LONG>(left, box.left), std::max<LONG>(top, box.top),
-              std::min<LONG>(right, box.right), std::min<LONG>(bottom, box.bottom)};
-    int aw = area.right - area.left, ah = area.bottom - area.top;
-    if (aw <= 0 || ah <= 0) return;
-    Gdiplus::Bitmap layer(aw, ah, PixelFormat32bppPARGB);
-    if (layer.GetLastStatus() == Gdiplus::Ok) {
-      {
-        Gdiplus::Graphics lg(&layer);
-        lg.TranslateTransform(static_cast<Gdiplus::REAL>(-area.left),
-                              static_cast<Gdiplus::REAL>(-area.top));
-        DrawOn(&lg, left, top, right, bottom, state);
-      }
-      Gdiplus::Graphics g(dc);
-      g.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
-      g.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
-      g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-      g.DrawImage(&layer, Gdiplus::Rect(area.left, area.top, aw, ah), 0, 0, aw, ah,
-                  Gdiplus::UnitPixel);
-      return;
-    }
+    // Nine pieces go to the DC in one call.
+    DrawComposedWith(dc, left, top, right, bottom, [&](Gdiplus::Graphics* g) {
+      DrawOn(g, left, top, right, bottom, state);
+    });
+    return;
   }
   Gdiplus::Graphics g(dc);
   DrawOn(&g, left, top, right, bottom, state);

@@ -71,6 +71,15 @@ TEST(ThemeDirectory, ModuleDirectoryAndImageFiles) {
   EXPECT_NE(a.get(), b.get());  // never cached
   EXPECT_EQ(20, ImageHeight(a.get()));
   EXPECT_EQ(nullptr, LoadImageFile(skintest::ThemeRoot() + L"\\nothing.png"));
+  // The theme's icon is one the system reads (the image controls show it).
+  std::wstring ico = skintest::ThemeRoot() + L"\\folder\\default\\icons\\app.ico";
+  HICON icon = static_cast<HICON>(::LoadImageW(nullptr, ico.c_str(), IMAGE_ICON, 16, 16,
+                                               LR_LOADFROMFILE));
+  ASSERT_NE(nullptr, icon);
+  skintest::CDib dib(20, 20);
+  ::DrawIconEx(dib.Dc(), 0, 0, icon, 16, 16, 0, nullptr, DI_NORMAL);
+  ::DestroyIcon(icon);
+  EXPECT_EQ(0x3060C0u, dib.PixelAt(8, 8));
 }
 
 // The stretch leaves the graphics' modes as it found them, and pixels just outside the source
@@ -104,6 +113,24 @@ TEST(StretchRoutine, RestoresModesAndMirrorsEdges) {
   ASSERT_EQ(2u, recorder.calls.size());
   EXPECT_EQ(4, recorder.calls[1].srcW);
   EXPECT_EQ(8, recorder.calls[1].w);
+}
+
+// The tiled fill starts its pattern at the origin given, wherever the fill and the clip begin.
+TEST(StretchRoutine, TiledFillKeepsThePhaseInsideTheClip) {
+  glinttest::GlintSession session;
+  Gdiplus::Bitmap tile(2, 1, PixelFormat32bppARGB);
+  tile.SetPixel(0, 0, Gdiplus::Color(255, 255, 0, 0));
+  tile.SetPixel(1, 0, Gdiplus::Color(255, 0, 0, 255));
+  skintest::CDib dib(8, 2);
+  {
+    Gdiplus::Graphics g(dib.Dc());
+    g.SetClip(Gdiplus::Rect(0, 0, 6, 2));
+    FillTiled(&g, &tile, 1, 0, 0, 0, 8, 1);  // origin x 1: the blue column comes first
+  }
+  const DWORD expected[] = {0x0000FF, 0xFF0000, 0x0000FF, 0xFF0000, 0x0000FF, 0xFF0000,
+                            0xFFFFFF, 0xFFFFFF};
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(expected[x], dib.PixelAt(x, 0)) << x;
+  EXPECT_EQ(0xFFFFFFu, dib.PixelAt(0, 1));
 }
 
 }  // namespace

@@ -23,6 +23,11 @@ void StretchImage(Gdiplus::Image* image, Gdiplus::Graphics* graphics, int x, int
 // The pattern starts at (x, y). Other modes fill nothing.
 void FillRectWithImageTexture(Gdiplus::Graphics* graphics, Gdiplus::Image* image, int x, int y,
                               int w, int h, int mode);
+// Fills (x, y, w, h) with the tile repeated, the pattern's origin at (originX, originY), as a
+// tile-wrapped texture brush would; only the part inside the graphics' clip is made, and it is
+// drawn in one call (GDI+ texture brushes are slow in some implementations).
+void FillTiled(Gdiplus::Graphics* graphics, Gdiplus::Bitmap* tile, int originX, int originY,
+               int x, int y, int w, int h);
 // An opaque fill with a solid brush.
 void FillRectWithColor(COLORREF color, Gdiplus::Graphics* graphics, int x, int y, int w, int h);
 
@@ -32,6 +37,17 @@ void DrawImageNatural(Gdiplus::Image* image, Gdiplus::Graphics* graphics, int x,
 // The whole image scaled into the rectangle by GDI+'s default drawing.
 void DrawImageScaled(Gdiplus::Image* image, Gdiplus::Graphics* graphics, int x, int y, int w,
                      int h);
+// Runs `draw` on a graphics object over an off-screen layer of the part of (l, t, r, b) inside
+// the DC's clip box (in the DC's logical coordinates), then draws the layer onto the DC in one
+// call: each drawing call on a device context costs GDI+ a round trip through its pixels.
+// False (nothing drawn) when the part is empty or the layer cannot be made.
+bool DrawComposed(HDC dc, int l, int t, int r, int b, void (*draw)(Gdiplus::Graphics*, void*),
+                  void* context);
+template <class F>
+bool DrawComposedWith(HDC dc, int l, int t, int r, int b, F&& draw) {
+  return DrawComposed(dc, l, t, r, b,
+                      [](Gdiplus::Graphics* g, void* c) { (*static_cast<F*>(c))(g); }, &draw);
+}
 // Width and height of a drawable image; 0 for none or one GDI+ could not decode.
 int ImageWidth(Gdiplus::Image* image);
 int ImageHeight(Gdiplus::Image* image);
