@@ -27,6 +27,7 @@
 #include "ctl/BkSpinButton.h"
 #include "ctl/BkSplit.h"
 #include "ctl/BkText.h"
+#include "ctl/BkToolBar.h"
 #include "ctl/BkWndCombobox.h"
 
 namespace {
@@ -66,6 +67,8 @@ const BkCreatorRow kRows[] = {
     {"realctrl", &Make<CBkRealCtrl>},
     {"scroll", &Make<CBkScroll>},
     {"text", &Make<CBkText>},
+    {"toolbar", &Make<CBkToolBar>},
+    {"pintoolbar", &Make<CBkPinToolBar>},
     {"combobox", &Make<CBkWndCombobox>},
     {"split", &Make<CBkSplit>},
     {"spinbutton", &Make<CBkSpinButton>},

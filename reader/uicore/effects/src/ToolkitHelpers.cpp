@@ -71,44 +71,6 @@ void PlacePopupOnMonitor(POINT point, CBkMenu* popup, int alignment) {
   PlacePopupOnMonitor(point, popup->GetWindow(), size, alignment);
 }
 
-// ---- tool bars
-
-bool CBkToolBar::IsItemHidden(CBkToolBar* bar, CBkWnd* item) {
-  return bar && std::find(bar->m_hidden.begin(), bar->m_hidden.end(), item) != bar->m_hidden.end();
-}
-
-CBkImageBtnWnd* CBkToolBar::GetEnabledItemAt(CBkToolBar* bar, int n) {
-  if (!bar) return nullptr;
-  int seen = 0;
-  for (int i = 0; i < bar->GetChildCount(); ++i) {
-    CBkWnd* c = bar->GetChildAt(i);
-    if (!c || !c->IsClass("imgbtn") || IsItemHidden(bar, c) || c->IsDisabled()) continue;
-    if (seen++ == n) return static_cast<CBkImageBtnWnd*>(c);
-  }
-  return nullptr;
-}
-
-void CBkPinToolBar::SelectItem(CBkPinToolBar* bar, CBkImageBtnWnd* item, int, int) {
-  if (bar) bar->m_selected = item;
-}
-
-void CBkPinToolBar::SelectItemAt(int n, CBkPinToolBar* bar) {
-  CBkImageBtnWnd* item = GetEnabledItemAt(bar, n);
-  if (item) SelectItem(bar, item, 0, 0);
-}
-
-int CBkPinToolBar::GetSelectedIndex(CBkPinToolBar* bar) {
-  if (!bar || !bar->m_selected) return -1;
-  int count = 0;
-  for (int i = 0; i < bar->GetChildCount(); ++i) {
-    CBkWnd* c = bar->GetChildAt(i);
-    if (!c || !c->IsClass("imgbtn") || IsItemHidden(bar, c)) continue;
-    ++count;
-    if (c == bar->m_selected) return count - 1;
-  }
-  return count - 1;
-}
-
 // ---- trees
 
 namespace {

@@ -55,10 +55,11 @@ TEST(ToolBarHelpers, EnabledItemsSkipHiddenAndDisabledSelectionCountsDisabled) {
   std::vector<CBkImageBtnWnd*> b;
   for (int i = 0; i < 5; ++i) {
     b.push_back(new CBkImageBtnWnd());
+    b.back()->SetID(100 + i);
     bar.AppendChild(b.back());
   }
   bar.AppendChild(new CBkMenuItem());  // not a button
-  bar.Hide(b[1]);
+  bar.ShowItem(101, FALSE, FALSE);
   b[2]->SetDisable(TRUE);
   EXPECT_EQ(b[0], CBkToolBar::GetEnabledItemAt(&bar, 0));
   EXPECT_EQ(b[3], CBkToolBar::GetEnabledItemAt(&bar, 1));

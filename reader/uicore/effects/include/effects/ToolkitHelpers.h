@@ -1,7 +1,8 @@
 #pragma once
 // The helpers the reader calls on menus, trees, tool bars, memory images and popups, with
 // stand-ins of the control classes they work on that the controls layer does not bring yet
-// (keeping these fields and operations); the image button and the memory image are real.
+// (keeping these fields and operations); the image button, the memory image and the tool bars
+// (with their helpers) are real.
 #include <windows.h>
 
 #include <functional>
@@ -12,6 +13,7 @@
 #include "ctl/BkImageBtnWnd.h"
 #include "ctl/BkMemoryImage.h"
 #include "ctl/BkScroll.h"
+#include "ctl/BkToolBar.h"
 
 // ---- menus
 
@@ -62,35 +64,6 @@ class CBkMenu : public CBkPanel {
 
 // The popup at a point of its monitor, at its menu size (see effects/PopupPlacement.h).
 void PlacePopupOnMonitor(POINT point, CBkMenu* popup, int alignment);
-
-// ---- tool bars
-
-class CBkToolBar : public CBkPanel {
- public:
-  BOOL IsClass(const char* tag) override { return IsAttributeName("toolbar", tag); }
-  const char* GetClass() override { return "toolbar"; }
-  void Hide(CBkWnd* item) { m_hidden.push_back(item); }
-  static bool IsItemHidden(CBkToolBar* bar, CBkWnd* item);
-  // The n-th image button that is neither hidden nor disabled, or null.
-  static CBkImageBtnWnd* GetEnabledItemAt(CBkToolBar* bar, int n);
-
- protected:
-  std::vector<CBkWnd*> m_hidden;
-};
-
-class CBkPinToolBar : public CBkToolBar {
- public:
-  BOOL IsClass(const char* tag) override { return IsAttributeName("pintoolbar", tag); }
-  const char* GetClass() override { return "pintoolbar"; }
-  static void SelectItem(CBkPinToolBar* bar, CBkImageBtnWnd* item, int x, int y);
-  static void SelectItemAt(int n, CBkPinToolBar* bar);
-  // The selected button's index among the non-hidden buttons, -1 without one.
-  static int GetSelectedIndex(CBkPinToolBar* bar);
-  CBkWnd* GetSelected() const { return m_selected; }
-
- private:
-  CBkWnd* m_selected = nullptr;
-};
 
 // ---- trees
 
