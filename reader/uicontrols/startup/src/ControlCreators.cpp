@@ -26,6 +26,7 @@
 #include "ctl/BkSlider.h"
 #include "ctl/BkSpinButton.h"
 #include "ctl/BkSplit.h"
+#include "ctl/BkTabControl.h"
 #include "ctl/BkText.h"
 #include "ctl/BkToolBar.h"
 #include "ctl/BkWndCombobox.h"
@@ -66,6 +67,9 @@ const BkCreatorRow kRows[] = {
     {"radio", &Make<CBkRadio>},
     {"realctrl", &Make<CBkRealCtrl>},
     {"scroll", &Make<CBkScroll>},
+    {"tabcontrol", &Make<CBkTabControl>},
+    {"tabitem", &Make<CBkTabItem>},
+    {"tabitempanel", &Make<CBkTabItemPanel>},
     {"text", &Make<CBkText>},
     {"toolbar", &Make<CBkToolBar>},
     {"pintoolbar", &Make<CBkPinToolBar>},
