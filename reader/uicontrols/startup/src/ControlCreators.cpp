@@ -17,6 +17,7 @@
 #include "ctl/BkImageWnd.h"
 #include "ctl/BkLine.h"
 #include "ctl/BkLink.h"
+#include "ctl/BkList.h"
 #include "ctl/BkListHead.h"
 #include "ctl/BkMemoryImage.h"
 #include "ctl/BkProgress.h"
@@ -59,6 +60,9 @@ const BkCreatorRow kRows[] = {
     {"imglisth", &Make<CBkImageListHWnd>},
     {"hr", &Make<CBkLine>},
     {"link", &Make<CBkLink>},
+    {"list", &Make<CBkList>},
+    {"list_body", &Make<CBkListBody>},
+    {"list_row", &Make<CBkListRow>},
     {"list_col", &Make<CBkListCol>},
     {"list_head", &Make<CBkListHead>},
     {"memimage", &Make<CBkMemoryImage>},

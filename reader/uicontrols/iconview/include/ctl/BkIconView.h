@@ -26,7 +26,6 @@ enum : uint32_t {
   BKN_ICON_DBLCLK = 0x10000507,      // x, y; data: item index
   BKN_ICON_KEYDOWN = 0x10000508,     // data: 13 or 46
 };
-constexpr uint32_t BKN_WHEELSCROLLED = 0x10000104;  // data: the new vertical offset
 
 // One item ("icon_item"): a div; its checked bit is its selected state.
 class CBkIconItem : public CBkDiv {

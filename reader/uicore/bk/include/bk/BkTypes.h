@@ -55,6 +55,8 @@ class INotify {
 // Codes the core sends to owners.
 constexpr uint32_t BKN_KEYDOWN = 256;
 constexpr uint32_t BKN_KEYUP = 257;
+// A wheel moved a scrolling body (list, tree, icon view); data: the new vertical offset.
+constexpr uint32_t BKN_WHEELSCROLLED = 0x10000104;
 constexpr uint32_t BKN_DROP = 0x20000100;
 constexpr uint32_t BKN_DROP_INTERNAL = 0x20000101;
 constexpr uint32_t BKN_DRAGOVER = 0x20000102;
