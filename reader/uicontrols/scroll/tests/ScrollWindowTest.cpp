@@ -200,11 +200,21 @@ TEST_F(SplitWindowTest, DragTheBarThenCollapseAndRestore) {
 }
 
 TEST_F(SplitWindowTest, AReleaseOutsideTheWindowEndsTheDrag) {
-  MoveTo(105, 100);
-  Button(MOUSEEVENTF_LEFTDOWN);
-  ASSERT_TRUE(PumpUntil([&] { return split->Dragging(); }, 3000));
-  MoveTo(150, 400);
-  ASSERT_TRUE(PumpUntil([&] { return BarLeft() == 145; }, 3000)) << BarLeft();
+  // The pointer leaves the window with the button down. A window another test program shows
+  // meanwhile can take the pointer from ours; then the drag is tried again from the start.
+  bool followed = false;
+  for (int attempt = 0; attempt < 3 && !followed; ++attempt) {
+    ASSERT_EQ(100, BarLeft());
+    MoveTo(105, 100);
+    Button(MOUSEEVENTF_LEFTDOWN);
+    ASSERT_TRUE(PumpUntil([&] { return split->Dragging(); }, 3000));
+    MoveTo(150, 400);
+    followed = PumpUntil([&] { return BarLeft() == 145; }, 3000);
+    if (followed) break;
+    Button(MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(PumpUntil([&] { return !split->Dragging(); }, 3000));
+  }
+  ASSERT_TRUE(followed) << BarLeft();
   Button(MOUSEEVENTF_LEFTUP);
   ASSERT_TRUE(PumpUntil([&] { return !split->Dragging(); }, 3000));
   MoveTo(250, 100);
