@@ -356,4 +356,39 @@ TEST(TabStripWindow, PaintsTheTabsAndOnlyTheSelectedTabsPage) {
   ::DestroyWindow(host.m_hWnd);
 }
 
+// The selected tab shows hover only with push_extra, and then draws its skin pressed (3 when
+// disabled) over its rectangle.
+TEST(TabItemLook, HoverAndPushExtraSkin) {
+  static bktest::CTestSkin* skin = [] {
+    auto* k = new bktest::CTestSkin(RGB(1, 2, 3));
+    GetSkinPool().Insert("test_tab_push", k);
+    return k;
+  }();
+  Strip s("tabwidth=\"100\" tabheight=\"24\"",
+          "<tabitem/><tabitem push_extra=\"1\" skin=\"test_tab_push\"/>");
+  struct Case {
+    int tab;
+    bool selected;
+    bool hover;
+  } cases[] = {{0, false, true}, {0, true, false}, {1, true, true}, {1, false, true}};
+  for (const Case& c : cases) {
+    CBkTabItem* tab = s.tc->GetItem(c.tab);
+    s.tc->SetCurSel(c.selected ? c.tab : 1 - c.tab);
+    tab->SetState(tab->GetState() & ~BKS_HOVER);
+    tab->OnMouseEnter();
+    EXPECT_EQ(c.hover, (tab->GetState() & BKS_HOVER) != 0) << c.tab << c.selected;
+    tab->OnMouseLeave();
+    EXPECT_EQ(0u, tab->GetState() & BKS_HOVER);
+  }
+  s.tc->SetCurSel(1);
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  s.tc->GetItem(1)->PaintContent(dc);
+  EXPECT_EQ(2u, skin->lastState);
+  EXPECT_TRUE(::EqualRect(&s.tc->GetItem(1)->Rect(), &skin->lastRect));
+  s.tc->GetItem(1)->SetDisable(TRUE);
+  s.tc->GetItem(1)->PaintContent(dc);
+  EXPECT_EQ(3u, skin->lastState);
+  ::DeleteDC(dc);
+}
+
 }  // namespace
