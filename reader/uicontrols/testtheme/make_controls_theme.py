@@ -235,6 +235,7 @@ def style_xml():
         '<class name="panel" crtext="101010"/>',
     ]
     classes += caption_classes()
+    classes += hosted_classes()
     return ("<style>" + "".join(classes) + "</style>").encode("ascii")
 
 
@@ -268,6 +269,13 @@ def caption_classes():
 # --- picture --------------------------------------------------------------------------------
 # --- scroll ---------------------------------------------------------------------------------
 # --- hosted ---------------------------------------------------------------------------------
+
+
+def hosted_classes():
+    """Edits coloured by the plain edit skin."""
+    return ['<class name="edit.plain" skin="edit.plain"/>']
+
+
 # (pictures and files of the other folders go in their sections, called from theme_files)
 
 

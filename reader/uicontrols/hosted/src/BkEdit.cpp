@@ -10,7 +10,14 @@
 #include "kit/Gdi.h"
 #include "kit/Global.h"
 
-EditColors EditColorsFor(const char*, EditState state, COLORREF* hint) {
+EditColors EditColorsFor(const char* skinName, EditState state, COLORREF* hint) {
+  CBkSkinEdit* skin =
+      skinName && *skinName ? dynamic_cast<CBkSkinEdit*>(FindSkin(skinName)) : nullptr;
+  if (skin) {
+    static const int kLooks[] = {kEditNormal, kEditHover, kEditReadOnly, kEditDisabled};
+    if (hint) *hint = skin->Colors(kEditDefaultText).text;
+    return skin->Colors(kLooks[static_cast<int>(state)]);
+  }
   // No edit skin: the system's window colours, grey for the hint and a disabled field.
   COLORREF grey = ::GetSysColor(COLOR_GRAYTEXT);
   if (hint) *hint = grey;

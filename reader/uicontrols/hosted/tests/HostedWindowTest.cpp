@@ -10,6 +10,8 @@
 
 #include "Doubles.h"
 #include "HostedTestHost.h"
+#include "bk/BkPools.h"
+#include "bk/BkStyle.h"
 #include "ctl/BkEdit.h"
 #include "ctl/BkHotKeyCtrl.h"
 #include "ctl/BkHotkey.h"
@@ -249,6 +251,35 @@ TEST_F(HostedWindowTest, ColoursFollowTheState) {
   ::GetWindowRect(shadow->GetRealHwnd(), &window);
   ::GetClientRect(shadow->GetRealHwnd(), &client);
   EXPECT_EQ(window.bottom - window.top - 4, client.bottom);
+}
+
+TEST_F(HostedWindowTest, AnEditSkinGivesTheColoursOfEachState) {
+  auto* skin = new CBkSkinEdit;
+  const char* attributes[][2] = {{"bg", "102030"},          {"bghover", "102030"},
+                                 {"text", "708090"},        {"texthover", "708090"},
+                                 {"textdefault", "A0B0C0"}, {"bgdisable", "112233"},
+                                 {"textdisable", "445566"}, {"bgreadonly", "778899"}};
+  for (auto& a : attributes) skin->SetAttribute(a[0], a[1], 1);
+  GetSkinPool().Insert("edit.hostedtest", skin);
+  BkStylePool::Instance().GetOrAdd("edit.hostedstyle").skin = "edit.hostedtest";
+  auto edit = LoadInto<CBkEdit>(host.GetHwnd(), &owner,
+                                "<edit class=\"edit.hostedstyle\" pos=\"10,10,200,34\" "
+                                "default_text=\"hint\"/>");
+  ASSERT_TRUE(edit && edit->GetRealHwnd());
+  HWND w = edit->GetRealHwnd();
+  COLORREF bg = 0;
+  EXPECT_EQ(ParseHexColor("A0B0C0"), AskedTextColor(w, &bg));  // the hint's colour
+  EXPECT_EQ(ParseHexColor("102030"), bg);
+  ::SetFocus(w);
+  EXPECT_EQ(ParseHexColor("708090"), AskedTextColor(w, &bg));
+  ::SendMessageW(w, WM_CHAR, 'x', 0);  // a text of its own: no hint when the focus goes
+  edit->SetDisable(TRUE);
+  EXPECT_EQ(ParseHexColor("445566"), AskedTextColor(w, &bg));
+  EXPECT_EQ(ParseHexColor("112233"), bg);
+  edit->SetDisable(FALSE);
+  ::SendMessageW(w, EM_SETREADONLY, TRUE, 0);
+  AskedTextColor(w, &bg);
+  EXPECT_EQ(ParseHexColor("778899"), bg);
 }
 
 TEST_F(HostedWindowTest, RealControlsMakeOneWindowOrNone) {

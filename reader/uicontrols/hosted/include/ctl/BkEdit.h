@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ctl/BkRealCtrl.h"
+#include "ctl/ColorSkins.h"
 #include "kit/Gdi.h"
 #include "winlayer/MessageMap.h"
 #include "winlayer/WindowObject.h"
@@ -15,11 +16,7 @@ constexpr uint32_t BKN_EDIT_ESCAPE = 0x10000302;
 constexpr uint32_t BKN_EDIT_CHANGE = 0x10000303;
 
 // The colours of an edit in one state.
-struct EditColors {
-  COLORREF background;
-  COLORREF border;
-  COLORREF text;
-};
+typedef BkEditColors EditColors;
 
 enum class EditState { Normal, Hover, ReadOnly, Disabled };
 
