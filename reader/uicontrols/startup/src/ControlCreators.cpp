@@ -30,6 +30,7 @@
 #include "ctl/BkTabControl.h"
 #include "ctl/BkText.h"
 #include "ctl/BkToolBar.h"
+#include "ctl/BkTree.h"
 #include "ctl/BkWndCombobox.h"
 
 namespace {
@@ -77,6 +78,9 @@ const BkCreatorRow kRows[] = {
     {"text", &Make<CBkText>},
     {"toolbar", &Make<CBkToolBar>},
     {"pintoolbar", &Make<CBkPinToolBar>},
+    {"tree", &Make<CBkTree>},
+    {"tree_body", &Make<CTreeBody>},
+    {"tree_node", &Make<CTreeNode>},
     {"combobox", &Make<CBkWndCombobox>},
     {"split", &Make<CBkSplit>},
     {"spinbutton", &Make<CBkSpinButton>},

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "effects/PopupPlacement.h"
+#include "ctl/BkImageWnd.h"
+#include "ctl/BkText.h"
+#include "glint/Xml.h"
 
 // ---- menus
 
@@ -80,21 +83,58 @@ int g_releasedData = 0;
 void ReleaseTreeNodeData(int) { ++g_releasedData; }
 int ReleasedTreeNodeDataCount() { return g_releasedData; }
 
-CTreeNode* CTreeBody::CreateNode(CTreeBody* body) {
-  if (!body) return nullptr;
-  auto* node = new CTreeNode();
-  if (body->m_tree) node->SetNotify(body->m_tree->GetOwner());
+namespace {
+
+// Hands a made control the body's windows and state; null (the control given back) when it is
+// not a node or does not load.
+CTreeNode* PrepareNode(CTreeBody* body, CBkWnd* made, Glint::IXmlElement* element) {
+  if (!made) return nullptr;
+  auto* node = dynamic_cast<CTreeNode*>(made);
+  if (!node) {
+    CBkObjectPool::Instance().Recycle(made) || (delete made, true);
+    return nullptr;
+  }
   node->SetParentKey(body->GetKey());
   node->SetHostHwnd(body->GetHostHwnd());
-  node->m_body = body;
-  node->m_tree = body->m_tree;
-  // The caption first (a container holding the text), then the expander.
-  auto* caption = new CBkPanel();
-  caption->AppendChild(new CTreeCaptionText());
-  node->AppendChild(caption);
-  node->m_expander = new CBkImageBtnWnd();
-  node->m_expander->SetVisible(FALSE, FALSE);
-  node->AppendChild(node->m_expander);
+  node->SetDropTarget(body->GetBkDropTarget());
+  node->SetLayerHwnd(body->GetLayerHwnd());
+  node->SetParentShown(body->IsVisible() ? 1 : 0);
+  node->SetTaborderObject(body->GetTaborderObject());
+  node->SetToolTipWindow(body->GetToolTipWindow());
+  if (element && !node->Load(element)) {
+    node->Release();
+    CBkObjectPool::Instance().Recycle(node) || (delete node, true);
+    return nullptr;
+  }
+  return node;
+}
+
+// Without a template: a node whose first child holds a caption text and an expander.
+CTreeNode* BuiltInNode(CTreeBody* body) {
+  CTreeNode* node = PrepareNode(body, new CTreeNode(), nullptr);
+  auto* box = new CBkPanel();
+  box->AppendChild(new CBkText());
+  box->AppendChild(new CBkImageWnd());
+  node->AppendChild(box);
+  node->AdoptParts();
+  return node;
+}
+
+}  // namespace
+
+CTreeNode* CTreeBody::CreateNode(CTreeBody* body) {
+  if (!body) return nullptr;
+  CTreeNode* node = nullptr;
+  if (Glint::IXmlElement* element = body->Template()) {
+    node = PrepareNode(body, CBkObjectPool::Instance().CreateByTag(element->Name()), element);
+    if (!node) return nullptr;
+  } else {
+    node = BuiltInNode(body);
+  }
+  // New nodes tell the tree's owner.
+  if (CBkTree* tree = body->Tree()) node->SetNotify(tree->GetOwner());
+  node->Attach(body->Tree(), body);
+  if (CBkText* caption = node->Caption()) caption->SetTextColor(body->TextNormal());
   return node;
 }
 
@@ -103,26 +143,20 @@ CTreeNode* CTreeBody::AddRootNode(CTreeBody* body) {
   if (!node) return nullptr;
   body->m_roots.push_back(node);
   body->AppendChild(node);
-  body->m_rows.push_back(node);
+  node->MarkInserted(true);
   return node;
-}
-
-void CTreeBody::InsertNodeAfter(CTreeBody* body, CTreeNode* after, CTreeNode* node) {
-  if (!body || !node) return;
-  auto it = std::find(body->m_rows.begin(), body->m_rows.end(), after);
-  body->m_rows.insert(it == body->m_rows.end() ? it : it + 1, node);
 }
 
 CTreeNode* CTreeNode::InsertChild(CTreeNode* node) {
   if (!node || !node->m_body) return nullptr;
   CTreeNode* child = CTreeBody::CreateNode(node->m_body);
+  if (!child) return nullptr;
   child->m_parentNode = node;
   child->m_level = node->m_level + 1;
-  if (node->m_expanded) {
+  if (node->m_expanded && node->m_inserted) {
     // After the node's whole shown subtree: its last child, that child's last child, ...
-    CTreeNode* last = node;
-    while (last->m_expanded && !last->m_childNodes.empty()) last = last->m_childNodes.back();
-    CTreeBody::InsertNodeAfter(node->m_body, last, child);
+    CTreeBody::InsertNodeAfter(node->m_body, node->LastShownRow(), child);
+    child->m_inserted = true;
     child->SetVisible(TRUE, FALSE);
   }
   node->m_childNodes.push_back(child);
@@ -148,10 +182,7 @@ void CTreeNode::DeleteSubtree(CTreeNode* node, void (*callback)(int)) {
   children.swap(node->m_childNodes);
   for (CTreeNode* c : children) {
     DeleteSubtree(c, callback);
-    if (node->m_body) {
-      auto& rows = node->m_body->m_rows;
-      rows.erase(std::remove(rows.begin(), rows.end(), c), rows.end());
-    }
+    if (node->m_body) node->m_body->ForgetRow(c);
     c->Release();
     GiveBack(c);
   }
@@ -161,31 +192,26 @@ void CTreeBody::DeleteAllNodes(CTreeBody* body) {
   if (!body) return;
   body->m_pressed = nullptr;
   body->m_hover = nullptr;
+  body->m_selectedNode = nullptr;
+  body->m_pressNode = nullptr;
+  bool hadRows = !body->m_children.empty();
   std::vector<CTreeNode*> roots;
   roots.swap(body->m_roots);
   for (CTreeNode* root : roots) {
     CTreeNode::DeleteSubtree(root, &ReleaseTreeNodeData);
-    auto& children = body->m_children;
-    children.erase(std::remove(children.begin(), children.end(), root), children.end());
+    body->ForgetRow(root);
     root->Release();
     GiveBack(root);
   }
   // The rows pointed at the nodes just deleted.
-  body->m_rows.clear();
+  body->m_children.clear();
+  if (hadRows && body->IsVisible()) body->LayoutChildren();
   body->Invalidate();
 }
 
-void CBkTree::SetBody(CTreeBody* body) {
-  m_body = body;
-  if (body) {
-    body->SetTree(this);
-    AppendChild(body);
-  }
-}
-
 CTreeNode* CBkTree::FindNode(CBkTree* tree, const std::function<bool(CTreeNode*)>& match) {
-  if (!tree || !tree->m_body) return nullptr;
-  for (CTreeNode* root : tree->m_body->Roots())
+  if (!tree || !tree->GetBody()) return nullptr;
+  for (CTreeNode* root : tree->GetBody()->Roots())
     if (CTreeNode* found = CTreeNode::FindInSubtree(root, match)) return found;
   return nullptr;
 }
@@ -200,75 +226,29 @@ void CTreeNode::SetCaptionToolTip(CTreeNode* node, const wchar_t* text) {
   CBkWnd::SetToolTipText(label, text);
 }
 
-int BkControlHeight(CBkWnd* control) {
-  if (!control) return 0;
-  const BkPosRecord& pos = control->PosRecord();
-  if (pos.count == 1 && !pos.item[1].farEdge) return pos.item[1].value;
-  return control->Rect().bottom - control->Rect().top;
-}
-
-namespace {
-
-// The top of a row inside the body and the height of all rows before it.
-int RowsHeight(CTreeBody* body, int count) {
-  int h = 0;
-  auto& rows = body->Rows();
-  for (int i = 0; i < count && i < static_cast<int>(rows.size()); ++i) h += BkControlHeight(rows[i]);
-  return h;
-}
-
-int ScrollPosition(CTreeBody* body) {
-  CBkTree* tree = body ? static_cast<CBkTree*>(body->GetParentWnd()) : nullptr;
-  CBkScroll* bar = tree ? tree->GetVScroll() : nullptr;
-  return bar ? bar->m_position : 0;
-}
-
-}  // namespace
-
-void CBkTree::SetVScroll(CBkScroll* bar) {
-  m_vscroll = bar;
-  if (bar) AppendChild(bar);
-}
-
-bool CBkTree::IsNodeVisible(int index, CTreeBody* body, int full) {
-  if (!body || index < 0 || index >= static_cast<int>(body->Rows().size())) return false;
-  int top = RowsHeight(body, index) - ScrollPosition(body);
-  int bottom = top + BkControlHeight(body->Rows()[static_cast<size_t>(index)]);
-  int height = BkControlHeight(body);
-  return full ? (top >= 0 && bottom <= height) : (bottom > 0 && top < height);
-}
-
-void CBkTree::UpdateScrollBars(CBkTree* tree, int) {
-  if (!tree || !tree->m_body || !tree->m_vscroll) return;
-  CBkScroll* bar = tree->m_vscroll;
-  int content = RowsHeight(tree->m_body, static_cast<int>(tree->m_body->Rows().size()));
-  int height = BkControlHeight(tree->m_body);
-  bar->m_range = content;
-  bar->SetPage(height);
-  bar->SetVisible(content > height, TRUE);
-  bar->SetPos(bar->m_position);
-}
-
 void CBkTree::EnsureNodeVisible(int index, CBkTree* tree) {
-  if (!tree || !tree->m_body || !tree->m_vscroll || !tree->m_vscroll->IsVisible()) return;
-  CTreeBody* body = tree->m_body;
-  if (index < 0 || index >= static_cast<int>(body->Rows().size())) return;
-  if (IsNodeVisible(index, body, 1)) return;
-  int t = RowsHeight(body, index);
-  int h = BkControlHeight(body->Rows()[static_cast<size_t>(index)]);
+  if (!tree || !tree->GetBody()) return;
+  CBkScroll* bar = tree->GetVScroll();
+  if (!bar || !bar->IsVisibleEx(FALSE)) return;
+  CTreeBody* body = tree->GetBody();
+  if (index < 0 || index >= body->GetChildCount()) return;
+  if (IsNodeVisible(index, body, TRUE)) return;
+  int t = GetChildrenHeight(body, index);
+  int h = BkControlHeight(body->GetChildAt(index));
   int position = t + h - BkControlHeight(body);
   if (position < 0) position = t;
-  CBkScroll::Scroll(CBkScroll::kToValue, tree->m_vscroll, position);
+  CBkScroll::Scroll(CBkScroll::kToValue, bar, position);
 }
 
-void CBkTree::Relayout(CBkTree* tree) {
-  if (!tree) return;
-  UpdateScrollBars(tree, 0);
-  if (tree->m_body) {
-    tree->m_body->LayoutChildren();
-    tree->m_body->Invalidate();
+int CBkTree::Relayout(CBkTree* tree) {
+  if (!tree) return 0;
+  UpdateScrollBars(tree, FALSE);
+  if (CTreeBody* body = tree->GetBody()) {
+    body->LayoutChildren();
+    body->Invalidate();
   }
   tree->Invalidate();
+  return 1;
 }
 
 void CBkTree::DeleteAllNodes(CBkTree* tree) {
@@ -276,15 +256,12 @@ void CBkTree::DeleteAllNodes(CBkTree* tree) {
   if (tree->m_pressed) tree->ForgetHoverChild(tree->m_pressed);
   tree->m_pressed = nullptr;
   tree->m_hover = nullptr;
-  if (tree->m_body) {
-    tree->m_body->Rows().clear();
-    CTreeBody::DeleteAllNodes(tree->m_body);
+  if (CTreeBody* body = tree->GetBody()) CTreeBody::DeleteAllNodes(body);
+  if (CBkScroll* bar = tree->GetVScroll()) {
+    bar->SetPos(0);
+    CBkScroll::RecalcLayout(bar);
   }
-  if (tree->m_vscroll) {
-    tree->m_vscroll->SetPos(0);
-    CBkScroll::RecalcLayout(tree->m_vscroll);
-  }
-  UpdateScrollBars(tree, 0);
+  UpdateScrollBars(tree, FALSE);
 }
 
 void GetVisibleChildIndexes(CBkPanel* container, std::vector<int>* out) {

@@ -1,4 +1,4 @@
-// The reader's helpers on menus, tool bars and trees, over the stand-ins of those controls:
+// The reader's helpers on menus, tool bars and trees (menus and tool bars over stand-ins):
 // menu items found, enabled and removed; enabled and selected tool-bar buttons; tree nodes
 // inserted in row order, found, scrolled into view and deleted with their data released.
 #include <gtest/gtest.h>
@@ -187,7 +187,7 @@ TEST(TreeHelpers, DeletingAllNodesEmptiesTheTreeAndRewindsTheBar) {
   EXPECT_TRUE(t.body->Roots().empty());
   EXPECT_EQ(0, t.bar->m_position);
   EXPECT_EQ(0, t.bar->m_range);
-  EXPECT_FALSE(t.bar->IsVisible());
+  EXPECT_FALSE(t.bar->HasThumb());  // the tree's bar stays, painting no thumb
 }
 
 TEST(TreeHelpers, CaptionToolTipSetsTheCaptionText) {
