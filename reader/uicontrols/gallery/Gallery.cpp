@@ -16,6 +16,7 @@
 #include "ctl/BkScroll.h"
 #include "ctl/BkSlider.h"
 #include "ctl/BkSpinButton.h"
+#include "ctl/BkTree.h"
 #include "ctl/ControlLayer.h"
 #include "dialog/BkDialog.h"
 #include "glint/Glint.h"
@@ -91,7 +92,30 @@ int CountControls(CBkWnd* w) {
 }
 
 // ---- scroll: scroll bars, sliders and spin buttons show nothing until their owner sets them.
+// A tree gets a few parts with chapters (its own bars follow its rows).
+void FillTree(CBkTree* tree) {
+  CTreeBody* body = tree->GetBody();
+  if (!body) return;
+  CTreeNode* first = nullptr;
+  for (int p = 1; p <= 3; ++p) {
+    CTreeNode* part = CTreeBody::AddRootNode(body);
+    if (!part) return;
+    CTreeNode::SetCaptionToolTip(part, (L"Part " + std::to_wstring(p)).c_str());
+    for (int c = 1; c <= 3; ++c)
+      if (CTreeNode* ch = CTreeNode::InsertChild(part))
+        CTreeNode::SetCaptionToolTip(ch, (L"Chapter " + std::to_wstring(c)).c_str());
+    if (!first) first = part;
+  }
+  first->Expand();
+  body->SelectNode(first->ChildNodes()[0], FALSE);
+  CBkTree::Relayout(tree);
+}
+
 void SetUpOwnedControls(CBkWnd* w) {
+  if (auto* tree = dynamic_cast<CBkTree*>(w)) {
+    FillTree(tree);
+    return;
+  }
   if (auto* bar = dynamic_cast<CBkScroll*>(w)) {
     const RECT& r = bar->Rect();
     bar->m_orientation = r.right - r.left > r.bottom - r.top ? 1 : 0;

@@ -126,6 +126,10 @@ struct ScrolledTree {
       n->PosRecord().item[1].value = 20;
       n->SetItemData(i);
     }
+    WINDOWPOS wp{};
+    wp.cx = 200;
+    wp.cy = 100;
+    tree.Move(&wp);
     CBkTree::Relayout(&tree);
   }
   ~ScrolledTree() { tree.Release(); }
@@ -152,7 +156,7 @@ class EnsureNodeVisible : public ::testing::TestWithParam<EnsureCase> {};
 
 TEST_P(EnsureNodeVisible, ScrollsARowIntoView) {
   ScrolledTree t(10);
-  t.bar->SetPos(GetParam().from);
+  CBkScroll::Scroll(CBkScroll::kToValue, t.bar, GetParam().from);  // the body follows its bar
   CBkTree::EnsureNodeVisible(GetParam().index, &t.tree);
   EXPECT_EQ(GetParam().to, t.bar->m_position);
 }
