@@ -139,6 +139,11 @@ std::vector<Row> g_rows;
 void Report(const std::string& name, Steps s, const char* target = "16") {
   double slow = s.Slowest();
   g_rows.push_back(Row{name, static_cast<int>(s.t.size()), s.Median(), slow, s.Last(), target});
+  // Shown as it comes: the walks take a while.
+  std::printf("  %s: %d steps, median %.2f ms, slowest %.2f ms (step %d), last %.2f ms\n",
+              name.c_str(), static_cast<int>(s.t.size()), s.Median(), slow, s.slowestAt,
+              s.Last());
+  std::fflush(stdout);
 }
 
 struct ListFigures {
@@ -162,6 +167,8 @@ bool MeasureList(HWND host, const char* pass, ListFigures* out) {
   }
   painter.Paint(list);
   out->add = Now() - start;
+  std::printf("  10,000 rows added (%s): %.1f ms\n", pass, out->add);
+  std::fflush(stdout);
   if (list->GetRowCount() != n) return false;
   CBkListBody* body = list->GetBody();
   std::string p = std::string(" (") + pass + ")";
