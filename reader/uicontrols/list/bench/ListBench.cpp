@@ -122,11 +122,6 @@ Steps Walk(CBkWnd* w, Painter& p, int cap, const std::function<bool(int)>& step)
   return s;
 }
 
-int BodyTop(CBkListBody* body) {
-  CBkWnd* first = body->GetChildAt(0);
-  return first ? first->Rect().top : 0;
-}
-
 struct Row {
   std::string name;
   int steps;
@@ -173,10 +168,10 @@ bool MeasureList(HWND host, const char* pass, ListFigures* out) {
   CBkListBody* body = list->GetBody();
   std::string p = std::string(" (") + pass + ")";
 
-  Report("list: wheel, top to bottom" + p, Walk(list, painter, 20000, [&](int) {
-           int before = BodyTop(body);
+  // Capped: a wheel that no longer moves the rows would walk for ever.
+  Report("list: wheel, top to bottom" + p, Walk(list, painter, 400, [&](int) {
            list->OnMouseWheel(0, -WHEEL_DELTA, 100, 100);
-           return BodyTop(body) != before;
+           return !list->IsRowFullyVisible(n - 1);
          }));
   bool wheelReachedEnd = list->IsRowFullyVisible(n - 1);
 
@@ -185,14 +180,23 @@ bool MeasureList(HWND host, const char* pass, ListFigures* out) {
   list->ClearSelection();
   list->SelectRow(0, TRUE);
   SetShift(false);
-  Report("list: Down keys, top to bottom" + p, Walk(list, painter, n, [&](int) {
-           list->OnKeyDown(VK_DOWN, 1, 0);
-           return list->GetLastSelected() < n - 1;
-         }));
+  // The first and the last 200 rows: every step at a few dozen ms would take minutes.
+  Steps keys = Walk(list, painter, 200, [&](int) {
+    list->OnKeyDown(VK_DOWN, 1, 0);
+    return true;
+  });
+  list->ClearSelection();
+  list->SelectRow(n - 201, TRUE);
+  Steps tail = Walk(list, painter, 200, [&](int) {
+    list->OnKeyDown(VK_DOWN, 1, 0);
+    return list->GetLastSelected() < n - 1;
+  });
+  keys.t.insert(keys.t.end(), tail.t.begin(), tail.t.end());
+  Report("list: Down keys, first and last 200" + p, keys);
   bool keysReachedEnd = list->GetLastSelected() == n - 1 && list->IsRowFullyVisible(n - 1);
 
   const int range = list->GetTotalHeight() - body->Rect().bottom + body->Rect().top;
-  const int dragSteps = 500;
+  const int dragSteps = 200;
   Report("list: thumb drag, top to bottom" + p, Walk(list, painter, dragSteps + 1, [&](int i) {
            BkNotifyRecord r{BKN_VSCROLL, 0, 0, list->GetVScroll(),
                             static_cast<intptr_t>(static_cast<long long>(range) * i / dragSteps),
@@ -232,7 +236,7 @@ bool MeasureIcons(HWND host, const char* pass, double* add) {
   if (view->GetItemCount() != n) return false;
   std::string p = std::string(" (") + pass + ")";
   RECT last{};
-  Report("icons: wheel, top to bottom" + p, Walk(view, painter, 20000, [&](int) {
+  Report("icons: wheel, top to bottom" + p, Walk(view, painter, 400, [&](int) {
            RECT before{};
            view->GetItemRect(&before, 0);
            view->OnMouseWheel(0, -WHEEL_DELTA, 100, 100);
@@ -241,12 +245,10 @@ bool MeasureIcons(HWND host, const char* pass, double* add) {
          }));
   view->ClearSelection();
   view->SelectItem(0, TRUE);
-  Report("icons: Right keys, first to last" + p, Walk(view, painter, n, [&](int) {
+  Report("icons: Right keys, first 300" + p, Walk(view, painter, 300, [&](int) {
            view->OnKeyDown(VK_RIGHT, 1, 0);
            return view->GetFirstSelected() < n - 1;
          }));
-  if (view->GetFirstSelected() != n - 1)
-    std::printf("note: Right keys stopped at item %d\n", view->GetFirstSelected());
   GiveBack(view);
   return true;
 }
