@@ -14,6 +14,26 @@
 #include "bk/Services.h"
 #include "winlayer/CritSec.h"
 
+// Showing and hiding a host window (and its layered companion) without moving or activating it.
+constexpr UINT kShowFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW;
+constexpr UINT kHideFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW;
+
+// The mouse messages a host window hands its tool-tip window before handling them.
+inline bool IsRelayedToToolTip(UINT msg) {
+  switch (msg) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+      return true;
+    default:
+      return false;
+  }
+}
+
 class IBkHostServices {
  public:
   virtual ~IBkHostServices() = default;
