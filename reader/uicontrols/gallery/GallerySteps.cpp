@@ -1,0 +1,92 @@
+// The gallery's set-up before the window shows and its table of steps after it shows.
+#include "GallerySteps.h"
+
+#include <memory>
+#include <string>
+
+#include "bk/BkPanel.h"
+#include "ctl/BkFloatingWindow.h"
+#include "ctl/BkScroll.h"
+#include "ctl/BkSlider.h"
+#include "ctl/BkSpinButton.h"
+#include "ctl/BkTree.h"
+#include "dialog/BkDialog.h"
+
+namespace {
+
+// ---- before show: what owners set. Scroll bars, sliders and spin buttons show nothing until
+// their owner sets them; a tree gets a few parts with chapters (its own bars follow its rows).
+void FillTree(CBkTree* tree) {
+  CTreeBody* body = tree->GetBody();
+  if (!body) return;
+  CTreeNode* first = nullptr;
+  for (int p = 1; p <= 3; ++p) {
+    CTreeNode* part = CTreeBody::AddRootNode(body);
+    if (!part) return;
+    CTreeNode::SetCaptionToolTip(part, (L"Part " + std::to_wstring(p)).c_str());
+    for (int c = 1; c <= 3; ++c)
+      if (CTreeNode* ch = CTreeNode::InsertChild(part))
+        CTreeNode::SetCaptionToolTip(ch, (L"Chapter " + std::to_wstring(c)).c_str());
+    if (!first) first = part;
+  }
+  first->Expand();
+  body->SelectNode(first->ChildNodes()[0], FALSE);
+  CBkTree::Relayout(tree);
+}
+
+// ---- after show: one function per popup.
+
+// A floating window from its own layout, shown beside the window's lower right corner.
+bool OpenFloatingWindow(CBkWnd*, CGalleryContext& gallery) {
+  auto floating = std::make_shared<CBkFloatingWindow>();
+  HWND popup = floating->CreateFromXml(L"layouts\\gallery_floating.xml", gallery.Window());
+  gallery.OnClose([floating] { floating->Destroy(); });
+  if (!popup) return false;
+  POINT at{0, 0};
+  RECT client;
+  ::GetClientRect(gallery.Window(), &client);
+  at.x = client.right - 150;
+  at.y = client.bottom - 90;
+  ::ClientToScreen(gallery.Window(), &at);
+  ::SetWindowPos(popup, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  floating->Show(true);
+  gallery.AddPopup(popup, floating->FloatingRoot());
+  return true;
+}
+
+}  // namespace
+
+const std::vector<GalleryStep>& GalleryAfterShowSteps() {
+  // One row per popup, in the order they open (a sub-menu after its menu). The control is
+  // looked up by id in the window; add a row when a control with a popup joins the layout.
+  static const std::vector<GalleryStep> steps = {
+      {"floating window", 0, OpenFloatingWindow},
+  };
+  return steps;
+}
+
+void SetUpOwnedControls(CBkWnd* w) {
+  if (auto* tree = dynamic_cast<CBkTree*>(w)) {
+    FillTree(tree);
+    return;
+  }
+  if (auto* bar = dynamic_cast<CBkScroll*>(w)) {
+    const RECT& r = bar->Rect();
+    bar->m_orientation = r.right - r.left > r.bottom - r.top ? 1 : 0;
+    if (!bar->m_orientation) bar->SetSkin("scroll.vert");
+    bar->m_range = 100;
+    bar->SetPage(30);
+    bar->SetPos(20);
+  } else if (auto* slider = dynamic_cast<CBkSlider*>(w)) {
+    slider->m_orientation = 1;
+    slider->SetSkin("slider.horz");
+    slider->m_max = 10;
+    slider->m_position = 4;
+    slider->RecalcLayout();
+  } else if (auto* spin = dynamic_cast<CBkSpinButton*>(w)) {
+    spin->UpdateButtons();
+    spin->UpdateText();
+  }
+  if (auto* panel = dynamic_cast<CBkPanel*>(w))
+    for (int i = 0; i < panel->GetChildCount(); ++i) SetUpOwnedControls(panel->GetChildAt(i));
+}
