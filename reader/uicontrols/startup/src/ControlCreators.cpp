@@ -7,6 +7,7 @@
 #include "ctl/BkCreator.h"
 #include "ctl/BkDivs.h"
 #include "ctl/BkEdit.h"
+#include "ctl/BkEditList.h"
 #include "ctl/BkFile.h"
 #include "ctl/BkHotKeyCtrl.h"
 #include "ctl/BkHotkey.h"
@@ -49,6 +50,8 @@ const BkCreatorRow kRows[] = {
     {"divV", &Make<CBkDivV>},
     {"divZ", &Make<CBkDivZ>},
     {"edit", &Make<CBkEdit>},
+    {"edit_list", &Make<CBkEditList>},
+    {"edit_list_edit", &Make<CBkEditList::CBkListEdit>},
     {"file", &Make<CBkFile>},
     {"hotkey", &Make<CBkHotkey>},
     {"hotkeyctrl", &Make<CBkHotKeyCtrl>},
