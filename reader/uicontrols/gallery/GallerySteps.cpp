@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bk/BkPanel.h"
+#include "ctl/BkEditList.h"
 #include "ctl/BkFloatingWindow.h"
 #include "ctl/BkScroll.h"
 #include "ctl/BkSlider.h"
@@ -34,7 +35,27 @@ void FillTree(CBkTree* tree) {
   CBkTree::Relayout(tree);
 }
 
+// An edit list gets a few named rows, the first one selected.
+void FillEditList(CBkEditList* list) {
+  for (int i = 1; i <= 4; ++i) {
+    int row = list->AddRow();
+    if (row < 0) return;
+    list->SetItemText(row, 0, 0, (L"Bookmark " + std::to_wstring(i)).c_str());
+  }
+  list->SelectRow(0, TRUE);
+}
+
 // ---- after show: one function per popup.
+
+// The edit list's editor opened on its second row, as a rename would.
+bool OpenEditListEditor(CBkWnd* control, CGalleryContext&) {
+  auto* list = dynamic_cast<CBkEditList*>(control);
+  if (!list || !list->GetEditor()) return false;
+  list->BeginEdit(1);
+  // The text an owner would give: the row's own.
+  if (const wchar_t* text = list->GetItemText(1, 0, 0)) list->GetEditor()->SetText(text);
+  return list->GetEditedRow() == 1;
+}
 
 // A floating window from its own layout, shown beside the window's lower right corner.
 bool OpenFloatingWindow(CBkWnd*, CGalleryContext& gallery) {
@@ -61,6 +82,7 @@ const std::vector<GalleryStep>& GalleryAfterShowSteps() {
   // looked up by id in the window; add a row when a control with a popup joins the layout.
   static const std::vector<GalleryStep> steps = {
       {"floating window", 0, OpenFloatingWindow},
+      {"edit list editor", 810, OpenEditListEditor},
   };
   return steps;
 }
@@ -68,6 +90,10 @@ const std::vector<GalleryStep>& GalleryAfterShowSteps() {
 void SetUpOwnedControls(CBkWnd* w) {
   if (auto* tree = dynamic_cast<CBkTree*>(w)) {
     FillTree(tree);
+    return;
+  }
+  if (auto* editList = dynamic_cast<CBkEditList*>(w)) {
+    FillEditList(editList);
     return;
   }
   if (auto* bar = dynamic_cast<CBkScroll*>(w)) {
