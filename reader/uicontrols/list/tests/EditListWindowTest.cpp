@@ -106,6 +106,9 @@ class EditListWindowTest : public ::testing::Test {
     }
     ::SetWindowPos(window, HWND_TOP, 300, 200, 0, 0, SWP_NOSIZE);
     dialog.ShowDialog(TRUE);
+    Activate();
+  }
+  void Activate() {
     ::SetForegroundWindow(window);
     ::SetActiveWindow(window);
     ::SetFocus(window);
@@ -187,19 +190,31 @@ TEST_F(EditListWindowTest, EachWayOfEndingAnEditTellsTheOwnerInOrder) {
        {{BKN_EDITLIST_ENDEDIT, 2, L"old"}}, Focus::Other},
   };
   for (const Case& c : cases) {
-    list->ClearSelection();
-    list->BeginEdit(2);
-    HWND editor = list->GetEditor()->GetRealHwnd();
-    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == editor; })) << c.name;
-    owner.heard.clear();
-    c.act(*this);
-    EXPECT_TRUE(PumpUntil([&] { return owner.heard.size() >= c.want.size() && list->GetEditedRow() == -1; }))
-        << c.name;
-    PumpUntil([] { return false; }, 50);  // nothing more comes
-    EXPECT_EQ(c.want, owner.heard) << c.name;
-    EXPECT_FALSE(::IsWindowVisible(editor)) << c.name;
-    EXPECT_EQ(c.focus == Focus::List ? window : other, ::GetFocus()) << c.name;
-    if (c.focus == Focus::List) EXPECT_TRUE(list->HasFocus()) << c.name;
+    // Another program's window may take the foreground while a case runs (keys and clicks then
+    // go elsewhere): such a run is tried again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (attempt) Activate();
+      list->ClearSelection();
+      list->BeginEdit(2);
+      HWND editor = list->GetEditor()->GetRealHwnd();
+      ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == editor; })) << c.name;
+      owner.heard.clear();
+      c.act(*this);
+      bool ended = PumpUntil([&] {
+        return owner.heard.size() >= c.want.size() && list->GetEditedRow() == -1;
+      });
+      PumpUntil([] { return false; }, 50);  // nothing more comes
+      if (::GetForegroundWindow() != window && attempt < 2) {
+        list->GetEditor()->Commit();
+        continue;
+      }
+      EXPECT_TRUE(ended) << c.name;
+      EXPECT_EQ(c.want, owner.heard) << c.name;
+      EXPECT_FALSE(::IsWindowVisible(editor)) << c.name;
+      EXPECT_EQ(c.focus == Focus::List ? window : other, ::GetFocus()) << c.name;
+      if (c.focus == Focus::List) EXPECT_TRUE(list->HasFocus()) << c.name;
+      break;
+    }
   }
 }
 
