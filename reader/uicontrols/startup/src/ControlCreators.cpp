@@ -4,6 +4,7 @@
 
 #include "ctl/BkButton.h"
 #include "ctl/BkCheckBox.h"
+#include "ctl/BkCombobox.h"
 #include "ctl/BkCreator.h"
 #include "ctl/BkDivs.h"
 #include "ctl/BkEdit.h"
@@ -45,6 +46,8 @@ ICreator* Make(const char* tag) {
 const BkCreatorRow kRows[] = {
     {"button", &Make<CBkButton>},
     {"check", &Make<CBkCheckBox>},
+    {"combobox_ex", &Make<CBkCombobox>},
+    {"combobox_dropdown", &Make<CBkComboboxDropDown>},
     {"div", &Make<CBkDiv>},
     {"divH", &Make<CBkDivH>},
     {"divV", &Make<CBkDivV>},
