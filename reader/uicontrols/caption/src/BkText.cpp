@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "CaptionLook.h"
+#include "CaptionRaster.h"
 #include "bk/BkPools.h"
 #include "ctl/CaptionText.h"
 #include "ctl/ThemeResources.h"
@@ -31,8 +32,10 @@ CBkText::CBkText(const CBkText& o)
     : CBkWnd(o),
       m_caption(o.m_caption),
       m_textOption(o.m_textOption),
-      m_tooltipWhenOver(o.m_tooltipWhenOver) {}
+      m_tooltipWhenOver(o.m_tooltipWhenOver),
+      m_cachedCaption(o.m_cachedCaption) {}
 
+CBkText::CBkText() = default;
 CBkText::~CBkText() = default;
 
 int CBkText::Load(Glint::IXmlElement* element) {
@@ -76,31 +79,60 @@ int CBkText::CalcSize(SIZE* size) {
   return 1;
 }
 
+void CBkText::DrawCaptionText(HDC dc, const RECT& r, Gdiplus::Font* font, COLORREF c) {
+  BkTextFormat f = DecodeTextMode(m_style.textmode);
+  Gdiplus::StringFormat format(f.flags);
+  format.SetAlignment(f.align);
+  format.SetLineAlignment(f.lineAlign);
+  format.SetTrimming(f.trimming);
+  format.SetHotkeyPrefix(f.hotkey);
+  Gdiplus::SolidBrush brush(Gdiplus::Color(0xFE, GetRValue(c), GetGValue(c), GetBValue(c)));
+  Gdiplus::Graphics g(dc);
+  Gdiplus::RectF layout(static_cast<Gdiplus::REAL>(r.left), static_cast<Gdiplus::REAL>(r.top),
+                        static_cast<Gdiplus::REAL>(r.right - r.left),
+                        static_cast<Gdiplus::REAL>(r.bottom - r.top));
+  g.DrawString(m_caption.c_str(), static_cast<INT>(m_caption.size()), font, layout, &format,
+               &brush);
+}
+
 void CBkText::DrawCaption(HDC dc) {
   if (!dc || m_caption.empty()) return;
   kit::GuardedRun([&] {
     CCaptionLook look(*this, dc);
-    if (!look.Font()) return;
+    if (!look.HasFont()) return;
     RECT r = m_rect;
     r.left += m_style.xMargin;
     r.right -= m_style.xMargin;
     r.top += m_style.yMargin;
     r.bottom -= m_style.yMargin;
-    BkTextFormat f = DecodeTextMode(m_style.textmode);
-    Gdiplus::StringFormat format(f.flags);
-    format.SetAlignment(f.align);
-    format.SetLineAlignment(f.lineAlign);
-    format.SetTrimming(f.trimming);
-    format.SetHotkeyPrefix(f.hotkey);
-    COLORREF c = look.Color();
-    Gdiplus::SolidBrush brush(Gdiplus::Color(0xFE, GetRValue(c), GetGValue(c), GetBValue(c)));
-    Gdiplus::Graphics g(dc);
-    Gdiplus::RectF layout(static_cast<Gdiplus::REAL>(r.left), static_cast<Gdiplus::REAL>(r.top),
-                          static_cast<Gdiplus::REAL>(r.right - r.left),
-                          static_cast<Gdiplus::REAL>(r.bottom - r.top));
-    g.DrawString(m_caption.c_str(), static_cast<INT>(m_caption.size()), look.Font(), layout,
-                 &format, &brush);
+    if (m_cachedCaption) {
+      if (!m_raster) m_raster.reset(new CCaptionRaster());
+      CCaptionRaster::Key key;
+      key.text = m_caption;
+      key.font = look.FontKey();
+      key.textmode = m_style.textmode;
+      key.layout = RECT{r.left - m_rect.left, r.top - m_rect.top, r.right - m_rect.left,
+                        r.bottom - m_rect.top};
+      key.size = SIZE{m_rect.right - m_rect.left, m_rect.bottom - m_rect.top};
+      bool painted = m_raster->Paint(
+          dc, POINT{m_rect.left, m_rect.top}, key, look.Color(), [&](HDC into, COLORREF white) {
+            if (Gdiplus::Font* font = look.Font()) DrawCaptionText(into, key.layout, font, white);
+          });
+      if (painted) return;
+    }
+    if (Gdiplus::Font* font = look.Font()) DrawCaptionText(dc, r, font, look.Color());
   });
+}
+
+void CBkText::SetCachedCaption(bool cached) {
+  m_cachedCaption = cached;
+  if (!cached) m_raster.reset();
+}
+
+void CBkText::OnShowChanged(BOOL visible) {
+  CBkWnd::OnShowChanged(visible);
+  // A hidden caption keeps no picture: a long list holds pictures for its shown rows only.
+  if (!visible && m_raster) m_raster->Clear();
 }
 
 void CBkText::PaintContent(HDC dc) { DrawCaption(dc); }
@@ -135,6 +167,7 @@ int CBkText::MeasureText(RECT* out) {
 
 void CBkText::Reset() {
   CBkWnd::Reset();
+  SetCachedCaption(false);
   m_caption.clear();
   m_textOption = 0;
   m_tooltipWhenOver = 0;

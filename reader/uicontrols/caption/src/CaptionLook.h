@@ -27,16 +27,22 @@ class CCaptionLook {
       if (Gdiplus::Font* hover = GlintFont(style.hoverfont)) m_font = hover;
       if (style.crhover != kBkNoColor) m_color = style.crhover;
     }
-    if (!m_font) {
-      HFONT def = BkFontPool::Instance().GetDefaultFont();
-      if (def && dc) {
-        m_owned.reset(new Gdiplus::Font(dc, def));
-        if (m_owned->GetLastStatus() == Gdiplus::Ok) m_font = m_owned.get();
-      }
-    }
+    if (!m_font) m_default = BkFontPool::Instance().GetDefaultFont();
+    m_dc = dc;
   }
-  // Null when not even the default font could be made.
-  Gdiplus::Font* Font() const { return m_font; }
+  // Null when not even the default font could be made. The default font's GDI+ object is
+  // made on first use (a caption drawn from its kept picture needs none).
+  Gdiplus::Font* Font() {
+    if (!m_font && m_default && m_dc && !m_owned) {
+      m_owned.reset(new Gdiplus::Font(m_dc, m_default));
+      if (m_owned->GetLastStatus() == Gdiplus::Ok) m_font = m_owned.get();
+    }
+    return m_font;
+  }
+  // What tells the fonts apart without making one: the theme's font or the default handle.
+  const void* FontKey() const { return m_font ? static_cast<const void*>(m_font) : m_default; }
+  // False when no font at all can be had.
+  bool HasFont() const { return m_font || (m_default && m_dc); }
   COLORREF Color() const { return m_color; }
 
  private:
@@ -48,6 +54,8 @@ class CCaptionLook {
   }
 
   Gdiplus::Font* m_font = nullptr;
+  HFONT m_default = nullptr;
+  HDC m_dc = nullptr;
   std::unique_ptr<Gdiplus::Font> m_owned;
   COLORREF m_color = 0;
 };

@@ -72,6 +72,7 @@ void GiveBack(CBkWnd* w) {
 // Per-step times of one walk: median and slowest, and where the slowest was.
 struct Steps {
   std::vector<double> t;
+  std::vector<double> paint;  // the painting part of each step
   int slowestAt = -1;
   double Median() const {
     if (t.empty()) return 0;
@@ -109,14 +110,22 @@ class Painter {
   MemoryDc m_back;
 };
 
+// "quick" (the first argument) caps every walk at a few dozen steps and skips the warm pass:
+// for a look at where the time goes, not for the figures.
+bool g_quick = false;
+
 // Runs `step` until it answers false (or `cap` steps), painting after each.
 Steps Walk(CBkWnd* w, Painter& p, int cap, const std::function<bool(int)>& step) {
   Steps s;
+  if (g_quick) cap = std::min(cap, 30);
   for (int i = 0; i < cap; ++i) {
     double start = Now();
     bool more = step(i);
+    double laid = Now();
     p.Paint(w);
-    s.t.push_back(Now() - start);
+    double end = Now();
+    s.t.push_back(end - start);
+    s.paint.push_back(end - laid);
     if (!more) break;
   }
   return s;
@@ -135,9 +144,12 @@ void Report(const std::string& name, Steps s, const char* target = "16") {
   double slow = s.Slowest();
   g_rows.push_back(Row{name, static_cast<int>(s.t.size()), s.Median(), slow, s.Last(), target});
   // Shown as it comes: the walks take a while.
-  std::printf("  %s: %d steps, median %.2f ms, slowest %.2f ms (step %d), last %.2f ms\n",
-              name.c_str(), static_cast<int>(s.t.size()), s.Median(), slow, s.slowestAt,
-              s.Last());
+  Steps paint;
+  paint.t = s.paint;
+  std::printf("  %s: %d steps, median %.2f ms (painting %.2f), slowest %.2f ms (step %d), "
+              "last %.2f ms\n",
+              name.c_str(), static_cast<int>(s.t.size()), s.Median(), paint.Median(), slow,
+              s.slowestAt, s.Last());
   std::fflush(stdout);
 }
 
@@ -255,7 +267,8 @@ bool MeasureIcons(HWND host, const char* pass, double* add) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  g_quick = argc > 1 && std::string(argv[1]) == "quick";
   RegisterControlCreators(CBkObjectPool::Instance());
   HWND host = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight,
                                 nullptr, nullptr, nullptr, nullptr);
@@ -264,8 +277,10 @@ int main() {
   // free lists with the code and fonts already in memory.
   ListFigures coldList, warmList;
   double coldIcons = 0, warmIcons = 0;
-  if (!MeasureList(host, "cold", &coldList) || !MeasureIcons(host, "cold", &coldIcons) ||
-      !MeasureList(host, "warm", &warmList) || !MeasureIcons(host, "warm", &warmIcons))
+  if (!MeasureList(host, "cold", &coldList) || !MeasureIcons(host, "cold", &coldIcons))
+    return 3;
+  if (g_quick) return 0;
+  if (!MeasureList(host, "warm", &warmList) || !MeasureIcons(host, "warm", &warmIcons))
     return 3;
 
   PROCESS_MEMORY_COUNTERS_EX mem{};

@@ -34,6 +34,8 @@ int CBkListRow::Release() {
 
 int CBkListRow::Load(Glint::IXmlElement* element) {
   if (!CBkDivH::Load(element)) return 0;
+  // Rows repaint at every scroll step: their captions keep what they drew.
+  ForEachText(this, [](CBkText* t) { t->SetCachedCaption(true); });
   if (m_body && m_body->GetHoverButtonId() != -1) {
     m_hoverButton = FindChildById(m_body->GetHoverButtonId());
     if (m_hoverButton) m_hoverButton->SetVisible(FALSE, FALSE);

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "Doubles.h"
+#include "bk/MemoryDc.h"
 #include "ctl/BkList.h"
 #include "ctl/BkScroll.h"
+#include "ctl/BkText.h"
 #include "ctl/ControlCreators.h"
 #include "glint/TinyXml.h"
 
@@ -260,6 +262,82 @@ TEST(List, WheelAndBarMoveTheBody) {
   BkNotifyRecord moved{BKN_VSCROLL, 0, 0, list->GetVScroll(), 60, 0};
   list->OnNotify(&moved);
   EXPECT_EQ(60, list.Body()->GetOffsetY());
+}
+
+// Rows keep what their captions drew; wherever the list is scrolled, the rows that show are
+// placed, hit and painted as rows whose captions are drawn every time.
+TEST(List, RowsScrolledIntoViewArePlacedHitAndPaintedRight) {
+  const int n = 600;
+  List kept(0), direct(0);
+  for (List* l : {&kept, &direct}) {
+    for (int i = 0; i < n; ++i) {
+      int row = (*l)->AddRow();
+      (*l)->SetItemText(row, 0, 0, (L"row " + std::to_wstring(i)).c_str());
+      (*l)->SetItemText(row, 1, 0, i % 2 ? L"odd" : L"even");
+      if (l == &direct)
+        for (int c = 0; c < 2; ++c)
+          if (auto* t = dynamic_cast<CBkText*>((*l)->GetItem(row, c, 0))) t->SetCachedCaption(false);
+    }
+  }
+  ASSERT_TRUE(dynamic_cast<CBkText*>(kept->GetItem(0, 0, 0))->IsCaptionCached());
+  auto paint = [](List& l, MemoryDc& canvas) {
+    RECT all{0, 0, 300, 100};
+    kit::CBrush white(::CreateSolidBrush(RGB(255, 255, 255)));
+    ::FillRect(canvas.Dc(), &all, white.Get());
+    HDC dc = canvas.Dc();
+    l->Paint(&dc);
+    ::SelectClipRgn(dc, nullptr);
+  };
+  struct Move {
+    const char* name;
+    void (*apply)(List& l);
+    int firstRow;  // the row at the body's top afterwards
+  } moves[] = {
+      {"top", [](List&) {}, 0},
+      {"wheel", [](List& l) { for (int i = 0; i < 4; ++i) l->OnMouseWheel(0, 0x8000 | 120, 10, 10); }, 2},
+      {"thumb to the middle", [](List& l) {
+         BkNotifyRecord r{BKN_VSCROLL, 0, 0, l->GetVScroll(), 300 * 20, 0};
+         l->OnNotify(&r);
+       }, 300},
+      {"Down past the bottom, selected in red", [](List& l) {
+         l->ClearSelection();
+         l->SelectRow(304, TRUE);
+         l->OnKeyDown(VK_DOWN, 1, 0);
+       }, 305},
+      {"thumb to the end", [](List& l) {
+         BkNotifyRecord r{BKN_VSCROLL, 0, 0, l->GetVScroll(), (n - 5) * 20, 0};
+         l->OnNotify(&r);
+       }, n - 5},
+      {"back to the top", [](List& l) {
+         BkNotifyRecord r{BKN_VSCROLL, 0, 0, l->GetVScroll(), 0, 0};
+         l->OnNotify(&r);
+       }, 0},
+  };
+  MemoryDc a, b;
+  a.Prepare(RECT{0, 0, 300, 100}, nullptr, false);
+  b.Prepare(RECT{0, 0, 300, 100}, nullptr, false);
+  for (const Move& m : moves) {
+    for (List* l : {&kept, &direct}) m.apply(*l);
+    const RECT body = kept.Body()->Rect();
+    for (int row = m.firstRow; row < m.firstRow + 5; ++row) {
+      RECT r{};
+      kept->GetRowRect(&r, row);
+      EXPECT_EQ(body.top + (row - m.firstRow) * 20, r.top) << m.name << " row " << row;
+      EXPECT_EQ(row, kept->RowFromPoint(40, (r.top + r.bottom) / 2)) << m.name << " row " << row;
+      EXPECT_TRUE(kept->IsRowFullyVisible(row)) << m.name << " row " << row;
+    }
+    EXPECT_FALSE(kept->IsRowFullyVisible(m.firstRow + 5)) << m.name;
+    paint(kept, a);
+    paint(direct, b);
+    int differing = 0, inked = 0;
+    for (int y = body.top; y < body.bottom; ++y)
+      for (int x = body.left; x < body.right; ++x) {
+        if ((a.PixelAt(x, y) & 0xFFFFFF) != 0xFFFFFF) ++inked;
+        if ((a.PixelAt(x, y) & 0xFFFFFF) != (b.PixelAt(x, y) & 0xFFFFFF)) ++differing;
+      }
+    EXPECT_GT(inked, 200) << m.name;
+    EXPECT_EQ(0, differing) << m.name;
+  }
 }
 
 TEST(List, RowsPast255KeepTheirNumberInRelayedData) {

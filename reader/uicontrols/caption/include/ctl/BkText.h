@@ -5,13 +5,19 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "bk/BkWnd.h"
 
+class CCaptionRaster;
+namespace Gdiplus {
+class Font;
+}
+
 class CBkText : public CBkWnd {
  public:
-  CBkText() = default;
+  CBkText();
   CBkText(const CBkText& other);
   ~CBkText() override;
 
@@ -38,6 +44,13 @@ class CBkText : public CBkWnd {
   // counted); 0 when GDI+ could not measure (out is then the empty box at the corner).
   int MeasureText(RECT* out);
 
+  // Keeps the drawn caption as a picture and blends it in again while its text, font, format,
+  // size and colour stay, until the control is hidden (lists and trees repaint many captions
+  // at every step). Off by default; Reset turns it off.
+  void SetCachedCaption(bool cached);
+  bool IsCaptionCached() const { return m_cachedCaption; }
+  void OnShowChanged(BOOL visible) override;
+
   const std::wstring& Caption() const { return m_caption; }
   int GetTextOption() const { return m_textOption; }
   int GetTooltipWhenOver() const { return m_tooltipWhenOver; }
@@ -56,4 +69,10 @@ class CBkText : public CBkWnd {
   std::wstring m_caption;
   int m_textOption = 0;
   int m_tooltipWhenOver = 0;
+
+ private:
+  void DrawCaptionText(HDC dc, const RECT& layout, Gdiplus::Font* font, COLORREF color);
+
+  bool m_cachedCaption = false;
+  std::unique_ptr<CCaptionRaster> m_raster;
 };
