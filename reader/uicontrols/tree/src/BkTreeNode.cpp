@@ -22,6 +22,8 @@ void CTreeNode::AdoptParts() {
     auto* box = static_cast<CBkPanel*>(first);
     // A template without a caption text or an expander leaves them null.
     m_caption = dynamic_cast<CBkText*>(box->GetChildAt(0));
+    // Rows repaint at every scroll step: the caption keeps what it drew.
+    if (m_caption) m_caption->SetCachedCaption(true);
     m_expander = box->GetChildAt(1);
     if (m_expander) m_expander->SetVisible(FALSE, FALSE);
   }
