@@ -13,6 +13,7 @@ struct PathCache {
   CWString programFolder;
   CWString confDir;
   CWString iniPath;
+  CWString templateFolder;
 };
 
 PathCache& Cache() {
@@ -61,6 +62,12 @@ const CWString& GetProgramFolder() {
   return folder;
 }
 
+const CWString& TemplateFolder() {
+  CWString& folder = Cache().templateFolder;
+  if (folder.IsEmpty()) folder = GetProgramFolder() + L"\\template";
+  return folder;
+}
+
 const CWString& GetConfDir() {
   // An empty value (the shell could not tell) is computed again on the next call.
   CWString& dir = Cache().confDir;
@@ -81,6 +88,7 @@ const CWString& GetReaderIniPath() {
 
 void OverrideProgramFolder(const wchar_t* folder) {
   Cache().programFolder = folder ? folder : L"";
+  Cache().templateFolder.Empty();
 }
 
 void OverrideConfDir(const wchar_t* folder) {

@@ -15,6 +15,9 @@ const CWString& GetConfDir();
 // sections "Intro" and "URL" itself.
 const CWString& GetReaderIniPath();
 
+// "<GetProgramFolder>\template": the page templates and the reading backgrounds' pieces.
+const CWString& TemplateFolder();
+
 // The module lookup GetProgramFolder walks: one name in, the loaded module or null out.
 using ModuleLookup = HMODULE (*)(const wchar_t* name);
 // The folder GetProgramFolder finds with this lookup (uncached; the cache uses GetModuleHandleW).
