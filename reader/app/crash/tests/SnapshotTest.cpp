@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <png.h>
+#include <shlobj.h>
+
+#include <cstring>
+#include <vector>
+
+#include "app/ReaderPaths.h"
+#include "app/Snapshot.h"
+#include "kit/Gdi.h"
+#include "kit/Handles.h"
+
+namespace {
+
+CWString ProgramFolder() {
+  const CWString self = GetModulePath(nullptr);
+  const CWString tests = self.Left(self.ReverseFind(L'\\'));
+  return tests.Left(tests.ReverseFind(L'\\')) + L"\\program";
+}
+
+CWString SnapshotFolder() {
+  wchar_t local[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local);
+  return CWString(local) + L"\\Zorvo\\Pictora";
+}
+
+bool FileExists(const CWString& path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+};
+
+bool ReadPng(const CWString& path, Picture& picture) {
+  png_image image;
+  std::memset(&image, 0, sizeof(image));
+  image.version = PNG_IMAGE_VERSION;
+  kit::CFileHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!file) return false;
+  std::vector<unsigned char> bytes(GetFileSize(file.Get(), nullptr));
+  DWORD read = 0;
+  if (!ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) return false;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), read)) return false;
+  image.format = PNG_FORMAT_RGB;
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  picture.rgb.resize(PNG_IMAGE_SIZE(image));
+  return png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) != 0;
+}
+
+LRESULT CALLBACK PaintRed(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    kit::CBrush red(CreateSolidBrush(RGB(220, 20, 60)));
+    FillRect(dc, &ps.rcPaint, red.Get());
+    EndPaint(window, &ps);
+    return 0;
+  }
+  return DefWindowProcW(window, message, w, l);
+}
+
+void Pump() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
+}  // namespace
+
+TEST(Snapshot, RunningWhileItsPresenceEventExists) {
+  EXPECT_FALSE(IsSnapshotRunning());
+  {
+    kit::CHandle presence(CreateEventA(nullptr, FALSE, TRUE, kSnapshotPresenceEvent));
+    ASSERT_TRUE(presence.Valid());
+    EXPECT_TRUE(IsSnapshotRunning());
+    EXPECT_TRUE(IsSnapshotRunning());  // asking does not take it over
+  }
+  EXPECT_FALSE(IsSnapshotRunning());
+}
+
+TEST(Snapshot, TimeStampOfTheArgument) {
+  struct Row {
+    SYSTEMTIME time;
+    const wchar_t* stamp;
+  } rows[] = {
+      {{2026, 12, 6, 19, 9, 5, 3, 0}, L"2026-12-19_09-05-03"},
+      {{1999, 1, 5, 1, 0, 0, 0, 999}, L"1999-01-01_00-00-00"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(SnapshotTimeStamp(row.time), row.stamp);
+}
+
+// pictora.exe saves what the screen shows, under the stamp it is given, and holds its presence
+// event while it runs.
+TEST(Snapshot, TheProgramSavesTheScreenUnderItsStamp) {
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = PaintRed;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"SnapshotTestRed";
+  RegisterClassW(&wc);
+  HWND red = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 100, 120,
+                             200, 150, nullptr, nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(red, nullptr);
+  UpdateWindow(red);
+  for (int i = 0; i < 10; ++i) {
+    Pump();
+    Sleep(20);
+  }
+
+  const CWString picture = SnapshotFolder() + L"\\2001-02-03_04-05-06.png";
+  DeleteFileW(picture);
+  const CWString program = ProgramFolder() + L"\\pictora.exe";
+  CWString line = L"\"" + program + L"\" 2001-02-03_04-05-06 --linger=3000";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info = {};
+  ASSERT_TRUE(CreateProcessW(program, line.GetBuffer(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &startup, &info));
+  kit::CHandle process(info.hProcess);
+  kit::CHandle thread(info.hThread);
+  for (int i = 0; i < 400 && !FileExists(picture); ++i) {
+    Pump();
+    Sleep(50);
+  }
+  ASSERT_TRUE(FileExists(picture));
+  const bool running = IsSnapshotRunning();
+  if (WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT) {
+    EXPECT_TRUE(running);
+  }
+  ASSERT_EQ(WaitForSingleObject(process.Get(), 30000), WAIT_OBJECT_0);
+  DWORD exitCode = 1;
+  GetExitCodeProcess(process.Get(), &exitCode);
+  EXPECT_EQ(exitCode, 0u);
+  EXPECT_FALSE(IsSnapshotRunning());
+  DestroyWindow(red);
+
+  Picture saved;
+  ASSERT_TRUE(ReadPng(picture, saved));
+  EXPECT_EQ(saved.width, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+  EXPECT_EQ(saved.height, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+  const int x = 200 - GetSystemMetrics(SM_XVIRTUALSCREEN);
+  const int y = 190 - GetSystemMetrics(SM_YVIRTUALSCREEN);
+  const unsigned char* pixel = &saved.rgb[(static_cast<size_t>(y) * saved.width + x) * 3];
+  EXPECT_EQ(pixel[0], 220);
+  EXPECT_EQ(pixel[1], 20);
+  EXPECT_EQ(pixel[2], 60);
+  DeleteFileW(picture);
+}
+
+TEST(Snapshot, StartSnapshotRunsTheProgramBesideTheReader) {
+  OverrideProgramFolder(ProgramFolder());
+  SYSTEMTIME before = {};
+  GetLocalTime(&before);
+  StartSnapshot(nullptr);
+  SYSTEMTIME after = {};
+  GetLocalTime(&after);
+  const CWString first = SnapshotFolder() + L"\\" + SnapshotTimeStamp(before) + L".png";
+  const CWString last = SnapshotFolder() + L"\\" + SnapshotTimeStamp(after) + L".png";
+  bool found = false;
+  for (int i = 0; i < 400 && !found; ++i) {
+    found = FileExists(first) || FileExists(last);
+    if (!found) Sleep(50);
+  }
+  EXPECT_TRUE(found);
+  for (int i = 0; i < 100 && IsSnapshotRunning(); ++i) Sleep(50);
+  DeleteFileW(first);
+  DeleteFileW(last);
+  OverrideProgramFolder(L"");
+}
