@@ -286,4 +286,29 @@ TEST(EditList, AnEmptyListOpensItsEditorAtTheTopOfTheBody) {
   EXPECT_EQ((std::vector<uint32_t>{BKN_EDITLIST_BEGINEDIT, BKN_EDITLIST_ENDEDIT}), list.EditCodes());
 }
 
+TEST(EditList, AListWithoutBodyOrHeadStillOpensAndClosesEdits) {
+  const char* layouts[] = {"<edit_list pos=\"0,0,-0,-0\"/>",
+                           "<edit_list pos=\"0,0,-0,-0\"><list_row/><nothing/></edit_list>"};
+  for (const char* xml : layouts) {
+    RegisterControlCreators(CBkObjectPool::Instance());
+    Glint::TinyXml doc;
+    ASSERT_TRUE(doc.Parse(xml));
+    auto* list = dynamic_cast<CBkEditList*>(CBkObjectPool::Instance().CreateByTag("edit_list"));
+    ASSERT_NE(nullptr, list);
+    CEditOwner owner;
+    ASSERT_TRUE(list->Load(doc.RootElement()));
+    list->SetNotify(&owner);
+    EXPECT_EQ(nullptr, list->GetBody()) << xml;
+    EXPECT_EQ(-1, list->AddRow()) << xml;
+    list->BeginEdit(0);
+    EXPECT_EQ(0, list->GetEditedRow()) << xml;
+    list->OnLButtonDown(MK_LBUTTON, 5, 5);
+    list->OnLButtonUp(0, 5, 5, 1);
+    ASSERT_EQ(2u, owner.heard.size()) << xml;
+    EXPECT_EQ((Heard{BKN_EDITLIST_ENDEDIT, 0, L"name"}), owner.heard[1]) << xml;
+    list->Release();
+    CBkObjectPool::Instance().Recycle(list);
+  }
+}
+
 }  // namespace

@@ -154,6 +154,35 @@ TEST_F(EditListWindowTest, TheRealEditorOpensOverTheRowWithTheOwnersTextSelected
   EXPECT_EQ(static_cast<LRESULT>(DLGC_WANTALLKEYS), ::SendMessageW(editor, WM_GETDLGCODE, 0, 0));
 }
 
+TEST_F(EditListWindowTest, ASecondEditCommitsTheTypedTextOfTheFirst) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (attempt) Activate();
+    list->BeginEdit(2);
+    HWND editor = list->GetEditor()->GetRealHwnd();
+    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == editor; }));
+    Key('X');
+    bool typed = PumpUntil([&] { return TextOf(editor) == L"x"; });
+    if (!typed && ::GetForegroundWindow() != window && attempt < 2) {
+      list->GetEditor()->Cancel();
+      continue;
+    }
+    ASSERT_TRUE(typed);
+    owner.heard.clear();
+    list->BeginEdit(3);
+    std::vector<Heard> want{{BKN_EDITLIST_ENDEDIT, 2, L"x"}, {BKN_EDITLIST_BEGINEDIT, 3, L""}};
+    EXPECT_EQ(want, owner.heard);
+    EXPECT_EQ(3, list->GetEditedRow());
+    EXPECT_EQ(editor, ::GetFocus());
+    EXPECT_EQ(L"old", TextOf(editor));
+    RECT row{}, placed{};
+    list->GetRowRect(&row, 3);
+    ::GetWindowRect(editor, &placed);
+    ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&placed), 2);
+    EXPECT_EQ(row.top + 1, placed.top);
+    return;
+  }
+}
+
 TEST_F(EditListWindowTest, EachWayOfEndingAnEditTellsTheOwnerInOrder) {
   enum class Focus { List, Other };
   struct Case {
