@@ -14,6 +14,7 @@
 #include "ctl/ControlCreators.h"
 #include "ctl/ThemeResources.h"
 #include "dialog/BkDialog.h"
+#include "glint/TinyXml.h"
 
 namespace {
 
@@ -152,6 +153,26 @@ TEST_F(EditListWindowTest, TheRealEditorOpensOverTheRowWithTheOwnersTextSelected
   const RECT want{row.left + 1, row.top + 1, row.right - 1, row.bottom - 2};
   EXPECT_TRUE(::EqualRect(&want, &placed));
   EXPECT_EQ(static_cast<LRESULT>(DLGC_WANTALLKEYS), ::SendMessageW(editor, WM_GETDLGCODE, 0, 0));
+}
+
+TEST_F(EditListWindowTest, AListLoadedWithoutHostGetsItsEditorWindowWithItsHost) {
+  Glint::TinyXml doc;
+  ASSERT_TRUE(doc.Parse("<edit_list pos=\"0,0,100,100\"><list_body pos=\"0,0,-0,-0\"/></edit_list>"));
+  auto* loose = dynamic_cast<CBkEditList*>(CBkObjectPool::Instance().CreateByTag("edit_list"));
+  ASSERT_NE(nullptr, loose);
+  ASSERT_TRUE(loose->Load(doc.RootElement()));
+  ASSERT_NE(nullptr, loose->GetEditor());
+  EXPECT_EQ(nullptr, loose->GetEditor()->GetRealHwnd());
+  loose->AttachHost(window, nullptr);
+  HWND editor = loose->GetEditor()->GetRealHwnd();
+  ASSERT_NE(nullptr, editor);
+  EXPECT_EQ(window, ::GetParent(editor));
+  EXPECT_FALSE(::IsWindowVisible(editor));
+  // Released, the list gives its editor back and the window goes.
+  loose->Release();
+  EXPECT_EQ(nullptr, loose->GetEditor());
+  EXPECT_FALSE(::IsWindow(editor));
+  CBkObjectPool::Instance().Recycle(loose);
 }
 
 TEST_F(EditListWindowTest, ASecondEditCommitsTheTypedTextOfTheFirst) {
