@@ -22,6 +22,7 @@
 #include "ctl/BkList.h"
 #include "ctl/BkListHead.h"
 #include "ctl/BkMemoryImage.h"
+#include "ctl/BkMenu.h"
 #include "ctl/BkProgress.h"
 #include "ctl/BkRadioBox.h"
 #include "ctl/BkRealCtrl.h"
@@ -73,6 +74,8 @@ const BkCreatorRow kRows[] = {
     {"list_col", &Make<CBkListCol>},
     {"list_head", &Make<CBkListHead>},
     {"memimage", &Make<CBkMemoryImage>},
+    {"menu-body", &Make<CBkMenuBody>},
+    {"menu-item", &Make<CBkMenuItem>},
     {"progress", &Make<CBkProgress>},
     {"radiobox", &Make<CBkRadioBox>},
     {"radio", &Make<CBkRadio>},

@@ -9,23 +9,12 @@
 
 // ---- menus
 
-CBkMenu::~CBkMenu() = default;
-
-void CBkMenu::SetBody(CBkMenuBody* body) {
-  m_body = body;
-  if (body) AppendChild(body);
-}
-
-void CBkMenu::GetMenuSize(CBkMenu* menu, SIZE* out) {
-  if (out) *out = menu ? menu->m_size : SIZE{};
-}
-
 CBkMenuItem* CBkMenu::FindMenuItem(CBkMenu* menu, int idOrPosition, UINT flags) {
   CBkMenuBody* body = menu ? menu->m_body : nullptr;
   if (!body) return nullptr;
   CBkWnd* c = (flags & BKMF_BYPOSITION) ? body->GetChildAt(idOrPosition)
                                         : body->FindChildById(idOrPosition);
-  return c && c->IsClass("menuitem") ? static_cast<CBkMenuItem*>(c) : nullptr;
+  return c && c->IsClass("menu-item") ? static_cast<CBkMenuItem*>(c) : nullptr;
 }
 
 int CBkMenu::EnableMenuItem(CBkMenu* menu, int idOrPosition, UINT flags) {
@@ -55,7 +44,7 @@ int CBkMenuBody::RemoveItem(int id, CBkMenuBody* body) {
   if (!body) return 0;
   auto& children = body->m_children;
   auto it = std::find_if(children.begin(), children.end(), [id](CBkWnd* c) {
-    return c && c->IsClass("menuitem") && c->GetID() == id;
+    return c && c->IsClass("menu-item") && c->GetID() == id;
   });
   if (it == children.end()) return 0;
   CBkWnd* item = *it;
@@ -68,10 +57,10 @@ int CBkMenuBody::RemoveItem(int id, CBkMenuBody* body) {
 }
 
 void PlacePopupOnMonitor(POINT point, CBkMenu* popup, int alignment) {
-  if (!popup || !popup->GetWindow()) return;
+  if (!popup || !popup->m_hWnd) return;
   SIZE size{};
   CBkMenu::GetMenuSize(popup, &size);
-  PlacePopupOnMonitor(point, popup->GetWindow(), size, alignment);
+  PlacePopupOnMonitor(point, popup->m_hWnd, size, alignment);
 }
 
 // ---- trees

@@ -1,5 +1,5 @@
-// The reader's helpers on menus, tool bars and trees (menus and tool bars over stand-ins):
-// menu items found, enabled and removed; enabled and selected tool-bar buttons; tree nodes
+// The reader's helpers on menus, tool bars and trees: menu items found, enabled and removed;
+// enabled and selected tool-bar buttons; tree nodes
 // inserted in row order, found, scrolled into view and deleted with their data released.
 #include <gtest/gtest.h>
 
