@@ -236,6 +236,7 @@ def style_xml():
     ]
     classes += caption_classes()
     classes += hosted_classes()
+    classes += menu_classes()
     return ("<style>" + "".join(classes) + "</style>").encode("ascii")
 
 
@@ -274,6 +275,17 @@ def caption_classes():
 def hosted_classes():
     """Edits coloured by the plain edit skin."""
     return ['<class name="edit.plain" skin="edit.plain"/>']
+
+
+# --- menu -----------------------------------------------------------------------------------
+
+
+def menu_classes():
+    """Menus: a grey frame, white items that turn blue under the pointer (a pixel tells)."""
+    return ['<class name="menu.frame" crbg="F0F0F0"/>',
+            '<class name="menu.item" crbg="FFFFFF" crbghover="3060C0"/>',
+            '<class name="menu.text" crtext="000000" crhover="FFFFFF"/>',
+            '<class name="menu.spaced" x-margin="5" y-margin="3"/>']
 
 
 # (pictures and files of the other folders go in their sections, called from theme_files)

@@ -1,0 +1,202 @@
+// Shown menus driven by mouse messages under Xvfb (the pointer the menus read is the tests'),
+// their sub-menu timers running in a pumped loop:
+// opening after the delay, staying while the pointer goes into the sub-menu or back to its
+// entry, closing when another item takes the pointer, a nested click reaching the top owner;
+// sub-menu placement flipped at the monitor's edges through the monitor seam.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DialogTestSupport.h"
+#include "MenuTestSupport.h"
+#include "ctl/ControlTimers.h"
+#include "effects/ToolkitHelpers.h"
+#include "glint/MonitorUtils.h"
+
+namespace {
+
+using menutest::Cursor;
+using menutest::MenuTest;
+using menutest::PumpFor;
+using menutest::PumpUntil;
+
+bool Shown(CBkMenu* menu) { return menu && menu->m_hWnd && ::IsWindowVisible(menu->m_hWnd); }
+
+// The theme's menu shown at (100, 50) at its own size.
+class ShownMenu : public MenuTest {
+ protected:
+  void SetUp() override {
+    MenuTest::SetUp();
+    // The real pointer rests far from the menus: a menu holding the capture gets its moves.
+    ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
+    m_menu = FromFile(L"layouts\\menu_test.xml");
+    ASSERT_NE(nullptr, m_menu->m_hWnd);
+    PlacePopupOnMonitor(POINT{100, 50}, m_menu, 1);
+    // Other test programs share the display: their windows taking the focus must not hide it.
+    m_menu->SetHideOnFocusLoss(0);
+    m_entry = Item(m_menu, 1005);
+    ASSERT_NE(nullptr, m_entry);
+    m_sub = m_entry->GetSubmenu();
+    ASSERT_NE(nullptr, m_sub);
+  }
+  void Hover(CBkMenu* menu, int id) { MoveTo(menu->m_hWnd, Middle(Item(menu, id))); }
+  CBkMenu* m_menu = nullptr;
+  CBkMenuItem* m_entry = nullptr;
+  CBkMenu* m_sub = nullptr;
+};
+
+TEST_F(ShownMenu, IsPlacedAtItsMeasuredSizeAndPaintsTheHoveredItem) {
+  RECT r{};
+  ::GetWindowRect(m_menu->m_hWnd, &r);
+  SIZE size{};
+  CBkMenu::GetMenuSize(m_menu, &size);
+  EXPECT_EQ(100, r.left);
+  EXPECT_EQ(50, r.top);
+  EXPECT_EQ(size.cx, r.right - r.left);
+  EXPECT_EQ(2 + 29 * 20 + 8 + 2, r.bottom - r.top);  // every item, though the layout said 20
+  EXPECT_GT(size.cx, 120);                            // the longest caption widens it
+  CBkMenuItem* item = Item(m_menu, 1003);
+  Hover(m_menu, 1003);
+  EXPECT_TRUE(item->GetState() & BKS_HOVER);
+  EXPECT_EQ(m_menu->m_hWnd, ::GetCapture());
+  dlgtest::Shot shot = dlgtest::Capture(m_menu->m_hWnd);
+  POINT on = {item->Rect().left + 4, item->Rect().top + 3};
+  POINT off = {Item(m_menu, 1004)->Rect().left + 4, Item(m_menu, 1004)->Rect().top + 3};
+  EXPECT_TRUE(dlgtest::Near(0x3060C0u, shot.At(on.x, on.y))) << std::hex << shot.At(on.x, on.y);
+  EXPECT_TRUE(dlgtest::Near(0xFFFFFFu, shot.At(off.x, off.y))) << std::hex << shot.At(off.x, off.y);
+  // Leaving the window: no hover, no capture.
+  MoveTo(m_menu->m_hWnd, POINT{-30, -30});
+  EXPECT_FALSE(item->GetState() & BKS_HOVER);
+  EXPECT_EQ(nullptr, ::GetCapture());
+}
+
+TEST_F(ShownMenu, OpensTheSubmenuAfterTheDelayAndKeepsItWhileThePointerGoesIn) {
+  DWORD start = ::GetTickCount();
+  Hover(m_menu, 1005);
+  EXPECT_TRUE(m_entry->GetState() & BKS_HOVER);
+  ASSERT_TRUE(PumpUntil([&] { return Shown(m_sub); }, 2000));
+  EXPECT_GE(::GetTickCount() - start, 250u);  // not before the delay
+  RECT item = m_entry->Rect();
+  ::MapWindowPoints(m_menu->m_hWnd, nullptr, reinterpret_cast<POINT*>(&item), 2);
+  RECT sub{};
+  ::GetWindowRect(m_sub->m_hWnd, &sub);
+  EXPECT_EQ(item.right + m_entry->GetSubmenuGap(), sub.left);
+  EXPECT_EQ(item.top + m_entry->GetSubmenuGapY(), sub.top);
+  // Into the sub-menu: the entry keeps its look, the sub-menu stays past the close delay.
+  Hover(m_sub, 2002);
+  EXPECT_TRUE(Item(m_sub, 2002)->GetState() & BKS_HOVER);
+  EXPECT_TRUE(m_entry->GetState() & BKS_HOVER);
+  PumpFor(450);
+  EXPECT_TRUE(Shown(m_sub));
+  // Back over the top menu, onto another item: the sub-menu closes after the delay.
+  Hover(m_menu, 1007);
+  EXPECT_TRUE(Shown(m_sub));
+  ASSERT_TRUE(PumpUntil([&] { return !Shown(m_sub); }, 2000));
+  EXPECT_FALSE(m_entry->GetState() & BKS_HOVER);
+}
+
+TEST_F(ShownMenu, KeepsTheSubmenuWhenThePointerComesBackToItsEntry) {
+  Hover(m_menu, 1005);
+  ASSERT_TRUE(PumpUntil([&] { return Shown(m_sub); }, 2000));
+  Hover(m_menu, 1004);  // the close timer starts
+  PumpFor(100);
+  Hover(m_menu, 1005);  // back within the delay
+  PumpFor(500);
+  EXPECT_TRUE(Shown(m_sub));
+  EXPECT_TRUE(m_entry->GetState() & BKS_HOVER);
+}
+
+TEST_F(ShownMenu, PassingOverTheEntryOpensNothing) {
+  Hover(m_menu, 1005);
+  PumpFor(100);
+  Hover(m_menu, 1006);
+  PumpFor(450);
+  EXPECT_FALSE(Shown(m_sub));
+  // A hidden menu opens nothing either: hiding stops the pending open.
+  Hover(m_menu, 1005);
+  m_menu->Hide();
+  EXPECT_FALSE(HasControlTimer(m_entry, CBkMenuItem::kOpenTimer));
+  PumpFor(450);
+  EXPECT_FALSE(Shown(m_sub));
+}
+
+TEST_F(ShownMenu, ANestedClickClimbsToTheTopOwnerAndHidesBothMenus) {
+  Hover(m_menu, 1005);
+  ASSERT_TRUE(PumpUntil([&] { return Shown(m_sub); }, 2000));
+  Click(m_sub->m_hWnd, Middle(Item(m_sub, 2003)));
+  ASSERT_EQ(1u, owner.records.size());
+  const BkNotifyRecord& r = owner.records[0];
+  EXPECT_EQ(BKN_MENU_COMMAND, r.code);
+  EXPECT_EQ(0, r.x);
+  EXPECT_EQ(0, r.y);
+  EXPECT_EQ(static_cast<IBkWnd*>(m_menu), r.sender);
+  EXPECT_EQ(2003, r.data);
+  EXPECT_FALSE(Shown(m_sub));
+  EXPECT_FALSE(Shown(m_menu));
+  EXPECT_EQ(nullptr, ::GetCapture());
+}
+
+TEST_F(ShownMenu, HidingTheMenuHidesItsSubmenu) {
+  m_entry->ShowSubmenu(true);
+  ASSERT_TRUE(Shown(m_sub));
+  m_menu->Show(false);
+  EXPECT_FALSE(Shown(m_sub));
+  // Focus loss hides a menu the same way.
+  m_menu->SetHideOnFocusLoss(1);
+  m_menu->Show(true);
+  m_entry->ShowSubmenu(true);
+  ::SendMessageW(m_menu->m_hWnd, WM_KILLFOCUS, 0, 0);
+  EXPECT_FALSE(Shown(m_menu));
+  EXPECT_FALSE(Shown(m_sub));
+}
+
+// One monitor rectangle, whatever the point.
+class FixedMonitor : public Glint::IMonitorSource {
+ public:
+  explicit FixedMonitor(RECT r) : m_rect(r) {}
+  bool GetNearest(const RECT&, RECT* monitor, RECT* work) override {
+    if (monitor) *monitor = m_rect;
+    if (work) *work = m_rect;
+    return true;
+  }
+
+ private:
+  RECT m_rect;
+};
+
+struct FlipCase {
+  const char* name;
+  int right, bottom;     // of the monitor, relative to the item's right and top edges
+  bool left, raised;     // opens to the left; raised against the bottom
+};
+
+class SubmenuPlacement : public ShownMenu, public ::testing::WithParamInterface<FlipCase> {};
+
+TEST_P(SubmenuPlacement, FlipsAtTheMonitorEdges) {
+  RECT item = m_entry->Rect();
+  ::MapWindowPoints(m_menu->m_hWnd, nullptr, reinterpret_cast<POINT*>(&item), 2);
+  SIZE size{};
+  CBkMenu::GetMenuSize(m_sub, &size);
+  const int gap = m_entry->GetSubmenuGap(), gapY = m_entry->GetSubmenuGapY();
+  RECT monitor{-2000, -2000, item.right + GetParam().right, item.top + GetParam().bottom};
+  FixedMonitor monitors(monitor);
+  Glint::MonitorUtils::SetMonitorSource(&monitors);
+  m_entry->ShowSubmenu(true);
+  Glint::MonitorUtils::SetMonitorSource(nullptr);
+  RECT sub{};
+  ::GetWindowRect(m_sub->m_hWnd, &sub);
+  EXPECT_EQ(GetParam().left ? item.left - gap - size.cx : item.right + gap, sub.left);
+  EXPECT_EQ(GetParam().raised ? monitor.bottom - gapY - size.cy : item.top + gapY, sub.top);
+  EXPECT_EQ(size.cx, sub.right - sub.left);
+  EXPECT_EQ(size.cy, sub.bottom - sub.top);
+}
+
+// The sub-menu is about 100 wide and 124 high, 2 pixels right of its entry.
+INSTANTIATE_TEST_SUITE_P(Table, SubmenuPlacement,
+                         ::testing::Values(FlipCase{"Fits", 1000, 1000, false, false},
+                                           FlipCase{"RightEdge", 60, 1000, true, false},
+                                           FlipCase{"Bottom", 1000, 60, false, true},
+                                           FlipCase{"Corner", 60, 60, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
