@@ -5,6 +5,8 @@
 #include <string>
 
 #include "bk/BkPanel.h"
+#include "ctl/BkCombobox.h"
+#include "ctl/BkList.h"
 #include "ctl/BkEditList.h"
 #include "ctl/BkFloatingWindow.h"
 #include "ctl/BkScroll.h"
@@ -75,6 +77,24 @@ bool OpenFloatingWindow(CBkWnd*, CGalleryContext& gallery) {
   return true;
 }
 
+// The skinned combo box gets three items, the second one chosen, and opens its popup under
+// itself (without the keyboard, so that later steps do not close it).
+bool OpenComboDropDown(CBkWnd* control, CGalleryContext& gallery) {
+  auto* box = dynamic_cast<CBkCombobox*>(control);
+  CBkList* list = box ? box->GetList() : nullptr;
+  if (!list) return false;
+  const wchar_t* const items[] = {L"first", L"second", L"third"};
+  for (const wchar_t* item : items) list->SetItemText(list->AddRow(), 0, 0, item);
+  box->SetCurSel(1);
+  box->OpenDropDown(false);
+  CBkComboboxDropDown* drop = box->GetDropDown();
+  HWND popup = drop ? drop->GetRealHwnd() : nullptr;
+  if (!popup || !::IsWindowVisible(popup)) return false;
+  gallery.AddPopup(popup, drop);
+  gallery.OnClose([drop] { drop->Hide(); });
+  return true;
+}
+
 }  // namespace
 
 const std::vector<GalleryStep>& GalleryAfterShowSteps() {
@@ -83,6 +103,7 @@ const std::vector<GalleryStep>& GalleryAfterShowSteps() {
   static const std::vector<GalleryStep> steps = {
       {"floating window", 0, OpenFloatingWindow},
       {"edit list editor", 810, OpenEditListEditor},
+      {"combo box popup", 900, OpenComboDropDown},
   };
   return steps;
 }

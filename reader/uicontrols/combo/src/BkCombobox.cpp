@@ -217,7 +217,7 @@ void CBkCombobox::Reset() {
 
 // ---- input
 
-void CBkCombobox::OpenDropDown() {
+void CBkCombobox::OpenDropDown(bool takeFocus) {
   CBkComboboxDropDown* drop = GetDropDown();
   HWND popup = drop ? drop->GetRealHwnd() : nullptr;
   if (!popup || !::IsWindow(popup)) return;
@@ -238,7 +238,7 @@ void CBkCombobox::OpenDropDown() {
   ::SetWindowPos(popup, nullptr, corner.x, corner.y, width, height, flags);
   // The popup takes the keyboard (its list gets the keys) so that losing it closes the popup.
   if (list) drop->SetFocusChild(list);
-  ::SetFocus(popup);
+  if (takeFocus) ::SetFocus(popup);
 }
 
 int CBkCombobox::OnLButtonUp(UINT flags, int x, int y, int real) {

@@ -456,6 +456,16 @@ TEST(Combo, ADownInThePopupChoosesTheNextRow) {
   EXPECT_EQ(2, combo.owner.records[0].data);
 }
 
+TEST(Combo, APopupOpenedForDisplayLeavesTheKeyboardWhereItIs) {
+  Combo combo;
+  ::SetFocus(nullptr);
+  combo->OpenDropDown(false);
+  EXPECT_TRUE(combo.Open());
+  EXPECT_NE(combo.Popup(), ::GetFocus());
+  combo->OpenDropDown();
+  EXPECT_EQ(combo.Popup(), ::GetFocus());
+}
+
 TEST(Combo, WithoutADropDownElementTheBoxStillOpensOne) {
   Options o;
   o.dropDown = false;

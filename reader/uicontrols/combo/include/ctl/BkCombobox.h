@@ -85,8 +85,10 @@ class CBkCombobox : public CBkImageBtnWnd, public INotify {
   // Shows the item's first text in the box, makes it the list's only selected row and tells
   // the owner; the list's answer, 0 without a drop-down.
   int SetCurSel(int index);
-  // Shows the drop-down under the box (nothing without a drop-down window).
-  void OpenDropDown();
+  // Shows the drop-down under the box (nothing without a drop-down window). It takes the
+  // keyboard unless told not to (a popup shown for display only: it then stays open until
+  // hidden by the caller or a choice).
+  void OpenDropDown(bool takeFocus = true);
 
   CBkComboboxDropDown* GetDropDown() const;
   CBkList* GetList() const;
