@@ -862,7 +862,34 @@ def theme_pictures():
                                  ("frame.dialog", CANVAS, LINE_STRONG)):
         for k, v in frame_pictures(prefix, fill, border).items():
             p[k] = (v, 0)
+    p.update(notice_pictures())
     return p
+
+
+# --- notice: the message box's kind icons ---------------------------------------------------
+
+
+def notice_pictures():
+    """msgbox.kind: 32 x 32 cells by kind: 0 the exit refusal (a warning), 1 information,
+    2 an open error; line glyphs in a ring, the alert hue only for the error."""
+    cells = []
+    for kind in range(3):
+        c = Canvas(32, 32)
+        color = rgb("C0564B") if kind == 2 else rgb(ACCENT)
+        if kind == 0:
+            c.stroke([(16, 5), (28, 26), (4, 26), (16, 5)], 1.75, color)
+            c.stroke([(16, 12), (16, 19)], 2.0, color)
+            c.disc(16, 22.5, 1.4, color)
+        else:
+            c.circle(16, 16, 12, 1.75, color)
+            if kind == 1:
+                c.disc(16, 10.5, 1.4, color)
+                c.stroke([(16, 14.5), (16, 22.5)], 2.0, color)
+            else:
+                c.stroke([(11.5, 11.5), (20.5, 20.5)], 2.0, color)
+                c.stroke([(20.5, 11.5), (11.5, 20.5)], 2.0, color)
+        cells.append(c)
+    return {"msgbox.kind": (hstrip(cells), 32)}
 
 
 def images_xml(pictures):

@@ -39,7 +39,7 @@ int ReaderMessageBox::RegisterDropTarget() {
   }
   if (auto* icon = dynamic_cast<CBkImageWnd*>(FindChildById(kIconId))) icon->SetSub(m_kind);
   if (m_style == 0) {
-    // One centred button: OK takes Cancel's place.
+    // One button: OK takes Cancel's place, the buttons' texts travel with them.
     CBkWnd* ok = FindChildById(kOkId);
     CBkWnd* cancel = FindChildById(kCancelId);
     if (ok && cancel) {
@@ -47,6 +47,8 @@ int ReaderMessageBox::RegisterDropTarget() {
       cancel->GetPos(&place);
       cancel->SetVisible(FALSE, TRUE);
       ok->SetPos(&place, TRUE);
+      if (CBkWnd* cancelText = FindChildById(kCancelTextId)) cancelText->SetVisible(FALSE, TRUE);
+      if (CBkWnd* okText = FindChildById(kOkTextId)) okText->SetPos(&place, TRUE);
     }
   } else if (m_style == 4) {
     if (CBkWnd* no = FindChildById(kCancelTextId)) no->SetText(L"否");

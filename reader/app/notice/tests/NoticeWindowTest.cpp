@@ -12,7 +12,9 @@
 #include "app/IntroTip.h"
 #include "app/ReaderMessageBox.h"
 #include "app/ReaderPaths.h"
+#include "WindowShot.h"
 #include "ctl/ControlLayer.h"
+#include "glint/Theme.h"
 
 namespace {
 
@@ -218,4 +220,48 @@ TEST_F(Notice, InputHidesTheTipsButACloseButtonHidesOnlyItsOwn) {
   EXPECT_FALSE(tips.NavigationTip().IsShown());
   EXPECT_FALSE(tips.ReadBackgroundTip().IsShown());
   Pump(400);
+}
+
+// The real theme's windows, saved for a person to judge their looks.
+TEST(NoticeTheme, MessageBoxAndTipDrawnFromTheThemeAreSaved) {
+  const std::wstring tests = testshot::TestsFolderFile(L"");
+  const std::wstring program = tests.substr(0, tests.find_last_of(L'\\', tests.size() - 2)) + L"\\program";
+  glinttest::GlintSession glint;
+  Glint::LoadGlintTheme(program + L"\\themes", L"default");  // the pictures skins name
+  ASSERT_EQ(1, StartControlLayer(program + L"\\themes\\default"));
+  glinttest::TempFolder conf;
+  OverrideConfDir((conf.Path() + L"\\conf").c_str());
+  bktest::CTestHost owner;
+  ASSERT_NE(nullptr, owner.CreateHost(600, 400));
+
+  CScriptedBox box(L"无法打开这个文档：文件已损坏，或者不是阅读器认识的格式。", L"", 2, 0);
+  testshot::Picture shot;
+  box.script = [&](CScriptedBox* b) {
+    bktest::CTestHost::Pump();
+    shot = testshot::CaptureWindow(b->m_hWnd);
+    b->EndDialog(1);
+  };
+  box.RunModal(L"messagebox.xml", owner.m_hWnd);
+  ASSERT_GT(shot.width, 0);
+  EXPECT_TRUE(testshot::SaveBmp(shot, testshot::TestsFolderFile(L"notice-messagebox.bmp")));
+  // The primary button wears the accent; the dialog is canvas.
+  EXPECT_EQ(0xFFFFFFu, shot.At(shot.width / 2, 60));
+
+  CScriptedBox yesNo(L"这本书正在打印，仍要关闭吗？", L"关闭", 0, 4);
+  yesNo.script = [&](CScriptedBox* b) {
+    bktest::CTestHost::Pump();
+    shot = testshot::CaptureWindow(b->m_hWnd);
+    b->EndDialog(2);
+  };
+  yesNo.RunModal(L"messagebox.xml", owner.m_hWnd);
+  EXPECT_TRUE(testshot::SaveBmp(shot, testshot::TestsFolderFile(L"notice-messagebox-yesno.bmp")));
+
+  IntroTipSet tips;
+  tips.OfferOpenDoc(owner.m_hWnd, 80, 80);
+  Pump(600);
+  ASSERT_TRUE(tips.OpenDocTip().IsShown());
+  EXPECT_TRUE(testshot::SaveBmp(testshot::CaptureScreenOf(tips.OpenDocTip().m_hWnd),
+                                testshot::TestsFolderFile(L"notice-introtip.bmp")));
+  OverrideConfDir(nullptr);
+  ShutdownControlLayer();
 }
