@@ -231,37 +231,48 @@ LRESULT CBkTips::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
   PAINTSTRUCT ps;
   HDC dc = ::BeginPaint(m_hWnd, &ps);
   if (dc) {
-    if (m_region) {
-      kit::CBrush fill(CreateSolidBrush(m_fillColor));
-      FillRgn(dc, m_region.Get(), fill.Get());
-    }
-    kit::CSelect font(dc, m_font.Get());
-    SetBkMode(dc, TRANSPARENT);
-    RECT text = {m_marginX, m_marginY, m_marginX + m_maxWidth, 1000};
-    OffsetRect(&text, m_geometry.textOffset.x, m_geometry.textOffset.y);
-    const UINT flags = m_maxWidth > 0 ? kWrapFlags : DT_SINGLELINE | DT_NOCLIP;
-    const int length = static_cast<int>(m_text.size());
-    RECT shadow = text;
-    OffsetRect(&shadow, 1, 1);
-    SetTextColor(dc, RGB(255, 255, 255));
-    DrawTextW(dc, m_text.c_str(), length, &shadow, flags);
-    SetTextColor(dc, m_textColor);
-    DrawTextW(dc, m_text.c_str(), length, &text, flags);
-    if ((m_style & kTipOutline) && m_region) {
-      // The region shrunk by a pixel: where it and its four one-pixel shifts all overlap.
-      kit::CRegion inner(CreateRectRgn(0, 0, 0, 0));
-      CombineRgn(inner.Get(), m_region.Get(), nullptr, RGN_COPY);
-      const POINT shifts[4] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
-      for (const POINT& s : shifts) {
-        kit::CRegion moved(CreateRectRgn(0, 0, 0, 0));
-        CombineRgn(moved.Get(), m_region.Get(), nullptr, RGN_COPY);
-        OffsetRgn(moved.Get(), s.x, s.y);
-        CombineRgn(inner.Get(), inner.Get(), moved.Get(), RGN_AND);
-      }
-      FrameRgn(dc, inner.Get(), m_innerBrush.Get(), 1, 1);
-      FrameRgn(dc, m_region.Get(), m_outerBrush.Get(), 1, 1);
-    }
+    Paint(dc);
     ::EndPaint(m_hWnd, &ps);
   }
   return 0;
+}
+
+LRESULT CBkTips::OnPrintClient(UINT, WPARAM dc, LPARAM, BOOL&) {
+  if (dc) Paint(reinterpret_cast<HDC>(dc));
+  return 0;
+}
+
+void CBkTips::Paint(HDC dc) {
+  if (m_region) {
+    kit::CBrush fill(CreateSolidBrush(m_fillColor));
+    FillRgn(dc, m_region.Get(), fill.Get());
+  }
+  kit::CSelect font(dc, m_font.Get());
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
+  RECT text = {m_marginX, m_marginY, m_marginX + m_maxWidth, 1000};
+  OffsetRect(&text, m_geometry.textOffset.x, m_geometry.textOffset.y);
+  const UINT flags = m_maxWidth > 0 ? kWrapFlags : DT_SINGLELINE | DT_NOCLIP;
+  const int length = static_cast<int>(m_text.size());
+  RECT shadow = text;
+  OffsetRect(&shadow, 1, 1);
+  const COLORREF oldColor = SetTextColor(dc, RGB(255, 255, 255));
+  DrawTextW(dc, m_text.c_str(), length, &shadow, flags);
+  SetTextColor(dc, m_textColor);
+  DrawTextW(dc, m_text.c_str(), length, &text, flags);
+  SetTextColor(dc, oldColor);
+  SetBkMode(dc, oldMode);
+  if ((m_style & kTipOutline) && m_region) {
+    // The region shrunk by a pixel: where it and its four one-pixel shifts all overlap.
+    kit::CRegion inner(CreateRectRgn(0, 0, 0, 0));
+    CombineRgn(inner.Get(), m_region.Get(), nullptr, RGN_COPY);
+    const POINT shifts[4] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+    for (const POINT& s : shifts) {
+      kit::CRegion moved(CreateRectRgn(0, 0, 0, 0));
+      CombineRgn(moved.Get(), m_region.Get(), nullptr, RGN_COPY);
+      OffsetRgn(moved.Get(), s.x, s.y);
+      CombineRgn(inner.Get(), inner.Get(), moved.Get(), RGN_AND);
+    }
+    FrameRgn(dc, inner.Get(), m_innerBrush.Get(), 1, 1);
+    FrameRgn(dc, m_region.Get(), m_outerBrush.Get(), 1, 1);
+  }
 }

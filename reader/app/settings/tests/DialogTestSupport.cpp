@@ -105,13 +105,38 @@ POINT Centre(CBkWnd* control) {
   return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
+// Visible child windows paste themselves over the host's picture (PrintWindow of the host
+// draws only the host).
+BOOL CALLBACK PasteChild(HWND child, LPARAM param) {
+  auto* shot = reinterpret_cast<std::pair<HWND, Shot*>*>(param);
+  if (GetParent(child) != shot->first || !(GetWindowLongPtrW(child, GWL_STYLE) & WS_VISIBLE))
+    return TRUE;
+  RECT rect;
+  GetWindowRect(child, &rect);
+  MapWindowPoints(nullptr, shot->first, reinterpret_cast<POINT*>(&rect), 2);
+  Shot part = Print(child, rect.right - rect.left, rect.bottom - rect.top, 0);
+  for (int y = 0; y < part.height; ++y) {
+    for (int x = 0; x < part.width; ++x) {
+      const int tx = rect.left + x, ty = rect.top + y;
+      if (tx >= 0 && ty >= 0 && tx < shot->second->width && ty < shot->second->height)
+        shot->second->pixels[static_cast<size_t>(ty) * shot->second->width + tx] = part.At(x, y);
+    }
+  }
+  return TRUE;
+}
+
 }  // namespace
 
 Shot Capture(HWND window) {
   RECT client = {};
   GetClientRect(window, &client);
-  return Print(window, client.right, client.bottom, PW_CLIENTONLY);
+  Shot shot = Print(window, client.right, client.bottom, PW_CLIENTONLY);
+  std::pair<HWND, Shot*> param(window, &shot);
+  EnumChildWindows(window, PasteChild, reinterpret_cast<LPARAM>(&param));
+  return shot;
 }
+
+
 
 Shot CaptureWindow(HWND window) {
   RECT rect = {};

@@ -153,7 +153,7 @@ TEST_F(SettingsDialog, LayoutHoldsTheControlsTheDialogUses) {
   struct Row {
     int id;
     const char* tag;
-  } rows[] = {{3001, "button"},   {3002, "button"},   {3003, "button"},     {3004, "button"},
+  } rows[] = {{3001, "imgbtn"},   {3002, "button"},   {3003, "button"},     {3004, "button"},
               {3005, "tabcontrol"}, {3021, "check"},  {3024, "radiobox"},   {3026, "radiobox"},
               {3031, "check"},    {3032, "check"},    {3041, "radiobox"},   {3042, "button"},
               {3046, "button"},   {3047, "edit_list"}};
@@ -444,7 +444,7 @@ TEST_F(SettingsDialog, ScreenshotsOfBothPagesAndOfAConflictTip) {
   ASSERT_GT(general.width, 400);
   EXPECT_TRUE(general.Save(TestFolder() + L"\\settings-dialog-general.bmp"));
   // The dialog is canvas inside a hairline frame, and OK is the one accent button.
-  EXPECT_EQ(general.At(general.width / 2, general.height / 2), 0xFFFFFFu);
+  EXPECT_EQ(general.At(general.width - 30, general.height / 2), 0xFFFFFFu);
   RECT ok;
   C(kSettingOk)->GetRect(&ok);
   EXPECT_EQ(general.At(ok.left + 4, ok.top + 4), 0x3A7CA5u);

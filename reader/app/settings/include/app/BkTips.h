@@ -40,6 +40,7 @@ class CBkTips : public wl::CWindowObject {
   WL_MESSAGE_HANDLER(WM_TIMER, OnTimer)
   WL_MESSAGE_HANDLER(WM_LBUTTONDOWN, OnLButtonDown)
   WL_MESSAGE_HANDLER(WM_PAINT, OnPaint)
+  WL_MESSAGE_HANDLER(WM_PRINTCLIENT, OnPrintClient)
   WL_MESSAGE_HANDLER(WM_ERASEBKGND, OnEraseBackground)
   WL_MESSAGE_HANDLER(WM_MOUSEACTIVATE, OnMouseActivate)
   WL_END_MSG_MAP()
@@ -71,6 +72,8 @@ class CBkTips : public wl::CWindowObject {
   LRESULT OnTimer(UINT, WPARAM id, LPARAM, BOOL&);
   LRESULT OnLButtonDown(UINT, WPARAM, LPARAM, BOOL&);
   LRESULT OnPaint(UINT, WPARAM, LPARAM, BOOL&);
+  LRESULT OnPrintClient(UINT, WPARAM dc, LPARAM, BOOL&);
+  void Paint(HDC dc);
   LRESULT OnEraseBackground(UINT, WPARAM, LPARAM, BOOL&) { return 1; }
   LRESULT OnMouseActivate(UINT, WPARAM, LPARAM, BOOL&) { return MA_NOACTIVATE; }
   bool CursorInside() const;
