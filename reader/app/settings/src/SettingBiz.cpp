@@ -106,7 +106,9 @@ int CSettingBiz::CommandFromKey(int vk) {
 int CSettingBiz::SetHotkey(const HotkeyValue* value) {
   if (!value) return 0;
   HotkeyItem& record = FindHotkey(value->command);
-  if (value->global == 1) {
+  // Without a hot-key window a registration would go to the thread and block the window's own
+  // registration later: nothing is registered until the window exists.
+  if (value->global == 1 && g_hotkeyWindow) {
     UnregisterHotKey(g_hotkeyWindow, value->command);
     if (!RegisterHotKey(g_hotkeyWindow, value->command,
                         HotkeyModifiers(value->ctrl, value->shift, value->alt), value->vk)) {
@@ -125,6 +127,7 @@ int CSettingBiz::SetHotkey(const HotkeyValue* value) {
 }
 
 int CSettingBiz::RegisterGlobalHotkeys(bool on) {
+  if (!g_hotkeyWindow) return 1;
   for (const HotkeyItem& item : kDefaultHotkeys) {
     if (item.command < kFirstGlobalHotkeyCommand || item.command >= kGlobalHotkeyCommandEnd)
       continue;

@@ -247,6 +247,21 @@ TEST_F(SettingBiz, WindowPlacementReadsFourNumbersElseTheDefault) {
   EXPECT_FALSE(ReadWindowPosSetting(nullptr));
 }
 
+TEST_F(SettingBiz, NothingIsRegisteredWithoutAHotkeyWindow) {
+  CSettingBiz::SetHotkeyWindow(nullptr);
+  biz.RegisterGlobalHotkeys(true);
+  HotkeyValue global{201, 0, 0, 1, 'B', 1};
+  EXPECT_EQ(biz.SetHotkey(&global), 1);
+  EXPECT_TRUE(other.IsFree(MOD_ALT, 'B'));
+  EXPECT_TRUE(other.IsFree(MOD_SHIFT | MOD_ALT, 'X'));
+  EXPECT_TRUE(g_boxes.empty());
+  EXPECT_EQ(CommandFromKeyState('B', false, false, true), 201);  // the table still takes it
+  // Once the window is set, its registration succeeds.
+  CSettingBiz::SetHotkeyWindow(owner.Handle());
+  biz.RegisterGlobalHotkeys(true);
+  EXPECT_FALSE(other.IsFree(MOD_ALT, 'B'));
+}
+
 TEST(SettingBizWithoutManager, EveryAccessorFailsQuietly) {
   CSettingBiz biz(static_cast<IZQConfMgr*>(nullptr));
   int out = 5;
