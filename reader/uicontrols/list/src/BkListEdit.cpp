@@ -14,6 +14,7 @@ void CBkListEdit::Reset() {
   CBkEdit::Reset();
   m_listKey = 0;
   m_closing = 0;
+  m_keyTaken = 0;
 }
 
 CBkEditList* CBkListEdit::GetOwnerList() const {
@@ -65,9 +66,21 @@ int CBkListEdit::OnKeyDown(UINT key, UINT repeat, UINT keyFlags) {
 }
 
 LRESULT CBkListEdit::OnListKeyDown(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&) {
-  if (OnKeyDown(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam))) return 0;
+  m_keyTaken = 0;
+  if (OnKeyDown(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam))) {
+    m_keyTaken = 1;
+    return 0;
+  }
   // Any other key: the native field's own handling (the edit's key report was made above).
   return CallDefault(msg, wParam, lParam);
+}
+
+LRESULT CBkListEdit::OnListChar(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
+  // The character of the Enter or Esc that closed the edit: a single-line field would beep.
+  const bool closing = m_keyTaken && (wParam == L'\r' || wParam == 0x1B);
+  m_keyTaken = 0;
+  handled = closing;
+  return 0;
 }
 
 LRESULT CBkListEdit::OnListGetDlgCode(UINT, WPARAM, LPARAM, BOOL&) { return DLGC_WANTALLKEYS; }

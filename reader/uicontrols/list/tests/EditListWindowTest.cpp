@@ -262,7 +262,9 @@ TEST_F(EditListWindowTest, EachWayOfEndingAnEditTellsTheOwnerInOrder) {
       EXPECT_EQ(c.want, owner.heard) << c.name;
       EXPECT_FALSE(::IsWindowVisible(editor)) << c.name;
       EXPECT_EQ(c.focus == Focus::List ? window : other, ::GetFocus()) << c.name;
-      if (c.focus == Focus::List) EXPECT_TRUE(list->HasFocus()) << c.name;
+      if (c.focus == Focus::List) {
+        EXPECT_TRUE(list->HasFocus()) << c.name;
+      }
       break;
     }
   }

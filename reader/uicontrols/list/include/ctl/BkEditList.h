@@ -98,6 +98,7 @@ class CBkEditList::CBkListEdit : public CBkEdit {
   WL_MESSAGE_HANDLER(WM_KEYDOWN, OnListKeyDown)
   WL_MESSAGE_HANDLER(WM_GETDLGCODE, OnListGetDlgCode)
   WL_MESSAGE_HANDLER(WM_KILLFOCUS, OnListKillFocus)
+  WL_MESSAGE_HANDLER(WM_CHAR, OnListChar)
   WL_CHAIN_MSG_MAP(CBkEdit)
   WL_END_MSG_MAP()
 
@@ -124,7 +125,9 @@ class CBkEditList::CBkListEdit : public CBkEdit {
   LRESULT OnListKeyDown(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
   LRESULT OnListGetDlgCode(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
   LRESULT OnListKillFocus(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+  LRESULT OnListChar(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
 
   int m_listKey = 0;
   int m_closing = 0;  // an edit is being closed: the focus loss its hiding causes is no commit
+  int m_keyTaken = 0;  // Enter or Esc closed the edit: its character is not typed (no beep)
 };
