@@ -1,7 +1,8 @@
 /* Test double of the usage-statistics library: the five entries log each call, one line each,
    to the file named by the environment variable TALLYRA_LOG (UTF-16LE, fields split by '|')
    and send nothing anywhere. TALLYRA_INIT_RESULT and TALLYRA_END_RESULT (decimal) set what
-   "Init" and "EndReport" answer; both answer 0 when unset. */
+   "Init" and "EndReport" answer; both answer 0 when unset. Built with TALLYRA_STAT_ONLY it
+   lacks "StartReport" and "EndReport", with TALLYRA_NO_INIT it lacks "Init". */
 #include <windows.h>
 
 #include <stdarg.h>
@@ -40,27 +41,33 @@ static void LogCall(const wchar_t* format, ...) {
   CloseHandle(file);
 }
 
+#ifndef TALLYRA_NO_INIT
 TALLYRA_API Init(const wchar_t* product, const wchar_t* address, const wchar_t* version,
                  const wchar_t* source, const wchar_t* extra) {
   LogCall(L"Init|%ls|%ls|%ls|%ls|%ls", Shown(product), Shown(address), Shown(version),
           Shown(source), Shown(extra));
   return ResultFromEnvironment(L"TALLYRA_INIT_RESULT");
 }
+#endif
 
+#ifndef TALLYRA_STAT_ONLY
 TALLYRA_API StartReport(const wchar_t* product, const wchar_t* category, int a, int b) {
   LogCall(L"StartReport|%ls|%ls|%d|%d", Shown(product), Shown(category), a, b);
   return 0;
 }
+#endif
 
 TALLYRA_API ReportStat(const wchar_t* key, const wchar_t* value) {
   LogCall(L"ReportStat|%ls|%ls", Shown(key), Shown(value));
   return 0;
 }
 
+#ifndef TALLYRA_STAT_ONLY
 TALLYRA_API EndReport(void) {
   LogCall(L"EndReport");
   return ResultFromEnvironment(L"TALLYRA_END_RESULT");
 }
+#endif
 
 TALLYRA_API Uninit(int how) {
   LogCall(L"Uninit|%d", how);

@@ -4,6 +4,8 @@
 #include <set>
 #include <string>
 
+#include "kit/Gdi.h"
+#include "kit/Handles.h"
 #include "zvaucommon/AuCommon.h"
 
 namespace {
@@ -14,12 +16,49 @@ AU::TestCallRecord Calls() {
   return calls;
 }
 
+// Keeps a picture of a window as a 24-bit BMP in the current (tests) folder. The system's box
+// draws its children only on screen (PrintWindow leaves them out), so this copies the screen.
+void SaveWindowPicture(HWND window, const wchar_t* fileName) {
+  RECT rect = {};
+  GetWindowRect(window, &rect);
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  if (width <= 0 || height <= 0) return;
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  kit::CClientDC screen(nullptr);
+  kit::CWindowDC source(window);
+  kit::CBitmap bitmap(CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  kit::CMemoryDC memory(screen.Get());
+  if (!bitmap || !memory) return;
+  {
+    kit::CSelect select(memory.Get(), bitmap.Get());
+    BitBlt(memory.Get(), 0, 0, width, height, source.Get(), 0, 0, SRCCOPY);
+  }
+  const DWORD stride = (width * 3 + 3) & ~3u, size = stride * height;
+  BITMAPFILEHEADER file = {};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof(file) + sizeof(info.bmiHeader);
+  file.bfSize = file.bfOffBits + size;
+  kit::CFileHandle out(CreateFileW(fileName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  DWORD written = 0;
+  WriteFile(out.Get(), &file, sizeof(file), &written, nullptr);
+  WriteFile(out.Get(), &info.bmiHeader, sizeof(info.bmiHeader), &written, nullptr);
+  WriteFile(out.Get(), bits, size, &written, nullptr);
+}
+
 // What a dialog box of this thread showed when the timer found it; the box is then closed.
 struct SeenBox {
   int count = 0;
   std::wstring title;
   std::wstring text;
   HWND owner = nullptr;
+  HWND box = nullptr;
+  int ticks = 0;
 };
 SeenBox g_seen;
 
@@ -36,12 +75,18 @@ BOOL CALLBACK CloseBox(HWND window, LPARAM) {
   wchar_t cls[32] = {};
   GetClassNameW(window, cls, 32);
   if (lstrcmpW(cls, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
-  ++g_seen.count;
-  wchar_t title[256] = {};
-  GetWindowTextW(window, title, 256);
-  g_seen.title = title;
-  g_seen.owner = GetWindow(window, GW_OWNER);
-  EnumChildWindows(window, FindText, 0);
+  if (window != g_seen.box) {
+    g_seen.box = window;
+    g_seen.ticks = 0;
+    ++g_seen.count;
+    wchar_t title[256] = {};
+    GetWindowTextW(window, title, 256);
+    g_seen.title = title;
+    g_seen.owner = GetWindow(window, GW_OWNER);
+    EnumChildWindows(window, FindText, 0);
+  }
+  if (++g_seen.ticks < 3) return FALSE;  // it paints first
+  SaveWindowPicture(window, L"zvaucommon_up_to_date_box.bmp");
   PostMessageW(window, WM_COMMAND, IDOK, 0);
   return FALSE;
 }

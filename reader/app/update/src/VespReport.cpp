@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "app/OsVersion.h"
 #include "app/ProductValues.h"
 #include "app/ReaderPaths.h"
 #include "kit/Guard.h"
@@ -26,6 +27,8 @@ typedef long(__cdecl* UninitEntry)(int how);
 
 const wchar_t* Text(const wchar_t* text) { return text ? text : L""; }
 
+CWString SystemOsCode() { return GetOsVersionCode(); }
+
 CWString Decimal(long long value) {
   CWString text;
   text.Format(L"%lld", value);
@@ -46,7 +49,7 @@ VespReport::VespReport(OsCodeSource osCode) : m_osCodeSource(osCode) {}
 VespReport::~VespReport() = default;
 
 VespReport& VespReport::Instance() {
-  static VespReport s_report;
+  static VespReport s_report(SystemOsCode);
   return s_report;
 }
 

@@ -32,12 +32,15 @@ std::wstring TestProgramFolder() {
   return std::wstring(path.GetString(), path.ReverseFind(L'\\'));
 }
 
-std::wstring StatisticsDoublePath() { return TestProgramFolder() + L"\\tallyra\\tallyra.dll"; }
+std::wstring StatisticsDoublePath(const wchar_t* variant) {
+  return TestProgramFolder() + L"\\tallyra\\" + (variant ? std::wstring(variant) + L"\\" : L"") +
+         L"tallyra.dll";
+}
 
-StatisticsFixture::StatisticsFixture(bool withDouble) {
-  if (withDouble) {
-    EXPECT_TRUE(CopyFileW(StatisticsDoublePath().c_str(), m_folder.File(L"tallyra.dll").c_str(),
-                          FALSE));
+StatisticsFixture::StatisticsFixture(const std::wstring& doublePath) {
+  if (!doublePath.empty()) {
+    EXPECT_TRUE(CopyFileW(doublePath.c_str(), m_folder.File(L"tallyra.dll").c_str(), FALSE))
+        << std::string(doublePath.begin(), doublePath.end());
   }
   SetEnvironmentVariableW(L"TALLYRA_LOG", m_folder.File(L"calls.log").c_str());
   OverrideProgramFolder(m_folder.Path().c_str());

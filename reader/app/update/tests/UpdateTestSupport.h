@@ -20,14 +20,16 @@ class TempFolder {
 
 // The folder of the test program.
 std::wstring TestProgramFolder();
-// The statistics double built for the tests (<tests>\tallyra\tallyra.dll).
-std::wstring StatisticsDoublePath();
+// The statistics double built for the tests (<tests>\tallyra\tallyra.dll), or one of its
+// builds that lack entries (variant "stat_only" or "no_init").
+std::wstring StatisticsDoublePath(const wchar_t* variant = nullptr);
 
-// A program folder of the test's own, holding the statistics double or not, with the double's
-// call log named; the program folder and the log's name are put back at the end.
+// A program folder of the test's own, holding a copy of the statistics double (none for an
+// empty path), with the double's call log named; the program folder and the log's name are
+// put back at the end.
 class StatisticsFixture {
  public:
-  explicit StatisticsFixture(bool withDouble = true);
+  explicit StatisticsFixture(const std::wstring& doublePath = StatisticsDoublePath());
   ~StatisticsFixture();
   // The lines the double logged so far.
   std::vector<std::wstring> Calls() const;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "UpdateTestSupport.h"
+#include "app/OsVersion.h"
 #include "app/ProductValues.h"
 #include "app/VespReport.h"
 
@@ -126,7 +127,7 @@ TEST(VespReport, FileInfoIsSentOnlyForAPlausibleOpenTime) {
 
 TEST(VespReport, WithoutTheLibraryInTheProgramFolderNothingIsSentAndNothingBreaks) {
   // The double lies in the current folder and on the search path, never in the program folder.
-  StatisticsFixture statistics(/*withDouble=*/false);
+  StatisticsFixture statistics(/*doublePath=*/L"");
   TempFolder elsewhere;
   ASSERT_TRUE(CopyFileW(StatisticsDoublePath().c_str(), elsewhere.File(L"tallyra.dll").c_str(),
                         FALSE));
@@ -177,6 +178,27 @@ TEST(VespReport, AFailedInitIsTriedAgainAtEveryReportAndARefusedRecordIsFalse) {
   report.Uninit();
 }
 
+TEST(VespReport, AMissingEntrySkipsItsStep) {
+  struct Row {
+    const wchar_t* variant;
+    Lines expected;  // with Uninit last
+  } rows[] = {
+      // Without StartReport and EndReport the pairs still go, but nobody accepts the record.
+      {L"stat_only", {InitLine(), L"ReportStat|OS|10", L"ReportStat|OS|10", L"Uninit|1"}},
+      // Without Init the library is never usable: nothing but Uninit reaches it.
+      {L"no_init", {L"Uninit|1"}},
+  };
+  for (const Row& row : rows) {
+    StatisticsFixture statistics(StatisticsDoublePath(row.variant));
+    VespReport report(TabletCode);
+    EXPECT_FALSE(report.ReportLaunch()) << row.variant;
+    EXPECT_FALSE(report.ReportLaunch()) << row.variant;  // a second record, the same way
+    report.Uninit();
+    EXPECT_EQ(statistics.Calls(), row.expected) << row.variant;
+    EXPECT_EQ(GetModuleHandleW(L"tallyra.dll"), nullptr) << row.variant;
+  }
+}
+
 TEST(VespReport, OpenEntryNames) {
   const wchar_t* const expected[] = {L"CmdOpen",  L"WelOpen",        L"WelRecord", L"MainMenu",
                                      L"MainRecord", L"FileMenu",     L"FileMenuRecode",
@@ -184,6 +206,17 @@ TEST(VespReport, OpenEntryNames) {
   for (int entry = 0; entry < 10; ++entry) EXPECT_STREQ(OpenEntryName(entry), expected[entry]);
   EXPECT_STREQ(OpenEntryName(-1), L"");
   EXPECT_STREQ(OpenEntryName(10), L"");
+}
+
+TEST(VespReport, TheReadersReporterSendsTheSystemsCode) {
+  StatisticsFixture statistics;
+  VespReport& report = VespReport::Instance();
+  EXPECT_EQ(&report, &VespReport::Instance());
+  EXPECT_TRUE(report.ReportLaunch());
+  const CWString& code = GetOsVersionCode();
+  EXPECT_FALSE(code.IsEmpty());
+  EXPECT_EQ(Tail(statistics.Calls(), 1), Record(L"Launch", {L"OS", code.GetString()}));
+  report.Uninit();
 }
 
 TEST(VespReport, WithoutASystemCodeSourceTheCodeIsZero) {

@@ -32,7 +32,7 @@ class VespReport {
   VespReport(const VespReport&) = delete;
   VespReport& operator=(const VespReport&) = delete;
 
-  // The reader's one reporter, made at its first use.
+  // The reader's one reporter, made at its first use; its OS value is GetOsVersionCode().
   static VespReport& Instance();
 
   // Sends one record: count pairs of texts (key, value, key, value, ...) follow. True when the
