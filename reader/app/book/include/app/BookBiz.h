@@ -1,0 +1,153 @@
+// The reader's object for one open document: it owns the document's frame, its reading view and
+// its reading background, opens the document at the position the reading history remembers,
+// and offers the reader's operations on it. It is also the engine's notifier and image
+// provider; the engine's references never delete it (the list of open books does).
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "IZQFrame.h"
+#include "WString.h"
+#include "ZVObject.h"
+#include "ZVPtr.h"
+#include "app/BookViewPort.h"
+
+class BookList;
+class CBookBkImage;
+
+// The main-window timer that selects the reported chapter in the navigation panel.
+enum : UINT_PTR { kChapterSyncTimerId = 1000 };
+enum : UINT { kChapterSyncDelayMs = 300 };
+// Posted to the main window when the document's extent changes (wParam width, lParam height).
+enum : UINT { MessageExtentChanged = 2025 };
+
+// Document kinds of BookBiz::GetDocumentKind.
+enum : int { kDocumentOther = 0, kDocumentPdf = 1, kDocumentTxt = 2 };
+// Fit types.
+enum : int { kFitNone = 0, kFitWidth = 1, kFitPage = 2 };
+
+class BookBiz : public CZVObjectRoot<IZQImageProvider, 0>,
+                public CZVObjectRoot<IZQFrameNotifier, 0> {
+ public:
+  typedef CZVObjectRoot<IZQImageProvider, 0> ImageRoot;
+  typedef CZVObjectRoot<IZQFrameNotifier, 0> NotifierRoot;
+
+  explicit BookBiz(BookList* list);
+  ~BookBiz() override;
+  BookBiz(const BookBiz&) = delete;
+  BookBiz& operator=(const BookBiz&) = delete;
+
+  // Life cycle, driven by BookList.
+  void Init(HWND mainWindow);
+  // One of the open results of BookList.h (1 opened).
+  int Open(const wchar_t* path);
+  void Uninit();
+
+  // Queries.
+  const CWString& GetPath() const { return m_path; }
+  CWString GetTitle() const;
+  int GetDocumentKind() const;
+  bool IsTxt() const { return GetDocumentKind() == kDocumentTxt; }
+  bool IsPdf() const { return GetDocumentKind() == kDocumentPdf; }
+  int GetPageMode();  // 1, 3 or -1
+  int GetCurrentPage();
+  int GetPageCount();
+  bool CanTurn(bool forward);
+  bool CanScrollFurther(bool forward);
+  bool IsAtZoomLimit(bool top);
+  bool GetZoomList(std::vector<int>* out);
+  int ComputeFitZoom();
+  // The zoom a step from current reaches over the zoom list (never against the direction).
+  int NextZoom(int current, bool up);
+  int GetSelectionKind();
+  int GetReadingColour();
+  bool IsFullScreen();
+
+  // Commands; those returning int give the current page afterwards (0 without frame).
+  int FirstPage();
+  int LastPage();
+  int PrevPage();
+  int NextPage();
+  int ScrollLines(int lines);
+  int GotoPage(int page);
+  int ScrollPageUp();
+  int ScrollPageDown();
+  int ScrollLeft();
+  int ScrollRight();
+  void TogglePageMode();
+  void SetFitType(int type);
+  void ZoomStep(int n, int anchorX, int anchorY);
+  void SetZoom(int percent);
+  void SetReadingColour(int scheme);
+  void ApplyDocumentSettings();
+  void ApplyColours();
+  void ApplyDisplayOptions();
+  bool CopySelectedText();
+  bool CopySelectedImage();
+  bool SaveSelectedImage(const wchar_t* path);
+  bool SaveText(const wchar_t* path);
+  void ShowPrint();
+  HRESULT Print(HDC printer, int kind, const ZQPageRange* ranges, int count);
+  void ShowNavigationPage(int type);
+  void OnChapterTimer();
+
+  // Parts and state the view and the list reach.
+  IZQFrame* GetFrame() const { return m_frame.p; }
+  IBookView* GetView() const { return m_view; }
+  BookList* GetList() const { return m_list; }
+  HWND GetMainWindow() const { return m_mainWindow; }
+  CBookBkImage* GetBackgroundImage() const { return m_backgroundImage; }
+  HBITMAP GetTexture() const { return m_texture; }
+  int GetOpenResult() const { return m_openResult; }
+  int GetTextSelect() const { return m_textSelect; }
+  void SetTextSelect(int on) { m_textSelect = on ? 1 : 0; }
+  int GetFitActive() const { return m_fitActive; }
+  void SetFitActive(int on) { m_fitActive = on ? 1 : 0; }
+  int GetFitType() const { return m_fitType; }
+  void SetFitTypeValue(int type) { m_fitType = type; }
+  const CWString& GetChapterId() const { return m_chapterId; }
+  IZQImageProvider* ImageProviderPart() { return static_cast<IZQImageProvider*>(this); }
+  IZQFrameNotifier* NotifierPart() { return static_cast<IZQFrameNotifier*>(this); }
+
+  // IZQImageProvider
+  HRESULT GetBackgroundImage(int width, int height, RECT area, HBITMAP* out) override;
+
+  // IZQFrameNotifier
+  HRESULT OnExtentChanged(int width, int height) override;
+  HRESULT OnScrollPosChanged(int x, int y) override;
+  HRESULT OnPageChanged() override;
+  HRESULT ReservedNotify4() override { return S_OK; }
+  HRESULT OnChapterChanged(IZQDocumentCategory* heading) override;
+  HRESULT ReservedNotify6() override { return S_OK; }
+  HRESULT OnContextMenu() override;
+  HRESULT OnThumbnailReady(int index) override;
+  HRESULT OnBookmarksChanged() override;
+  HRESULT OnPasswordRequest(IZVString* password) override;
+  HRESULT ReservedNotify11(int, int) override { return S_OK; }
+  HRESULT OnSearchResult(int current, int total) override;
+  HRESULT OnPageShown(int page) override;
+  HRESULT OnError(int code, int a, int b) override;
+  HRESULT OnPrintPreviewReady(HBITMAP preview, int page) override;
+  HRESULT OnOpenStatistics(int openMs, int fileSize) override;
+
+  // The zoom list of every document; a pdf merges its fit zoom in.
+  static const int kZoomValues[8];
+
+ private:
+  void UpdateZoomControls(int fitType, bool showTip);
+
+  HWND m_mainWindow = nullptr;
+  BookList* m_list = nullptr;
+  IBookView* m_view = nullptr;
+  CZVPtr<IZQFrame> m_frame;
+  CWString m_path;
+  int m_openResult = 0;
+  CBookBkImage* m_backgroundImage = nullptr;
+  HBITMAP m_texture = nullptr;
+  int m_textSelect = 0;
+  int m_fitActive = 0;
+  int m_fitType = kFitNone;
+  CWString m_chapterId;
+};

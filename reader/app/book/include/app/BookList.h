@@ -1,0 +1,101 @@
+// The list of open documents: it creates, opens, closes and deletes their business objects,
+// keeps the mouse tool shared by all of them and writes the reading history of each open.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "ZQRecords.h"
+#include "WString.h"
+
+class BookBiz;
+class CSettingBiz;
+
+// Open results.
+enum : int {
+  ZQ_OPEN_NONE = 0,
+  ZQ_OPEN_OK = 1,
+  ZQ_OPEN_FAILED = 2,
+  ZQ_OPEN_NOT_FOUND = 3,
+  ZQ_OPEN_NO_ENGINE = 4,
+  ZQ_OPEN_UNSUPPORTED = 5,
+  ZQ_OPEN_TOO_MANY = 6,
+  ZQ_OPEN_TOO_LARGE = 7,
+  ZQ_OPEN_NO_ACCESS = 8,
+  ZQ_OPEN_BAD_PASSWORD = 9,
+  ZQ_OPEN_CANCELLED = 10,
+};
+
+// Mouse modes shared by every document.
+enum : int { kMouseHand = 1, kMouseTextSelect = 2 };
+
+// What the list needs of the main window that owns it. Until one is set, the current-book
+// operations do nothing.
+class IBookListOwner {
+ public:
+  virtual ~IBookListOwner() = default;
+  // The book of the current tab, null when none.
+  virtual BookBiz* CurrentBook() = 0;
+  // The main window's close-button action.
+  virtual void RunCloseButtonAction() = 0;
+};
+
+class BookList {
+ public:
+  // Makes the settings business object unless the process has one already.
+  BookList();
+  ~BookList();
+  BookList(const BookList&) = delete;
+  BookList& operator=(const BookList&) = delete;
+
+  // The process's one list while it lives, else null.
+  static BookList* Instance();
+
+  void SetMainWindow(HWND window) { m_mainWindow = window; }
+  HWND GetMainWindow() const { return m_mainWindow; }
+  void SetOwner(IBookListOwner* owner) { m_owner = owner; }
+  IBookListOwner* GetOwner() const { return m_owner; }
+
+  int GetCount() const { return static_cast<int>(m_books.size()); }
+  BookBiz* GetAt(int index) const;
+  // The first book whose path equals the path without regard to case; null for a null path.
+  BookBiz* FindByPath(const wchar_t* path) const;
+  // The new open book, or null with the reason in *result (may be null).
+  BookBiz* OpenBook(const wchar_t* path, int* result);
+  bool CloseBook(const wchar_t* path);
+  void CloseAll();
+
+  int GetMouseMode() const { return m_mouseMode; }
+  void SetMouseMode(int mode);
+  void SetReadingColour(int scheme);
+
+  // The history record of an open book (an existing record keeps its progress).
+  void AddHistory(BookBiz* book);
+  // Up to *count records newest first (all of them, and their number in *count, for 0); false
+  // only without a history store.
+  bool ReadHistory(int* count, std::vector<COpenHistoryVesp>* out);
+  // Writes the history store's file; false without a store.
+  bool FlushHistory();
+
+  // Operations on the current book (nothing without an owner or a current book).
+  void RefitCurrent();
+  void GotoPage(int page);
+  void ZoomIn();
+  void ZoomOut();
+  void SetZoom(int percent);
+  void LeaveFullScreen();
+  void CloseWindowAction();
+  // The main window's relay of timer 1000: the current book's chapter timer; with no current
+  // book the timer is killed.
+  void RelayChapterTimer();
+
+ private:
+  void CloseOne(BookBiz* book);
+
+  std::vector<BookBiz*> m_books;
+  HWND m_mainWindow = nullptr;
+  IBookListOwner* m_owner = nullptr;
+  int m_mouseMode = kMouseHand;
+  CSettingBiz* m_settings = nullptr;  // owned when this list made it
+};
