@@ -9,6 +9,7 @@
 #include "UpdateTestSupport.h"
 #include "app/OsVersion.h"
 #include "app/ProductValues.h"
+#include "app/ReaderPaths.h"
 #include "app/VespReport.h"
 
 namespace {
@@ -197,6 +198,16 @@ TEST(VespReport, AMissingEntrySkipsItsStep) {
     EXPECT_EQ(statistics.Calls(), row.expected) << row.variant;
     EXPECT_EQ(GetModuleHandleW(L"tallyra.dll"), nullptr) << row.variant;
   }
+}
+
+TEST(VespReport, NoStatisticsLibraryLiesInTheBuildsProgramFolder) {
+  // The update library is imported from the program folder; the double must never be there.
+  HMODULE updateLibrary = GetModuleHandleW(L"zvaucommon.dll");
+  ASSERT_NE(updateLibrary, nullptr);
+  const CWString path = GetModulePath(updateLibrary);
+  const CWString programFolder = path.Left(path.ReverseFind(L'\\'));
+  EXPECT_EQ(GetFileAttributesW(programFolder + L"\\tallyra.dll"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesW(StatisticsDoublePath().c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST(VespReport, OpenEntryNames) {
