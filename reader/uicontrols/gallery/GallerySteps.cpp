@@ -9,6 +9,7 @@
 #include "ctl/BkList.h"
 #include "ctl/BkEditList.h"
 #include "ctl/BkFloatingWindow.h"
+#include "ctl/BkMenu.h"
 #include "ctl/BkScroll.h"
 #include "ctl/BkSlider.h"
 #include "ctl/BkSpinButton.h"
@@ -95,6 +96,33 @@ bool OpenComboDropDown(CBkWnd* control, CGalleryContext& gallery) {
   return true;
 }
 
+// The test theme's small menu under its label, with the sub-menu of its entry open beside it.
+bool OpenMenu(CBkWnd* label, CGalleryContext& gallery) {
+  auto menu = std::make_shared<CBkMenu>();
+  HWND popup = menu->CreateFromXml(L"layouts\\gallery_menu.xml", gallery.Window());
+  gallery.OnClose([menu] { menu->Destroy(); });
+  if (!popup) return false;
+  // The screenshot comes later: whatever takes the focus meanwhile must not close the menu.
+  menu->SetHideOnFocusLoss(0);
+  POINT at{label->Rect().left, label->Rect().bottom};
+  ::ClientToScreen(gallery.Window(), &at);
+  int width = 0, height = 0;
+  menu->GetMenuSize(&width, &height);
+  menu->ShowAt(at.x, at.y, width, height);
+  CBkMenuItem* entry = CBkMenu::FindMenuItem(menu.get(), 904, 0);
+  CBkMenu* sub = entry ? entry->GetSubmenu() : nullptr;
+  if (!sub) return false;
+  sub->SetHideOnFocusLoss(0);
+  // The entry looks as it does under the pointer when its sub-menu opens.
+  entry->SetState(entry->GetState() | BKS_HOVER);
+  entry->Invalidate();
+  entry->ShowSubmenu(true);
+  if (!sub->m_hWnd) return false;
+  gallery.AddPopup(popup, menu.get());
+  gallery.AddPopup(sub->m_hWnd, sub);
+  return true;
+}
+
 }  // namespace
 
 const std::vector<GalleryStep>& GalleryAfterShowSteps() {
@@ -102,6 +130,7 @@ const std::vector<GalleryStep>& GalleryAfterShowSteps() {
   // looked up by id in the window; add a row when a control with a popup joins the layout.
   static const std::vector<GalleryStep> steps = {
       {"floating window", 0, OpenFloatingWindow},
+      {"menu and its sub-menu", 950, OpenMenu},
       {"edit list editor", 810, OpenEditListEditor},
       {"combo box popup", 900, OpenComboDropDown},
   };

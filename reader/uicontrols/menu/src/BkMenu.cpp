@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "ctl/BkMenu.h"
+#include "dialog/BkTransRealLayer.h"
+#include "dialog/HostServices.h"
 #include "glint/Xml.h"
 #include "ctl/ControlTimers.h"
 #include "kit/Guard.h"
@@ -37,6 +39,73 @@ HRESULT CBkMenu::SetAttribute(const char* name, const char* value, int loading) 
 
 // Menus are made by code and never recycled: the tool-tip window goes with the native one.
 void CBkMenu::Reset() { m_toolTip = nullptr; }
+
+HWND CBkMenu::CreateFromXml(const wchar_t* file, HWND parent) {
+  m_loaded = 0;
+  HWND window = CBkFloatingWindow::CreateFromXml(file, parent);
+  if (m_loaded) return window;
+  // A kept window must not outlive a layout that did not load.
+  Destroy();
+  return nullptr;
+}
+
+void CBkMenu::OnCreated(HWND host) {
+  if (m_deferWindow && !m_hWnd) {
+    if (host) m_parent = host;
+    return;
+  }
+  CBkFloatingWindow::OnCreated(host);
+}
+
+HWND CBkMenu::EnsureWindow(HWND owner) {
+  if (m_hWnd || !m_loaded) return m_hWnd;
+  m_deferWindow = 0;
+  if (!m_parent) m_parent = owner;
+  kit::GuardedRun([&] {
+    SIZE size{m_rect.right - m_rect.left, m_rect.bottom - m_rect.top};
+    CBkFloatingWindow::OnCreated(m_parent);
+    if (!m_hWnd) return;
+    WINDOWPOS wp{nullptr, nullptr, 0, 0, size.cx, size.cy, 0};
+    Move(&wp);
+    SwitchOffVisualStyles(m_hWnd);
+  });
+  return m_hWnd;
+}
+
+void CBkMenu::DestroyFloating() {
+  if (!m_hWnd || !::IsWindow(m_hWnd)) {
+    Destroy();
+    return;
+  }
+  Hide();
+  if (m_captured || ::GetCapture() == m_hWnd) ::ReleaseCapture();
+  m_captured = 0;
+  if (m_pressed && m_pressed != this) CBkPanel::ForgetHoverChild(m_pressed);
+  m_pressed = nullptr;
+  if (m_capture) CBkPanel::ForgetCaptureChild(m_capture);
+  m_capture = nullptr;
+  m_hover = nullptr;
+  if (m_tabOrder) {
+    m_tabOrder->Clear();
+    delete m_tabOrder;
+    CBkPanel::SetTaborderObject(nullptr);
+  }
+  CBkPanel::Release();
+  m_body = nullptr;
+  if (m_layerWindow) {
+    if (m_layerWindow->m_hWnd) ::DestroyWindow(m_layerWindow->m_hWnd);
+    m_layerWindow.reset();
+    CBkPanel::SetLayerHwnd(nullptr);
+  }
+  // The build adds the filter again.
+  if (m_filterLoop) m_filterLoop->RemoveMessageFilter(this);
+  m_filterLoop = nullptr;
+}
+
+void CBkMenu::SetFloatingParent(HWND parent) {
+  if (m_hWnd && parent != m_parent) Destroy();
+  CBkFloatingWindow::SetFloatingParent(parent);
+}
 
 int CBkMenu::CreateChildren(Glint::IXmlElement* first) {
   Release();
@@ -79,7 +148,12 @@ void CBkMenu::SetBody(CBkMenuBody* body) {
 }
 
 int CBkMenu::OnShow(bool shown) {
-  if (!shown) HideSubmenus();
+  if (shown) return 0;
+  // An item under the pointer holds the capture: a hidden menu must neither keep it nor take
+  // the next click as a command.
+  CBkPanel::OnMouseLeave();
+  if (m_hWnd && ::GetCapture() == m_hWnd) ::ReleaseCapture();
+  HideSubmenus();
   return 0;
 }
 
@@ -154,6 +228,7 @@ void CBkMenu::GetMenuSize(CBkMenu* menu, SIZE* out) {
 }
 
 void CBkMenu::ShowAt(int x, int y, int width, int height) {
+  EnsureWindow(nullptr);
   if (!m_hWnd || !::IsWindow(m_hWnd)) return;
   ::SetWindowPos(m_hWnd, nullptr, x, y, width, height,
                  SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER);

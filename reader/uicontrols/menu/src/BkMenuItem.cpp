@@ -149,7 +149,7 @@ void CBkMenuItem::ShowSubmenu(bool open) {
     m_submenu->Hide();
     return;
   }
-  if (!m_submenu->m_hWnd) return;
+  if (!m_submenu->EnsureWindow(m_host)) return;
   RECT item = m_rect;
   if (m_host && ::IsWindow(m_host)) ::MapWindowPoints(m_host, nullptr, reinterpret_cast<POINT*>(&item), 2);
   int x = item.right + m_submenuGap;
@@ -211,6 +211,8 @@ void CBkMenuItem::OnChildCreated(Glint::IXmlElement* element, CBkWnd* control) {
   auto submenu = std::make_unique<CBkMenu>();
   submenu->SetNotify(this);
   submenu->SetParentItem(this);
+  // Most menus close without their sub-menus shown: their windows are made when shown.
+  submenu->SetDeferWindow(1);
   submenu->CreateFromElement(element, m_host);
   m_submenu = std::move(submenu);
 }

@@ -70,7 +70,7 @@ TEST_F(MenuTest, TakesOnlyBodiesAndTheLastOneIsTheBody) {
   EXPECT_NE(nullptr, Item(menu, 5));
 }
 
-TEST_F(MenuTest, TheTestThemeMenuHasItsSubmenuBuiltHidden) {
+TEST_F(MenuTest, TheTestThemeMenuHasItsSubmenuBuilt) {
   CBkMenu* menu = FromFile(L"layouts\\menu_test.xml");
   ASSERT_NE(nullptr, menu->m_hWnd);
   ASSERT_EQ(30, menu->GetBody()->GetChildCount());
@@ -81,10 +81,16 @@ TEST_F(MenuTest, TheTestThemeMenuHasItsSubmenuBuiltHidden) {
   ASSERT_NE(nullptr, sub);
   EXPECT_EQ(entry, sub->GetParentItem());
   EXPECT_EQ(static_cast<INotify*>(entry), sub->GetOwner());
-  ASSERT_NE(nullptr, sub->m_hWnd);
+  EXPECT_EQ(6, sub->GetBody()->GetChildCount());
+  // Its window is made when it is first shown, owned by the menu's.
+  EXPECT_EQ(nullptr, sub->m_hWnd);
+  SIZE size{};
+  CBkMenu::GetMenuSize(sub, &size);
+  EXPECT_EQ(2 + 6 * 20 + 2, size.cy);
+  ASSERT_NE(nullptr, sub->EnsureWindow(nullptr));
   EXPECT_EQ(menu->m_hWnd, ::GetWindow(sub->m_hWnd, GW_OWNER));
   EXPECT_FALSE(::IsWindowVisible(sub->m_hWnd));
-  EXPECT_EQ(6, sub->GetBody()->GetChildCount());
+  EXPECT_EQ(sub->m_hWnd, Item(sub, 2001)->GetHostHwnd());
   // The sub-menu is a window of its own: its tree is rooted there, not under the item.
   EXPECT_EQ(0, sub->GetParentKey());
   EXPECT_EQ(BKMIT_SEPARATOR, Item(menu, 1010)->GetType());
@@ -248,7 +254,7 @@ TEST_F(MenuTest, AnItemGivenBackStopsItsTimersAndDropsItsSubmenu) {
   CBkMenu* menu = FromFile(L"layouts\\menu_test.xml");
   CBkMenuItem* entry = Item(menu, 1005);
   ASSERT_NE(nullptr, entry->GetSubmenu());
-  HWND subWindow = entry->GetSubmenu()->m_hWnd;
+  HWND subWindow = entry->GetSubmenu()->EnsureWindow(nullptr);
   ASSERT_TRUE(::IsWindow(subWindow));
   entry->OnMouseEnter();  // the open timer runs
   EXPECT_TRUE(HasControlTimer(entry, CBkMenuItem::kOpenTimer));
@@ -272,6 +278,29 @@ TEST_F(MenuTest, AnItemGivenBackStopsItsTimersAndDropsItsSubmenu) {
   ASSERT_TRUE(again->Load(menu->GetBody()->Template(0)));
   menu->GetBody()->AppendChild(again);
   EXPECT_EQ(30, menu->GetBody()->GetChildCount());
+}
+
+TEST_F(MenuTest, ARebuildForTheSameParentKeepsTheWindow) {
+  CBkMenu* menu = FromFile(L"layouts\\menu_test.xml");
+  HWND first = menu->m_hWnd;
+  HWND tip = menu->GetToolTip();
+  ASSERT_NE(nullptr, first);
+  CBkMenu::FindMenuItem(menu, 1005, 0)->ShowSubmenu(true);
+  EXPECT_EQ(first, menu->CreateFromXml(L"layouts\\menu_test.xml", m_parent.m_hWnd));
+  EXPECT_EQ(tip, menu->GetToolTip());
+  EXPECT_FALSE(::IsWindowVisible(first));
+  EXPECT_EQ(30, menu->GetBody()->GetChildCount());
+  EXPECT_EQ(first, Item(menu, 1001)->GetHostHwnd());
+  // Another parent, or a layout that does not load: the window goes.
+  bktest::CTestHost other;
+  ASSERT_NE(nullptr, other.CreateHidden(20, 20));
+  HWND second = menu->CreateFromXml(L"layouts\\menu_test.xml", other.m_hWnd);
+  EXPECT_FALSE(::IsWindow(first));
+  ASSERT_NE(nullptr, second);
+  EXPECT_EQ(other.m_hWnd, ::GetWindow(second, GW_OWNER));
+  EXPECT_EQ(nullptr, menu->CreateFromXml(L"layouts\\no_such_menu.xml", other.m_hWnd));
+  EXPECT_FALSE(::IsWindow(second));
+  EXPECT_EQ(nullptr, menu->GetBody());
 }
 
 struct BadMenu {

@@ -136,11 +136,16 @@ TEST_F(ShownMenu, ANestedClickClimbsToTheTopOwnerAndHidesBothMenus) {
   EXPECT_EQ(nullptr, ::GetCapture());
 }
 
-TEST_F(ShownMenu, HidingTheMenuHidesItsSubmenu) {
+TEST_F(ShownMenu, HidingTheMenuHidesItsSubmenuAndLetsThePointerGo) {
+  Hover(m_menu, 1003);
+  ASSERT_EQ(m_menu->m_hWnd, ::GetCapture());
   m_entry->ShowSubmenu(true);
   ASSERT_TRUE(Shown(m_sub));
   m_menu->Show(false);
   EXPECT_FALSE(Shown(m_sub));
+  EXPECT_EQ(nullptr, ::GetCapture());
+  EXPECT_FALSE(Item(m_menu, 1003)->GetState() & BKS_HOVER);
+
   // Focus loss hides a menu the same way.
   m_menu->SetHideOnFocusLoss(1);
   m_menu->Show(true);

@@ -134,6 +134,18 @@ class CBkMenu : public CBkFloatingWindow, public INotify {
                             DWORD dwMsgMapID = 0) override;
   // Hides the menu, then passes a command on to the owner as sent by the menu itself.
   int OnNotify(const BkNotifyRecord* record) override;
+  // Menus are built again at every opening: a rebuild for the same parent keeps the native
+  // window and its tool-tip window (hidden, emptied), as making them costs more than the rest
+  // of an opening; another parent, or a layout that does not load, destroys them.
+  void DestroyFloating() override;
+  void SetFloatingParent(HWND parent) override;
+  void OnLayoutCreated() override { m_loaded = 1; }
+  HWND CreateFromXml(const wchar_t* file, HWND parent);
+  // Sub-menus: the tree is built at loading, the native window at the first showing
+  // (EnsureWindow, owned by the given window when the build had none).
+  void SetDeferWindow(int defer) { m_deferWindow = defer; }
+  void OnCreated(HWND host) override;
+  HWND EnsureWindow(HWND owner);
 
   // A body made by code becomes the menu's body and last child.
   void SetBody(CBkMenuBody* body);
@@ -173,4 +185,6 @@ class CBkMenu : public CBkFloatingWindow, public INotify {
   int m_marginLeft = 0;
   int m_marginRight = 0;
   int m_maxWidth = 0;
+  int m_loaded = 0;
+  int m_deferWindow = 0;
 };
