@@ -210,6 +210,7 @@ void CBkCombobox::Reset() {
   m_comboType = kDropDownList;
   m_marginX = m_marginY = 0;
   m_buttonWidth = kDefaultButtonWidth;
+  m_pressClosedPopup = 0;
   m_skinButton.clear();
   m_classEdit.clear();
   m_classText.clear();
@@ -241,14 +242,29 @@ void CBkCombobox::OpenDropDown(bool takeFocus) {
   if (takeFocus) ::SetFocus(popup);
 }
 
+int CBkCombobox::OnLButtonDown(UINT flags, int x, int y) {
+  // A press on the box while the popup was open took the popup's focus and closed it: that
+  // click closes, it does not open the popup again.
+  m_pressClosedPopup = 0;
+  POINT at{};
+  CBkComboboxDropDown* drop = GetDropDown();
+  if (drop && drop->TakePressThatClosed(&at)) {
+    if (m_host) ::ScreenToClient(m_host, &at);
+    m_pressClosedPopup = ::PtInRect(&m_rect, at) ? 1 : 0;
+  }
+  return CBkImageBtnWnd::OnLButtonDown(flags, x, y);
+}
+
 int CBkCombobox::OnLButtonUp(UINT flags, int x, int y, int real) {
   POINT p{x, y};
   bool onButton = m_button && ::PtInRect(&m_button->Rect(), p);
   // A click on the body of a list-only box; the button opens through its own click.
   if (m_comboType == kDropDownList && real && m_pressedInside && !onButton && !IsDisabled() &&
-      ::PtInRect(&m_rect, p))
+      !m_pressClosedPopup && ::PtInRect(&m_rect, p))
     OpenDropDown();
-  return CBkImageBtnWnd::OnLButtonUp(flags, x, y, 1);
+  int result = CBkImageBtnWnd::OnLButtonUp(flags, x, y, 1);
+  m_pressClosedPopup = 0;
+  return result;
 }
 
 int CBkCombobox::OnKeyDown(UINT key, UINT repeat, UINT keyFlags) {
@@ -304,7 +320,7 @@ int CBkCombobox::OnNotify(const BkNotifyRecord* record) {
   if (!record) return 1;
   IBkWnd* sender = record->sender;
   if (m_button && sender == static_cast<IBkWnd*>(m_button)) {
-    if (record->code == WM_LBUTTONUP) OpenDropDown();
+    if (record->code == WM_LBUTTONUP && !m_pressClosedPopup) OpenDropDown();
     return 1;
   }
   CBkComboboxDropDown* drop = GetDropDown();

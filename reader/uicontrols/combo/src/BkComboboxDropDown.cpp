@@ -128,9 +128,18 @@ void CBkComboboxDropDown::Reset() {
   m_trackMouse = 0;
   m_list = nullptr;
   m_maxHeight = 0;
+  m_closedByPress = 0;
+}
+
+bool CBkComboboxDropDown::TakePressThatClosed(POINT* screen) {
+  const bool closed = m_closedByPress != 0;
+  m_closedByPress = 0;
+  if (closed && screen) *screen = m_closedAt;
+  return closed;
 }
 
 int CBkComboboxDropDown::OnShow(bool shown) {
+  if (shown) m_closedByPress = 0;
   // Hidden while it held the keyboard: the keys go back to the window the box lives in.
   if (!shown && m_parent && ::IsWindow(m_parent) && ::GetFocus() == m_hWnd) ::SetFocus(m_parent);
   return CBkFloatingWindow::OnShow(shown);
@@ -153,6 +162,10 @@ BOOL CBkComboboxDropDown::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wPar
           break;
         }
         case WM_KILLFOCUS:
+          if (IsOpen() && (::GetAsyncKeyState(VK_LBUTTON) & 0x8000)) {
+            m_closedByPress = 1;
+            ::GetCursorPos(&m_closedAt);
+          }
           OnKillFocusMessage();
           HideIfOpen();
           break;

@@ -150,6 +150,18 @@ TEST_F(ComboWindow, AClickElsewhereTakesTheFocusAndClosesThePopup) {
   EXPECT_EQ(L"item 3", Box(1)->GetTextPart()->Caption());
 }
 
+TEST_F(ComboWindow, AClickOnTheOpenBoxOrItsButtonClosesThePopupForGood) {
+  for (bool button : {false, true}) {
+    auto target = [&] { return button ? Button(1) : Body(1); };
+    ASSERT_TRUE(OpenBy([&] { ClickAt(target()); }, 1)) << button;
+    ClickAt(target());
+    ASSERT_TRUE(Closes(1)) << button;
+    pictest::PumpFor(200);
+    EXPECT_FALSE(IsOpen(1)) << button;
+  }
+  EXPECT_TRUE(Chosen().empty());
+}
+
 TEST_F(ComboWindow, DownOpensEnterClosesAndDownInThePopupChoosesTheNextRow) {
   CBkCombobox* box = Box(1);
   box->SetCurSel(3);

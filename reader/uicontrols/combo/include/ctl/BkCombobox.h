@@ -51,6 +51,9 @@ class CBkComboboxDropDown : public CBkFloatingWindow, public INotify {
   CBkList* GetList() const;
   int GetMaxHeight() const { return m_maxHeight; }
   bool IsOpen() const { return m_hWnd && ::IsWindowVisible(m_hWnd); }
+  // Whether the last closing was a focus loss while the left button was down (a press
+  // elsewhere), and where on the screen; answered once.
+  bool TakePressThatClosed(POINT* screen);
 
  private:
   void LayoutAtOrigin();
@@ -60,6 +63,8 @@ class CBkComboboxDropDown : public CBkFloatingWindow, public INotify {
 
   CBkList* m_list = nullptr;
   int m_maxHeight = 0;
+  int m_closedByPress = 0;
+  POINT m_closedAt{};
 };
 
 class CBkCombobox : public CBkImageBtnWnd, public INotify {
@@ -73,6 +78,7 @@ class CBkCombobox : public CBkImageBtnWnd, public INotify {
   BOOL IsClass(const char* tag) override { return IsAttributeName("combobox_ex", tag); }
   const char* GetClass() override { return "combobox_ex"; }
   HRESULT SetAttribute(const char* name, const char* value, int loading) override;
+  int OnLButtonDown(UINT flags, int x, int y) override;
   int OnLButtonUp(UINT flags, int x, int y, int real) override;
   int OnKeyDown(UINT key, UINT repeat, UINT keyFlags) override;
   int Release() override;
@@ -114,6 +120,8 @@ class CBkCombobox : public CBkImageBtnWnd, public INotify {
   void GiveBackDropDown();
   void Tell(uint32_t code, int x, int y, intptr_t data);
 
+  // The press that closed the open popup (by taking its focus): its click does not open it.
+  int m_pressClosedPopup = 0;
   int m_dropDownKey = 0;  // by key: the registry may delete the drop-down first at shut-down
   CBkImageBtnWnd* m_button = nullptr;
   CBkEdit* m_edit = nullptr;
