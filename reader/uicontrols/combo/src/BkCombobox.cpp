@@ -236,6 +236,18 @@ void CBkCombobox::OpenDropDown(bool takeFocus) {
     height = std::min(height, drop->GetMaxHeight());
   else if (own.right > own.left && own.bottom > own.top)
     flags |= SWP_NOSIZE;  // it keeps the size of its layout
+  // Where the rows would leave the monitor below the box, they open above it if they fit.
+  RECT placed{corner.x, corner.y, corner.x + width, corner.y + height};
+  if (flags & SWP_NOSIZE) {
+    placed.right = corner.x + (own.right - own.left);
+    placed.bottom = corner.y + (own.bottom - own.top);
+  }
+  MONITORINFO monitor{sizeof(monitor)};
+  if (::GetMonitorInfoW(::MonitorFromRect(&placed, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    const int tall = placed.bottom - placed.top;
+    const int top = corner.y - (m_rect.bottom - m_rect.top) - tall;
+    if (placed.bottom > monitor.rcMonitor.bottom && top >= monitor.rcMonitor.top) corner.y = top;
+  }
   ::SetWindowPos(popup, nullptr, corner.x, corner.y, width, height, flags);
   // The popup takes the keyboard (its list gets the keys) so that losing it closes the popup.
   if (list) drop->SetFocusChild(list);
@@ -274,6 +286,12 @@ int CBkCombobox::OnKeyDown(UINT key, UINT repeat, UINT keyFlags) {
     if (drop && !drop->IsOpen()) OpenDropDown();
   }
   return result;
+}
+
+void CBkCombobox::OnShowChanged(BOOL visible) {
+  CBkImageBtnWnd::OnShowChanged(visible);
+  CBkComboboxDropDown* drop = GetDropDown();
+  if (drop && drop->IsOpen() && !IsVisibleEx(TRUE)) drop->Hide();
 }
 
 CBkWnd* CBkCombobox::SetFocusChild(CBkWnd* control) {

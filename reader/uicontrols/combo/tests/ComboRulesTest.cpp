@@ -456,6 +456,37 @@ TEST(Combo, ADownInThePopupChoosesTheNextRow) {
   EXPECT_EQ(2, combo.owner.records[0].data);
 }
 
+TEST(Combo, ThePopupOpensAboveABoxAtTheBottomOfTheScreen) {
+  Combo combo;
+  const int screenBottom = ::GetSystemMetrics(SM_CYSCREEN);
+  struct Case {
+    int hostTop;   // the box's bottom lies 44 pixels lower
+    bool above;
+  } cases[] = {{screenBottom - 100, true}, {screenBottom - 200, false}};
+  for (const Case& c : cases) {
+    ::SetWindowPos(combo.m_host.m_hWnd, nullptr, 40, c.hostTop, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    combo->OpenDropDown(false);
+    RECT r{};
+    ::GetWindowRect(combo.Popup(), &r);
+    const int boxTop = combo.Corner().y - 24;
+    EXPECT_EQ(c.above ? boxTop - 150 : combo.Corner().y, r.top) << c.hostTop;
+    combo.Drop()->Hide();
+  }
+}
+
+TEST(Combo, ABoxThatStopsShowingClosesItsPopup) {
+  for (bool parent : {false, true}) {
+    Combo combo;
+    combo->OpenDropDown(false);
+    ASSERT_TRUE(combo.Open());
+    if (parent)
+      combo.m_root.SetVisible(FALSE, TRUE);
+    else
+      combo->SetVisible(FALSE, TRUE);
+    EXPECT_FALSE(combo.Open()) << parent;
+  }
+}
+
 TEST(Combo, APopupOpenedForDisplayLeavesTheKeyboardWhereItIs) {
   Combo combo;
   ::SetFocus(nullptr);

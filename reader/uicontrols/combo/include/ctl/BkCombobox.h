@@ -81,6 +81,8 @@ class CBkCombobox : public CBkImageBtnWnd, public INotify {
   int OnLButtonDown(UINT flags, int x, int y) override;
   int OnLButtonUp(UINT flags, int x, int y, int real) override;
   int OnKeyDown(UINT key, UINT repeat, UINT keyFlags) override;
+  // A box that stops showing closes its popup.
+  void OnShowChanged(BOOL visible) override;
   int Release() override;
   void Reset() override;
   CBkWnd* SetFocusChild(CBkWnd* control) override;
