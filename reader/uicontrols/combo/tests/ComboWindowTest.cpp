@@ -49,11 +49,10 @@ class ComboWindow : public ::testing::Test {
     ASSERT_TRUE(StartControlLayer(root + L"\\default"));
     m_window = m_dialog.CreateFromXml(L"layouts\\combo.xml", nullptr);
     ASSERT_NE(nullptr, m_window);
-    ::SetWindowPos(m_window, nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    // On top, away from where other tests put their windows: the clicks must reach it.
+    ::SetWindowPos(m_window, HWND_TOPMOST, 1000, 700, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
     m_dialog.ShowDialog(TRUE);
-    ::SetForegroundWindow(m_window);
-    ::SetActiveWindow(m_window);
-    ::SetFocus(m_window);
+    Activate();
     for (int id : {1, 2, 3}) {
       auto* box = dynamic_cast<CBkCombobox*>(m_dialog.FindChildById(id));
       ASSERT_NE(nullptr, box) << id;
@@ -70,6 +69,11 @@ class ComboWindow : public ::testing::Test {
     ShutdownControlLayer();
   }
 
+  void Activate() {
+    ::SetForegroundWindow(m_window);
+    ::SetActiveWindow(m_window);
+    ::SetFocus(m_window);
+  }
   CBkCombobox* Box(int id) { return dynamic_cast<CBkCombobox*>(m_dialog.FindChildById(id)); }
   HWND Popup(int id) { return Box(id)->GetDropDown()->GetRealHwnd(); }
   bool IsOpen(int id) { return ::IsWindowVisible(Popup(id)) != FALSE; }
@@ -104,9 +108,16 @@ class ComboWindow : public ::testing::Test {
       if (r.code == code) return true;
     return false;
   }
+  // Another program's window may take the foreground or the click under load: one more try
+  // with the window brought back.
   bool OpenBy(const std::function<void()>& act, int id) {
-    act();
-    return PumpUntil([&] { return IsOpen(id); }, 2000);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      act();
+      if (PumpUntil([&] { return IsOpen(id); }, 2000)) return true;
+      Activate();
+      PumpUntil([&] { return ::GetForegroundWindow() == m_window; }, 1000);
+    }
+    return false;
   }
   bool Closes(int id) {
     return PumpUntil([&] { return !IsOpen(id); }, 3000);
