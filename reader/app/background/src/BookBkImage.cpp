@@ -1,6 +1,7 @@
 #include "app/BookBkImage.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
@@ -23,8 +24,13 @@ const wchar_t* const kPageFiles[9] = {L"page_lt.png", L"page_mt.png", L"page_rt.
                                       L"page_lm.png", L"page_mm.png", L"page_rm.png",
                                       L"page_lb.png", L"page_mb.png", L"page_rb.png"};
 
-Gdiplus::Image* LoadImageFile(const wchar_t* path) { return new Gdiplus::Image(path); }
-CBookBkImage::ImageFactory g_factory = LoadImageFile;
+// libpng straight from the file: GDI+ takes several milliseconds a file under Wine, and a
+// colour has 21 of them.
+HBITMAP ReadPieceFile(const wchar_t* path, bool* made) {
+  *made = true;
+  return Glint::DecodePngFile(path);
+}
+CBookBkImage::PieceReader g_reader = ReadPieceFile;
 
 int HexDigit(wchar_t c) {
   if (c >= L'0' && c <= L'9') return c - L'0';
@@ -54,8 +60,8 @@ CBookBkImage::~CBookBkImage() {
   ReleasePieces();
 }
 
-void CBookBkImage::SetImageFactoryForTesting(ImageFactory factory) {
-  g_factory = factory ? factory : LoadImageFile;
+void CBookBkImage::SetPieceReaderForTesting(PieceReader reader) {
+  g_reader = reader ? reader : ReadPieceFile;
 }
 
 const wchar_t* CBookBkImage::ColourFolder(const wchar_t* colour) {
@@ -88,32 +94,29 @@ void CBookBkImage::ReleasePieces() {
   for (Piece& piece : m_spine) piece = Piece();
 }
 
-CBookBkImage::Piece CBookBkImage::ReadPiece(Gdiplus::Image* image) {
+CBookBkImage::Piece CBookBkImage::ReadPiece(HBITMAP picture) {
   Piece piece;
-  const int w = ImageWidth(image), h = ImageHeight(image);
-  if (w <= 0 || h <= 0) return piece;
-  Gdiplus::Bitmap pixels(w, h, PixelFormat32bppPARGB);
-  if (pixels.GetLastStatus() != Gdiplus::Ok) return piece;
-  {
-    Gdiplus::Graphics g(&pixels);
-    g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
-    if (g.DrawImage(image, 0, 0, w, h) != Gdiplus::Ok) return piece;
-  }
-  Gdiplus::Rect all(0, 0, w, h);
-  Gdiplus::BitmapData data{};
-  if (pixels.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data) !=
-      Gdiplus::Ok)
+  DIBSECTION section = {};
+  if (!picture || ::GetObjectW(picture, sizeof(section), &section) != sizeof(section) ||
+      !section.dsBm.bmBits)
     return piece;
+  const int w = section.dsBm.bmWidth, h = std::abs(section.dsBm.bmHeight);
+  const int bpp = section.dsBm.bmBitsPixel;
+  if (w <= 0 || h <= 0 || (bpp != 24 && bpp != 32)) return piece;
   piece.pixels.resize(static_cast<size_t>(w) * h);
+  const bool bottomUp = section.dsBmih.biHeight > 0;
   for (int row = 0; row < h; ++row) {
-    const auto* from = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(data.Scan0) +
-                                                         static_cast<ptrdiff_t>(row) * data.Stride);
+    const BYTE* from = static_cast<const BYTE*>(section.dsBm.bmBits) +
+                       static_cast<ptrdiff_t>(bottomUp ? h - 1 - row : row) * section.dsBm.bmWidthBytes;
+    uint32_t* to = &piece.pixels[static_cast<size_t>(row) * w];
     for (int col = 0; col < w; ++col) {
-      piece.pixels[static_cast<size_t>(row) * w + col] = from[col];
-      piece.opaque = piece.opaque && (from[col] >> 24) == 0xFF;
+      // Premultiplied BGRA (32 bits) or opaque BGR (24 bits).
+      const BYTE* p = from + col * (bpp / 8);
+      const uint32_t alpha = bpp == 32 ? p[3] : 0xFF;
+      to[col] = p[0] | (p[1] << 8) | (p[2] << 16) | (alpha << 24);
+      piece.opaque = piece.opaque && alpha == 0xFF;
     }
   }
-  pixels.UnlockBits(&data);
   piece.w = w;
   piece.h = h;
   return piece;
@@ -123,10 +126,11 @@ bool CBookBkImage::LoadPieces() {
   ++m_loads;
   const CWString folder = TemplateFolder() + ColourFolder(m_colour);
   auto load = [&](Piece& slot, const wchar_t* file) {
-    // A missing or undecodable file still makes an object: its parts are simply not drawn.
-    std::unique_ptr<Gdiplus::Image> image(g_factory(folder + file));
-    if (!image) return false;
-    slot = ReadPiece(image.get());
+    // A missing or undecodable file gives an empty piece: its parts are simply not drawn.
+    bool made = false;
+    kit::CBitmap picture(g_reader(folder + file, &made));
+    if (!made) return false;
+    slot = ReadPiece(picture.Get());
     return true;
   };
   for (int i = 0; i < 9; ++i)

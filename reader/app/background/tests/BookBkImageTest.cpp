@@ -117,7 +117,7 @@ class BookBkImageTest : public ::testing::Test {
     OverrideProgramFolder(nullptr);
     Gdiplus::GdiplusShutdown(s_token);
   }
-  void TearDown() override { CBookBkImage::SetImageFactoryForTesting(nullptr); }
+  void TearDown() override { CBookBkImage::SetPieceReaderForTesting(nullptr); }
 
   HDC Screen() { return m_screen.Get(); }
   static ULONG_PTR s_token;
@@ -237,21 +237,22 @@ TEST_F(BookBkImageTest, EleventhSizeEvictsTheLeastRecentlyUsedAndHandlesAreNever
 
 namespace {
 int g_failures = 0;
-Gdiplus::Image* FailingFactory(const wchar_t*) {
+HBITMAP FailingReader(const wchar_t*, bool* made) {
   ++g_failures;
+  *made = false;
   return nullptr;
 }
 }  // namespace
 
 TEST_F(BookBkImageTest, FailedLoadGivesABlankThatIsNotCachedAndMissingPiecesAreSkipped) {
   CBookBkImage image;
-  CBookBkImage::SetImageFactoryForTesting(FailingFactory);
+  CBookBkImage::SetPieceReaderForTesting(FailingReader);
   HBITMAP blank = image.GetImage(FALSE, Screen(), L"D2E3C7", 120, 80, 0, 0, 120, 80);
   ASSERT_NE(blank, nullptr);
   EXPECT_EQ(Read(blank).At(60, 40), RGB(0, 0, 0));
   EXPECT_GT(g_failures, 0);
 
-  CBookBkImage::SetImageFactoryForTesting(nullptr);
+  CBookBkImage::SetPieceReaderForTesting(nullptr);
   HBITMAP real = image.GetImage(FALSE, Screen(), L"D2E3C7", 120, 80, 0, 0, 120, 80);
   EXPECT_EQ(Read(real).At(60, 40), RGB(0xD2, 0xE3, 0xC7));
   EXPECT_EQ(image.LoadCount(), 2);

@@ -37,8 +37,10 @@ class CBookBkImage : public CBkSkinBackground {
   // Tests see how often the pieces were loaded and pictures drawn, and make piece loading fail.
   int LoadCount() const { return m_loads; }
   int DrawCount() const { return m_draws; }
-  using ImageFactory = Gdiplus::Image* (*)(const wchar_t* path);
-  static void SetImageFactoryForTesting(ImageFactory factory);
+  // Reads one piece file: its picture (null for a missing or undecodable file, whose parts are
+  // then not drawn), `made` false when not even that could be tried (the load fails).
+  using PieceReader = HBITMAP (*)(const wchar_t* path, bool* made);
+  static void SetPieceReaderForTesting(PieceReader reader);
 
   static constexpr int kCacheSize = 10;
 
@@ -68,7 +70,7 @@ class CBookBkImage : public CBkSkinBackground {
   bool LoadPieces();
   void ReleasePieces();
   HBITMAP Draw(bool twoPage, HDC reference, int width, int height, const RECT& area);
-  static Piece ReadPiece(Gdiplus::Image* image);
+  static Piece ReadPiece(HBITMAP picture);
   static void FillPiece(const Target& target, const Piece& piece, int x, int y, int w, int h,
                         bool blend);
   void DrawFrame(const Target& target, const Piece (&pieces)[9], int width, int height,
