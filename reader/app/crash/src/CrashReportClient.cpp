@@ -116,6 +116,18 @@ LONG WINAPI CrashReportClient::TopLevelFilter(EXCEPTION_POINTERS* pointers) {
 bool CrashReportClient::Report(EXCEPTION_POINTERS* pointers) {
   if (!pointers || !pointers->ExceptionRecord) return false;
   if (pointers->ExceptionRecord->ExceptionCode == kBreakpointCode) return false;
+  // Two threads failing at once would suspend each other and hang: the first one reports,
+  // a later one waits (it is suspended meanwhile) and passes its exception on.
+  if (InterlockedCompareExchange(&m_reporting, 1, 0) != 0) {
+    while (InterlockedCompareExchange(&m_reporting, 1, 1) != 0) Sleep(10);
+    return false;
+  }
+  const bool reported = ReportOnce(pointers);
+  InterlockedExchange(&m_reporting, 0);
+  return reported;
+}
+
+bool CrashReportClient::ReportOnce(EXCEPTION_POINTERS* pointers) {
   if (!m_memory.View() && !PrepareMemory()) return false;
 
   SuspendOtherThreads();

@@ -22,6 +22,13 @@ int __cdecl ParameterErrorFromRuntime(const void*, const void*) {
 
 int __cdecl ThrowFromRuntime(const void*, const void*) { throw std::runtime_error("lost"); }
 
+DWORD WINAPI FailOnSignal(void* event) {
+  WaitForSingleObject(static_cast<HANDLE>(event), INFINITE);
+  volatile int* nowhere = nullptr;
+  *nowhere = 2;
+  return 0;
+}
+
 int Crash(const char* mode) {
   CrashReportClient::Install();
   InstallInvalidParameterHandler();
@@ -33,6 +40,13 @@ int Crash(const char* mode) {
     qsort(values, 3, sizeof(int), ParameterErrorFromRuntime);
   } else if (strcmp(mode, "throw") == 0) {
     qsort(values, 3, sizeof(int), ThrowFromRuntime);
+  } else if (strcmp(mode, "together") == 0) {
+    kit::CHandle go(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    kit::CHandle first(CreateThread(nullptr, 0, FailOnSignal, go.Get(), 0, nullptr));
+    kit::CHandle second(CreateThread(nullptr, 0, FailOnSignal, go.Get(), 0, nullptr));
+    Sleep(100);
+    SetEvent(go.Get());
+    WaitForSingleObject(first.Get(), INFINITE);
   }
   return 99;  // not reached for a known mode
 }

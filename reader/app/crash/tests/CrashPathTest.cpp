@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <dbghelp.h>
+
 #include <cstring>
 
 #include "CrashTestSupport.h"
@@ -46,16 +48,25 @@ TEST(CrashPath, AFailingProcessLeavesItsRecordAndMinidumpAndEnds) {
       {L"access", 0xC0000005},
       {L"parameter", 0xC0000417},  // a parameter error of the C runtime
       {L"throw", 0xE0000001},      // a throw that cannot cross the runtime's frames
+      {L"together", 0xC0000005},   // two threads fail at once: one report, no hang
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.mode);
     const CWString commandLine = L"\"" + helper + L"\" " + row.mode + L" " + padding;
+    FILETIME started = {};
+    GetSystemTimeAsFileTime(&started);
+    ULARGE_INTEGER since = {};
+    since.LowPart = started.dwLowDateTime;
+    since.HighPart = started.dwHighDateTime;
+    since.QuadPart -= 20000000;  // 2 s of clock leeway
+    started.dwLowDateTime = since.LowPart;
+    started.dwHighDateTime = since.HighPart;
     const ProgramRun run = RunProgram(helper, commandLine, 90000);
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, row.code);
 
-    const std::vector<CWString> records = ReportFiles(run.processId, L"rec");
-    const std::vector<CWString> dumps = ReportFiles(run.processId, L"dmp");
+    const std::vector<CWString> records = ReportFiles(run.processId, L"rec", &started);
+    const std::vector<CWString> dumps = ReportFiles(run.processId, L"dmp", &started);
     ASSERT_EQ(records.size(), 1u);
     ASSERT_EQ(dumps.size(), 1u);
     const std::vector<unsigned char> bytes = ReadWholeFile(records[0]);
@@ -74,9 +85,18 @@ TEST(CrashPath, AFailingProcessLeavesItsRecordAndMinidumpAndEnds) {
     const unsigned char zeros[sizeof(record.reserved)] = {};
     EXPECT_EQ(std::memcmp(record.reserved, zeros, sizeof(zeros)), 0);
 
-    const std::vector<unsigned char> dump = ReadWholeFile(dumps[0]);
+    std::vector<unsigned char> dump = ReadWholeFile(dumps[0]);
     ASSERT_GT(dump.size(), 32u);
     EXPECT_EQ(std::memcmp(dump.data(), "MDMP", 4), 0);
+    // The dump's exception stream names the failing thread and its exception.
+    MINIDUMP_DIRECTORY* directory = nullptr;
+    void* stream = nullptr;
+    ULONG streamSize = 0;
+    ASSERT_TRUE(MiniDumpReadDumpStream(dump.data(), ExceptionStream, &directory, &stream, &streamSize));
+    ASSERT_GE(streamSize, sizeof(MINIDUMP_EXCEPTION_STREAM));
+    const MINIDUMP_EXCEPTION_STREAM* exception = static_cast<MINIDUMP_EXCEPTION_STREAM*>(stream);
+    EXPECT_EQ(exception->ThreadId, record.threadId);
+    EXPECT_EQ(exception->ExceptionRecord.ExceptionCode, row.code);
     DeleteReport(run.processId);
   }
 }

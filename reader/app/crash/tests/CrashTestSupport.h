@@ -22,8 +22,10 @@ inline CWString CrashReportFolder() {
   return CWString(local) + L"\\Zorvo\\FolianVesp\\CrashReports";
 }
 
-// The files of one process's report: "crash_<pid>_*.<extension>".
-inline std::vector<CWString> ReportFiles(DWORD processId, const wchar_t* extension) {
+// The files of one process's report: "crash_<pid>_*.<extension>", written since `since` when
+// given (a process id comes back in a later run).
+inline std::vector<CWString> ReportFiles(DWORD processId, const wchar_t* extension,
+                                         const FILETIME* since = nullptr) {
   std::vector<CWString> files;
   CWString pattern;
   pattern.Format(L"%s\\crash_%u_*.%s", CrashReportFolder().GetString(),
@@ -31,8 +33,10 @@ inline std::vector<CWString> ReportFiles(DWORD processId, const wchar_t* extensi
   WIN32_FIND_DATAW found;
   kit::CFindHandle find(FindFirstFileW(pattern, &found));
   if (!find) return files;
-  do files.push_back(CrashReportFolder() + L"\\" + found.cFileName);
-  while (FindNextFileW(find.Get(), &found));
+  do {
+    if (!since || CompareFileTime(&found.ftLastWriteTime, since) >= 0)
+      files.push_back(CrashReportFolder() + L"\\" + found.cFileName);
+  } while (FindNextFileW(find.Get(), &found));
   return files;
 }
 

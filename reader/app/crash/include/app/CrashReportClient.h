@@ -80,6 +80,7 @@ class CrashReportClient {
   ~CrashReportClient();
 
   bool PrepareMemory();
+  bool ReportOnce(EXCEPTION_POINTERS* pointers);
   void SuspendOtherThreads();
   void ResumeOtherThreads();
 
@@ -93,6 +94,7 @@ class CrashReportClient {
   std::vector<wchar_t> m_commandLine;  // writable, as CreateProcessW wants it
   CSharingMemory m_memory;
   DWORD m_waitMs = kReporterWaitMs;
+  volatile LONG m_reporting = 0;
   kit::CHandle m_suspended[kMaxSuspended];
   int m_suspendedCount = 0;
 };
