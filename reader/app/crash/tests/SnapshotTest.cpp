@@ -100,8 +100,10 @@ TEST(Snapshot, TheProgramSavesTheScreenUnderItsStamp) {
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = L"SnapshotTestRed";
   RegisterClassW(&wc);
-  HWND red = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 100, 120,
-                             200, 150, nullptr, nullptr, wc.hInstance, nullptr);
+  // Shown on top without taking activation; the test holds the display and the pointer.
+  HWND red = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, wc.lpszClassName, L"",
+                             WS_POPUP | WS_VISIBLE, 100, 120, 200, 150, nullptr, nullptr,
+                             wc.hInstance, nullptr);
   ASSERT_NE(red, nullptr);
   UpdateWindow(red);
   for (int i = 0; i < 10; ++i) {
