@@ -126,6 +126,7 @@ int main() {
   }
   CDefaultsConfMgr conf;
   std::vector<double> times;
+  std::vector<double> builds;
   {
     CSettingBiz biz(&conf);
     OverrideProgramLauncher(NoLaunch);
@@ -139,6 +140,14 @@ int main() {
         return 3;
       }
       times.push_back(dialog.shownAt - start);
+    }
+    // The layout alone: the window and its tree built, not shown.
+    for (int i = 0; i < 5; ++i) {
+      CGlobalSettingDlg dialog;
+      const double start = Now();
+      HWND window = dialog.CreateFromXml(CGlobalSettingDlg::kLayout, nullptr);
+      builds.push_back(Now() - start);
+      if (window) ::DestroyWindow(window);
     }
     OverrideProgramLauncher(nullptr);
   }
@@ -154,6 +163,8 @@ int main() {
   std::printf("%-34s %10.1f\n", "cold (first opening)", cold);
   std::printf("%-34s %10.1f\n", "warm (median of 10)", median);
   std::printf("%-34s %10.1f\n", "warm (slowest of 10)", warm.back());
+  std::sort(builds.begin(), builds.end());
+  std::printf("%-34s %10.1f\n", "layout built, not shown (median)", builds[builds.size() / 2]);
   std::printf("%-34s %10.1f\n", "peak working set, MiB (1 process)", PeakWorkingSetMiB());
   std::printf("settings_dialog_ms=%.1f\n", median);
   return 0;

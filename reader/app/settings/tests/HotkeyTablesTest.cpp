@@ -1,6 +1,8 @@
 // Key lookup and the text form of hot-key settings.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/HotkeyTables.h"
 #include "app/SettingBiz.h"
 
@@ -33,6 +35,27 @@ TEST_F(HotkeyTables, EveryModifierMustMatchInBothDirections) {
     EXPECT_EQ(CommandFromKeyState(row.vk, row.ctrl, row.shift, row.alt), row.command)
         << "vk " << row.vk << " ctrl " << row.ctrl << " shift " << row.shift << " alt " << row.alt;
   }
+}
+
+TEST_F(HotkeyTables, ThePressedKeyIsLookedUpWithTheModifiersHeldNow) {
+  struct Row {
+    int vk;
+    std::vector<BYTE> held;
+    int command;
+  } rows[] = {{'W', {VK_CONTROL}, 86},
+              {'W', {VK_CONTROL, VK_SHIFT}, 87},
+              {'W', {VK_CONTROL, VK_MENU}, 0},
+              {'X', {VK_SHIFT, VK_MENU}, 200},
+              {VK_SPACE, {}, 79}};
+  BYTE saved[256];
+  GetKeyboardState(saved);
+  for (const Row& row : rows) {
+    BYTE state[256] = {};
+    for (BYTE key : row.held) state[key] = 0x80;
+    SetKeyboardState(state);
+    EXPECT_EQ(CSettingBiz::CommandFromKey(row.vk), row.command) << row.vk;
+  }
+  SetKeyboardState(saved);
 }
 
 TEST_F(HotkeyTables, SpaceGoesToTheMainTableFirst) {
