@@ -239,6 +239,21 @@ TEST_F(SettingsDialog, ApplySavesAndStaysOpenCancelAndCloseSaveNothing) {
   EXPECT_EQ(g_launches.size(), 1u);
 }
 
+std::vector<int> g_updateChecks;
+void RecordUpdateCheck(int userAsked) { g_updateChecks.push_back(userAsked); }
+
+TEST_F(SettingsDialog, CheckNowAsksTheUpdateLibraryAsTheUser) {
+  g_updateChecks.clear();
+  Open();
+  Click(kSettingCheckUpdate);  // nothing set up: logged, nothing else
+  CGlobalSettingDlg::SetUpdateCheckAction(RecordUpdateCheck);
+  Click(kSettingCheckUpdate);
+  CGlobalSettingDlg::SetUpdateCheckAction(nullptr);
+  EXPECT_EQ(g_updateChecks, std::vector<int>{1});
+  EXPECT_FALSE(dialog->IsEnded());
+  EXPECT_TRUE(C(kSettingApply)->IsDisabled());  // not a change of the settings
+}
+
 TEST_F(SettingsDialog, AMissingConfigurationProgramIsLoggedAndTheSaveStands) {
   OverrideProgramLauncher(nullptr);  // the real launch: no Confora.exe beside the tests
   ASSERT_EQ(GetFileAttributesW((TestFolder() + L"\\Confora.exe").c_str()), INVALID_FILE_ATTRIBUTES);
