@@ -180,8 +180,9 @@ bool MeasureList(HWND host, const char* pass, ListFigures* out) {
   CBkListBody* body = list->GetBody();
   std::string p = std::string(" (") + pass + ")";
 
-  // Capped: a wheel that no longer moves the rows would walk for ever.
-  Report("list: wheel, top to bottom" + p, Walk(list, painter, 400, [&](int) {
+  // Capped: a wheel that no longer moves the rows would walk for ever (the whole list takes
+  // about 3,500 steps).
+  Report("list: wheel, top to bottom" + p, Walk(list, painter, 5000, [&](int) {
            list->OnMouseWheel(0, -WHEEL_DELTA, 100, 100);
            return !list->IsRowFullyVisible(n - 1);
          }));
@@ -247,13 +248,12 @@ bool MeasureIcons(HWND host, const char* pass, double* add) {
   *add = Now() - start;
   if (view->GetItemCount() != n) return false;
   std::string p = std::string(" (") + pass + ")";
-  RECT last{};
-  Report("icons: wheel, top to bottom" + p, Walk(view, painter, 400, [&](int) {
-           RECT before{};
-           view->GetItemRect(&before, 0);
+  // Until the body's offset stops moving: an item scrolled out above is hidden, no longer
+  // placed, so its rectangle cannot tell.
+  Report("icons: wheel, top to bottom" + p, Walk(view, painter, 1000, [&](int) {
+           const int before = view->GetBody()->GetOffsetY();
            view->OnMouseWheel(0, -WHEEL_DELTA, 100, 100);
-           view->GetItemRect(&last, 0);
-           return last.top != before.top;
+           return view->GetBody()->GetOffsetY() != before;
          }));
   view->ClearSelection();
   view->SelectItem(0, TRUE);

@@ -74,12 +74,20 @@ int CTreeBody::RowIndex(CTreeNode* node) {
 }
 
 void CTreeBody::InsertNodeAfter(CTreeBody* body, CTreeNode* after, CTreeNode* node) {
-  if (!body || !node) return;
+  if (node) InsertNodesAfter(body, after, std::vector<CTreeNode*>{node});
+}
+
+void CTreeBody::InsertNodesAfter(CTreeBody* body, CTreeNode* after,
+                                 const std::vector<CTreeNode*>& nodes) {
+  if (!body || nodes.empty()) return;
   auto& rows = body->m_children;
   auto it = std::find(rows.begin(), rows.end(), after);
-  rows.insert(it == rows.end() ? it : it + 1, node);
-  node->SetParentKey(body->GetKey());
-  if (CBkWnd* first = node->GetChildAt(0)) first->PosRecord().item[0].value = node->Level() * body->m_indent;
+  rows.insert(it == rows.end() ? it : it + 1, nodes.begin(), nodes.end());
+  for (CTreeNode* node : nodes) {
+    node->SetParentKey(body->GetKey());
+    if (CBkWnd* first = node->GetChildAt(0))
+      first->PosRecord().item[0].value = node->Level() * body->m_indent;
+  }
 }
 
 void CTreeBody::ForgetRow(CTreeNode* node) {
@@ -102,10 +110,14 @@ void CTreeBody::SelectNode(CTreeNode* node, BOOL notify) {
   m_selectedNode = node;
   for (CBkWnd* c : m_children) {
     auto* row = static_cast<CTreeNode*>(c);
-    bool on = row == node;
+    const bool on = row == node;
+    const COLORREF color = on ? m_crTextSel : m_crTextNormal;
+    // Rows that already look right are left alone: a step of a long tree then redraws two.
+    if (row->m_selected == on && (row->IsChecked() != 0) == on && row->HasCaptionColor(color))
+      continue;
     row->m_selected = on;
     row->SetCheck(on ? TRUE : FALSE);
-    row->ApplyCaptionColor(on ? m_crTextSel : m_crTextNormal);
+    row->ApplyCaptionColor(color);
   }
   if (notify && m_tree) m_tree->NotifySelChanged();
   CBkTree::UpdateScrollBars(m_tree, FALSE);

@@ -35,6 +35,10 @@ void CTreeNode::ApplyCaptionColor(COLORREF color) {
   if (m_caption) m_caption->SetTextColor(color);
 }
 
+bool CTreeNode::HasCaptionColor(COLORREF color) const {
+  return !m_caption || m_caption->Style().crtext == color;
+}
+
 int CTreeNode::OnMouseEnter() {
   if (!GetHoverParent()) {
     m_state |= BKS_HOVER;
@@ -88,19 +92,21 @@ CTreeNode* CTreeNode::LastShownRow() {
 
 void CTreeNode::InsertChildRows() {
   if (!m_body) return;
-  CTreeNode* at = this;
-  for (CTreeNode* child : m_childNodes) {
-    CTreeBody::InsertNodeAfter(m_body, at, child);
-    child->m_inserted = true;
-    if (child->m_expanded && !child->m_childNodes.empty()) {
-      child->InsertChildRows();
-      at = child->LastShownRow();
-    } else {
-      at = child;
-    }
-  }
+  // The shown subtree goes in as one block after the node: one search and one move of the
+  // rows below, not one of each per child (a part of a long book has many chapters).
+  std::vector<CTreeNode*> block;
+  CollectShownRows(&block);
+  CTreeBody::InsertNodesAfter(m_body, this, block);
+  for (CTreeNode* node : block) node->m_inserted = true;
   m_body->LayoutChildren();
   m_body->Redraw();
+}
+
+void CTreeNode::CollectShownRows(std::vector<CTreeNode*>* out) {
+  for (CTreeNode* child : m_childNodes) {
+    out->push_back(child);
+    if (child->m_expanded && !child->m_childNodes.empty()) child->CollectShownRows(out);
+  }
 }
 
 void CTreeNode::RemoveChildRows() {

@@ -9,6 +9,7 @@
 #include "Doubles.h"
 #include "bk/BkPools.h"
 #include "ctl/BkScroll.h"
+#include "ctl/BkText.h"
 #include "ctl/BkTree.h"
 #include "ctl/ControlCreators.h"
 #include "glint/TinyXml.h"
@@ -179,6 +180,46 @@ TEST(Tree, CollapseTakesTheSelectionFromADescendantWithoutTelling) {
   o.b->Expand();
   o.b->Collapse();
   EXPECT_EQ(o.a, t.Body()->Selected());
+}
+
+// Selecting touches only the rows whose look changes; every row must still end up with the
+// look of its state, whatever hover or earlier selections left on it.
+TEST(Tree, EverySelectionLeavesOneRowSelectedAndTheOthersNormal) {
+  Tree t;
+  Outline o(t);
+  o.a->Expand();
+  o.a1->Expand();
+  o.b->Expand();
+  struct Step {
+    const char* name;
+    void (*act)(Outline& o, CTreeBody* body);
+    CTreeNode* Outline::*selected;
+  } steps[] = {
+      {"first", [](Outline& o, CTreeBody* body) { body->SelectNode(o.a1x, FALSE); }, &Outline::a1x},
+      {"another", [](Outline& o, CTreeBody* body) { body->SelectNode(o.b1, FALSE); }, &Outline::b1},
+      {"after a hover", [](Outline& o, CTreeBody* body) {
+         o.a2->OnMouseEnter();
+         body->SelectNode(o.c, FALSE);
+       }, &Outline::c},
+      {"the same again", [](Outline& o, CTreeBody* body) { body->SelectNode(o.c, FALSE); }, &Outline::c},
+      {"a hovered row", [](Outline& o, CTreeBody* body) {
+         o.a->OnMouseEnter();
+         body->SelectNode(o.a, FALSE);
+       }, &Outline::a},
+      {"none", [](Outline&, CTreeBody* body) { body->SelectNode(nullptr, FALSE); }, nullptr},
+  };
+  for (const Step& s : steps) {
+    s.act(o, t.Body());
+    CTreeNode* want = s.selected ? o.*s.selected : nullptr;
+    for (CTreeNode* row : t.Body()->Rows()) {
+      const bool on = row == want;
+      EXPECT_EQ(on, row->IsSelected()) << s.name << " " << row->GetItemData();
+      EXPECT_EQ(on, (row->GetState() & BKS_CHECKED) != 0) << s.name << " " << row->GetItemData();
+      EXPECT_EQ(on ? t.Body()->TextSel() : t.Body()->TextNormal(),
+                row->Caption()->Style().crtext)
+          << s.name << " " << row->GetItemData();
+    }
+  }
 }
 
 TEST(Tree, KeysMoveTheSelectionAndEnterTellsIt) {

@@ -87,10 +87,14 @@ class CTreeNode : public CBkDiv, public INotify {
  private:
   friend class CTreeBody;
   void InsertChildRows();
+  // The rows of the shown subtree below the node, in pre-order.
+  void CollectShownRows(std::vector<CTreeNode*>* out);
   void RemoveChildRows();
   // The last row of the node's shown subtree (the node itself when collapsed or childless).
   CTreeNode* LastShownRow();
   void ApplyCaptionColor(COLORREF color);
+  // Whether the caption shows that colour already (a node without a caption always does).
+  bool HasCaptionColor(COLORREF color) const;
 
   CBkTree* m_tree = nullptr;
   CTreeBody* m_body = nullptr;
@@ -142,6 +146,9 @@ class CTreeBody : public CBkDivVH, public INotify {
   static CTreeNode* CreateNode(CTreeBody* body);
   static CTreeNode* AddRootNode(CTreeBody* body);
   static void InsertNodeAfter(CTreeBody* body, CTreeNode* after, CTreeNode* node);
+  // The nodes as rows, in their order, right after `after` (at the end when it is no row).
+  static void InsertNodesAfter(CTreeBody* body, CTreeNode* after,
+                               const std::vector<CTreeNode*>& nodes);
   static void DeleteAllNodes(CTreeBody* body);
 
   std::vector<CTreeNode*>& Roots() { return m_roots; }
