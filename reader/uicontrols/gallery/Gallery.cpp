@@ -58,7 +58,7 @@ bool RunSteps(CGalleryContext& gallery) {
 
 int ShowAndCheck(CBkDialog& dialog, HWND window, const std::wstring& shotPath) {
   CGalleryContext gallery(&dialog, window);
-  SetUpOwnedControls(&dialog);
+  SetUpOwnedControls(&dialog, gallery);
   dialog.ShowDialog(TRUE);
   ::InvalidateRect(window, nullptr, FALSE);
   ::UpdateWindow(window);

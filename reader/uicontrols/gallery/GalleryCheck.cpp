@@ -90,15 +90,17 @@ class CControlChecker {
           outside = true;
           continue;
         }
-        if (!::PtInRect(&shows, p)) continue;
         painted = true;
+        // A row cut by its list may have all its ink in the part that is cut away: only what
+        // lies in the part that shows is looked for on the screen.
+        if (!::PtInRect(&shows, p)) continue;
         if (!Near(a, b)) continue;  // blended over the blank: not the control's own colour
         solid = true;
         if (Near(Shown(x, y), a)) seen = true;
       }
     }
     if (outside) Fault(control, "painted outside its rectangle");
-    if (!painted) Fault(control, "painted nothing where it shows");
+    if (!painted) Fault(control, "painted nothing");
     else if (solid && !seen) Fault(control, "none of its pixels reached the screen");
   }
 

@@ -17,8 +17,8 @@ struct GalleryCheckResult {
 // Walks the tree of `root` (hosted by `window`, whose client area lies at `offset` in
 // `picture`). For each visible control whose rectangle shows (inside its ancestors'), the
 // control is painted alone into a blank picture, twice over two different blanks: what it
-// painted must stay inside its rectangle, something must be painted in the part that shows,
-// and some of its opaque pixels must be in `picture` there. Controls with a window of their
+// painted must stay inside its rectangle, something must be painted inside it, and of its
+// opaque pixels in the part that shows, some must be in `picture` there. Controls with a window of their
 // own are checked in `picture` only: not all one colour.
 void CheckPaintedControls(CBkPanel* root, HWND window, POINT offset,
                           const GalleryPicture& picture, GalleryCheckResult* result);

@@ -4,12 +4,24 @@
 #include <memory>
 #include <string>
 
+#include <objidl.h>
+
+#include <gdiplus.h>
+
+#include <commctrl.h>
+
 #include "bk/BkPanel.h"
 #include "ctl/BkCombobox.h"
-#include "ctl/BkList.h"
 #include "ctl/BkEditList.h"
 #include "ctl/BkFloatingWindow.h"
+#include "ctl/BkHotKeyCtrl.h"
+#include "ctl/BkHotkey.h"
+#include "ctl/BkIcon.h"
+#include "ctl/BkIconView.h"
+#include "ctl/BkList.h"
+#include "ctl/BkMemoryImage.h"
 #include "ctl/BkMenu.h"
+#include "ctl/BkRealCtrl.h"
 #include "ctl/BkScroll.h"
 #include "ctl/BkSlider.h"
 #include "ctl/BkSpinButton.h"
@@ -46,6 +58,52 @@ void FillEditList(CBkEditList* list) {
     list->SetItemText(row, 0, 0, (L"Bookmark " + std::to_wstring(i)).c_str());
   }
   list->SelectRow(0, TRUE);
+}
+
+// A list of a few hundred books: title, pages, read; two rows selected.
+void FillList(CBkList* list) {
+  for (int i = 1; i <= 300; ++i) {
+    int row = list->AddRow();
+    if (row < 0) return;
+    list->SetItemText(row, 0, 0, (L"Chapter " + std::to_wstring(i) + L", a title").c_str());
+    list->SetItemText(row, 1, 0, std::to_wstring(12 + (i * 37) % 300).c_str());
+    list->SetItemText(row, 2, 0, i % 3 ? L"yes" : L"no");
+  }
+  list->SelectRow(1, TRUE);
+  list->SelectRow(2, TRUE);
+}
+
+// Thumbnails in four colours with their numbers, the third selected.
+void FillIconView(CBkIconView* view) {
+  const COLORREF colours[] = {RGB(0x80, 0x90, 0xC0), RGB(0xC0, 0x80, 0x60),
+                              RGB(0x60, 0xA0, 0x70), RGB(0xA0, 0x70, 0xB0)};
+  const int n = 24;
+  for (int i = 0; i < n; ++i) {
+    int item = view->AddItem(FALSE, i == n - 1);
+    if (item < 0) return;
+    if (auto* picture = dynamic_cast<CBkWnd*>(view->GetItem(item, 1)))
+      picture->Style().crbg = colours[i % 4];
+    if (IBkWnd* number = view->GetItem(item, 2)) number->SetText(std::to_wstring(i + 1).c_str());
+  }
+  view->SelectItem(2, TRUE);
+}
+
+// A picture the application made, shown by the number the image table gave it.
+void ShowMemoryImage(CBkMemoryImage* image, CGalleryContext& gallery) {
+  auto* bitmap = new Gdiplus::Bitmap(120, 76, PixelFormat32bppARGB);
+  {
+    Gdiplus::Graphics g(bitmap);
+    Gdiplus::LinearGradientBrush brush(Gdiplus::Point(0, 0), Gdiplus::Point(120, 76),
+                                       Gdiplus::Color(255, 0x30, 0x60, 0xA0),
+                                       Gdiplus::Color(255, 0xF0, 0xC0, 0x40));
+    g.FillRectangle(&brush, 0, 0, 120, 76);
+  }
+  const int number = CBkMemoryImages::Add(bitmap);
+  gallery.OnClose([number, bitmap] {
+    CBkMemoryImages::Remove(number);
+    delete bitmap;
+  });
+  image->SetAttribute("mempointer", std::to_string(number).c_str(), 0);
 }
 
 // ---- after show: one function per popup.
@@ -137,7 +195,7 @@ const std::vector<GalleryStep>& GalleryAfterShowSteps() {
   return steps;
 }
 
-void SetUpOwnedControls(CBkWnd* w) {
+void SetUpOwnedControls(CBkWnd* w, CGalleryContext& gallery) {
   if (auto* tree = dynamic_cast<CBkTree*>(w)) {
     FillTree(tree);
     return;
@@ -145,6 +203,28 @@ void SetUpOwnedControls(CBkWnd* w) {
   if (auto* editList = dynamic_cast<CBkEditList*>(w)) {
     FillEditList(editList);
     return;
+  }
+  // Lists and icon views set their own bars: they are filled, not walked into.
+  if (auto* list = dynamic_cast<CBkList*>(w)) {
+    FillList(list);
+    return;
+  }
+  if (auto* view = dynamic_cast<CBkIconView*>(w)) {
+    FillIconView(view);
+    return;
+  }
+  if (auto* capture = dynamic_cast<CBkHotKeyCtrl*>(w)) {
+    capture->SetHotKey('R', HOTKEYF_CONTROL);
+  } else if (auto* hotkey = dynamic_cast<CBkHotkey*>(w)) {
+    if (HWND field = hotkey->GetRealHwnd())
+      ::SendMessageW(field, HKM_SETHOTKEY, MAKEWORD('P', HOTKEYF_CONTROL | HOTKEYF_SHIFT), 0);
+  } else if (auto* real = dynamic_cast<CBkRealCtrl*>(w)) {
+    if (HWND window = real->GetRealHwnd(); window && std::string(w->GetClass()) == "realctrl")
+      ::SetWindowTextW(window, L"a button window");
+  } else if (auto* icon = dynamic_cast<CBkIcon*>(w)) {
+    icon->SetIcon(::LoadIconW(nullptr, IDI_INFORMATION), 0);
+  } else if (auto* image = dynamic_cast<CBkMemoryImage*>(w)) {
+    ShowMemoryImage(image, gallery);
   }
   if (auto* bar = dynamic_cast<CBkScroll*>(w)) {
     const RECT& r = bar->Rect();
@@ -164,5 +244,6 @@ void SetUpOwnedControls(CBkWnd* w) {
     spin->UpdateText();
   }
   if (auto* panel = dynamic_cast<CBkPanel*>(w))
-    for (int i = 0; i < panel->GetChildCount(); ++i) SetUpOwnedControls(panel->GetChildAt(i));
+    for (int i = 0; i < panel->GetChildCount(); ++i)
+      SetUpOwnedControls(panel->GetChildAt(i), gallery);
 }

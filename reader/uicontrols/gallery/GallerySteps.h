@@ -58,5 +58,6 @@ struct GalleryStep {
 
 const std::vector<GalleryStep>& GalleryAfterShowSteps();
 
-// Walks the tree and sets up what owners set (before the window shows).
-void SetUpOwnedControls(CBkWnd* control);
+// Walks the tree and sets up what owners set (before the window shows); what it makes for
+// the window goes with the gallery's closers.
+void SetUpOwnedControls(CBkWnd* control, CGalleryContext& gallery);
