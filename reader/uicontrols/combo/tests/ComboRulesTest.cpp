@@ -409,7 +409,7 @@ TEST(Combo, ThePopupIsPlacedUnderTheBoxAndSizedByItsRows) {
     o.maxHeight = c.maxHeight;
     o.rows = c.rows;
     Combo combo(o);
-    combo->OpenDropDown();
+    combo->OpenDropDown(false);
     ASSERT_TRUE(combo.Open());
     RECT r{};
     ::GetWindowRect(combo.Popup(), &r);
@@ -435,7 +435,8 @@ TEST(Combo, ThePopupsMessagesCloseItOrClearTheHighlight) {
   for (const Case& c : cases) {
     Combo combo;
     combo->SetCurSel(1);
-    combo->OpenDropDown();
+    // Without the keyboard: another program taking the foreground must not close it here.
+    combo->OpenDropDown(false);
     combo.owner.records.clear();
     ::SendMessageW(combo.Popup(), c.msg, c.wParam, MAKELPARAM(5, 5));
     EXPECT_EQ(c.open, combo.Open()) << c.msg;
