@@ -1,0 +1,472 @@
+#include "app/BookUI.h"
+
+#include <cwchar>
+
+#include "app/BookBiz.h"
+#include "app/BookList.h"
+#include "app/VespReport.h"
+#include "bk/BkWnd.h"
+#include "ctl/BkScroll.h"
+
+namespace {
+
+DWORD TickCountSource() { return GetTickCount(); }
+BookUI::TickSource s_tickSource = &TickCountSource;
+
+void SetShown(CBkWnd* control, bool shown) {
+  if (control && (control->IsVisible() != FALSE) != shown) control->SetVisible(shown, TRUE);
+}
+
+void SetDisabled(CBkWnd* control, bool disabled) {
+  if (control && (control->IsDisabled() != FALSE) != disabled) control->SetDisable(disabled);
+}
+
+int ClientWidth(HWND window) {
+  RECT rc = {0, 0, 0, 0};
+  GetClientRect(window, &rc);
+  return rc.right - rc.left;
+}
+
+int ClientHeight(HWND window) {
+  RECT rc = {0, 0, 0, 0};
+  GetClientRect(window, &rc);
+  return rc.bottom - rc.top;
+}
+
+// A bar is shown only when the document is longer than the view on its axis.
+bool BarWanted(int page, int maximum, bool allowed) {
+  return allowed && page >= 0 && page < maximum;
+}
+
+}  // namespace
+
+void BookUI::SetTickSource(TickSource source) {
+  s_tickSource = source ? source : &TickCountSource;
+}
+
+DWORD BookUI::Now() { return s_tickSource(); }
+
+IBookView* BookUI::Make(HWND mainWindow, BookBiz* book, IZQFrame* frame) {
+  return new BookUI(mainWindow, book, frame);
+}
+
+BookUI::BookUI(HWND mainWindow, BookBiz* book, IZQFrame* frame)
+    : m_mainWindow(mainWindow), m_book(book), m_frame(frame) {
+  m_view = new BookView(this);
+  RECT empty = {0, 0, 0, 0};
+  m_view->Create(mainWindow, &empty, nullptr, BookView::kStyle, 0);
+}
+
+BookUI::~BookUI() {
+  SendReadingReport();
+  if (m_view) {
+    BookView* view = m_view;
+    // WM_SIZE during destruction must not reach a half-destroyed view.
+    m_view = nullptr;
+    if (view->IsWindow()) ::DestroyWindow(view->m_hWnd);
+    delete view;
+  }
+  m_frame = nullptr;
+}
+
+HWND BookUI::GetViewWindow() {
+  return m_view && m_view->IsWindow() ? m_view->m_hWnd : nullptr;
+}
+
+void BookUI::StartReadingClock(int openEntry) { m_clock.Start(openEntry, Now()); }
+
+void BookUI::SetOpenStatistics(int openMs, int fileSize) {
+  m_clock.openMs = openMs;
+  m_clock.fileSize = fileSize;
+}
+
+void BookUI::SendReadingReport() {
+  m_clock.Add(m_fullScreen != 0, Now());
+  if (!m_clock.ShouldReport()) return;
+  wchar_t numbers[8][16];
+  DWORD values[8] = {(Now() - m_clock.openTick) / 1000, m_clock.bookTime / 1000,
+                     m_clock.normalTime / 1000, m_clock.bookTimeScreen / 1000,
+                     m_clock.normalTimeScreen / 1000, static_cast<DWORD>(m_clock.openMs),
+                     static_cast<DWORD>(m_clock.fileSize), 0};
+  for (int i = 0; i < 7; ++i) swprintf(numbers[i], 16, L"%lu", static_cast<unsigned long>(values[i]));
+  bool pdf = m_book && m_book->IsPdf();
+  VespReport::Instance().ReportBaseFileInfo(pdf ? L"pdf" : L"txt",
+                                            OpenEntryName(m_clock.openEntry), numbers[0],
+                                            numbers[1], numbers[2], numbers[3], numbers[4],
+                                            numbers[5], numbers[6]);
+}
+
+int BookUI::PageMode() {
+  if (!m_frame) return -1;
+  int mode = -1;
+  if (FAILED(m_frame->GetPageMode(&mode))) return -1;
+  return mode;
+}
+
+CBkWnd* BookUI::FindPanel(int id) { return m_pagePanel ? m_pagePanel->FindChildById(id) : nullptr; }
+
+CBkWnd* BookUI::FindTool(int id) {
+  return m_mainToolArea ? m_mainToolArea->FindChildById(id) : nullptr;
+}
+
+CBkScroll* BookUI::VScroll() { return dynamic_cast<CBkScroll*>(FindPanel(1037)); }
+CBkScroll* BookUI::HScroll() { return dynamic_cast<CBkScroll*>(FindPanel(1038)); }
+
+void BookUI::Attach(CBkWnd* pagePanel, CBkWnd* mainToolArea) {
+  if (!pagePanel) return;
+  for (int id : {10104, 10110, 10111}) {
+    if (CBkWnd* control = pagePanel->FindChildById(id)) control->SetNotify(this);
+  }
+  m_pagePanel = pagePanel;
+  m_mainToolArea = mainToolArea;
+
+  m_viewHost = FindPanel(1036);
+  HWND view = GetViewWindow();
+  if (m_viewHost && view) {
+    // The engine's window lies over the host control's rectangle of the panel's window.
+    SetParent(view, m_pagePanel->GetHostHwnd());
+    RECT rc = m_viewHost->Rect();
+    MoveWindow(view, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
+    if (m_viewHost->GetDrag() && m_frame) m_frame->SetDropTarget(m_pagePanel->GetDropTarget());
+  }
+  for (int id : {1037, 1038}) {
+    CBkScroll* bar = dynamic_cast<CBkScroll*>(FindPanel(id));
+    if (!bar) continue;
+    bar->SetNotify(this);
+    bar->SetSkin(id == 1037 ? "scroll.book" : "scroll.h.book");
+    bar->m_orientation = id == 1037 ? 0 : 1;
+    bar->m_pageStep = bar->m_page > 0 ? bar->m_page : 10;
+    bar->m_lineStep = bar->m_page / 10 > 0 ? bar->m_page / 10 : 3;
+  }
+  m_navContainer = FindPanel(10100);
+  m_navTabBar = FindPanel(10101);
+  if (m_navTabBar) {
+    m_navTabBar->SetNotify(this);
+    if (!(m_book && m_book->IsPdf())) SetShown(m_navTabBar->FindChildById(10150), false);
+  }
+  m_navContent = FindPanel(10102);
+  for (int i = 0; i < 4; ++i) m_spacer[i] = FindPanel(10106 + i);
+  m_expandButton = FindPanel(10110);
+  m_collapseButton = FindPanel(10111);
+
+  SetNavigationExpanded(false);
+  UpdateZoomControls(m_book ? m_book->GetFitType() : kFitNone, false);
+  UpdatePageControls();
+  PageModeRefresh(PageMode());
+  UpdateMouseButtons();
+  UpdatePdfTools();
+  UpdateArrows(true);
+  UpdateArrowSkins();
+}
+
+void BookUI::SetNavigationExpanded(bool expanded) {
+  if (!m_navContainer || !m_navTabBar || !m_navContent || !m_viewHost) return;
+  m_navigationExpanded = expanded ? 1 : 0;
+  SetShown(m_navContainer, expanded);
+  SetShown(m_navContent, expanded);
+  SetShown(m_expandButton, !expanded);
+  SetShown(m_collapseButton, expanded);
+  PositionArrows();
+}
+
+void BookUI::OnViewSized() {
+  HWND view = GetViewWindow();
+  if (!m_pagePanel || !view) return;
+  RECT client = {0, 0, 0, 0};
+  GetClientRect(view, &client);
+  bool twoPage = PageMode() == 3;
+  if (CBkScroll* bar = VScroll()) {
+    bar->m_page = client.bottom;
+    SetShown(bar, BarWanted(bar->m_page, bar->m_range, !twoPage));
+    bar->RecalcLayout();
+  }
+  if (CBkScroll* bar = HScroll()) {
+    bar->m_page = client.right;
+    SetShown(bar, BarWanted(bar->m_page, bar->m_range, !twoPage));
+    bar->RecalcLayout();
+  }
+  if (m_frame) {
+    m_frame->SetViewRect(client);
+    int pos[2] = {0, 0};
+    m_frame->GetScrollPos(pos);
+    SyncScrollBars(pos[0], pos[1]);
+  }
+  if (m_book && m_book->GetFitActive()) m_book->SetFitType(m_book->GetFitType());
+}
+
+void BookUI::OnExtentChanged(bool singlePage, int width, int height) {
+  HWND view = GetViewWindow();
+  if (!view || !m_pagePanel) return;
+  if (CBkScroll* bar = HScroll()) {
+    bar->m_range = width;
+    bar->m_page = ClientWidth(view);
+    SetShown(bar, BarWanted(bar->m_page, bar->m_range, singlePage));
+    bar->RecalcLayout();
+  }
+  if (CBkScroll* bar = VScroll()) {
+    bar->m_range = height;
+    bar->m_page = ClientHeight(view);
+    SetShown(bar, BarWanted(bar->m_page, bar->m_range, singlePage));
+    bar->RecalcLayout();
+  }
+}
+
+void BookUI::RelayoutScrollBars() {
+  if (!GetViewWindow() || !m_pagePanel) return;
+  CBkScroll* h = HScroll();
+  int bottom = (!h || !h->IsVisible()) ? 3 : (h->Rect().bottom - h->Rect().top) + 3;
+  for (CBkWnd* control : {static_cast<CBkWnd*>(VScroll()), m_viewHost}) {
+    if (!control) continue;
+    BkPosRecord pos;
+    control->GetPos(&pos);
+    if (pos.count >= 4) {
+      pos.item[3].farEdge = 1;
+      pos.item[3].center = 0;
+      pos.item[3].value = bottom;
+      control->SetPos(&pos, TRUE);
+    }
+  }
+}
+
+void BookUI::SyncScrollBars(int x, int y) {
+  if (!m_pagePanel || !m_scrollFeedback) return;
+  if (CBkScroll* bar = VScroll()) {
+    if (bar->m_position != y) bar->SetPos(y);
+  }
+  if (CBkScroll* bar = HScroll()) {
+    if (bar->m_position != x) bar->SetPos(x);
+  }
+}
+
+namespace {
+void FillScrollInfo(CBkScroll* bar, bool haveView, BookScrollInfo* out) {
+  *out = BookScrollInfo{0, 0, 0, 0, 0, 0, 0};
+  if (!bar || !haveView) return;
+  *out = BookScrollInfo{28, 0, 0, bar->m_range, bar->m_page, bar->m_position, 0};
+}
+}  // namespace
+
+void BookUI::GetVScrollInfo(BookScrollInfo* out) {
+  if (out) FillScrollInfo(m_pagePanel ? VScroll() : nullptr, GetViewWindow() != nullptr, out);
+}
+
+void BookUI::GetHScrollInfo(BookScrollInfo* out) {
+  if (out) FillScrollInfo(m_pagePanel ? HScroll() : nullptr, GetViewWindow() != nullptr, out);
+}
+
+bool BookUI::GetScrollBarState(bool vertical, int* pos, int* minimum, int* maximum) {
+  BookScrollInfo info;
+  if (vertical) GetVScrollInfo(&info); else GetHScrollInfo(&info);
+  if (info.size == 0) return false;
+  if (pos) *pos = info.position;
+  if (minimum) *minimum = info.minimum;
+  if (maximum) *maximum = info.maximum;
+  return true;
+}
+
+bool BookUI::IsHScrollVisible() {
+  CBkScroll* bar = HScroll();
+  return bar && bar->IsVisible();
+}
+
+void BookUI::UpdateZoomControls(int fitType, bool showZoomTip) {
+  if (!m_mainToolArea) return;
+  int m = PageMode();
+  CBkWnd* zoomIn = FindTool(3034);
+  CBkWnd* zoomOut = FindTool(3035);
+  if (zoomIn && zoomOut) {
+    SetDisabled(zoomIn, (m_book && m_book->IsAtZoomLimit(true)) || m == 3);
+    SetDisabled(zoomOut, (m_book && m_book->IsAtZoomLimit(false)) || m == 3);
+  }
+  int zoom = 0;
+  if (m_frame) m_frame->GetZoom(&zoom);
+  wchar_t text[32];
+  swprintf(text, 32, L"%u%%", static_cast<unsigned>(zoom));
+  if (CBkWnd* edit = FindTool(3037)) {
+    if (m_book) edit->SetText(text);
+    SetDisabled(edit, m == 3);
+  }
+  SetDisabled(FindTool(3036), m == 3);
+  SetShown(FindTool(3038), m != 3);
+  CBkWnd* fit = FindTool(3005);
+  CBkWnd* fitMenu = FindTool(3006);
+  if (fit && fitMenu) {
+    if (fitType == kFitWidth) {
+      fit->SetClass("btn.book.adptive.width");
+      CBkWnd::SetToolTipText(fit, L"宽度自适应");
+    } else if (fitType == kFitPage) {
+      fit->SetClass("btn.book.adptive.page");
+      CBkWnd::SetToolTipText(fit, L"页面自适应");
+    }
+    SetDisabled(fit, m == 3);
+    SetDisabled(fitMenu, m == 3);
+  }
+  if (showZoomTip) ShowViewTip(text, 120, true);
+}
+
+void BookUI::UpdatePageControls() {
+  if (!m_active || !m_mainToolArea || !m_book) return;
+  CBkWnd* edit = FindTool(3032);
+  CBkWnd* count = FindTool(3033);
+  if (edit && count) {
+    int page = m_book->GetCurrentPage();
+    int pages = m_book->GetPageCount();
+    wchar_t text[32];
+    swprintf(text, 32, L"%d", page > 0 ? page : 1);
+    edit->SetText(text);
+    swprintf(text, 32, L"/%d", pages > 0 ? pages : 1);
+    count->SetText(text);
+  }
+  CBkWnd* prev = FindTool(3030);
+  CBkWnd* next = FindTool(3031);
+  if (prev && next) {
+    SetDisabled(prev, !m_book->CanTurn(false));
+    SetDisabled(next, !m_book->CanTurn(true));
+  }
+}
+
+void BookUI::UpdatePageModeControls() { PageModeRefresh(PageMode()); }
+
+void BookUI::PageModeRefresh(int m) {
+  if (m_clock.lastPageMode == -1) m_clock.lastPageMode = m;
+  bool txt = m_book && m_book->IsTxt();
+  if (CBkWnd* button = FindTool(3012)) {
+    if (CBkWnd* bar = FindTool(1011)) SetShown(bar->FindChildById(3039), txt);
+    const wchar_t* label = L"";
+    const wchar_t* tip = L"";
+    if (m == 1) {
+      label = L"双页";
+      tip = L"双页阅读";
+      button->SetClass("btn.book.readmode.doublepage");
+      UpdateArrows(false);
+    } else if (m == 3) {
+      label = L"单页";
+      tip = L"单页阅读";
+      button->SetClass("btn.book.readmode.singlepage");
+      UpdateArrows(true);
+    }
+    if (*tip && txt) CBkWnd::SetToolTipText(button, tip);
+    if (CBkWnd* text = FindTool(3013)) text->SetText(label);
+  }
+  SetDisabled(FindTool(3002), m == 3);
+  if (m != m_clock.lastPageMode) {
+    m_clock.Add(m_fullScreen != 0, Now());
+    m_clock.lastPageMode = m;
+  }
+  if (m_pagePanel) SetNavigationExpanded(m_navigationExpanded != 0);
+}
+
+void BookUI::UpdateMouseButtons() {
+  if (!m_active || !m_mainToolArea || !m_book) return;
+  CBkWnd* hand = FindTool(3003);
+  CBkWnd* text = FindTool(3004);
+  if (!hand || !text) return;
+  if (PageMode() == 3) {
+    SetDisabled(hand, true);
+    SetDisabled(text, true);
+    return;
+  }
+  int mode = BookList::Instance() ? BookList::Instance()->GetMouseMode() : 0;
+  if (mode == kMouseHand) {
+    SetDisabled(hand, true);
+    SetDisabled(text, false);
+  } else if (mode == kMouseTextSelect) {
+    SetDisabled(hand, false);
+    SetDisabled(text, true);
+  }
+}
+
+void BookUI::UpdatePdfTools() {
+  if (CBkWnd* bar = FindTool(1011)) SetShown(bar->FindChildById(3040), !(m_book && m_book->IsTxt()));
+}
+
+void BookUI::ApplyMouseMode(int mode) {
+  if (!m_book) return;
+  m_book->SetTextSelect(mode == kMouseTextSelect);
+  if (m_frame) m_frame->SetTextSelectMode(mode == kMouseTextSelect ? TRUE : FALSE);
+  if (m_book->GetView()) UpdateMouseButtons();
+}
+
+// Commands.
+
+void BookUI::ScrollScreenUp() {
+  if (!m_book) return;
+  if (m_book->CanScrollFurther(false)) m_book->ScrollPageUp();
+  else ShowPageTip(L"当前页为第一页");
+}
+
+void BookUI::ScrollScreenDown() {
+  if (!m_book) return;
+  if (m_book->CanScrollFurther(true)) m_book->ScrollPageDown();
+  else ShowPageTip(L"当前页为最后一页");
+}
+
+namespace {
+POINT CursorNow() {
+  POINT p = {0, 0};
+  GetCursorPos(&p);
+  return p;
+}
+}  // namespace
+
+void BookUI::PrevPage() {
+  if (!m_book) return;
+  if (m_book->CanTurn(false)) {
+    m_book->PrevPage();
+    UpdateCursor(CursorNow());
+  } else {
+    ShowPageTip(L"当前页为第一页");
+  }
+}
+
+void BookUI::NextPage() {
+  if (!m_book) return;
+  if (m_book->CanTurn(true)) {
+    m_book->NextPage();
+    UpdateCursor(CursorNow());
+  } else {
+    ShowPageTip(L"当前页为最后一页");
+  }
+}
+
+int BookUI::GotoPageNumber(int page) {
+  if (!m_book) return 0;
+  int count = 0;
+  if (!m_frame || FAILED(m_frame->GetPageCount(&count))) count = 0;
+  if (page > count) ShowPageTip(L"当前页为最后一页");
+  else if (page <= 0) ShowPageTip(L"当前页为第一页");
+  int reached = m_book->GotoPage(page);
+  UpdateCursor(CursorNow());
+  return reached;
+}
+
+void BookUI::ZoomIn() {
+  if (m_book) m_book->ZoomStep(1, -1, -1);
+}
+
+void BookUI::ZoomOut() {
+  if (m_book) m_book->ZoomStep(-1, -1, -1);
+}
+
+void BookUI::SelectTextTool() {
+  if (m_book && PageMode() != 3 && BookList::Instance())
+    BookList::Instance()->SetMouseMode(kMouseTextSelect);
+}
+
+void BookUI::SelectHandTool() {
+  if (m_book && PageMode() != 3 && BookList::Instance())
+    BookList::Instance()->SetMouseMode(kMouseHand);
+}
+
+void BookUI::CopyText() {
+  if (m_book && !m_book->CopySelectedText()) ShowPanelTip(L"此文档不允许复制文字", 200);
+}
+
+void BookUI::CopyImage() {
+  if (m_book && !m_book->CopySelectedImage()) ShowPanelTip(L"此文档不允许复制图像", 200);
+}
+
+void BookUI::ReportClientFunction(const wchar_t* func, const wchar_t* source) {
+  VespReport::Instance().ReportClientFunction(func, source, m_fullScreen != 0,
+                                              m_book && m_book->IsPdf());
+}

@@ -1,0 +1,282 @@
+// The view's command layer: keys, wheel and the notifications of its controls.
+#include <algorithm>
+
+#include "app/BookBiz.h"
+#include "app/BookList.h"
+#include "app/BookUI.h"
+#include "app/SettingBiz.h"
+#include "bk/BkWnd.h"
+#include "ctl/BkScroll.h"
+
+namespace {
+// Commands the effect table below leaves to its special cases.
+bool NeedsOnePageMode(int command) {
+  switch (command) {
+    case 53: case 54: case 56: case 57: case 59: case 60: case 75:
+      return true;
+    default:
+      return false;
+  }
+}
+}  // namespace
+
+int BookUI::OnKeyCommand(UINT virtualKey) {
+  int command = CSettingBiz::CommandFromKey(static_cast<int>(virtualKey));
+  if (command == 0) {
+    bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    if (ctrl && virtualKey == 'C' && m_book && (m_book->GetTextSelect() || PageMode() == 3)) {
+      HWND focus = GetFocus();
+      CBkWnd* pageEdit = FindTool(3032);
+      CBkWnd* zoomEdit = FindTool(3037);
+      if (focus && IsWindowVisible(focus) && pageEdit && zoomEdit &&
+          focus != pageEdit->GetRealHwnd() && focus != zoomEdit->GetRealHwnd() && m_frame) {
+        int kind = 0;
+        m_frame->GetSelectionKind(&kind);
+        if (kind == 1 || kind == 2) CopyText();
+        else if (kind == 3) CopyImage();
+      }
+      return 0;
+    }
+    if (ctrl && virtualKey == 'A' && m_book && BookList::Instance() &&
+        BookList::Instance()->GetMouseMode() == kMouseTextSelect && PageMode() != 3 &&
+        GetFocus() && m_frame) {
+      m_frame->SelectAll();
+      return 0;
+    }
+    if (virtualKey == VK_F4 && GetKeyState(VK_MENU) < 0 && m_fullScreen) {
+      if (!IsWindow(m_mainWindow) || !IsWindowEnabled(m_mainWindow)) return 0;
+      LeaveFullScreen();
+      if (BookList::Instance()) BookList::Instance()->CloseWindowAction();
+      return 1;
+    }
+    return 0;
+  }
+  if (IsCommandForFocus(command)) {
+    HandleCommandInFocus(command);
+    return 1;
+  }
+  return RunCommand(command);
+}
+
+int BookUI::RunCommand(int command) {
+  int mode = PageMode();
+  if (NeedsOnePageMode(command) && (!m_book || mode == 3)) return 1;
+  switch (command) {
+    case 51:
+      if (m_book && BookList::Instance()) {
+        int next = m_book->GetReadingColour() + 1;
+        BookList::Instance()->SetReadingColour(next > 5 ? 1 : next);
+      }
+      break;
+    case 52:
+      ToggleNavigation();
+      break;
+    case 53:
+      m_book->ZoomStep(-1, -1, -1);
+      ReportClientFunction(L"Narrow", L"ShortCut");
+      break;
+    case 54:
+      m_book->ZoomStep(1, -1, -1);
+      ReportClientFunction(L"Enlarge", L"ShortCut");
+      break;
+    case 55:
+      ToggleSearch();
+      ReportClientFunction(L"TextSearch", L"ShortCut");
+      break;
+    case 56:
+      m_book->SetFitActive(1);
+      if (m_frame) m_frame->SetFitMode(3);
+      m_book->SetFitTypeValue(kFitPage);
+      UpdateZoomControls(kFitPage, false);
+      ReportClientFunction(L"PageFit", L"ShortCut");
+      break;
+    case 57:
+      m_book->SetZoom(100);
+      break;
+    case 58:
+      if (!m_book) break;
+      m_book->SetFitActive(1);
+      if (m_frame) m_frame->SetFitMode(2);
+      m_book->SetFitTypeValue(kFitWidth);
+      UpdateZoomControls(kFitWidth, false);
+      ReportClientFunction(L"WidthFit", L"ShortCut");
+      break;
+    case 59:
+      if (BookList::Instance()) BookList::Instance()->SetMouseMode(kMouseTextSelect);
+      ReportClientFunction(L"SelectText", L"ShortCut");
+      break;
+    case 60:
+      if (BookList::Instance()) BookList::Instance()->SetMouseMode(kMouseHand);
+      ReportClientFunction(L"SelectHand", L"ShortCut");
+      break;
+    case 61:
+      if (m_book && m_book->IsTxt()) m_book->TogglePageMode();
+      break;
+    case 62:
+      if (m_fullScreen) {
+        LeaveFullScreen();
+        ReportClientFunction(L"ExitScreen", L"ShortCut");
+      } else {
+        EnterFullScreen();
+        ReportClientFunction(L"FullScreen", L"ShortCut");
+      }
+      break;
+    case 63:
+      AddBookmark();
+      ReportClientFunction(L"AddBookMark", L"ShortCut");
+      break;
+    case 64:
+      if (m_fullScreen) {
+        LeaveFullScreen();
+        ReportClientFunction(L"ExitScreen", L"ShortCut");
+      }
+      break;
+    case 70:
+      if (m_book && m_frame) m_frame->ScrollBy(1);
+      break;
+    case 71:
+      if (m_book && m_frame) m_frame->ScrollBy(-1);
+      break;
+    case 72:
+      if (IsHScrollVisible()) {
+        if (m_book) m_book->ScrollLeft();
+      } else {
+        PrevPage();
+      }
+      ReportClientFunction(L"PrePage", L"ShortCut");
+      break;
+    case 73:
+      if (IsHScrollVisible()) {
+        if (m_book) m_book->ScrollRight();
+      } else {
+        NextPage();
+      }
+      ReportClientFunction(L"NextPage", L"ShortCut");
+      break;
+    case 74:
+      if (m_book && m_frame) m_frame->FirstPage();
+      break;
+    case 75:
+      m_book->ShowPrint();
+      ReportClientFunction(L"Print", L"ShortCut");
+      break;
+    case 76:
+      if (m_book && m_frame) m_frame->LastPage();
+      break;
+    case 79:
+      if (mode == 3) NextPage();
+      else ScrollScreenDown();
+      break;
+    case 80:
+      if (mode == 3) PrevPage();
+      else if (mode == 1) ScrollScreenUp();
+      break;
+    case 81:
+      if (mode == 3) NextPage();
+      else if (mode == 1) ScrollScreenDown();
+      break;
+    case 88:
+    case 89:
+      if (m_book && m_frame) m_frame->Rotate(command == 88 ? 0 : 1, 0);
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+int BookUI::OnMouseWheel(int delta) {
+  if (!GetViewWindow() || !VScroll() || !m_frame) return 0;
+  int notches = delta / 120;
+  if (notches == 0) return 0;
+  int mode = PageMode();
+  if (GetKeyState(VK_CONTROL) >= 0) {
+    m_frame->ScrollBy(mode == 3 ? notches : 3 * notches);
+    return 0;
+  }
+  if (mode == 3 || !m_book) return 0;
+  POINT p = {0, 0};
+  GetCursorPos(&p);
+  ScreenToClient(GetViewWindow(), &p);
+  for (int i = 0; i < std::abs(notches); ++i) m_book->ZoomStep(notches > 0 ? 1 : -1, p.x, p.y);
+  return 0;
+}
+
+int BookUI::OnMouseEvent(POINT screenPoint, UINT keyFlags) {
+  if (m_book) DragMove(screenPoint, keyFlags);
+  return 0;
+}
+
+int BookUI::OnNotify(const BkNotifyRecord* record) {
+  if (!record || !record->sender) return 0;
+  switch (record->sender->GetID()) {
+    case 1036:
+      if (record->code == 0x20000001) {
+        if (m_book && record->data == 1) m_book->PrevPage();
+        else if (m_book && record->data == 2) m_book->NextPage();
+        return 1;
+      }
+      if (record->code == 0x20000002) {
+        m_effectRunning = 0;
+        return 1;
+      }
+      return 0;
+    case 1037:
+      return HandleVScroll(record);
+    case 1038:
+      return HandleHScroll(record);
+    default:
+      return 0;
+  }
+}
+
+int BookUI::HandleVScroll(const BkNotifyRecord* record) {
+  if (!m_frame) return 0;
+  m_scrollFeedback = 0;
+  int pos[2] = {0, 0};
+  switch (record->code) {
+    case BKN_SCROLL_LINEUP: m_frame->ScrollBy(1); break;
+    case BKN_SCROLL_LINEDOWN: m_frame->ScrollBy(-1); break;
+    case BKN_SCROLL_ARROW1REPEAT: m_frame->ScrollBy(3); break;
+    case BKN_SCROLL_ARROW2REPEAT: m_frame->ScrollBy(-3); break;
+    case BKN_SCROLL_PAGEUP: if (m_book) m_book->PrevPage(); break;
+    case BKN_SCROLL_PAGEDOWN: if (m_book) m_book->NextPage(); break;
+    case BKN_SCROLL_THUMB:
+      if (SUCCEEDED(m_frame->GetScrollPos(pos)))
+        m_frame->SetScrollPos(pos[0], static_cast<int>(record->data), 1);
+      break;
+    default: break;
+  }
+  // The bar takes the document's answer as its position.
+  if (SUCCEEDED(m_frame->GetScrollPos(pos)))
+    const_cast<BkNotifyRecord*>(record)->data = pos[1];
+  m_scrollFeedback = 1;
+  return record->code == BKN_SCROLL_THUMB ? 1 : 0;
+}
+
+int BookUI::HandleHScroll(const BkNotifyRecord* record) {
+  CBkScroll* bar = dynamic_cast<CBkScroll*>(record->sender);
+  int pos[2] = {0, 0};
+  int extent[2] = {0, 0};
+  if (!bar || !m_frame || FAILED(m_frame->GetScrollPos(pos)) ||
+      FAILED(m_frame->GetDocumentExtent(extent)))
+    return 0;
+  int maxX = extent[0] - ClientWidthOfView();
+  int x = pos[0];
+  m_scrollFeedback = 0;
+  switch (record->code) {
+    case BKN_SCROLL_LINEUP: x = std::max(0, x - 10); break;
+    case BKN_SCROLL_ARROW1REPEAT: x = std::max(0, x - 20); break;
+    case BKN_SCROLL_PAGEUP: x = std::max(0, x - bar->m_page); break;
+    case BKN_SCROLL_LINEDOWN: x = std::min(maxX, x + 10); break;
+    case BKN_SCROLL_ARROW2REPEAT: x = std::min(maxX, x + 20); break;
+    case BKN_SCROLL_PAGEDOWN: x = std::min(maxX, x + bar->m_page); break;
+    case BKN_SCROLL_THUMB: x = static_cast<int>(record->data); break;
+    default: break;
+  }
+  m_frame->SetScrollPos(x, pos[1], 0);
+  if (SUCCEEDED(m_frame->GetScrollPos(pos)))
+    const_cast<BkNotifyRecord*>(record)->data = pos[0];
+  m_scrollFeedback = 1;
+  return record->code == BKN_SCROLL_THUMB ? 1 : 0;
+}
