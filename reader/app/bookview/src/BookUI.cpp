@@ -125,8 +125,7 @@ void BookUI::Attach(CBkWnd* pagePanel, CBkWnd* mainToolArea) {
   if (m_viewHost && view) {
     // The engine's window lies over the host control's rectangle of the panel's window.
     SetParent(view, m_pagePanel->GetHostHwnd());
-    RECT rc = m_viewHost->Rect();
-    MoveWindow(view, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
+    PlaceViewWindow();
     if (m_viewHost->GetDrag() && m_frame) m_frame->SetDropTarget(m_pagePanel->GetDropTarget());
   }
   for (int id : {1037, 1038}) {
@@ -159,14 +158,67 @@ void BookUI::Attach(CBkWnd* pagePanel, CBkWnd* mainToolArea) {
   UpdateArrowSkins();
 }
 
+namespace {
+int Width(CBkWnd* control) {
+  return control ? control->Rect().right - control->Rect().left : 0;
+}
+
+RECT ParentRect(CBkWnd* control) {
+  CBkWnd* parent = control ? control->GetParentWnd() : nullptr;
+  return parent ? parent->Rect() : RECT{0, 0, 0, 0};
+}
+
+// Sets one edge (0 left, 2 right, 3 bottom) of a control's position record: an offset from
+// the parent's near edge, or with fromFar a distance from its far edge.
+void SetEdge(CBkWnd* control, int index, int value, bool fromFar) {
+  if (!control) return;
+  BkPosRecord pos;
+  control->GetPos(&pos);
+  if (pos.count < 4) return;
+  pos.item[index].center = 0;
+  pos.item[index].farEdge = fromFar ? 1 : 0;
+  pos.item[index].value = value;
+  control->SetPos(&pos, TRUE);
+}
+}  // namespace
+
 void BookUI::SetNavigationExpanded(bool expanded) {
   if (!m_navContainer || !m_navTabBar || !m_navContent || !m_viewHost) return;
   m_navigationExpanded = expanded ? 1 : 0;
-  SetShown(m_navContainer, expanded);
-  SetShown(m_navContent, expanded);
-  SetShown(m_expandButton, !expanded);
-  SetShown(m_collapseButton, expanded);
+  CBkScroll* vbar = VScroll();
+  int v = PageMode() == 1 && vbar ? Width(vbar) : 0;
+  RECT parent = ParentRect(m_navContainer);
+  RECT hostParent = ParentRect(m_viewHost);
+  int containerLeft = m_navContainer->Rect().left - parent.left;
+  int edge;
+  int rightSpacer;
+  if (expanded) {
+    SetShown(m_navContainer, true);
+    SetShown(m_expandButton, false);
+    SetShown(m_collapseButton, true);
+    edge = containerLeft + Width(m_spacer[0]) + Width(m_navTabBar) + Width(m_navContent);
+    rightSpacer = Width(m_spacer[1]);
+    if (m_navContainer->Rect().right - parent.left != edge) SetEdge(m_navContainer, 2, edge, false);
+    SetShown(m_navContent, true);
+  } else {
+    SetShown(m_navContent, false);
+    edge = containerLeft + Width(m_spacer[2]);
+    rightSpacer = Width(m_spacer[3]);
+    if (m_navContainer->Rect().right - parent.left != edge) SetEdge(m_navContainer, 2, edge, false);
+  }
+  const RECT& host = m_viewHost->Rect();
+  if (host.left - hostParent.left != edge || hostParent.right - host.right != rightSpacer + v) {
+    SetEdge(HScroll(), 0, edge, false);
+    SetEdge(m_viewHost, 0, edge, false);
+    SetEdge(m_viewHost, 2, rightSpacer + v, true);
+    PlaceViewWindow();
+  }
   PositionArrows();
+  if (!expanded) {
+    SetShown(m_expandButton, true);
+    SetShown(m_collapseButton, false);
+    SetShown(m_navContainer, false);
+  }
 }
 
 void BookUI::OnViewSized() {
@@ -211,6 +263,13 @@ void BookUI::OnExtentChanged(bool singlePage, int width, int height) {
   }
 }
 
+void BookUI::PlaceViewWindow() {
+  HWND view = GetViewWindow();
+  if (!view || !m_viewHost) return;
+  RECT rc = m_viewHost->Rect();
+  MoveWindow(view, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
+}
+
 void BookUI::RelayoutScrollBars() {
   if (!GetViewWindow() || !m_pagePanel) return;
   CBkScroll* h = HScroll();
@@ -226,6 +285,7 @@ void BookUI::RelayoutScrollBars() {
       control->SetPos(&pos, TRUE);
     }
   }
+  PlaceViewWindow();
 }
 
 void BookUI::SyncScrollBars(int x, int y) {

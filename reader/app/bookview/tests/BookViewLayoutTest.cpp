@@ -10,6 +10,7 @@
 #include "TestHost.h"
 #include "app/BookBiz.h"
 #include "app/BookUI.h"
+#include "app/HotkeyTables.h"
 #include "bk/BkPanel.h"
 #include "ctl/BkScroll.h"
 #include "Doubles.h"
@@ -407,6 +408,79 @@ TEST_F(BookViewLayout, MouseToolReachesTheDocument) {
   ui.ApplyMouseMode(1);
   EXPECT_EQ(0, m_book.GetTextSelect());
   EXPECT_EQ("SetTextSelectMode(1) SetTextSelectMode(0)", m_frame.Joined());
+}
+
+const char kNavPanel[] =
+    "<div pos=\"0,0,-0,-0\">"
+    "<div id=\"10100\" pos=\"0,0,30,-0\">"
+    "<ctl id=\"10106\" pos=\"0,0,4,-0\"/><ctl id=\"10101\" pos=\"4,0,34,-0\"/>"
+    "<ctl id=\"10102\" pos=\"34,0,194,-0\"/></div>"
+    "<ctl id=\"10107\" pos=\"0,0,6,5\"/><ctl id=\"10108\" pos=\"0,0,30,5\"/>"
+    "<ctl id=\"10109\" pos=\"0,0,2,5\"/>"
+    "<ctl id=\"10110\" pos=\"0,0,10,10\"/><ctl id=\"10111\" pos=\"0,0,10,10\"/>"
+    "<ctl id=\"1036\" pos=\"30,0,-22,-20\"/>"
+    "<scroll id=\"1037\" pos=\"-20,0,-0,-20\"/>"
+    "<scroll id=\"1038\" pos=\"30,-20,-20,-0\"/>"
+    "</div>";
+
+TEST_F(BookViewLayout, NavigationPanelMovesTheViewHost) {
+  Loaded panel(kNavPanel, m_hostWindow);
+  ASSERT_TRUE(panel.root);
+  panel.Place(400, 300);
+  struct Case {
+    bool expanded;
+    int mode;
+    int containerRight, hostLeft, hostRight;
+  } cases[] = {
+      // Expanded: spacer 4 + tab bar 30 + content 160; right spacer 6 (+ the bar's 20 in
+      // single-page mode). Collapsed: spacer 30; right spacer 2 (+ 20).
+      {true, 1, 194, 194, 400 - 26},
+      {false, 1, 30, 30, 400 - 22},
+      {true, 3, 194, 194, 400 - 6},
+      {false, 3, 30, 30, 400 - 2},
+  };
+  for (const Case& c : cases) {
+    m_frame.pageMode = c.mode;
+    m_ui.reset(new BookUI(m_hostWindow, &m_book, &m_frame));
+    m_ui->Attach(panel.root, m_tools->root);
+    m_ui->SetNavigationExpanded(c.expanded);
+    CBkWnd* container = panel.root->FindChildById(10100);
+    CBkWnd* host = panel.root->FindChildById(1036);
+    CBkWnd* hbar = panel.root->FindChildById(1038);
+    EXPECT_EQ(c.containerRight, container->Rect().right) << c.expanded << " mode " << c.mode;
+    EXPECT_EQ(c.hostLeft, host->Rect().left) << c.expanded << " mode " << c.mode;
+    EXPECT_EQ(c.hostRight, host->Rect().right) << c.expanded << " mode " << c.mode;
+    EXPECT_EQ(c.hostLeft, hbar->Rect().left);
+    EXPECT_EQ(c.expanded, container->IsVisible() != FALSE);
+    EXPECT_EQ(c.expanded, panel.root->FindChildById(10102)->IsVisible() != FALSE);
+    EXPECT_EQ(!c.expanded, panel.root->FindChildById(10110)->IsVisible() != FALSE);
+    EXPECT_EQ(c.expanded, panel.root->FindChildById(10111)->IsVisible() != FALSE);
+    EXPECT_EQ(c.expanded, m_ui->IsNavigationExpanded());
+    // The engine's window lies over the host.
+    RECT view;
+    GetWindowRect(m_ui->GetViewWindow(), &view);
+    MapWindowPoints(nullptr, m_hostWindow, reinterpret_cast<POINT*>(&view), 2);
+    EXPECT_EQ(c.hostLeft, view.left);
+    EXPECT_EQ(c.hostRight, view.right);
+  }
+  m_ui.reset();
+}
+
+TEST_F(BookViewLayout, KeysWithoutModifiersRunTheirCommands) {
+  struct Case {
+    UINT key;
+    int answer;
+    const char* calls;
+  } cases[] = {
+      {VK_HOME, 1, "FirstPage"},   {VK_END, 1, "LastPage"},   {VK_UP, 1, "ScrollBy(1)"},
+      {VK_DOWN, 1, "ScrollBy(-1)"}, {'Q', 0, ""},             {VK_ESCAPE, 1, ""},
+  };
+  ResetHotkeyTables();  // the default keys, as the settings object loads them
+  for (const Case& c : cases) {
+    BookUI& ui = MakeView();
+    EXPECT_EQ(c.answer, ui.OnKeyCommand(c.key)) << c.key;
+    EXPECT_EQ(c.calls, m_frame.Joined()) << c.key;
+  }
 }
 
 }  // namespace

@@ -219,6 +219,8 @@ class BookUI : public INotify, public IBookView {
   int HandleHScroll(const BkNotifyRecord* record);
   static DWORD Now();
   int ClientWidthOfView();
+  // Keeps the engine's window over the view host control.
+  void PlaceViewWindow();
   void GetViewClientSize(int* width, int* height);
 
   HWND m_mainWindow = nullptr;
