@@ -1,37 +1,231 @@
 #include "app/BookList.h"
 
+#include <stdio.h>
+#include <time.h>
+#include <wchar.h>
+
+#include <algorithm>
+
+#include "HistoryStore.h"
+#include "ZvTrakLog.h"
 #include "app/BookBiz.h"
+#include "app/SettingBiz.h"
+#include "kit/Handles.h"
 
 namespace {
+
 BookList* s_instance = nullptr;
+
+int LowFileSize(const wchar_t* path) {
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  if (!path || !GetFileAttributesExW(path, GetFileExInfoStandard, &data)) return 0;
+  return static_cast<int>(data.nFileSizeLow);
+}
+
+CWString LocalTimeText() {
+  const time_t now = time(nullptr);
+  struct tm local = {};
+  if (localtime_s(&local, &now) != 0) return CWString();
+  wchar_t text[32] = {};
+  wcsftime(text, 32, L"%Y-%m-%d_%H-%M-%S", &local);
+  return CWString(text);
+}
+
+// Whether the file opens for reading as a text stream (closed again at once).
+bool CanReadFile(const wchar_t* path) {
+  FILE* stream = _wfopen(path, L"r");
+  if (!stream) return false;
+  fclose(stream);
+  return true;
+}
+
 }  // namespace
 
-BookList::BookList() { s_instance = this; }
+BookList::BookList() {
+  if (!CSettingBiz::Instance()) m_settings = new CSettingBiz();
+  // The print dialog object comes with the print dialog.
+  s_instance = this;
+}
+
 BookList::~BookList() {
+  delete m_settings;
+  m_settings = nullptr;
   if (s_instance == this) s_instance = nullptr;
 }
+
 BookList* BookList::Instance() { return s_instance; }
+
 BookBiz* BookList::GetAt(int index) const {
   return index >= 0 && index < GetCount() ? m_books[index] : nullptr;
 }
-BookBiz* BookList::FindByPath(const wchar_t*) const { return nullptr; }
-BookBiz* BookList::OpenBook(const wchar_t*, int* result) {
-  if (result) *result = ZQ_OPEN_NOT_FOUND;
+
+BookBiz* BookList::FindByPath(const wchar_t* path) const {
+  if (!path) return nullptr;
+  for (BookBiz* book : m_books) {
+    if (_wcsicmp(book->GetPath(), path) == 0) return book;
+  }
   return nullptr;
 }
-bool BookList::CloseBook(const wchar_t*) { return false; }
-void BookList::CloseAll() {}
-void BookList::SetMouseMode(int mode) { m_mouseMode = mode; }
-void BookList::SetReadingColour(int) {}
-void BookList::AddHistory(BookBiz*) {}
-bool BookList::ReadHistory(int*, std::vector<COpenHistoryVesp>*) { return false; }
-bool BookList::FlushHistory() { return false; }
-void BookList::RefitCurrent() {}
-void BookList::GotoPage(int) {}
-void BookList::ZoomIn() {}
-void BookList::ZoomOut() {}
-void BookList::SetZoom(int) {}
-void BookList::LeaveFullScreen() {}
-void BookList::CloseWindowAction() {}
-void BookList::RelayChapterTimer() {}
-void BookList::CloseOne(BookBiz*) {}
+
+BookBiz* BookList::OpenBook(const wchar_t* path, int* result) {
+  int ignored = 0;
+  int& r = result ? *result : ignored;
+  if (!path || !CanReadFile(path)) {
+    r = ZQ_OPEN_NOT_FOUND;
+    return nullptr;
+  }
+  TrakLog(L"DummyLog");
+  TrakLog(L"#Start:TraceOpenBook");
+  TrakLog(L"#Start:TraceOpenBook_UI_Open");
+  BookBiz* book = new BookBiz(this);
+  book->Init(m_mainWindow);
+  r = book->Open(path);
+  if (r != ZQ_OPEN_OK) {
+    book->Uninit();
+    delete book;
+    book = nullptr;
+  } else {
+    if (IBookView* view = book->GetView()) view->ApplyMouseMode(m_mouseMode);
+    AddHistory(book);
+    m_books.push_back(book);
+  }
+  // This run's entries and a deleted broken position survive a crash.
+  FlushHistory();
+  TrakLog(L"#End:TraceOpenBook_UI_After_Open");
+  return book;
+}
+
+void BookList::CloseOne(BookBiz* book) {
+  IBookView* view = book->GetView();
+  if (view && view->IsFullScreen()) view->LeaveFullScreen();
+  // Uninit closes the frame (which writes the position into the history) once.
+  book->Uninit();
+  delete book;
+}
+
+bool BookList::CloseBook(const wchar_t* path) {
+  BookBiz* book = FindByPath(path);
+  if (!book) return false;
+  m_books.erase(std::find(m_books.begin(), m_books.end(), book));
+  CloseOne(book);
+  FlushHistory();
+  return true;
+}
+
+void BookList::CloseAll() {
+  std::vector<BookBiz*> books;
+  books.swap(m_books);
+  for (BookBiz* book : books) CloseOne(book);
+  if (!books.empty()) FlushHistory();
+}
+
+void BookList::SetMouseMode(int mode) {
+  m_mouseMode = mode;
+  const int textSelect = mode == kMouseTextSelect ? 1 : 0;
+  for (BookBiz* book : m_books) {
+    IBookView* view = book->GetView();
+    IZQFrame* frame = book->GetFrame();
+    if (!view || !frame) continue;
+    book->SetTextSelect(textSelect);
+    frame->SetTextSelectMode(textSelect);
+    view->UpdateMouseButtons();
+  }
+}
+
+void BookList::SetReadingColour(int scheme) {
+  for (BookBiz* book : m_books) book->SetReadingColour(scheme);
+}
+
+void BookList::AddHistory(BookBiz* book) {
+  if (!book) return;
+  CZVPtr<IZQCommonDAO> store = GetHistoryStore();
+  if (!store) return;
+  COpenHistoryVesp record;
+  // An existing entry keeps its reading position and cover: only the frame's close moves them.
+  FindHistoryRecord(store.p, book->GetPath(), &record);
+  record.id = 0;
+  record.name = book->GetTitle();
+  record.local_path = book->GetPath();
+  record.size = LowFileSize(book->GetPath());
+  record.date = LocalTimeText();
+  CZVPtr<IZVBuffer> buffer = HistoryRecordBuffer(record);
+  if (buffer) store->SaveRecord(buffer.p, nullptr, nullptr);
+}
+
+bool BookList::ReadHistory(int* count, std::vector<COpenHistoryVesp>* out) {
+  CZVPtr<IZQCommonDAO> store = GetHistoryStore();
+  if (!store) return false;
+  int wanted = count ? *count : 0;
+  if (wanted <= 0) {
+    int total = 0;
+    if (!store->GetCount(nullptr, &total) || total < 0) total = 0;
+    wanted = total;
+    if (count) *count = total;
+  }
+  if (wanted <= 0 || !out) return true;
+  std::vector<int> ids(wanted);
+  int found = wanted;
+  if (!store->QueryIds(nullptr, ids.data(), &found)) return true;
+  for (int i = 0; i < found && i < wanted; ++i) {
+    CZVPtr<IZVBuffer> buffer;
+    if (FAILED(buffer.CreateInstance(4)) || !buffer || !store->GetRecord(ids[i], buffer.p)) continue;
+    COpenHistoryVesp record;
+    if (record.Deserialize(buffer.p)) out->push_back(record);
+  }
+  return true;
+}
+
+bool BookList::FlushHistory() {
+  CZVPtr<IZQCommonDAO> store = GetHistoryStore();
+  return store && store->Flush();
+}
+
+void BookList::RefitCurrent() {
+  BookBiz* book = m_owner ? m_owner->CurrentBook() : nullptr;
+  if (!book) return;
+  if (book->GetPageMode() == ZQ_PAGEMODE_DOUBLE) {
+    book->SetFitActive(1);
+    if (IZQFrame* frame = book->GetFrame()) frame->SetFitMode(ZQ_FIT_WIDTH);
+    book->SetFitTypeValue(kFitWidth);
+    if (IBookView* view = book->GetView()) view->UpdateZoomControls(kFitWidth, false);
+  } else {
+    book->SetFitType(book->GetFitType());
+  }
+}
+
+void BookList::GotoPage(int page) {
+  BookBiz* book = m_owner ? m_owner->CurrentBook() : nullptr;
+  if (book && book->GetView()) book->GetView()->GotoPage(page);
+}
+
+void BookList::ZoomIn() {
+  if (BookBiz* book = m_owner ? m_owner->CurrentBook() : nullptr) book->ZoomStep(1, 0, 0);
+}
+
+void BookList::ZoomOut() {
+  if (BookBiz* book = m_owner ? m_owner->CurrentBook() : nullptr) book->ZoomStep(-1, 0, 0);
+}
+
+void BookList::SetZoom(int percent) {
+  if (BookBiz* book = m_owner ? m_owner->CurrentBook() : nullptr) book->SetZoom(percent);
+}
+
+void BookList::LeaveFullScreen() {
+  BookBiz* book = m_owner ? m_owner->CurrentBook() : nullptr;
+  if (book && book->GetView()) book->GetView()->LeaveFullScreen();
+}
+
+void BookList::CloseWindowAction() {
+  if (!m_owner) return;
+  // The print dialog cancels its preview here once it exists.
+  m_owner->RunCloseButtonAction();
+}
+
+void BookList::RelayChapterTimer() {
+  BookBiz* book = m_owner ? m_owner->CurrentBook() : nullptr;
+  if (book) {
+    book->OnChapterTimer();
+  } else if (m_mainWindow) {
+    KillTimer(m_mainWindow, kChapterSyncTimerId);  // no book to follow: the timer stops
+  }
+}

@@ -13,6 +13,7 @@
 #include "ZVObject.h"
 #include "ZVPtr.h"
 #include "app/BookViewPort.h"
+#include "kit/Gdi.h"
 
 class BookList;
 class CBookBkImage;
@@ -99,7 +100,7 @@ class BookBiz : public CZVObjectRoot<IZQImageProvider, 0>,
   BookList* GetList() const { return m_list; }
   HWND GetMainWindow() const { return m_mainWindow; }
   CBookBkImage* GetBackgroundImage() const { return m_backgroundImage; }
-  HBITMAP GetTexture() const { return m_texture; }
+  HBITMAP GetTexture() const { return m_texture.Get(); }
   int GetOpenResult() const { return m_openResult; }
   int GetTextSelect() const { return m_textSelect; }
   void SetTextSelect(int on) { m_textSelect = on ? 1 : 0; }
@@ -145,7 +146,7 @@ class BookBiz : public CZVObjectRoot<IZQImageProvider, 0>,
   CWString m_path;
   int m_openResult = 0;
   CBookBkImage* m_backgroundImage = nullptr;
-  HBITMAP m_texture = nullptr;
+  kit::CBitmap m_texture;  // the desk texture, made on the first colours
   int m_textSelect = 0;
   int m_fitActive = 0;
   int m_fitType = kFitNone;
