@@ -1,0 +1,151 @@
+// One document end to end through the list of open books with the real frame and text engine:
+// a generated book opens in a view window, its first page shows, pages turn, the mode
+// toggles, the text is copied and exported, and a second open resumes where the first closed.
+#include <gtest/gtest.h>
+
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <functional>
+
+#include "BookTestSupport.h"
+#include "ZQDocTypes.h"
+#include "app/BookBiz.h"
+#include "app/BookList.h"
+#include "zvtests/ProgramModules.h"
+#include "zvtextgen/NovelText.h"
+
+namespace {
+
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 15000) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > timeoutMs) return false;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+  return true;
+}
+
+// The view double made visible, so the engine's page window shows inside it.
+IBookView* MakeShownView(HWND, BookBiz*, IZQFrame*) {
+  g_lastView = new CTestView(900, 700);
+  ShowWindow(g_lastView->ViewWindow(), SW_SHOWNOACTIVATE);
+  return g_lastView;
+}
+
+class BookEndToEnd : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartupInput input;
+    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    ASSERT_TRUE(RegisterProgramModules({L"ZQDataVesp.dll", L"ZQTxtVesp.dll", L"ZQFrameVesp.dll"}));
+  }
+  void SetUp() override {
+    SetBookViewMaker(MakeShownView);
+    zvtextgen::Options o;
+    o.seed = 7;
+    o.chapters = 12;
+    o.targetBytes = 200000;
+    o.sizeUnit = zvtextgen::SizeUnit::Utf8;
+    m_text = zvtextgen::Generate(o).text;
+    m_path = WriteTestFile(L"e2e-novel.txt", "\xEF\xBB\xBF" + zvtextgen::ToUtf8(m_text));
+  }
+  void TearDown() override {
+    list.CloseAll();
+    DeleteFileW(m_path.c_str());
+  }
+
+  // Opens the book and waits for its first page, as the view would after its first layout.
+  BookBiz* OpenAndShow() {
+    int result = 0;
+    BookBiz* book = list.OpenBook(m_path.c_str(), &result);
+    EXPECT_EQ(ZQ_OPEN_OK, result);
+    if (!book) return nullptr;
+    RECT client = {};
+    GetClientRect(g_lastView->ViewWindow(), &client);
+    book->GetFrame()->SetViewRect(client);
+    EXPECT_TRUE(PumpUntil([] { return g_lastView->statisticsMs >= 0; }));
+    EXPECT_TRUE(PumpUntil([&] { return book->GetPageCount() > 2; }));
+    return book;
+  }
+
+  CTestSettingBiz settings;
+  BookList list;
+  std::wstring m_path;
+  std::wstring m_text;
+};
+
+TEST_F(BookEndToEnd, OpenTurnCopyExportAndResume) {
+  BookBiz* book = OpenAndShow();
+  ASSERT_NE(nullptr, book);
+  CTestView* view = g_lastView;
+  EXPECT_EQ(ZQ_PAGEMODE_DOUBLE, book->GetPageMode());
+  EXPECT_EQ(1, book->GetCurrentPage());
+  EXPECT_FALSE(book->CanTurn(false));
+  EXPECT_TRUE(book->CanTurn(true));
+  // The engine's page window sits in the view and draws the page.
+  EXPECT_NE(nullptr, GetWindow(view->ViewWindow(), GW_CHILD));
+
+  EXPECT_EQ(3, book->NextPage());
+  EXPECT_TRUE(PumpUntil([&] { return view->Called(L"UpdatePageControls"); }));
+  EXPECT_EQ(5, book->NextPage());
+  EXPECT_EQ(3, book->PrevPage());
+  book->TogglePageMode();
+  EXPECT_EQ(ZQ_PAGEMODE_SINGLE, book->GetPageMode());
+  // The single pages are laid out anew.
+  EXPECT_TRUE(PumpUntil([&] { return book->GetPageCount() > 4 && book->GetCurrentPage() > 0; }));
+  const int single = book->GotoPage(4);
+  EXPECT_EQ(4, single);
+  EXPECT_EQ(book->GetPageCount(), book->GotoPage(1 << 20));
+  book->GotoPage(4);
+
+  // The whole text exported: a byte order mark and the text as the engine holds it.
+  const std::wstring exported = TestFolder() + L"\\e2e-export.txt";
+  ASSERT_TRUE(book->SaveText(exported.c_str()));
+  const std::string bytes = ReadFileBytes(exported);
+  ASSERT_GE(bytes.size(), 4u);
+  EXPECT_EQ("\xFF\xFE", bytes.substr(0, 2));
+  const std::wstring saved(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+  EXPECT_NE(std::wstring::npos, saved.find(m_text.substr(0, 8)));
+
+  // All selected, then copied.
+  book->GetFrame()->SelectAll();
+  EXPECT_EQ(1, book->GetSelectionKind());
+  ASSERT_TRUE(book->CopySelectedText());
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  const std::wstring copied = data ? static_cast<const wchar_t*>(GlobalLock(data)) : L"";
+  if (data) GlobalUnlock(data);
+  CloseClipboard();
+  EXPECT_GT(copied.size(), 1000u);
+
+  // Closing writes the position; the next open passes it and resumes there.
+  EXPECT_TRUE(list.CloseBook(m_path.c_str()));
+  COpenHistoryVesp record;
+  ASSERT_TRUE(FindHistory(m_path.c_str(), &record));
+  EXPECT_EQ(0u, std::wstring(record.progress).find(L"page=4,"));
+  book = OpenAndShow();
+  ASSERT_NE(nullptr, book);
+  // Two-page mode again for a text document: the spread that holds the closed position.
+  EXPECT_TRUE(PumpUntil([&] { return book->GetCurrentPage() > 1; }));
+}
+
+TEST_F(BookEndToEnd, ALockedFileIsRefused) {
+  int result = 0;
+  // A file another program holds without sharing.
+  HANDLE locked = CreateFileW(m_path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, locked);
+  EXPECT_EQ(nullptr, list.OpenBook(m_path.c_str(), &result));
+  EXPECT_NE(ZQ_OPEN_OK, result);
+  CloseHandle(locked);
+  EXPECT_EQ(0, list.GetCount());
+}
+
+}  // namespace
