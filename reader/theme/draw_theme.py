@@ -283,13 +283,14 @@ BUTTON_LOOKS = {
 
 
 def tab_strip():
-    """Document tabs, 5 cells of 24 x 28: idle, hover, pressed, disabled, current."""
+    """Document tabs, 5 cells of 24 x 24: idle, hover, current (the strip marks the selected
+    tab pressed), disabled, checked (drawn as current)."""
     cells = []
-    for i, fill in enumerate([None, HOVER, PRESSED, None, CANVAS]):
-        c = Canvas(24, 28)
+    for i, fill in enumerate([None, HOVER, CANVAS, None, CANVAS]):
+        c = Canvas(24, 24)
         if fill:
-            c.round_rect(0, 0, 24, 32, 4, rgb(fill))
-        if i == 4:
+            c.round_rect(0, 0, 24, 30, 4, rgb(fill))
+        if i in (2, 4):
             c.fill(4, 0, 20, 2, rgb(ACCENT))
         cells.append(c)
     return hstrip(cells)
@@ -517,6 +518,27 @@ def sys_strip(name):
 # --- check box, radio, scroll, slider, progress ----------------------------------------------
 
 
+def spin_strip(up):
+    """Small chevrons of a spin button, 16 x 12, five states."""
+    cells = []
+    for color, fill in ICON_STATES:
+        c = Canvas(16, 12)
+        if fill:
+            c.round_rect(0, 0, 16, 12, 3, rgb(fill))
+        ys = (7.5, 4.5) if up else (4.5, 7.5)
+        c.stroke([(5, ys[0]), (8, ys[1]), (11, ys[0])], 1.25, rgb(color))
+        cells.append(c)
+    return hstrip(cells)
+
+
+def g_snapshot(c, s, k):   # crop marks
+    c.stroke([(4 * s, 1.5 * s), (4 * s, 12 * s), (14.5 * s, 12 * s)], k[0], k[1])
+    c.stroke([(1.5 * s, 4 * s), (12 * s, 4 * s), (12 * s, 14.5 * s)], k[0], k[1])
+
+
+GLYPHS["snapshot"] = g_snapshot
+
+
 def check_strip():
     """imglst order of the check box: unchecked, unchecked hover, checked, checked hover,
     disabled."""
@@ -596,32 +618,6 @@ def progress_track():
     c = Canvas(20, 4)
     c.round_rect(0, 0, 20, 4, 2, rgb(LINE))
     return c
-
-
-def frame_piece(kind, size, fill, border):
-    """Pieces of a 1-px bordered frame with 4-px rounded corners: corners size x size."""
-    c = Canvas(size, size)
-    full = Canvas(size * 2 + 2, size * 2 + 2)
-    full.round_rect(0, 0, full.w, full.h, 4, rgb(border))
-    full.round_rect(1, 1, full.w - 1, full.h - 1, 3, rgb(fill))
-    ox = 0 if kind in ("tl", "bl") else full.w - size
-    oy = 0 if kind in ("tl", "tr") else full.h - size
-    for y in range(size):
-        for x in range(size):
-            c.put(x, y, full.get(ox + x, oy + y))
-    return c
-
-
-def frame_pictures(prefix, fill, border, size=5):
-    p = {}
-    for k in ("tl", "tr", "bl", "br"):
-        p["%s_%s" % (prefix, k)] = frame_piece(k, size, fill, border)
-    t = Canvas(1, 1, rgb(border))
-    p[prefix + "_t"] = t
-    p[prefix + "_b"] = Canvas(1, 1, rgb(border))
-    p[prefix + "_l"] = Canvas(1, 1, rgb(border))
-    p[prefix + "_r"] = Canvas(1, 1, rgb(border))
-    return p
 
 
 # --- reading background pieces ---------------------------------------------------------------
@@ -821,7 +817,7 @@ def program_icon(size):
 TOOL_ICONS = ["open", "print", "bookmark", "prev", "next", "zoomin", "zoomout", "search",
               "fitwidth", "fitpage", "single", "double", "fullscreen", "exitfullscreen",
               "background", "settings", "menu", "up", "down", "add", "delete", "chapters",
-              "thumbs", "back", "close"]
+              "thumbs", "back", "close", "snapshot"]
 
 
 def theme_pictures():
@@ -849,6 +845,9 @@ def theme_pictures():
         else:
             c.paste(glyph_canvas(glyph, 16, color), 0, 0)
         p["glyph.%s" % name] = (c, 0)
+    p["app.mark"] = (program_icon(20), 0)
+    p["spin.up"] = (spin_strip(True), 16)
+    p["spin.down"] = (spin_strip(False), 16)
     p["check.glyph"] = (check_strip(), 14)
     p["radio.glyph"] = (radio_strip(), 14)
     for prefix, vertical in (("scroll.v", True), ("scroll.h", False)):
@@ -858,10 +857,6 @@ def theme_pictures():
         p[k] = (v, 0)
     p["progress.bar"] = (progress_picture(), 0)
     p["progress.track"] = (progress_track(), 0)
-    for prefix, fill, border in (("frame.menu", CANVAS, LINE_STRONG), ("frame.tip", "FFFDF5", "E3D9B8"),
-                                 ("frame.dialog", CANVAS, LINE_STRONG)):
-        for k, v in frame_pictures(prefix, fill, border).items():
-            p[k] = (v, 0)
     p.update(notice_pictures())
     return p
 
