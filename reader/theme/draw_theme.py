@@ -499,6 +499,17 @@ def icon_strip(name, glyph, cell, color_states=ICON_STATES):
     return hstrip(cells)
 
 
+def light_arrow_strip(name):
+    """The arrows over tinted pages: a white glyph on a dark disc that deepens when touched."""
+    cells = []
+    for alpha, color in ((90, "FFFFFF"), (150, "FFFFFF"), (190, "FFFFFF"), (50, "DDE1E6"), (150, "FFFFFF")):
+        c = Canvas(32, 32)
+        c.disc(16, 16, 15, rgb(INK, alpha))
+        c.paste(glyph_canvas(name, 24, color), 4, 4)
+        cells.append(c)
+    return hstrip(cells)
+
+
 # Title-bar buttons: 36 x 28 cells, glyph 16; the close button turns to the accent on hover.
 def sys_strip(name):
     looks = [(INK_SOFT, None), (INK, HOVER), (INK, PRESSED), (MUTED, None), (INK, HOVER)]
@@ -833,9 +844,7 @@ def theme_pictures():
     # Page-turn arrows: 24 px glyphs in 32 x 32 cells, dark for light pages and light for dark.
     for name in ("prev", "next"):
         p["icon24.%s" % name] = (icon_strip(name, 24, 32), 32)
-        light = [("FFFFFF", None), ("FFFFFF", "6C737D"), ("FFFFFF", "565D66"), ("9AA1AB", None),
-                 ("FFFFFF", "6C737D")]
-        p["icon24.%s.white" % name] = (icon_strip(name, 24, 32, light), 32)
+        p["icon24.%s.white" % name] = (light_arrow_strip(name), 32)
     # Plain 16 px glyphs without a cell (labels, search box, menu check marks).
     for name, color in (("search", INK_SOFT), ("search.none", "C0564B"), ("check", ACCENT), ("next", INK_SOFT)):
         glyph = "search" if name.startswith("search") else name

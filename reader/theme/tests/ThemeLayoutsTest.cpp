@@ -150,22 +150,25 @@ const LayoutControl kTemplateControls[] = {
 struct Layout {
   Glint::TinyXml xml;
   std::map<int, Glint::IXmlElement*> byId;
+  std::set<int> inSubMenu;  // ids of a sub-menu: its own floating window, not the layout's tree
   std::vector<int> duplicates;
 };
 
-void Index(Glint::IXmlElement* e, Layout* layout) {
+void Index(Glint::IXmlElement* e, Layout* layout, bool sub) {
   for (; e; e = e->NextSiblingElement()) {
     if (const char* id = e->Attribute("id")) {
       int value = std::atoi(id);
       if (!layout->byId.emplace(value, e).second) layout->duplicates.push_back(value);
+      if (sub) layout->inSubMenu.insert(value);
     }
-    Index(e->FirstChildElement(), layout);
+    Index(e->FirstChildElement(), layout, sub || std::strcmp(e->Name(), "menu-item") == 0 ||
+                                              std::strcmp(e->Name(), "menu-sub") == 0);
   }
 }
 
 bool Read(const std::wstring& file, Layout* layout) {
   if (!layout->xml.LoadFile(ThemeFolder() + L"\\" + file)) return false;
-  Index(layout->xml.RootElement(), layout);
+  Index(layout->xml.RootElement(), layout, false);
   return true;
 }
 
@@ -199,11 +202,14 @@ TEST(ThemeLayouts, EveryLayoutBuildsWithItsFixedControls) {
   for (const LayoutControl& c : kControls) byFile[c.file].push_back(&c);
   CBkObjectPool& pool = CBkObjectPool::Instance();
   for (const auto& entry : byFile) {
+    Layout layout;
+    ASSERT_TRUE(Read(entry.first, &layout));
     CBkDialog dialog;
     HWND window = dialog.CreateFromXml(entry.first.c_str(), nullptr);
     ASSERT_NE(nullptr, window) << Narrow(entry.first);
     for (const LayoutControl* c : entry.second) {
-      if (!pool.HasTag(c->tag)) continue;  // a class the toolkit does not make (yet)
+      if (!pool.HasTag(c->tag)) continue;  // a class the toolkit makes only by code
+      if (layout.inSubMenu.count(c->id)) continue;
       IBkWnd* control = dialog.FindChild(c->id);
       ASSERT_NE(nullptr, control) << Narrow(c->file) << " " << c->id;
       EXPECT_STREQ(c->tag, dynamic_cast<CBkObject*>(control)->GetClass()) << c->id;
