@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
   std::printf("peak working set of this process (the only one): %.1f MiB\n",
               memory.PeakWorkingSetSize / (1024.0 * 1024.0));
   std::printf("theme_load_ms=%.2f\n", cold.load);
-  GlintShutdown();
+  Glint::GlintShutdown();
   ui.Shutdown();
   return 0;
 }
