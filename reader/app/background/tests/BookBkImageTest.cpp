@@ -105,7 +105,10 @@ class BookBkImageTest : public ::testing::Test {
     Gdiplus::GdiplusStartup(&s_token, &input, nullptr);
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
-    s_root = CWString(temp) + L"bookbk_test";
+    // A folder of this process's own: CTest runs the cases as parallel processes.
+    wchar_t name[64];
+    swprintf(name, 64, L"bookbk_test_%lu", GetCurrentProcessId());
+    s_root = CWString(temp) + name;
     CreateDirectoryW(s_root, nullptr);
     CreateDirectoryW(s_root + L"\\template", nullptr);
     WriteSet(s_root + L"\\template\\huyan", RGB(0xD2, 0xE3, 0xC7));

@@ -54,6 +54,18 @@ void Pump(int ms) {
   } while (static_cast<int>(end - ::GetTickCount()) > 0);
 }
 
+// Pumps until the condition holds or the time is up (frames come from a timer thread, which a
+// loaded machine slows down).
+bool PumpUntil(const std::function<bool()>& done, int ms = 5000) {
+  DWORD end = ::GetTickCount() + static_cast<DWORD>(ms);
+  while (!done()) {
+    if (static_cast<int>(end - ::GetTickCount()) <= 0) return false;
+    bktest::CTestHost::Pump();
+    ::Sleep(5);
+  }
+  return true;
+}
+
 POINT CentreOf(CBkWnd* control) {
   RECT r{};
   control->GetRect(&r);
@@ -175,7 +187,7 @@ TEST_F(Notice, TipsAreOfferedOnceAfterTheFirstRunAndAnimateIn) {
   EXPECT_EQ(0, IniValue(L"OpenDoc"));
   IntroTip& tip = tips.OpenDocTip();
   ASSERT_NE(nullptr, tip.m_hWnd);
-  Pump(700);
+  EXPECT_TRUE(PumpUntil([&] { return !tip.Animation().showing; }));
   EXPECT_TRUE(tip.IsShown());
   EXPECT_FALSE(tip.Animation().showing);
   EXPECT_EQ(255, tip.Animation().alpha);
@@ -187,8 +199,7 @@ TEST_F(Notice, TipsAreOfferedOnceAfterTheFirstRunAndAnimateIn) {
 
   // Its close button fades it out and the window goes.
   Click(tip.m_hWnd, CentreOf(tip.FindChildById(2202)));
-  Pump(500);
-  EXPECT_FALSE(::IsWindow(tip.m_hWnd) && ::IsWindowVisible(tip.m_hWnd));
+  EXPECT_TRUE(PumpUntil([&] { return !(::IsWindow(tip.m_hWnd) && ::IsWindowVisible(tip.m_hWnd)); }));
 
   // A later start: the count is used up, nothing is shown.
   IntroTipSet later;
@@ -201,7 +212,10 @@ TEST_F(Notice, InputHidesTheTipsButACloseButtonHidesOnlyItsOwn) {
   tips.OfferOpenDoc(m_owner.m_hWnd, 20, 20);
   tips.OfferReadBackground(m_owner.m_hWnd, 260, 20);
   tips.OfferNavigation(m_owner.m_hWnd, 20, 200);
-  Pump(600);
+  PumpUntil([&] {
+    return !tips.OpenDocTip().Animation().showing && !tips.ReadBackgroundTip().Animation().showing &&
+           !tips.NavigationTip().Animation().showing;
+  });
   ASSERT_TRUE(tips.OpenDocTip().IsShown());
   ASSERT_TRUE(tips.ReadBackgroundTip().IsShown());
   ASSERT_TRUE(tips.NavigationTip().IsShown());
@@ -258,7 +272,7 @@ TEST(NoticeTheme, MessageBoxAndTipDrawnFromTheThemeAreSaved) {
 
   IntroTipSet tips;
   tips.OfferOpenDoc(owner.m_hWnd, 80, 80);
-  Pump(600);
+  PumpUntil([&] { return !tips.OpenDocTip().Animation().showing; });
   ASSERT_TRUE(tips.OpenDocTip().IsShown());
   EXPECT_TRUE(testshot::SaveBmp(testshot::CaptureScreenOf(tips.OpenDocTip().m_hWnd),
                                 testshot::TestsFolderFile(L"notice-introtip.bmp")));
