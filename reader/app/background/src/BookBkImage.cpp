@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/ReaderPaths.h"
-#include "ctl/SkinDrawing.h"
 #include "glint/Decode.h"
 #include "kit/Gdi.h"
 

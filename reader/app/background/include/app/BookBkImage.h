@@ -5,12 +5,7 @@
 
 #include <windows.h>
 
-#include <objidl.h>
-
-#include <gdiplus.h>
-
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "WString.h"
