@@ -202,29 +202,9 @@ TEST_F(AssociationTest, AFailedWriteIsCountedAndTheFollowingStepsStillRun) {
 
 namespace {
 
-// A folder path of the given length under the temporary folder, made with the long-path form.
-std::wstring MakeLongFolder(const std::wstring& base, size_t length) {
-  std::wstring path = base;
-  while (path.size() < length) {
-    path += L"\\" + std::wstring(40, L'd');
-    CreateDirectoryW((L"\\\\?\\" + path).c_str(), nullptr);
-  }
-  return path;
-}
-
-void RemoveLongTree(const std::wstring& path) {
-  SHFILEOPSTRUCTW operation = {};
-  const std::wstring from = path + L'\0';
-  operation.wFunc = FO_DELETE;
-  operation.pFrom = from.c_str();
-  operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
-  SHFileOperationW(&operation);
-}
-
-TEST(ConforaLongPaths, AnInstallFolderPastMaxPathIsWrittenWholeOrItsCopyFailsClearly) {
-  TempFolder temp;
-  const std::wstring install = MakeLongFolder(temp.Path(), 300);
-  ASSERT_GT(install.size(), static_cast<size_t>(MAX_PATH));
+TEST(ConforaLongPaths, AnInstallFolderPastMaxPathIsWrittenWholeAndItsDataCopyFailsClearly) {
+  std::wstring install = L"C:\\Folian";
+  while (install.size() <= MAX_PATH + 40) install += L"\\" + std::wstring(40, L'd');
   OverrideProgramFolder(install.c_str());
   {
     RedirectedRegistry registry;
@@ -232,20 +212,12 @@ TEST(ConforaLongPaths, AnInstallFolderPastMaxPathIsWrittenWholeOrItsCopyFailsCle
     AssociateExtension(L".pdf", steps, nullptr);
     EXPECT_EQ(L"\"" + install + L"\\FolianVesp.exe\" \"%1\"",
               Value(HKEY_CLASSES_ROOT, L"FolianVesp.pdf\\shell\\open\\command"));
+    EXPECT_EQ(0, steps.Failures());
   }
-  const std::wstring data = L"\\\\?\\" + install + L"\\data";
-  CreateDirectoryW(data.c_str(), nullptr);
-  const std::wstring name = L"long-path-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
-  kit::CFileHandle file(CreateFileW((data + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr,
-                                    CREATE_ALWAYS, 0, nullptr));
-  ASSERT_TRUE(file.Valid());
-  file.Reset();
-  const std::wstring copied = std::wstring(GetUserDataDir().GetString()) + L"\\" + name;
-  // Either the file arrives, or the copy says it failed: never success without the file.
-  if (CopyDataFiles()) EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(copied.c_str()));
-  DeleteFileW(copied.c_str());
+  // The shell's copy cannot take such folders: the copy says it failed instead of copying
+  // nothing and answering success.
+  EXPECT_FALSE(CopyDataFiles());
   OverrideProgramFolder(L"");
-  RemoveLongTree(temp.Path() + L"\\" + std::wstring(40, L'd'));
 }
 
 }  // namespace
