@@ -6,7 +6,7 @@
 #include "ZvTrakLog.h"
 
 const InstanceNames kReaderInstance = {L"Zorvo.FolianVesp.Reader.SingleInstance",
-                                       L"FolianVespTray"};
+                                       kTrayWindowTitle};
 
 bool MutexExists(const wchar_t* name) {
   kit::CHandle probe(::OpenMutexW(MUTEX_ALL_ACCESS, FALSE, name));

@@ -13,9 +13,6 @@
 
 namespace {
 
-// The main window's message that carries a heap command line (wParam 0) it opens and frees.
-constexpr UINT kOpenFilesMessage = 4054;
-
 // The record's layout without the item GUID and the balloon icon.
 constexpr DWORD kNotifyRecordSize = offsetof(NOTIFYICONDATAW, guidItem);
 static_assert(kNotifyRecordSize == 936, "the notification record of 936 bytes");
@@ -139,7 +136,8 @@ LRESULT CTrayWnd::OnCopyData(const COPYDATASTRUCT* data) {
   std::wmemcpy(copy, text, length);
   copy[length] = L'\0';
   TrakLog(L"CTrayWnd::OnCopyData: %u characters handed over", static_cast<unsigned>(length));
-  if (!::PostMessageW(main, kOpenFilesMessage, 0, reinterpret_cast<LPARAM>(copy))) delete[] copy;
+  if (!::PostMessageW(main, MessageOpenFiles, kOpenFilesCommandLine,
+                      reinterpret_cast<LPARAM>(copy))) delete[] copy;
   return 1;
 }
 

@@ -4,21 +4,15 @@
 
 #include <windows.h>
 
+#include "app/ReaderUI.h"  // the tray window's messages and title
 #include "kit/Handles.h"
-
-// Messages of the tray window that cross processes or Parts.
-enum : UINT {
-  MessageTrayIcon = 1124,        // the notification icon's callback; lParam the mouse message
-  MessageShowMainWindow = 3131,  // posted by a second start: show the main window
-  MessageHideMainWindow = 6024,  // from the main window: hide it to the tray
-};
 
 // The names one reader and its second starts meet by.
 struct InstanceNames {
   const wchar_t* mutex;      // the single-instance mutex (no name-space prefix)
   const wchar_t* trayTitle;  // the tray window's title, found with FindWindowW
 };
-// The reader's own: "Zorvo.FolianVesp.Reader.SingleInstance" and "FolianVespTray".
+// The reader's own: "Zorvo.FolianVesp.Reader.SingleInstance" and kTrayWindowTitle.
 extern const InstanceNames kReaderInstance;
 
 // How long a second start waits for the first one. A hung or still starting first instance
