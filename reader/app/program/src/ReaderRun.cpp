@@ -28,11 +28,6 @@
 
 namespace {
 
-// The main window could not be built (main.xml missing or broken): said plainly, instead of a
-// message loop without a window.
-const wchar_t kNoMainWindowText[] =
-    L"无法创建主窗口，界面文件可能丢失或损坏，请重新安装。";
-
 void RunAboutDialog(HWND owner) {
   CAboutDialog about;
   about.Run(owner);
@@ -45,6 +40,10 @@ std::wstring ProgramFileFolder() {
 }
 
 }  // namespace
+
+// The main window could not be built (main.xml missing or broken): said plainly, instead of a
+// message loop without a window.
+const wchar_t kNoMainWindowText[] = L"无法创建主窗口，界面文件可能丢失或损坏，请重新安装。";
 
 int RunReader(const wchar_t* commandLine) {
   if (!commandLine) commandLine = L"";

@@ -68,14 +68,16 @@ HWND WindowOf(DWORD pid, const wchar_t* className) {
   return found.window;
 }
 
+// Waits serving this program's messages: a started program may send to every top-level window.
 HWND WaitWindow(DWORD pid, const wchar_t* className, DWORD ms, bool visible) {
-  const DWORD start = ::GetTickCount();
-  for (;;) {
-    HWND window = WindowOf(pid, className);
-    if (window && (!visible || ::IsWindowVisible(window))) return window;
-    if (::GetTickCount() - start >= ms) return nullptr;
-    ::Sleep(50);
-  }
+  HWND window = nullptr;
+  programtest::PumpUntil(
+      [&] {
+        window = WindowOf(pid, className);
+        return window && (!visible || ::IsWindowVisible(window));
+      },
+      ms);
+  return window && (!visible || ::IsWindowVisible(window)) ? window : nullptr;
 }
 
 std::wstring TextOf(HWND window) {
@@ -93,39 +95,82 @@ void EndReader(const kit::CHandle& process, DWORD threadId) {
   EXPECT_EQ(0u, WaitExit(process, 20000));
 }
 
-TEST(ReaderRun, WithoutItsComponentBaseTheProgramSaysSoAndEndsWithZero) {
-  // An installed copy without ZVComBase.dll: the program and every other library.
-  TempFolder copy(L"nocombase");
+// An installed copy in a folder of its own: the program and every library, ZVComBase.dll
+// unless left out, and with a layout, the theme with that text as its main.xml ("-": none).
+void CopyInstallation(const TempFolder& copy, bool withBase, const char* mainLayout) {
   const std::wstring program = ProgramFolder();
-  ASSERT_TRUE(::CopyFileW((program + L"\\FolianVesp.exe").c_str(), copy.File(L"FolianVesp.exe").c_str(), FALSE));
+  ASSERT_TRUE(::CopyFileW((program + L"\\FolianVesp.exe").c_str(),
+                          copy.File(L"FolianVesp.exe").c_str(), FALSE));
   WIN32_FIND_DATAW found{};
   HANDLE search = ::FindFirstFileW((program + L"\\*.dll").c_str(), &found);
   ASSERT_NE(INVALID_HANDLE_VALUE, search);
   do {
-    if (_wcsicmp(found.cFileName, L"ZVComBase.dll") == 0) continue;
-    ::CopyFileW((program + L"\\" + found.cFileName).c_str(), copy.File(found.cFileName).c_str(), FALSE);
+    if (!withBase && _wcsicmp(found.cFileName, L"ZVComBase.dll") == 0) continue;
+    ::CopyFileW((program + L"\\" + found.cFileName).c_str(), copy.File(found.cFileName).c_str(),
+                FALSE);
   } while (::FindNextFileW(search, &found));
   ::FindClose(search);
+  if (!mainLayout) return;
+  const std::string layout = mainLayout;
+  const std::wstring theme = copy.File(L"themes\\default");
+  ::CreateDirectoryW(copy.File(L"themes").c_str(), nullptr);
+  ::CreateDirectoryW(theme.c_str(), nullptr);
+  search = ::FindFirstFileW((program + L"\\themes\\default\\*.xml").c_str(), &found);
+  ASSERT_NE(INVALID_HANDLE_VALUE, search);
+  do {
+    ::CopyFileW((program + L"\\themes\\default\\" + found.cFileName).c_str(),
+                (theme + L"\\" + found.cFileName).c_str(), FALSE);
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+  // "-": no main.xml at all.
+  if (layout == "-")
+    ::DeleteFileW((theme + L"\\main.xml").c_str());
+  else
+    ASSERT_TRUE(programtest::WriteText(theme + L"\\main.xml", layout));
+}
 
-  DWORD threadId = 0;
-  kit::CHandle process = StartProgram(copy.File(L"FolianVesp.exe"), L"", &threadId);
-  ASSERT_TRUE(process.Valid());
-  const DWORD pid = ::GetProcessId(process.Get());
-  HWND box = WaitWindow(pid, L"#32770", 30000, true);
-  ASSERT_NE(nullptr, box) << "the start-up failure box";
-  EXPECT_EQ(kStartFailedCaption, TextOf(box));
-  HWND text = ::FindWindowExW(box, nullptr, L"Static", nullptr);
-  while (text && TextOf(text).empty()) text = ::FindWindowExW(box, text, L"Static", nullptr);
-  ASSERT_NE(nullptr, text);
-  EXPECT_EQ(kStartFailedText, TextOf(text));
-  // Only OK.
-  EXPECT_NE(nullptr, ::GetDlgItem(box, IDOK));
-  EXPECT_EQ(nullptr, ::GetDlgItem(box, IDCANCEL));
-  const testshot::Picture picture = testshot::CaptureWindow(box);
-  testshot::SaveBmp(picture, testshot::TestsFolderFile(L"program_start_failed.bmp"));
-  ::PostMessageW(box, WM_COMMAND, IDOK, 0);
-  EXPECT_EQ(0u, WaitExit(process, 20000));
+// Runs the copy; the one message box it shows (caption and text), OK pressed; its exit code.
+DWORD RunToItsBox(const TempFolder& copy, const wchar_t* shotName, std::wstring* caption,
+                  std::wstring* message) {
+  kit::CHandle process = StartProgram(copy.File(L"FolianVesp.exe"), L"");
+  EXPECT_TRUE(process.Valid());
+  if (!process.Valid()) return STILL_ACTIVE;
+  HWND box = WaitWindow(::GetProcessId(process.Get()), L"#32770", 60000, true);
+  EXPECT_NE(nullptr, box) << "a message box";
+  if (box) {
+    *caption = TextOf(box);
+    HWND text = ::FindWindowExW(box, nullptr, L"Static", nullptr);
+    while (text && TextOf(text).empty()) text = ::FindWindowExW(box, text, L"Static", nullptr);
+    if (text) *message = TextOf(text);
+    // Only OK.
+    EXPECT_NE(nullptr, ::GetDlgItem(box, IDOK));
+    EXPECT_EQ(nullptr, ::GetDlgItem(box, IDCANCEL));
+    testshot::SaveBmp(testshot::CaptureWindow(box), testshot::TestsFolderFile(shotName));
+    ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+  }
+  return WaitExit(process, 20000);
+}
+
+TEST(ReaderRun, WithoutItsComponentBaseTheProgramSaysSoAndEndsWithZero) {
+  TempFolder copy(L"nocombase");
+  CopyInstallation(copy, false, nullptr);
+  std::wstring caption, message;
+  EXPECT_EQ(0u, RunToItsBox(copy, L"program_start_failed.bmp", &caption, &message));
+  EXPECT_EQ(kStartFailedCaption, caption);
+  EXPECT_EQ(kStartFailedText, message);
   EXPECT_EQ(nullptr, ::FindWindowW(nullptr, L"FolianVespTray")) << "nothing else ran";
+}
+
+TEST(ReaderRun, AMainWindowThatCannotBeBuiltIsSaidAndTheProgramEnds) {
+  for (const char* layout : {"<div", "-"}) {
+    TempFolder copy(L"nomain");
+    CopyInstallation(copy, true, layout);
+    std::wstring caption, message;
+    EXPECT_EQ(0u, RunToItsBox(copy, L"program_no_main_window.bmp", &caption, &message)) << layout;
+    EXPECT_EQ(kStartFailedCaption, caption) << layout;
+    EXPECT_EQ(kNoMainWindowText, message) << layout;
+    EXPECT_EQ(nullptr, ::FindWindowW(nullptr, L"FolianVespTray")) << "the tray went too";
+  }
 }
 
 class RunningReader : public ::testing::Test {

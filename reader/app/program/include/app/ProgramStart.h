@@ -11,6 +11,8 @@ struct IZVFactory;
 // The start-up failure box: no owner, OK only.
 extern const wchar_t kStartFailedText[];     // "初始化程序失败，可能是文件丢失或损坏，请重新安装。"
 extern const wchar_t kStartFailedCaption[];  // "福莲阅读器"
+// The box, with the same caption, of a main window that cannot be built from "main.xml".
+extern const wchar_t kNoMainWindowText[];
 
 // The whole program: single instance or hand-over, start, main run, teardown. 0 on every path.
 int ReaderWinMain(HINSTANCE instance, const wchar_t* commandLine);
