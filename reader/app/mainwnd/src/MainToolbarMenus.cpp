@@ -58,13 +58,9 @@ void ApplyBackgroundMenuState(CBkMenu* menu, const ToolbarMenuState& state) {
 void FillZoomMenu(CBkMenu* menu, const ToolbarMenuState& state) {
   CBkMenuBody* body = menu ? menu->GetBody() : nullptr;
   if (!body) return;
-  bool exact = state.zoom == 100;
   Glint::IXmlElement* pattern = body->Template(0);
   const size_t count = std::min<size_t>(state.zoomList.size(), kLastZoomItem - kFirstZoomItem + 1);
   for (size_t i = 0; pattern && i < count; ++i) {
-    const int value = state.zoomList[i];
-    const bool checked = state.zoom == value;
-    if (checked && value != state.fitZoom) exact = true;
     CBkMenuItem* item = body->CreateItem(BKMIT_ITEM);
     if (!item) continue;
     if (!item->Load(pattern)) {
@@ -75,12 +71,18 @@ void FillZoomMenu(CBkMenu* menu, const ToolbarMenuState& state) {
     item->SetID(kFirstZoomItem + static_cast<int>(i));
     body->AppendChild(item);
     wchar_t text[16];
-    std::swprintf(text, 16, L"%d%%", value);
+    std::swprintf(text, 16, L"%d%%", state.zoomList[i]);
     if (CBkWnd* label = item->GetChildAt(0)) label->SetText(text);
-    ShowCheck(item->GetChildAt(kCheckChild), checked);
   }
   CZoomItemsFirst order(body);
   body->SortChildren(&order);
+  // The checks go on once the items have their places (the sort lays the body out again).
+  bool exact = state.zoom == 100;
+  for (size_t i = 0; i < count; ++i) {
+    const bool checked = state.zoom == state.zoomList[i];
+    if (checked && state.zoomList[i] != state.fitZoom) exact = true;
+    ShowCheck(CBkMenu::GetItemChildAt(menu, static_cast<int>(i), kCheckChild), checked);
+  }
   const int items = body->GetChildCount();
   auto closing = [&](int fromEnd) -> IBkWnd* {
     CBkWnd* item = items - fromEnd >= 0 ? body->GetChildAt(items - fromEnd) : nullptr;
@@ -94,7 +96,8 @@ void FillZoomMenu(CBkMenu* menu, const ToolbarMenuState& state) {
 bool IsMenuItemChecked(CBkMenu* menu, int itemId) {
   CBkMenuItem* item = menu ? CBkMenu::FindMenuItem(menu, itemId, 0) : nullptr;
   CBkWnd* check = item ? item->GetChildAt(kCheckChild) : nullptr;
-  return check && check->IsVisible();
+  // Its own flag: a menu that is not shown hides every item with it.
+  return check && check->IsVisibleEx(FALSE);
 }
 
 CBkMenu* MainCommands::PopToolbarMenu(int menuId, const wchar_t* layout, int anchorId,

@@ -10,6 +10,7 @@
 #include "app/BookBiz.h"
 #include "app/BookList.h"
 #include "app/BookUI.h"
+#include "app/FullScreenReadUI.h"
 #include "app/GlobalSettingDlg.h"
 #include "app/MainCommands.h"
 #include "app/MoreBookListUI.h"
@@ -144,12 +145,8 @@ class CReaderUICommandHost : public IMainCommandHost {
     }
   }
   HWND FullScreenWindow() override {
-    BookBiz* book = m_ui.CurrentBook();
-    IBookView* view = book ? book->GetView() : nullptr;
-    if (!view || !view->IsFullScreen()) return nullptr;
-    // The full-screen window holds the view's window while it shows the document.
-    HWND root = view->ViewWindow() ? ::GetAncestor(view->ViewWindow(), GA_ROOT) : nullptr;
-    return root && root != m_ui.m_hWnd ? root : nullptr;
+    FullScreenReadUI* full = FullScreenReadUI::Instance();
+    return full && full->IsActive() && full->View() && full->m_hWnd ? full->m_hWnd : nullptr;
   }
 
   void ShowOpenDialog(int entry) override { m_ui.ShowOpenDialog(entry); }
@@ -267,6 +264,12 @@ AboutDialogRunner GetAboutDialogRunner() { return s_aboutRunner; }
 void SetWebPageOpener(WebPageOpener opener) { s_webOpener = opener; }
 
 void DestroyMoreBookList(MoreBookListUI* list) { delete list; }
+
+void HideMoreBookListOutside(MoreBookListUI* list, HWND target) {
+  if (!list || !list->m_hWnd || !::IsWindowVisible(list->m_hWnd)) return;
+  if (target && (target == list->m_hWnd || ::IsChild(list->m_hWnd, target))) return;
+  list->Show(false);
+}
 
 namespace {
 

@@ -44,3 +44,6 @@ class MoreBookListUI : public CBkFloatingWindow, public INotify {
 // without the button or the strip; false when nothing was shown.
 bool ShowMoreDocumentsList(MoreBookListUI* list, HWND mainWindow, CBkWnd* button,
                            CBkTabControl* strip);
+// Hides a shown list unless the target window is the list's window or lies within it (a click
+// anywhere else of the main window's loop).
+void HideMoreBookListOutside(MoreBookListUI* list, HWND target);
