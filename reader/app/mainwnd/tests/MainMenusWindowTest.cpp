@@ -95,6 +95,10 @@ TEST_F(MainMenus, TheFitMenuChecksTheFitAndRefusesPageFitOnTwoPages) {
     EXPECT_EQ(row.widthChecked, IsMenuItemChecked(&menu, 1071)) << row.pageMode << row.fitType;
     EXPECT_EQ(row.pageChecked, IsMenuItemChecked(&menu, 1072)) << row.pageMode << row.fitType;
   }
+  ToolbarMenuState shown;
+  shown.pageMode = 1;
+  shown.fitType = 2;
+  ApplyFitMenuState(&menu, shown);
   Save(menu, L"maincmds-menu-fit.bmp");
 }
 
