@@ -442,7 +442,7 @@ LRESULT ReaderUI::OnTimerRelay(WPARAM id, LPARAM) {
 }
 
 LRESULT ReaderUI::OnExtentChanged(WPARAM, LPARAM) {
-  if (BookUI* view = ViewOf(CurrentBook())) view->OnViewResized();
+  if (BookUI* view = ViewOf(CurrentBook())) view->RelayoutScrollBars();
   return 1;
 }
 

@@ -3,12 +3,15 @@
 // removed in every position, and the start page's recent list with 0, 8 and 11 records.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include "MainWindowSupport.h"
 #include "app/BookBiz.h"
 #include "app/ReaderPaths.h"
 #include "ctl/BkList.h"
 #include "ctl/BkMenu.h"
 #include "ctl/BkTabControl.h"
+#include "ctl/ThemeResources.h"
 #include "kit/Handles.h"
 
 namespace {
@@ -83,6 +86,41 @@ TEST_F(OpenRoad, ResultsAndBoxesByEntry) {
   // The document controls came on with the first document.
   EXPECT_FALSE(Control(3002)->IsDisabled());
   EXPECT_TRUE(Control(3012)->IsVisible());
+}
+
+// A tab strip without a tab template: the document cannot get a tab, so it is closed again and
+// the open fails instead of leaving a document nobody can see or close.
+TEST_F(OpenRoad, NoTabTemplateClosesTheDocumentAgain) {
+  const std::wstring theme = GetThemeDirectory();
+  std::string layout = ReadFileBytes(theme + L"\\main.xml");
+  const size_t from = layout.find("<template");
+  const size_t to = layout.find("</template>");
+  ASSERT_NE(std::string::npos, from);
+  ASSERT_NE(std::string::npos, to);
+  layout.erase(from, to + strlen("</template>") - from);
+  const std::wstring folder = TestFolder() + L"\\notemplate";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring file = folder + L"\\main.xml";
+  {
+    kit::CFileHandle out(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                                     nullptr));
+    ASSERT_TRUE(out);
+    DWORD written = 0;
+    WriteFile(out.Get(), layout.data(), static_cast<DWORD>(layout.size()), &written, nullptr);
+  }
+  SetThemeDirectory(folder);
+  HWND window = Build();
+  SetThemeDirectory(theme);
+  ASSERT_TRUE(window);
+  const std::wstring path = WriteText(L"orphan.txt");
+  EXPECT_EQ(ZQ_OPEN_FAILED, m_ui->OpenDocument(path.c_str(), kOpenEntryMainMenu));
+  EXPECT_EQ(0, TabCount());
+  EXPECT_EQ(0, BookList::Instance()->GetCount());
+  EXPECT_EQ(1, m_fake->opens);
+  EXPECT_LE(1, m_fake->closes);
+  ASSERT_EQ(1u, g_boxes.size());
+  EXPECT_EQ(L"无法打开该文档。", g_boxes[0].text);
+  EXPECT_TRUE(m_ui->GetStartPage()->IsVisible());
 }
 
 // The record's five fields for each reported result; results 1, 6, 9 and 10 send none.
