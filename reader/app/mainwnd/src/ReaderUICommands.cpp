@@ -9,7 +9,6 @@ AboutDialogRunner s_aboutRunner = nullptr;
 void SetAboutDialogRunner(AboutDialogRunner runner) { s_aboutRunner = runner; }
 AboutDialogRunner GetAboutDialogRunner() { return s_aboutRunner; }
 void DestroyMoreBookList(MoreBookListUI*) {}
-void HideMoreBookListOutside(MoreBookListUI*, HWND) {}
 
 int ReaderUI::OnNotify(const BkNotifyRecord*) { return 0; }
 int ReaderUI::OnControlNotify(int, const BkNotifyRecord*, bool* matched) {
