@@ -165,6 +165,17 @@ void SetAboutDialogRunner(AboutDialogRunner runner);
 AboutDialogRunner GetAboutDialogRunner();
 // The more-documents list is made and deleted by the command layer (its type lives there).
 void DestroyMoreBookList(MoreBookListUI* list);
+// Hides the list unless the target window is the list's window or lies within it.
+void HideMoreBookListOutside(MoreBookListUI* list, HWND target);
+
+// Every question and error of the main window goes through this (ReaderMessageBox from
+// "messagebox.xml" run modally over the owner); tests put a recorder in its place (null: the
+// box again). The answer is the box's: 1 OK or Yes, 2 otherwise.
+using MessageBoxRunner = int (*)(HWND owner, const wchar_t* text, const wchar_t* caption,
+                                 int kind, int style);
+void SetMessageBoxRunner(MessageBoxRunner runner);
+int RunReaderMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, int kind,
+                        int style);
 
 class ReaderUI : public CBkDialog, public INotify, public IBookListOwner {
  public:
@@ -275,6 +286,8 @@ class ReaderUI : public CBkDialog, public INotify, public IBookListOwner {
   // A record of the menus' recent list (index 0-7) opened with the entry.
   int OpenMenuRecentEntry(int index, int entry);
   int ShowTabMenu();
+  // The tab menu built with its item states (ShowTabMenu pops it up at the cursor).
+  CBkMenu* BuildTabMenu();
   int InsertMenuItem(CBkMenuBody* body, int index, int id);
   BookBiz* BookAt(int index);
 
@@ -298,6 +311,7 @@ class ReaderUI : public CBkDialog, public INotify, public IBookListOwner {
   const std::vector<COpenHistoryVesp>& GetMenuRecent() const { return m_menuRecent; }
 
  private:
+  void StorePlacement();
   void SetTitles(BookBiz* book);
   void ShowStartPage(bool show);
   void AddRecentRow(const COpenHistoryVesp& record);
@@ -331,6 +345,7 @@ class ReaderUI : public CBkDialog, public INotify, public IBookListOwner {
   HICON m_bigIcon = nullptr;
   HICON m_smallIcon = nullptr;
   bool m_destroyed = false;
+  bool m_maximized = false;  // the maximise button's state
 
   // Process-wide objects made with the window, deleted by the destructor in a fixed order.
   BookList* m_books = nullptr;
