@@ -229,9 +229,10 @@ void BookNavgtBiz::LoadCatalog(const wchar_t* chapterId, int refresh) {
   if (!body) return;
   if (body->Roots().empty()) {
     CZVPtr<IZVTree> chapters;
-    if (!m_frame || FAILED(m_frame->GetChapterList(chapters.Receive())) || !chapters) return;
     CZVPtr<IZVInterface> root;
-    const bool empty = FAILED(chapters->GetRoot(root.Receive())) || !root;
+    if (m_frame && SUCCEEDED(m_frame->GetChapterList(chapters.Receive())) && chapters)
+      chapters->GetRoot(root.Receive());
+    const bool empty = !root;
     m_ui->ShowCatalogNotices(empty, m_book && m_book->IsTxt());
     if (empty) return;
     m_ui->AddCatalogNodes(chapters.p, root.p);

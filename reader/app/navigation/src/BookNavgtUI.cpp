@@ -123,6 +123,10 @@ bool BookNavgtUI::IsBodyVisible() {
   return body && body->IsVisible();
 }
 
+bool BookNavgtUI::IsCatalogShown() {
+  return IsBodyVisible() && m_catalogPage && m_catalogPage->IsVisible();
+}
+
 void BookNavgtUI::ShowMessageTip(const wchar_t* text, bool hide) {
   BookTipUI* tip = BookTipUI::Instance();
   if (!tip) return;
@@ -420,6 +424,7 @@ void BookNavgtUI::ShowBookmarkMenu(POINT screen) {
   CBkMenu::EnableMenuItem(menu, kBookmarkMenuDelete, edit ? 0 : BKMF_DISABLED);
   CBkMenu::EnableMenuItem(menu, kBookmarkMenuClear, clear ? 0 : BKMF_DISABLED);
   PlacePopupOnMonitor(screen, menu, 1);
+  menu->Show(true);  // placed and sized: now painted
 }
 
 // ---- rows, pictures, nodes
@@ -489,8 +494,9 @@ void BookNavgtUI::ShowCatalogNotices(bool empty, bool text) {
   CBkWnd* none = FindControl(kCatalogNoneId);
   CBkWnd* automatic = FindControl(kCatalogAutoId);
   if (empty) {
-    // The no-catalog notice keeps what its layout says.
+    // A book without chapters says so, whatever the layout starts the notice as.
     SetShown(automatic, false);
+    SetShown(none, true);
     return;
   }
   SetShown(none, false);

@@ -68,6 +68,8 @@ class BookNavgtUI : public INotify {
   void ShowPage(int tab);
   void SelectCatalogNode(const wchar_t* id);
   bool IsBodyVisible();
+  // The body shows with the catalog page in it.
+  bool IsCatalogShown();
   // With hide set hides the message tip; else shows it centred on the container.
   void ShowMessageTip(const wchar_t* text, bool hide);
   int OnNotify(const BkNotifyRecord* record) override;
