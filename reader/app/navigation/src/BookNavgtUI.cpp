@@ -14,6 +14,7 @@
 #include "app/ImageFiles.h"
 #include "app/ReaderMessageBox.h"
 #include "app/VespReport.h"
+#include "bk/KeyTable.h"
 #include "ctl/ControlTimers.h"
 #include "ctl/BkEditList.h"
 #include "ctl/BkIconView.h"
@@ -75,6 +76,9 @@ BookNavgtUI::BookNavgtUI(BookNavgtBiz* holder) : m_holder(holder) {}
 
 BookNavgtUI::~BookNavgtUI() {
   m_closing = 1;
+  // Controls a page already destroyed are not touched; live ones forget their owner below.
+  const bool alive = ControlsAlive();
+  if (!alive) ForgetControls();
   if (m_bookmarkList) m_bookmarkList->KillFocus();
   KillControlTimers(this);
   ShowNameError(nullptr, false);
@@ -83,11 +87,33 @@ BookNavgtUI::~BookNavgtUI() {
   ClearThumbnails();
   m_pendingName.Empty();
   m_bookmarkMenu.reset();
+  if (alive) {
+    for (int id : {kBookmarkListId, kBookmarkAddId, kBookmarkRenameId, kBookmarkDeleteId,
+                   kThumbnailViewId, kCatalogTreeId}) {
+      CBkWnd* control = FindControl(id);
+      if (control && control->GetOwner() == this) control->SetNotify(nullptr);
+    }
+  }
+}
+
+bool BookNavgtUI::ControlsAlive() const {
+  return m_container && m_containerKey && FindBkWndByKey(m_containerKey) == m_container;
+}
+
+void BookNavgtUI::ForgetControls() {
+  m_bookmarkList = nullptr;
+  m_thumbnailView = nullptr;
+  m_catalogTree = nullptr;
+  m_bookmarkPage = m_thumbnailPage = m_catalogPage = nullptr;
+  m_title = nullptr;
+  m_container = nullptr;
+  m_deleteButton = m_renameButton = nullptr;
 }
 
 void BookNavgtUI::Attach(CBkWnd* container) {
   if (!container) return;
   m_container = container;
+  m_containerKey = container->GetKey();
   m_bookmarkList = dynamic_cast<CBkEditList*>(FindControl(kBookmarkListId));
   m_thumbnailView = dynamic_cast<CBkIconView*>(FindControl(kThumbnailViewId));
   m_catalogTree = dynamic_cast<CBkTree*>(FindControl(kCatalogTreeId));

@@ -623,3 +623,20 @@ TEST_F(NavigationPanel, ChapterReportsDuringACatalogMoveAreIgnoredByTheBook) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tab page may be destroyed before the book: the panel then leaves its controls alone.
+TEST_F(NavigationPanel, APanelWhosePageWentFirstLeavesItsControlsAlone) {
+  host.frame.chapters = MakeChapters();
+  Seed({L"A", L"B"});
+  Show(1);
+  Show(2);
+  ::DestroyWindow(host.window);
+  navtest::Pump();
+  host.window = nullptr;
+  host.holder.reset();
+  SUCCEED();
+}
+
+}  // namespace

@@ -127,6 +127,9 @@ class BookNavgtUI : public INotify {
   void OnBeginEdit(void* record);
   void OnEndEdit(void* record);
   void StartDeferredEdit();
+  // Whether the controls attached are still there (the tab page may go first).
+  bool ControlsAlive() const;
+  void ForgetControls();
   void Report(const wchar_t* name, const wchar_t* source);
 
   CBkEditList* m_bookmarkList = nullptr;
@@ -138,6 +141,7 @@ class BookNavgtUI : public INotify {
   CBkWnd* m_catalogPage = nullptr;
   CBkText* m_title = nullptr;
   CBkWnd* m_container = nullptr;
+  int m_containerKey = 0;
   CBkWnd* m_deleteButton = nullptr;
   CBkWnd* m_renameButton = nullptr;
   BookNavgtBiz* m_holder = nullptr;
