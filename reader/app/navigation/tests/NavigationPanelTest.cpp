@@ -5,6 +5,7 @@
 // all, keys, the menu's item states), the references given back, and pictures of each page.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -316,12 +317,25 @@ TEST_F(NavigationPanel, TheVisibleAreaFrameMovesToTheReportedThumbnail) {
 }
 
 TEST_F(NavigationPanel, BookmarksAreListedNewestFirstWithTheEmptyNotice) {
+  BookTipUI tip;
   Show(2);
   EXPECT_TRUE(Shown(10204));
   EXPECT_TRUE(host.Find(10202)->IsDisabled());
   EXPECT_TRUE(host.Find(10203)->IsDisabled());
   for (const wchar_t* name : {L"A", L"B", L"C"}) EXPECT_EQ(1, host.holder->AddBookmark(name));
   EXPECT_EQ((std::vector<std::wstring>{L"C", L"B", L"A"}), host.Rows());
+  // Each add says so in the message tip, 150 x 49 over the middle of the panel.
+  ASSERT_NE(nullptr, tip.m_hWnd);
+  EXPECT_EQ(L"添加书签成功", tip.Text());
+  RECT at{};
+  ::GetWindowRect(tip.m_hWnd, &at);
+  const RECT panel = host.RectOf(10100);
+  const POINT middle = host.ToScreen(POINT{(panel.left + panel.right) / 2, (panel.top + panel.bottom) / 2});
+  EXPECT_EQ(150, at.right - at.left);
+  EXPECT_EQ(49, at.bottom - at.top);
+  EXPECT_LE(std::abs((at.left + at.right) / 2 - middle.x), 1);
+  EXPECT_LE(std::abs((at.top + at.bottom) / 2 - middle.y), 1);
+  tip.Hide();
   EXPECT_FALSE(Shown(10204));
   // The label is also the cell's tool tip.
   auto* cell = dynamic_cast<CBkWnd*>(list()->GetItem(0, 0, 0));
