@@ -392,7 +392,12 @@ void BookNavgtUI::OnEndEdit(void* data) {
   }
   const CWString error = m_holder->CheckBookmarkName(text, -1);
   if (error.IsEmpty()) {
-    m_holder->AddBookmark(text);
+    if (!m_holder->AddBookmark(text)) {
+      // Nothing was added (no list or position to read): the add's row goes.
+      if (row < m_bookmarkList->GetRowCount() && !BookmarkAt(row)) m_bookmarkList->DeleteRow(row);
+      if (m_bookmarkList->GetRowCount() == 0) ShowEmptyNotice(true);
+      return;
+    }
     // The frame's change report reloaded the rows: the new bookmark stands in the add's row.
     if (row < m_bookmarkList->GetRowCount()) {
       m_bookmarkList->ClearSelection();

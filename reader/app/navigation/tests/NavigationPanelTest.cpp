@@ -373,6 +373,13 @@ TEST_F(NavigationPanel, AnAddInPlaceTakesTheTypedNameOrTheDefaultOne) {
   EXPECT_EQ(1u, host.frame.bookmarks.size());
   EXPECT_TRUE(ui()->PendingName().IsEmpty());
   EXPECT_FALSE(Shown(10204));
+
+  // A position that cannot be read adds nothing, and the add's row goes with it.
+  host.frame.positionFails = true;
+  ui()->StartAddBookmark(L"");
+  Type(L"失败");
+  EXPECT_EQ(std::vector<std::wstring>{L"归途"}, host.Rows());
+  EXPECT_EQ(1u, host.frame.bookmarks.size());
 }
 
 TEST_F(NavigationPanel, RefusedNamesShowTheTipAndReopenTheEditor) {
