@@ -1,9 +1,12 @@
-// The fades of the two tips apart from any window: the message tip's run of frames and the
-// bookmark tip's ticks.
+// The fades of the two tips and the full-screen tool bar apart from any window: the message
+// tip's run of frames, the bookmark tip's ticks and the bar's states and levels.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "app/BookMarkTip.h"
 #include "app/BookTipUI.h"
+#include "app/BookToolbarUI.h"
 
 TEST(BookTipFade, FadesInStaysTwelveHundredMillisecondsFadesOutAndEnds) {
   BookTipFade fade;
@@ -83,4 +86,100 @@ TEST(MarkTipFade, StaysOpaqueForTwentyFiveTicksThenFadesOverSeventeen) {
   fade.Start();
   EXPECT_EQ(255, fade.alpha);
   EXPECT_EQ(MarkTipFade::kNothing, fade.Tick());
+}
+
+namespace {
+
+using Fade = BookToolbarFade;
+
+// Runs frames until the fade answers 0; the levels applied, in order.
+std::vector<int> RunBar(Fade* fade) {
+  std::vector<int> levels;
+  for (int guard = 0; guard < 100; ++guard) {
+    const int before = fade->level;
+    Fade::Frame frame = fade->Step();
+    if (frame.apply) {
+      EXPECT_EQ(before * 255 / 15, frame.alpha) << before;
+      EXPECT_EQ(before > 0, frame.visible) << before;
+      levels.push_back(before);
+    }
+    if (frame.answer == 0) break;
+  }
+  return levels;
+}
+
+// A bar in a given form: at rest, fading in at level 7, shown, fading out at level 4.
+Fade At(int state) {
+  Fade fade;
+  if (state == Fade::kHidden) return fade;
+  fade.FadeIn();
+  int frames = state == Fade::kFadingIn ? 7 : 100;
+  for (int i = 0; i < frames && fade.running; ++i) fade.Step();
+  if (state == Fade::kFadingOut) {
+    fade.Hide(true);
+    for (int i = 0; i < 11; ++i) fade.Step();
+  }
+  return fade;
+}
+
+}  // namespace
+
+TEST(BookToolbarFade, FadesInFromZeroToShownAndOutToRest) {
+  Fade fade;
+  EXPECT_EQ(Fade::kHidden, fade.state);
+  EXPECT_EQ(-1, fade.level);
+  fade.FadeIn();
+  EXPECT_EQ(Fade::kFadingIn, fade.state);
+  std::vector<int> in = RunBar(&fade);
+  ASSERT_EQ(16u, in.size());
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(i, in[i]);
+  EXPECT_EQ(Fade::kShown, fade.state);
+  EXPECT_FALSE(fade.running);
+
+  EXPECT_EQ(Fade::kStartTimer, fade.Hide(true));
+  EXPECT_EQ(Fade::kFadingOut, fade.state);
+  std::vector<int> out = RunBar(&fade);
+  ASSERT_EQ(16u, out.size());
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(15 - i, out[i]);
+  // At rest: state 0 and level -1, and a frame that still comes idles the timer.
+  EXPECT_EQ(Fade::kHidden, fade.state);
+  EXPECT_EQ(-1, fade.level);
+  Fade::Frame late = fade.Step();
+  EXPECT_FALSE(late.apply);
+  EXPECT_EQ(0, late.answer);
+}
+
+TEST(BookToolbarFade, HidesFromEveryForm) {
+  struct Row {
+    int from;
+    bool animated;
+    Fade::HideAction action;
+    int state, level;
+    bool running;
+  } rows[] = {
+      // A fade-out asked for during a fade-in goes down from the level reached.
+      {Fade::kFadingIn, true, Fade::kKeep, Fade::kFadingOut, 7, true},
+      {Fade::kShown, true, Fade::kStartTimer, Fade::kFadingOut, 15, true},
+      {Fade::kFadingOut, true, Fade::kKeep, Fade::kFadingOut, 4, true},
+      // A bar at rest is not flashed opaque to fade it out again.
+      {Fade::kHidden, true, Fade::kKeep, Fade::kHidden, -1, false},
+      // At once: the idle form is state 0 and level -1 whatever was running.
+      {Fade::kFadingIn, false, Fade::kIdle, Fade::kHidden, -1, false},
+      {Fade::kFadingOut, false, Fade::kIdle, Fade::kHidden, -1, false},
+      {Fade::kShown, false, Fade::kHideWindow, Fade::kHidden, 16, false},
+      {Fade::kHidden, false, Fade::kHideWindow, Fade::kHidden, -1, false},
+  };
+  for (const Row& row : rows) {
+    Fade fade = At(row.from);
+    ASSERT_EQ(row.from, fade.state);
+    EXPECT_EQ(row.action, fade.Hide(row.animated)) << row.from << " " << row.animated;
+    EXPECT_EQ(row.state, fade.state) << row.from << " " << row.animated;
+    EXPECT_EQ(row.level, fade.level) << row.from << " " << row.animated;
+    EXPECT_EQ(row.running, fade.running) << row.from << " " << row.animated;
+    EXPECT_EQ(0, fade.direction);
+    // Whatever the form, a new fade-in starts from level 0.
+    fade.FadeIn();
+    EXPECT_EQ(0, fade.level);
+    EXPECT_EQ(Fade::kFadingIn, fade.state);
+  }
 }

@@ -11,6 +11,8 @@
 #include "ZvTrakLog.h"
 #include "app/BookBkImage.h"
 #include "app/BookList.h"
+#include "app/BookNavgtBiz.h"
+#include "app/BookNavgtUI.h"
 #include "app/ImageFiles.h"
 #include "app/PathUtil.h"
 #include "app/ReaderPaths.h"
@@ -145,7 +147,10 @@ void BookBiz::Init(HWND mainWindow) {
   m_mainWindow = mainWindow;
   if (!m_view && s_viewMaker) m_view = s_viewMaker(mainWindow, this, m_frame.p);
   if (!m_backgroundImage) m_backgroundImage = new CBookBkImage();
-  // The navigation holder comes with the navigation panel.
+  if (!m_navigation) {
+    m_navigation.reset(new BookNavgtBiz());
+    m_navigation->AttachFrame(this, m_frame.p);
+  }
 }
 
 int BookBiz::Open(const wchar_t* path) {
@@ -217,7 +222,7 @@ void BookBiz::Uninit() {
     m_frame->Close();
     m_frame.Release();
   }
-  // The navigation holder is deleted first once it exists.
+  m_navigation.reset();
   delete m_view;
   m_view = nullptr;
   delete m_backgroundImage;
@@ -657,13 +662,15 @@ HRESULT BookBiz::Print(HDC printer, int kind, const ZQPageRange* ranges, int cou
   return m_frame->Print(printer, kind, ranges, count);
 }
 
-void BookBiz::ShowNavigationPage(int) {
-  // The navigation panel shows its pages once it exists.
+void BookBiz::ShowNavigationPage(int type) {
+  const CWString chapter = m_chapterId;
+  if (m_navigation) m_navigation->ShowTab(chapter, 0, type);
 }
 
 void BookBiz::OnChapterTimer() {
   if (m_mainWindow) KillTimer(m_mainWindow, kChapterSyncTimerId);
-  // The navigation panel's catalog selects m_chapterId once the panel exists.
+  BookNavgtUI* panel = m_navigation ? m_navigation->GetUI() : nullptr;
+  if (panel && !m_chapterId.IsEmpty() && panel->IsCatalogShown()) panel->SelectCatalogNode(m_chapterId);
 }
 
 HRESULT BookBiz::GetBackgroundImage(int width, int height, RECT area, HBITMAP* out) {
@@ -689,6 +696,7 @@ HRESULT BookBiz::OnExtentChanged(int width, int height) {
 
 HRESULT BookBiz::OnScrollPosChanged(int x, int y) {
   if (m_view) m_view->SyncScrollBars(x, y);
+  if (m_navigation) m_navigation->UpdateVisibleFrame();
   return S_OK;
 }
 
@@ -697,13 +705,17 @@ HRESULT BookBiz::OnPageChanged() {
     m_view->UpdatePageControls();
     m_view->UpdateArrows(m_view->IsActive());
   }
+  if (m_navigation) m_navigation->SelectPageThumbnail(GetCurrentPage() - 1);
   return S_OK;
 }
 
 HRESULT BookBiz::OnChapterChanged(IZQDocumentCategory* heading) {
-  // The catalog follows the reported chapter once the navigation panel exists; until then
-  // no timer is set that nothing would stop.
-  (void)heading;
+  // A move the catalog itself made reports its chapter too: that report is not followed.
+  if (!m_navigation || m_navigation->IsNavigating() || !heading) return S_OK;
+  const wchar_t* id = heading->GetId();
+  m_chapterId = id ? id : L"";
+  if (m_mainWindow && IsWindow(m_mainWindow))
+    SetTimer(m_mainWindow, kChapterSyncTimerId, kChapterSyncDelayMs, nullptr);
   return S_OK;
 }
 
@@ -712,8 +724,15 @@ HRESULT BookBiz::OnContextMenu() {
   return S_OK;
 }
 
-HRESULT BookBiz::OnThumbnailReady(int) { return S_OK; }
-HRESULT BookBiz::OnBookmarksChanged() { return S_OK; }
+HRESULT BookBiz::OnThumbnailReady(int index) {
+  if (m_navigation) m_navigation->OnThumbnailReady(index);
+  return S_OK;
+}
+
+HRESULT BookBiz::OnBookmarksChanged() {
+  if (m_navigation) m_navigation->LoadBookmarks(1);
+  return S_OK;
+}
 
 HRESULT BookBiz::OnPasswordRequest(IZVString* password) {
   if (m_view && password) {

@@ -31,12 +31,37 @@ CWString LocalTimeText() {
   return CWString(text);
 }
 
-// Whether the file opens for reading as a text stream (closed again at once).
-bool CanReadFile(const wchar_t* path) {
+// 0 when the file opens for reading as a text stream (closed again at once), else the open
+// result: only a missing file or folder is "not found" (the caller then drops its recent
+// entry); a file another program holds or one we may not read is "no access", anything else a
+// plain failure, and the entry stays.
+int CheckReadable(const wchar_t* path) {
+  if (!path || !*path) return ZQ_OPEN_NOT_FOUND;
   FILE* stream = _wfopen(path, L"r");
-  if (!stream) return false;
-  fclose(stream);
-  return true;
+  if (stream) {
+    fclose(stream);
+    return 0;
+  }
+  const DWORD attributes = GetFileAttributesW(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+        error == ERROR_INVALID_NAME || error == ERROR_BAD_NETPATH ||
+        error == ERROR_INVALID_DRIVE || error == ERROR_BAD_PATHNAME)
+      return ZQ_OPEN_NOT_FOUND;
+    return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ? ZQ_OPEN_NO_ACCESS
+                                                                           : ZQ_OPEN_FAILED;
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return ZQ_OPEN_FAILED;
+  kit::CFileHandle probe(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const DWORD error = probe ? ERROR_SUCCESS : GetLastError();
+  if (probe) return ZQ_OPEN_FAILED;
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return ZQ_OPEN_NOT_FOUND;
+  return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
+                 error == ERROR_LOCK_VIOLATION
+             ? ZQ_OPEN_NO_ACCESS
+             : ZQ_OPEN_FAILED;
 }
 
 }  // namespace
@@ -70,8 +95,9 @@ BookBiz* BookList::FindByPath(const wchar_t* path) const {
 BookBiz* BookList::OpenBook(const wchar_t* path, int* result) {
   int ignored = 0;
   int& r = result ? *result : ignored;
-  if (!path || !CanReadFile(path)) {
-    r = ZQ_OPEN_NOT_FOUND;
+  const int unreadable = CheckReadable(path);
+  if (unreadable) {
+    r = unreadable;
     return nullptr;
   }
   TrakLog(L"DummyLog");

@@ -4,6 +4,8 @@
 
 #include "app/BookBiz.h"
 #include "app/BookList.h"
+#include "app/BookNavgtBiz.h"
+#include "app/BookNavgtUI.h"
 #include "app/VespReport.h"
 #include "bk/BkWnd.h"
 #include "ctl/BkScroll.h"
@@ -138,6 +140,8 @@ void BookUI::Attach(CBkWnd* pagePanel, CBkWnd* mainToolArea) {
     bar->m_lineStep = bar->m_page / 10 > 0 ? bar->m_page / 10 : 3;
   }
   m_navContainer = FindPanel(10100);
+  BookNavgtBiz* navigation = m_book ? m_book->GetNavigation() : nullptr;
+  if (navigation && m_navContainer) navigation->GetUI()->Attach(m_navContainer);
   m_navTabBar = FindPanel(10101);
   if (m_navTabBar) {
     m_navTabBar->SetNotify(this);

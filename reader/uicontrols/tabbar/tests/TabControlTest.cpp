@@ -168,6 +168,23 @@ TEST(TabSelection, ReportsBeforeAndAfterEachChange) {
   EXPECT_TRUE(s.tc->GetItem(2)->IsSelected());
 }
 
+// Clearing the selection hides the pages and reports nothing; the next selection of any tab,
+// the one selected before included, reports a change from none.
+TEST(TabSelection, ClearedSelectionReportsTheNextOneAsNew) {
+  Strip s("tabwidth=\"100\" tabheight=\"24\"", Tabs(3));
+  s.tc->SetCurSel(1);
+  s.owner.records.clear();
+  s.tc->ClearSelection();
+  EXPECT_EQ(-1, s.tc->GetCurSel());
+  EXPECT_EQ(nullptr, s.tc->GetCurPage());
+  EXPECT_FALSE(s.tc->GetItem(1)->IsSelected());
+  EXPECT_TRUE(s.owner.records.empty());
+  EXPECT_EQ(-1, s.tc->SetCurSel(1));
+  ASSERT_EQ(2u, s.owner.records.size());
+  EXPECT_EQ(BKN_TAB_SELCHANGED, s.owner.records[1].code);
+  EXPECT_EQ(0x0001FFFF, s.owner.records[1].data);
+}
+
 TEST(TabSelection, CurselAtLoadAndTabPresses) {
   Strip s("tabwidth=\"100\" tabheight=\"24\" cursel=\"1\"", Tabs(3));
   EXPECT_EQ(1, s.tc->GetCurSel());

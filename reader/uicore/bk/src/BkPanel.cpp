@@ -1,5 +1,6 @@
 #include "bk/BkPanel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -102,6 +103,24 @@ void CBkPanel::AppendChild(CBkWnd* child) {
   if (!child) return;
   child->SetParentKey(m_key);
   m_children.push_back(child);
+}
+
+int CBkPanel::DetachChild(CBkWnd* child) {
+  if (!child) return -1;
+  auto it = std::find(m_children.begin(), m_children.end(), child);
+  if (it == m_children.end()) return -1;
+  const int index = static_cast<int>(it - m_children.begin());
+  m_children.erase(it);
+  if (m_hover == child) m_hover = nullptr;
+  if (m_pressed == child) m_pressed = nullptr;
+  return index;
+}
+
+void CBkPanel::InsertChild(CBkWnd* child, int index) {
+  if (!child) return;
+  child->SetParentKey(m_key);
+  if (index < 0 || index > static_cast<int>(m_children.size())) index = static_cast<int>(m_children.size());
+  m_children.insert(m_children.begin() + index, child);
 }
 
 int CBkPanel::Release() {

@@ -137,6 +137,32 @@ TEST(PositionRules, PanKeepsItsChildrenWhereTheyAre) {
   pan.Release();
 }
 
+// A control moved between containers (the full-screen window takes a tab page and gives it
+// back): detached without being released, put back at its old place, parent key following.
+TEST(Containers, DetachedChildIsNotReleasedAndGoesBackToItsPlace) {
+  CBkDiv from, to;
+  CTestControl* kids[3] = {new CTestControl, new CTestControl, new CTestControl};
+  for (CTestControl* kid : kids) from.AppendChild(kid);
+  CTestControl stranger;
+  EXPECT_EQ(-1, from.DetachChild(&stranger));
+  EXPECT_EQ(-1, from.DetachChild(nullptr));
+
+  EXPECT_EQ(1, from.DetachChild(kids[1]));
+  EXPECT_EQ(2, from.GetChildCount());
+  EXPECT_EQ(kids[2], from.GetChildAt(1));
+  to.AppendChild(kids[1]);
+  EXPECT_EQ(&to, kids[1]->GetParentWnd());
+  EXPECT_EQ(0, to.DetachChild(kids[1]));
+  to.Release();  // holds nothing of ours any more
+  from.InsertChild(kids[1], 1);  // back at the index it left
+  EXPECT_EQ(&from, kids[1]->GetParentWnd());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(kids[i], from.GetChildAt(i)) << i;
+  CTestControl* late = new CTestControl;
+  from.InsertChild(late, 99);  // out of range: appended
+  EXPECT_EQ(late, from.GetChildAt(3));
+  from.Release();
+}
+
 class ObjectHostTest : public ::testing::Test {
  protected:
   void SetUp() override {

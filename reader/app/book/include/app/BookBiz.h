@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <vector>
 
 #include "IZQFrame.h"
@@ -16,6 +17,7 @@
 #include "kit/Gdi.h"
 
 class BookList;
+class BookNavgtBiz;
 class CBookBkImage;
 
 // The main-window timer that selects the reported chapter in the navigation panel.
@@ -97,6 +99,7 @@ class BookBiz : public CZVObjectRoot<IZQImageProvider, 0>,
   // Parts and state the view and the list reach.
   IZQFrame* GetFrame() const { return m_frame.p; }
   IBookView* GetView() const { return m_view; }
+  BookNavgtBiz* GetNavigation() const { return m_navigation.get(); }
   BookList* GetList() const { return m_list; }
   HWND GetMainWindow() const { return m_mainWindow; }
   CBookBkImage* GetBackgroundImage() const { return m_backgroundImage; }
@@ -142,6 +145,7 @@ class BookBiz : public CZVObjectRoot<IZQImageProvider, 0>,
   HWND m_mainWindow = nullptr;
   BookList* m_list = nullptr;
   IBookView* m_view = nullptr;
+  std::unique_ptr<BookNavgtBiz> m_navigation;
   CZVPtr<IZQFrame> m_frame;
   CWString m_path;
   int m_openResult = 0;

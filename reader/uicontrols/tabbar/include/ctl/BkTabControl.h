@@ -109,6 +109,9 @@ class CBkTabControl : public CBkDiv, public INotify {
   // Selects tab n: the previous selection, or -1 (nothing done) outside the tab list.
   int SetCurSel(int n);
   int GetCurSel() const { return m_curSel; }
+  // No tab selected: every page hidden, the current index -1 and the current page forgotten
+  // (for an application that takes tabs out of the strip); nothing is reported.
+  void ClearSelection() { DeselectAll(); }
   CBkTabItem* GetItem(int n) const;
   int GetItemCount() const { return static_cast<int>(m_tabs.size()); }
   int IndexOfTab(CBkWnd* tab) const;

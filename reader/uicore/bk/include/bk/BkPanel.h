@@ -88,6 +88,12 @@ class CBkPanel : public CBkWnd {
 
   // Appends a control made by code; the container owns it from now on.
   void AppendChild(CBkWnd* child);
+  // Takes a child out without releasing it (the caller owns it now); its index, or -1 when
+  // it is not a child. The container forgets it as its hover and pressed child.
+  int DetachChild(CBkWnd* child);
+  // Puts a control in at `index` (appended when the index is out of range); the container owns
+  // it from now on.
+  void InsertChild(CBkWnd* child, int index);
   CBkWnd* GetPressedChild() const { return m_pressed; }
   float GetScaleX() const { return m_scaleX; }
   float GetScaleY() const { return m_scaleY; }

@@ -1,0 +1,356 @@
+// The reader's one main window, built from the theme's "main.xml": caption buttons, the title
+// menu bar, the tool bar, the tab strip of open documents, the start page with the recent list,
+// and the area the current document's reading view lies in. It owns the process-wide objects
+// of the reading side (the list of open books, the full-screen window, both tips and the
+// first-run tips), routes keys and mouse input from the thread's loop, runs every command of
+// its controls and menus, and is the one place every open request ends in (OpenDocument).
+// UI thread only.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "WString.h"
+#include "ZQDAO.h"
+#include "ZQRecords.h"
+#include "app/AutoUpdate.h"
+#include "app/BookList.h"
+#include "dialog/BkDialog.h"
+
+class BookBiz;
+class BookMarkTip;
+class BookTipUI;
+class CBkMenu;
+class CBkMenuBody;
+class CBkTabControl;
+class CBkTabItem;
+class FullScreenReadUI;
+class IntroTipSet;
+class MoreBookListUI;
+namespace wl {
+class CFileChooser;
+}
+
+// Private messages of the main window.
+enum : UINT {
+  MessageTimerRelay = 2024,
+  MessageExit = 3156,
+  // wParam kOpenFilesDropped: lParam is a heap DroppedPathList (new); any other wParam: lParam
+  // is a heap command line (new wchar_t[]). The main window frees either (delete / delete[]).
+  MessageOpenFiles = 4054,
+  // To the tray window: hide the main window (from the main window and the boss key).
+  MessageHideMainWindow = 6024,
+  // To the tray window: show the main window (a second start, the tray's Show).
+  MessageShowMainWindow = 3131,
+  // To the tray window: the notification-area icon's mouse message in lParam.
+  MessageTrayIcon = 1124,
+};
+enum : WPARAM { kOpenFilesCommandLine = 0, kOpenFilesDropped = 7 };
+// The list of paths MessageOpenFiles carries with wParam kOpenFilesDropped.
+using DroppedPathList = std::vector<std::wstring>;
+
+// The tray window's title: the main window finds it to hide itself to the tray.
+extern const wchar_t kTrayWindowTitle[];  // "FolianVespTray"
+// The product's display name, the window title without a document.
+extern const wchar_t kProductDisplayName[];  // "福莲阅读器轻享版"
+
+// Open entries: where an open request comes from (the usage reports' "OpenEntry").
+enum : int {
+  kOpenEntryCmdOpen = 0,
+  kOpenEntryWelOpen = 1,
+  kOpenEntryWelRecord = 2,
+  kOpenEntryMainMenu = 3,
+  kOpenEntryMainRecord = 4,
+  kOpenEntryFileMenu = 5,
+  kOpenEntryFileMenuRecode = 6,
+  kOpenEntryDragOpen = 7,
+  kOpenEntryToolBarOpen = 8,
+  kOpenEntryShortCut = 9,
+};
+// The entry's report text; empty for an entry outside 0-9.
+const wchar_t* OpenEntryText(int entry);
+// At most this many documents are open at once.
+constexpr int kMaxOpenDocuments = 20;
+// The recent lists (start page, menus) show at most this many records.
+constexpr int kRecentShown = 8;
+// The first menu command of the menus' recent items (10000 + index).
+constexpr int kRecentMenuFirstId = 10000;
+
+// The fields of the "Fail" usage report of a failed open, in the order they are sent.
+struct OpenFailReport {
+  std::wstring ext;        // "txt", "pdf" or "unknown"
+  std::wstring fileName;   // UTF-8, percent-encoded
+  std::wstring openEntry;  // OpenEntryText
+  std::wstring brief;      // the first 32 bytes as 64 hex digits, empty when unreadable
+  std::wstring errorCode;  // "1" .. "5"
+};
+// Whether a result sends the report (2, 3, 4, 5, 7, 8), and its fields.
+bool IsReportedOpenFailure(int result);
+OpenFailReport MakeOpenFailReport(const wchar_t* path, int entry, int result);
+// The text and icon kind of the open-error box of a result.
+const wchar_t* OpenErrorText(int result, int* kind);
+
+// Control ids of "main.xml" the main window uses.
+enum : int {
+  kMainDocumentTools = 1001,
+  kMainReadingArea = 1002,
+  kMainStartPage = 1003,
+  kMainDropArea = 1004,
+  kMainCaption = 1005,
+  kMainClose = 1006,
+  kMainMaximize = 1007,
+  kMainMinimize = 1008,
+  kMainMenuButton = 1009,
+  kMainTitleText = 1010,
+  kMainToolBar = 1011,
+  kMainTabStrip = 1031,
+  kMainTabClose = 1032,
+  kMainTabTitle = 1033,
+  kMainMoreDocuments = 1034,
+  kMainStartOpen = 1046,
+  kMainRecentList = 1047,
+  kMainHelpLink = 1048,
+  kMainProductLink = 1049,
+  kMainProductLink2 = 1050,
+  kMainUpdateLink = 1051,
+  kMainClearHistory = 1052,
+  kMainRemoveRecent = 1053,
+  kMainEmptyHistory = 1054,
+  kMainBackgroundButton = 3010,
+  kMainToolBarNeighbour = 3029,
+  kMainPageCount = 3033,
+  kMainPageEdit = 3032,
+  kMainZoomEdit = 3037,
+  kMainMenuBar = 10600,
+  kTitleFile = 10601,
+  kTitleView = 10602,
+  kTitleTool = 10603,
+  kTitleHelp = 10604,
+};
+// Menu ids (the menus' "id" in their layouts).
+enum : int {
+  kMenuMain = 2001,
+  kMenuBookTools = 2002,
+  kMenuZoomFit = 2003,
+  kMenuZoomScale = 2004,
+  kMenuBackground = 2005,
+  kMenuTab = 2008,
+  kMenuTitleFile = 10610,
+  kMenuTitleView = 10620,
+  kMenuTitleTool = 10630,
+  kMenuTitleHelp = 10640,
+};
+// The controls whose notifications the main window takes, in the order it takes them.
+extern const int kMainNotifySources[41];
+// The 18 document controls enabled while a document is open.
+extern const int kDocumentControls[18];
+
+// The history store (class 1038 -> data-access factory 2 -> store 17); false without one.
+bool GetHistoryDAO(IZQCommonDAO** out);
+// The local time of a time value as "%Y-%m-%d_%H-%M-%S"; empty when it cannot be converted.
+CWString FormatTimeStamp(__time64_t value);
+// Key of section "URL" of the settings file (at most 259 characters), or the default.
+CWString ReadUrlSetting(const wchar_t* key, const wchar_t* defaultValue);
+// Sends WM_CLOSE to the topmost window of the thread's modal stack; false when it is empty.
+bool CloseTopModalWindow();
+// Appends an item made from the body's first template; its index, -1 without a template.
+int AppendMenuItem(CBkMenuBody* body, int id);
+
+// The About dialog lives with the program: it sets how the main window's About command runs it.
+using AboutDialogRunner = void (*)(HWND owner);
+void SetAboutDialogRunner(AboutDialogRunner runner);
+AboutDialogRunner GetAboutDialogRunner();
+// The more-documents list is made and deleted by the command layer (its type lives there).
+void DestroyMoreBookList(MoreBookListUI* list);
+// Hides the list unless the target window is the list's window or lies within it.
+void HideMoreBookListOutside(MoreBookListUI* list, HWND target);
+
+// Every question and error of the main window goes through this (ReaderMessageBox from
+// "messagebox.xml" run modally over the owner); tests put a recorder in its place (null: the
+// box again). The answer is the box's: 1 OK or Yes, 2 otherwise.
+using MessageBoxRunner = int (*)(HWND owner, const wchar_t* text, const wchar_t* caption,
+                                 int kind, int style);
+void SetMessageBoxRunner(MessageBoxRunner runner);
+int RunReaderMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, int kind,
+                        int style);
+
+class ReaderUI : public CBkDialog, public INotify, public IBookListOwner {
+ public:
+  // Makes the process-wide objects: BookList (with the settings object), the full-screen
+  // window, the tip window, the bookmark tip and the first-run tips.
+  ReaderUI();
+  ~ReaderUI() override;
+  ReaderUI(const ReaderUI&) = delete;
+  ReaderUI& operator=(const ReaderUI&) = delete;
+
+  // The process's main window object while it lives, else null.
+  static ReaderUI* Instance();
+  static constexpr const wchar_t* kLayout = L"main.xml";
+
+  // ---- Window, hooks and filter --------------------------------------------------------
+  BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
+                            DWORD dwMsgMapID = 0) override;
+  // The after-create hook: runs OnCreated (which registers the drop target).
+  int RegisterDropTarget() override;
+  using CBkDialog::OnCreated;
+  void OnCreated();
+  // The placement hook.
+  void OnPlacement(int show) override { RestorePlacement(show != 0); }
+  void RestorePlacement(bool show);
+  int OnShow(BOOL show) override;
+  // 0 when an open-file dialog was up and has been cancelled, else 1.
+  int CancelFileDialog();
+  // The thread loop's filter: hot keys, title menus, the current view's keys and mouse.
+  BOOL PreTranslateMessage(MSG* msg) override;
+  // The container's release when the window goes: closes every book (idempotent).
+  int Release() override;
+  void OnDestroy();
+
+  // ---- Main-window operations ------------------------------------------------------------
+  void Exit();
+  // IBookListOwner
+  BookBiz* CurrentBook() override;
+  void RunCloseButtonAction() override { OnCloseButton(); }
+  void OfferOpenTip();
+  void OfferBackgroundTip();
+  void OnCloseButton();
+  void OnMinimizeButton();
+  void OnMaximizeButton();
+  // Hides the window to the tray (MessageHideMainWindow to the tray window); false without one.
+  bool HideToTray();
+  LRESULT OnSysCommand(WPARAM command, BOOL& handled);
+  LRESULT OnSettingChanged(WPARAM wParam, LPARAM lParam);
+  LRESULT OnTimerRelay(WPARAM id, LPARAM lParam);
+  LRESULT OnExtentChanged(WPARAM wParam, LPARAM lParam);
+  void OnWindowSize(UINT type, int cx, int cy);
+
+  // Title menu bar and popup menus.
+  void OpenTitleMenu(int titleId);
+  void TrackTitleMenuMove(POINT screen);
+  void TrackTitleMenu(POINT screen);
+  void ShowMainMenu();
+  // Item states of a freshly built menu (by its menu id).
+  void SetMenuStates(int menuId, CBkMenu* menu);
+  // The recent submenu inside a menu body: items 10000 + i, or one empty disabled item.
+  void FillRecentSubmenu(CBkMenuBody* body);
+  // Builds a popup from its layout with this window as owner and notification owner.
+  CBkMenu* BuildMenu(std::unique_ptr<CBkMenu>& slot, const wchar_t* layout);
+
+  // ---- Commands (dispatch tables, menus, hot keys) ---------------------------------------
+  int OnNotify(const BkNotifyRecord* record) override;
+  int OnControlNotify(int id, const BkNotifyRecord* record, bool* matched);
+  int OnMenuCommand(int menuId, int itemId);
+  int ExecuteHotkey(UINT virtualKey);
+  int OnGlobalHotkey(int id);
+  int OnDropFiles(const BkNotifyRecord* record);
+  void ShowMoreDocuments();
+  void CloseOtherTabs();
+  void GotoTypedPage();
+  void SetTypedZoom();
+  void ShowZoomFitMenu();
+  void ShowBackgroundMenu();
+  void ShowZoomScaleMenu();
+  void ShowSettingsDialog();
+  void ShowAboutDialog();
+  void OpenProductPage();
+  void OpenHelpPage();
+  void OpenForumPage();
+  // The usage record of a command ("ClientFunction"); only with a current document.
+  void ReportCommand(const wchar_t* func, const wchar_t* click);
+  static void CALLBACK PageTimerProc(HWND window, UINT message, UINT_PTR id, DWORD tick);
+
+  // ---- Open road, tabs, recent list -------------------------------------------------------
+  int OpenDocument(const wchar_t* path, int entry);
+  void ShowOpenError(int result);
+  int OnTabChanged(const BkNotifyRecord* record);
+  void UpdateDocumentControls(int previousCount);
+  void CloseCurrentTab();
+  void CloseAllTabs();
+  CBkTabItem* AppendTab(int templateIndex, CBkTabControl* strip);
+  int RemoveTab(int index, CBkTabControl* strip);
+  // The open-file dialog; the last open result (0 when nothing was chosen).
+  int ShowOpenDialog(int entry);
+  // The command line's documents; the last open result (8.101's command-line result).
+  int OpenCommandLine(const wchar_t* text);
+  int OpenDroppedFiles(const DroppedPathList& paths);
+  LRESULT OnOpenFiles(WPARAM wParam, LPARAM lParam);
+  void ToggleMouseMode();
+  void RefreshRecentList();
+  void OpenRecentItem();
+  void RemoveRecentItem();
+  void ClearHistory();
+  void FlushHistory();
+  // A record of the menus' recent list (index 0-7) opened with the entry.
+  int OpenMenuRecentEntry(int index, int entry);
+  int ShowTabMenu();
+  // The tab menu built with its item states (ShowTabMenu pops it up at the cursor).
+  CBkMenu* BuildTabMenu();
+  int InsertMenuItem(CBkMenuBody* body, int index, int id);
+  BookBiz* BookAt(int index);
+
+  // ---- State for the command layer and tests ---------------------------------------------
+  CBkTabControl* GetTabStrip() const { return m_tabStrip; }
+  CBkWnd* GetStartPage() const { return m_startPage; }
+  CBkWnd* GetReadingArea() const { return m_readingArea; }
+  CBkWnd* GetMenuBar() const { return m_menuBar; }
+  CBkWnd* Control(int id);
+  bool IsInitialised() const { return m_initialised != 0; }
+  bool IsLeftDown() const { return m_leftDown != 0; }
+  bool IsRightDown() const { return m_rightDown != 0; }
+  int GetOpenTitleId() const { return m_openTitleId; }
+  int GetOpenTitleMenuId() const { return m_openTitleMenuId; }
+  wl::CFileChooser* GetFileDialog() const { return m_fileDialog; }
+  MoreBookListUI* GetMoreBookList() const { return m_moreBookList; }
+  // The popup built last for a menu id (null before it was first opened).
+  CBkMenu* GetMenu(int menuId) const;
+  const std::vector<COpenHistoryVesp>& GetRecentShown() const { return m_recentShown; }
+  const std::vector<COpenHistoryVesp>& GetRecentReserve() const { return m_recentReserve; }
+  const std::vector<COpenHistoryVesp>& GetMenuRecent() const { return m_menuRecent; }
+
+ private:
+  void StorePlacement();
+  void SetTitles(BookBiz* book);
+  void ShowStartPage(bool show);
+  void AddRecentRow(const COpenHistoryVesp& record);
+  void UpdateEmptyHistoryHint();
+  void OfferTipsAfterOpen(const wchar_t* lastPath);
+
+  CBkTabControl* m_tabStrip = nullptr;
+  CBkWnd* m_startPage = nullptr;
+  CBkWnd* m_readingArea = nullptr;
+  CBkWnd* m_toolBar = nullptr;
+  CBkWnd* m_toolBarNeighbour = nullptr;
+  MoreBookListUI* m_moreBookList = nullptr;  // made on first use (ShowMoreDocuments)
+  // Popup menus, each rebuilt from its layout on every opening.
+  std::unique_ptr<CBkMenu> m_mainMenu;
+  std::unique_ptr<CBkMenu> m_zoomFitMenu;
+  std::unique_ptr<CBkMenu> m_backgroundMenu;
+  std::unique_ptr<CBkMenu> m_zoomScaleMenu;
+  std::unique_ptr<CBkMenu> m_tabMenu;
+  std::unique_ptr<CBkMenu> m_titleMenus[4];
+  std::vector<COpenHistoryVesp> m_menuRecent;
+  std::vector<COpenHistoryVesp> m_recentShown;
+  std::vector<COpenHistoryVesp> m_recentReserve;
+  std::vector<int> m_titleButtons;
+  int m_openTitleId = -1;
+  int m_openTitleMenuId = -1;
+  CBkWnd* m_menuBar = nullptr;
+  int m_initialised = 0;
+  int m_leftDown = 0;
+  int m_rightDown = 0;
+  wl::CFileChooser* m_fileDialog = nullptr;
+  HICON m_bigIcon = nullptr;
+  HICON m_smallIcon = nullptr;
+  bool m_destroyed = false;
+  bool m_maximized = false;  // the maximise button's state
+
+  // Process-wide objects made with the window, deleted by the destructor in a fixed order.
+  BookList* m_books = nullptr;
+  FullScreenReadUI* m_fullScreen = nullptr;
+  BookMarkTip* m_markTip = nullptr;
+  BookTipUI* m_tipWindow = nullptr;
+  IntroTipSet* m_introTips = nullptr;
+};

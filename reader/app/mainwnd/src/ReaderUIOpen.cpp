@@ -1,0 +1,611 @@
+// The open road: every open request ends in OpenDocument; the tabs of the open documents,
+// closing, the open dialog, command lines and drops, and the start page's recent list.
+#include <windows.h>
+#include <shellapi.h>
+#include <stdio.h>
+#include <wchar.h>
+
+#include <algorithm>
+
+#include "app/BookBiz.h"
+#include "app/BookUI.h"
+#include "app/IntroTip.h"
+#include "app/PathUtil.h"
+#include "app/ReaderUI.h"
+#include "app/TextUtil.h"
+#include "app/VespReport.h"
+#include "bk/BkPools.h"
+#include "ctl/BkEdit.h"
+#include "ctl/BkList.h"
+#include "ctl/BkMenu.h"
+#include "ctl/BkTabControl.h"
+#include "ctl/BkText.h"
+#include "effects/ToolkitHelpers.h"
+#include "kit/Guard.h"
+#include "kit/Handles.h"
+#include "winlayer/FileChooser.h"
+
+const int kMainNotifySources[41] = {
+    1006, 1007, 1008, 1009, 10601, 10602, 10603, 10604, 10610, 10620, 10630, 10640, 3001, 3002,
+    3003, 3004, 3005, 3006, 3007, 3008, 3009, 3010, 3011, 3012, 3030, 3031, 3034, 3035, 3036,
+    3032, 3037, 1034, 1046, 1053, 1047, 1004, 1048, 1049, 1050, 1051, 1052};
+const int kDocumentControls[18] = {3002, 3003, 3004, 3005, 3006, 3007, 3008, 3009, 3010,
+                                   3011, 3012, 3030, 3031, 3034, 3035, 3036, 3032, 3037};
+
+namespace {
+
+const wchar_t kOpenCaption[] = L"打开文档";
+const wchar_t kTooManyText[] = L"文档打开个数已达20个上限。";
+
+BookUI* ViewOf(BookBiz* book) {
+  return book ? dynamic_cast<BookUI*>(book->GetView()) : nullptr;
+}
+
+void GiveBack(CBkWnd* control) {
+  if (!control) return;
+  control->Release();
+  if (!CBkObjectPool::Instance().Recycle(control)) delete control;
+}
+
+// The part after the last '/', else after the last '\', else the whole path.
+const wchar_t* FileNamePart(const wchar_t* path) {
+  const wchar_t* slash = wcsrchr(path, L'/');
+  if (slash) return slash + 1;
+  const wchar_t* backslash = wcsrchr(path, L'\\');
+  return backslash ? backslash + 1 : path;
+}
+
+CWString EndingOf(const wchar_t* path) {
+  CWString extension;
+  SplitPath(path, nullptr, nullptr, &extension);
+  return extension;
+}
+
+// The book of a tab left: not active, its search box away, its arrows hidden.
+void Deactivate(BookBiz* book) {
+  IBookView* view = book ? book->GetView() : nullptr;
+  if (!view) return;
+  if (BookUI* ui = dynamic_cast<BookUI*>(view)) {
+    ui->SetActive(0);
+  } else {
+    view->UpdateArrows(false);
+  }
+}
+
+void Activate(BookBiz* book) {
+  IBookView* view = book ? book->GetView() : nullptr;
+  if (!view) return;
+  if (BookUI* ui = dynamic_cast<BookUI*>(view)) {
+    ui->SetActive(1);
+    return;
+  }
+  view->UpdateMouseButtons();
+  view->UpdateZoomControls(book->GetFitType(), false);
+  view->UpdatePageControls();
+  view->UpdatePageModeControls();
+  view->UpdatePdfTools();
+  view->UpdateArrows(true);
+}
+
+}  // namespace
+
+const wchar_t* OpenEntryText(int entry) { return OpenEntryName(entry); }
+
+bool IsReportedOpenFailure(int result) {
+  switch (result) {
+    case ZQ_OPEN_FAILED:
+    case ZQ_OPEN_NOT_FOUND:
+    case ZQ_OPEN_NO_ENGINE:
+    case ZQ_OPEN_UNSUPPORTED:
+    case ZQ_OPEN_TOO_LARGE:
+    case ZQ_OPEN_NO_ACCESS:
+      return true;
+    default:
+      return false;
+  }
+}
+
+OpenFailReport MakeOpenFailReport(const wchar_t* path, int entry, int result) {
+  OpenFailReport report;
+  if (!path) path = L"";
+  const CWString ending = EndingOf(path);
+  report.ext = _wcsicmp(ending, L"txt") == 0 ? L"txt"
+               : _wcsicmp(ending, L"pdf") == 0 ? L"pdf"
+                                               : L"unknown";
+  report.fileName = PercentEncode(ToUtf8(FileNamePart(path))).GetString();
+  report.openEntry = OpenEntryText(entry);
+  kit::CFileHandle file(::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file) {
+    unsigned char bytes[32] = {};
+    DWORD read = 0;
+    ::ReadFile(file.Get(), bytes, sizeof(bytes), &read, nullptr);
+    report.brief = HexDump32(bytes).GetString();
+  }
+  switch (result) {
+    case ZQ_OPEN_FAILED:
+    case ZQ_OPEN_NO_ENGINE: report.errorCode = L"1"; break;
+    case ZQ_OPEN_NOT_FOUND: report.errorCode = L"2"; break;
+    case ZQ_OPEN_UNSUPPORTED: report.errorCode = L"3"; break;
+    case ZQ_OPEN_TOO_LARGE: report.errorCode = L"4"; break;
+    case ZQ_OPEN_NO_ACCESS: report.errorCode = L"5"; break;
+    default: break;
+  }
+  return report;
+}
+
+const wchar_t* OpenErrorText(int result, int* kind) {
+  int k = 2;
+  const wchar_t* text = L"无法打开该文档。";
+  switch (result) {
+    case ZQ_OPEN_NOT_FOUND: text = L"您所打开的文档不存在，可能已从磁盘删除或移动。"; break;
+    case ZQ_OPEN_UNSUPPORTED: text = L"不支持该格式文档，无法打开。"; break;
+    case ZQ_OPEN_TOO_MANY: text = kTooManyText; k = 1; break;
+    case ZQ_OPEN_TOO_LARGE: text = L"无法打开该文档，文档超过100M"; break;
+    case ZQ_OPEN_NO_ACCESS: text = L"文档没有权限。"; break;
+    default: break;
+  }
+  if (kind) *kind = k;
+  return text;
+}
+
+// ---- the open
+
+BookBiz* ReaderUI::BookAt(int index) {
+  CBkTabItem* tab = m_tabStrip ? m_tabStrip->GetItem(index) : nullptr;
+  return tab ? reinterpret_cast<BookBiz*>(static_cast<intptr_t>(tab->GetItemData())) : nullptr;
+}
+
+void ReaderUI::ShowStartPage(bool show) {
+  if (!m_startPage) m_startPage = Control(kMainStartPage);
+  if (!m_readingArea) m_readingArea = Control(kMainReadingArea);
+  if (m_startPage) m_startPage->SetVisible(show ? TRUE : FALSE, TRUE);
+  if (m_readingArea) m_readingArea->SetVisible(show ? FALSE : TRUE, TRUE);
+}
+
+void ReaderUI::SetTitles(BookBiz* book) {
+  const CWString title = book ? book->GetTitle() : CWString();
+  if (CBkWnd* text = Control(kMainTitleText)) text->SetText(title);
+  if (!m_hWnd) return;
+  if (!book) {
+    ::SetWindowTextW(m_hWnd, kProductDisplayName);
+    return;
+  }
+  std::wstring caption = std::wstring(title.GetString()) + L" - " + kProductDisplayName;
+  ::SetWindowTextW(m_hWnd, caption.c_str());
+}
+
+int ReaderUI::OpenDocument(const wchar_t* path, int entry) {
+  int result = ZQ_OPEN_FAILED;
+  kit::GuardedRun([&] {
+    ShowStartPage(false);
+    const int n = m_tabStrip ? m_tabStrip->GetItemCount() : 0;
+    const int c = m_tabStrip ? m_tabStrip->GetCurSel() : -1;
+    if (BookBiz* open = m_books->FindByPath(path)) {
+      result = ZQ_OPEN_NONE;
+      for (int i = 0; i < n; ++i) {
+        if (BookAt(i) == open) {
+          m_tabStrip->SetCurSel(i);
+          result = ZQ_OPEN_OK;
+          break;
+        }
+      }
+      return;
+    }
+    if (n >= kMaxOpenDocuments) {
+      RunReaderMessageBox(m_hWnd, kTooManyText, kOpenCaption, 1, 0);
+      result = ZQ_OPEN_TOO_MANY;
+      return;
+    }
+    BookBiz* book = m_books->OpenBook(path, &result);
+    if (book) {
+      CBkTabItem* tab = AppendTab(0, m_tabStrip);
+      if (tab) {
+        UpdateDocumentControls(n);
+        SetTitles(book);
+        const CWString title = book->GetTitle();
+        if (CBkWnd* label = tab->FindChildById(kMainTabTitle)) {
+          label->SetText(title);
+          CBkWnd::SetToolTipText(label, title);
+        }
+        if (CBkWnd* close = tab->FindChildById(kMainTabClose))
+          close->SetNotify(static_cast<INotify*>(this));
+        tab->SetItemData(static_cast<int>(reinterpret_cast<intptr_t>(book)));
+        if (BookUI* view = ViewOf(book)) {
+          view->StartReadingClock(entry);
+          view->Attach(tab->GetPage(), Control(kMainDocumentTools));
+        }
+        Activate(book);
+        Deactivate(BookAt(c));
+        result = ZQ_OPEN_OK;
+        return;
+      }
+      // A document without a tab could be neither seen nor closed: it is closed again.
+      m_books->CloseBook(path);
+      result = ZQ_OPEN_FAILED;
+    }
+    if (IsReportedOpenFailure(result)) {
+      const OpenFailReport report = MakeOpenFailReport(path, entry, result);
+      VespReport::Instance().ReportFail(report.ext.c_str(), report.fileName.c_str(),
+                                        report.openEntry.c_str(), report.brief.c_str(),
+                                        report.errorCode.c_str());
+      if (entry != kOpenEntryCmdOpen && entry != kOpenEntryDragOpen) ShowOpenError(result);
+    }
+    if (m_books->GetCount() == 0) {
+      ShowStartPage(true);
+      RefreshRecentList();
+    }
+    UpdateDocumentControls(n);
+  });
+  return result;
+}
+
+void ReaderUI::ShowOpenError(int result) {
+  int kind = 2;
+  const wchar_t* text = OpenErrorText(result, &kind);
+  RunReaderMessageBox(m_hWnd, text, kOpenCaption, kind, 0);
+}
+
+// ---- tabs
+
+int ReaderUI::OnTabChanged(const BkNotifyRecord* record) {
+  if (!record) return 1;
+  const int data = static_cast<int>(record->data);
+  const int oldIndex = static_cast<short>(data & 0xFFFF);
+  const int newIndex = static_cast<short>((data >> 16) & 0xFFFF);
+  if (oldIndex != newIndex) Deactivate(BookAt(oldIndex));
+  BookBiz* book = BookAt(newIndex);
+  if (!book) return 1;
+  Activate(book);
+  SetTitles(book);
+  return 1;
+}
+
+void ReaderUI::UpdateDocumentControls(int previousCount) {
+  const int t = m_tabStrip ? m_tabStrip->GetItemCount() : 0;
+  if ((t == 0 && previousCount >= 0) || (t > 0 && previousCount == 0)) {
+    const bool off = t == 0;
+    for (int id : kDocumentControls) {
+      if (CBkWnd* control = Control(id)) control->SetDisable(off ? TRUE : FALSE);
+    }
+    for (int id : {3012, 3009}) {
+      if (CBkWnd* control = Control(id)) control->SetVisible(off ? FALSE : TRUE, TRUE);
+    }
+    if (off) {
+      SetTitles(nullptr);
+      CBkText* pages = dynamic_cast<CBkText*>(Control(kMainPageCount));
+      CBkEdit* page = dynamic_cast<CBkEdit*>(Control(kMainPageEdit));
+      CBkEdit* zoom = dynamic_cast<CBkEdit*>(Control(kMainZoomEdit));
+      if (pages && page && zoom) {
+        pages->SetText(L"");
+        page->SetText(L"");
+        zoom->SetText(L"");
+      }
+    }
+    return;
+  }
+  if (Control(kMainTitleText)) {
+    if (BookBiz* book = CurrentBook()) SetTitles(book);
+  }
+}
+
+CBkTabItem* ReaderUI::AppendTab(int templateIndex, CBkTabControl* strip) {
+  if (!strip || templateIndex < 0 ||
+      templateIndex >= static_cast<int>(strip->Templates().size()))
+    return nullptr;
+  Glint::IXmlElement* element = strip->Templates()[static_cast<size_t>(templateIndex)].get();
+  if (!element) return nullptr;
+  CBkWnd* made = CBkObjectPool::Instance().CreateByTag("tabitem");
+  CBkTabItem* tab = dynamic_cast<CBkTabItem*>(made);
+  if (!tab) {
+    GiveBack(made);
+    return nullptr;
+  }
+  tab->SetNotify(static_cast<INotify*>(strip));
+  tab->SetParentKey(strip->GetKey());
+  tab->SetHostHwnd(strip->GetHostHwnd());
+  tab->SetDropTarget(strip->GetBkDropTarget());
+  tab->SetLayerHwnd(strip->GetLayerHwnd());
+  tab->SetParentShown(strip->IsVisible() ? 1 : 0);
+  tab->SetToolTipWindow(strip->GetToolTipWindow());
+  if (!tab->Load(element)) {
+    GiveBack(tab);
+    return nullptr;
+  }
+  strip->Tabs().push_back(tab);
+  strip->LoadTabPage(element, tab);
+  strip->OnChildCreated(element, tab);
+  strip->AppendChild(tab);
+  strip->RelayoutTabs();
+  strip->Redraw();
+  strip->SetCurSel(strip->GetItemCount() - 1);
+  return tab;
+}
+
+int ReaderUI::RemoveTab(int index, CBkTabControl* strip) {
+  if (!strip) return -1;
+  const int count = strip->GetItemCount();
+  CBkTabItem* tab = strip->GetItem(index);
+  if (index < 0 || index >= count || !tab) return -1;
+  CBkTabItemPanel* page = tab->GetPage();
+  tab->SetVisible(FALSE, TRUE);
+  if (page && page->IsVisible()) page->SetVisible(FALSE, TRUE);
+  const int current = strip->GetCurSel();
+  std::vector<CBkTabItem*>& tabs = strip->Tabs();
+  tabs.erase(tabs.begin() + index);
+  strip->DetachChild(tab);
+  if (page) strip->DetachChild(page);
+  const int left = count - 1;
+  // The current document stays current when another tab goes; when the current one goes, the
+  // tab that moves into its place (or the new last) is selected and reported as a change.
+  if (current == index || current < 0) {
+    strip->ClearSelection();
+    int s = index < left ? index : left - 1;
+    if (s >= 0) strip->SetCurSel(s);
+  } else if (current > index) {
+    strip->ClearSelection();
+    strip->SetCurSel(current - 1);
+  }
+  strip->ForgetHoverChild(tab);
+  strip->ForgetCaptureChild(tab);
+  if (page) {
+    strip->ForgetHoverChild(page);
+    strip->ForgetCaptureChild(page);
+  }
+  GiveBack(tab);
+  GiveBack(page);
+  strip->RelayoutTabs();
+  strip->Redraw();
+  return left;
+}
+
+void ReaderUI::CloseCurrentTab() {
+  kit::GuardedRun([this] {
+    BookBiz* book = CurrentBook();
+    if (book && m_books->CloseBook(CWString(book->GetPath()))) {
+      const int m = m_tabStrip ? m_tabStrip->GetItemCount() : 0;
+      if (m_tabStrip && m_tabStrip->GetCurSel() >= 0) RemoveTab(m_tabStrip->GetCurSel(), m_tabStrip);
+      UpdateDocumentControls(m);
+    }
+    if (m_books->GetCount() == 0) {
+      ShowStartPage(true);
+      RefreshRecentList();
+    }
+  });
+}
+
+void ReaderUI::CloseAllTabs() {
+  if (!m_tabStrip) return;
+  // Each round closes one tab; a tab whose book cannot be closed ends the loop.
+  while (m_tabStrip && m_tabStrip->GetItemCount() > 0) {
+    const int before = m_tabStrip->GetItemCount();
+    if (!CurrentBook() && m_tabStrip->GetCurSel() < 0) m_tabStrip->SetCurSel(0);
+    if (!CurrentBook() && m_tabStrip->GetCurSel() >= 0)
+      RemoveTab(m_tabStrip->GetCurSel(), m_tabStrip);
+    else
+      CloseCurrentTab();
+    if (m_tabStrip && m_tabStrip->GetItemCount() >= before) break;
+  }
+}
+
+void ReaderUI::ToggleMouseMode() {
+  if (!m_books->GetOwner()) return;
+  int mode = m_books->GetMouseMode();
+  if (mode == kMouseHand)
+    mode = kMouseTextSelect;
+  else if (mode == kMouseTextSelect)
+    mode = kMouseHand;
+  m_books->SetMouseMode(mode);
+}
+
+CBkMenu* ReaderUI::BuildTabMenu() {
+  if (!m_tabStrip) return nullptr;
+  CBkMenu* menu = BuildMenu(m_tabMenu, L"menu_book_tab_rightclick.xml");
+  if (menu)
+    CBkMenu::EnableMenuItem(menu, 1082, m_tabStrip->GetItemCount() < 2 ? BKMF_DISABLED : 0);
+  return menu;
+}
+
+int ReaderUI::ShowTabMenu() {
+  if (CBkMenu* menu = BuildTabMenu()) PlacePopupOnMonitor(GetMenuCursorPos(), menu, 1);
+  return 1;
+}
+
+int ReaderUI::InsertMenuItem(CBkMenuBody* body, int index, int id) {
+  if (!body || !body->Template(0)) return -1;
+  CBkMenuItem* item = body->CreateItem(BKMIT_ITEM);
+  if (!item) return -1;
+  item->SetID(id);
+  if (!item->Load(body->Template(0))) {
+    GiveBack(item);
+    return -1;
+  }
+  body->InsertChild(item, index);
+  return index;
+}
+
+// ---- the open dialog, command lines, drops
+
+void ReaderUI::OfferTipsAfterOpen(const wchar_t* lastPath) {
+  if (lastPath && _wcsicmp(EndingOf(lastPath), L"txt") == 0) OfferBackgroundTip();
+  if (BookUI* view = ViewOf(CurrentBook())) view->ShowNavigationTip();
+}
+
+int ReaderUI::ShowOpenDialog(int entry) {
+  if (m_fileDialog || !m_hWnd) return 0;
+  wl::CFileChooser chooser(wl::CFileChooser::kOpen, nullptr, nullptr,
+                           OFN_ALLOWMULTISELECT | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST |
+                               OFN_HIDEREADONLY,
+                           L"文档文件 (*.pdf;*.txt)\0*.pdf;*.txt\0\0", m_hWnd);
+  m_fileDialog = &chooser;
+  const INT_PTR answer = chooser.DoModal(m_hWnd);
+  m_fileDialog = nullptr;
+  if (answer != IDOK) return 0;
+  int result = 0;
+  std::wstring last;
+  std::wstring folder = chooser.GetFolder();
+  while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+  for (const std::wstring& name : chooser.GetFileNames()) {
+    last = folder.empty() ? name : folder + L"\\" + name;
+    result = OpenDocument(last.c_str(), entry);
+    if (result == ZQ_OPEN_TOO_MANY) break;
+  }
+  if (result == ZQ_OPEN_OK) OfferTipsAfterOpen(last.c_str());
+  return result;
+}
+
+int ReaderUI::OpenCommandLine(const wchar_t* text) {
+  if (!text || !*text) return 0;
+  int argc = 0;
+  LPWSTR* argv = ::CommandLineToArgvW(text, &argc);
+  if (!argv) return 0;
+  int result = 0;
+  std::wstring last;
+  for (int i = 0; i < argc; ++i) {
+    std::wstring argument = argv[i];
+    while (!argument.empty() && argument.front() == L'"') argument.erase(argument.begin());
+    while (!argument.empty() && argument.back() == L'"') argument.pop_back();
+    last = argument;
+    result = OpenDocument(argument.c_str(), kOpenEntryCmdOpen);
+    if (result == ZQ_OPEN_OK || result == ZQ_OPEN_TOO_MANY) break;
+    ShowOpenError(result);
+  }
+  ::LocalFree(argv);
+  if (result == ZQ_OPEN_OK) OfferTipsAfterOpen(last.c_str());
+  return result;
+}
+
+int ReaderUI::OpenDroppedFiles(const DroppedPathList& paths) {
+  POINT c = {};
+  ::GetCursorPos(&c);
+  if (IntroTipSet* tips = IntroTipSet::Instance()) tips->OnInput(c.x, c.y);
+  int result = 0;
+  std::wstring last;
+  for (const std::wstring& path : paths) {
+    last = path;
+    result = OpenDocument(path.c_str(), kOpenEntryDragOpen);
+    if (result == ZQ_OPEN_TOO_MANY) break;
+    if (result != ZQ_OPEN_OK) ShowOpenError(result);
+  }
+  if (result == ZQ_OPEN_OK && !m_fileDialog) OfferTipsAfterOpen(last.c_str());
+  return result;
+}
+
+LRESULT ReaderUI::OnOpenFiles(WPARAM wParam, LPARAM lParam) {
+  if (wParam == kOpenFilesDropped) {
+    std::unique_ptr<DroppedPathList> paths(reinterpret_cast<DroppedPathList*>(lParam));
+    if (paths) OpenDroppedFiles(*paths);
+    return 0;
+  }
+  std::unique_ptr<wchar_t[]> text(reinterpret_cast<wchar_t*>(lParam));
+  if (m_hWnd) {
+    ShowDialog(TRUE);
+    ::SetActiveWindow(m_hWnd);
+    ::SetFocus(m_hWnd);
+  }
+  if (text) OpenCommandLine(text.get());
+  return 0;
+}
+
+// ---- the start page's recent list
+
+void ReaderUI::AddRecentRow(const COpenHistoryVesp& record) {
+  IBkList* list = dynamic_cast<IBkList*>(Control(kMainRecentList));
+  if (!list) return;
+  const int row = list->AddRow();
+  if (row < 0) return;
+  if (CBkText* text = dynamic_cast<CBkText*>(list->GetItem(row, 0, 0))) {
+    text->SetText(record.name);
+    CBkWnd::SetToolTipText(text, record.local_path);
+  }
+  list->SetRowData(row, record.id);
+  if (CBkList* bkList = dynamic_cast<CBkList*>(list)) {
+    if (CBkWnd* rowControl = bkList->GetRow(row)) rowControl->SetNotify(static_cast<INotify*>(this));
+  }
+}
+
+void ReaderUI::UpdateEmptyHistoryHint() {
+  CBkWnd* hint = Control(kMainEmptyHistory);
+  CBkWnd* clear = Control(kMainClearHistory);
+  IBkList* list = dynamic_cast<IBkList*>(Control(kMainRecentList));
+  if (!hint || !clear) return;
+  const bool empty = list ? list->GetRowCount() == 0 : m_recentShown.empty();
+  hint->SetVisible(empty ? TRUE : FALSE, TRUE);
+  clear->SetDisable(empty ? TRUE : FALSE);
+}
+
+void ReaderUI::RefreshRecentList() {
+  m_recentShown.clear();
+  m_recentReserve.clear();
+  int count = 0;
+  m_books->ReadHistory(&count, &m_recentReserve);
+  IBkList* list = dynamic_cast<IBkList*>(Control(kMainRecentList));
+  if (list) list->DeleteAllRows();
+  const size_t shown = std::min(m_recentReserve.size(), static_cast<size_t>(kRecentShown));
+  for (size_t i = 0; i < shown; ++i) AddRecentRow(m_recentReserve[i]);
+  m_recentShown.assign(m_recentReserve.begin(), m_recentReserve.begin() + shown);
+  m_recentReserve.erase(m_recentReserve.begin(), m_recentReserve.begin() + shown);
+  CBkWnd* hint = Control(kMainEmptyHistory);
+  CBkWnd* clear = Control(kMainClearHistory);
+  if (hint && clear) {
+    const bool empty = m_recentShown.empty();
+    hint->SetVisible(empty ? TRUE : FALSE, TRUE);
+    clear->SetDisable(empty ? TRUE : FALSE);
+  }
+}
+
+void ReaderUI::OpenRecentItem() {
+  IBkList* list = dynamic_cast<IBkList*>(Control(kMainRecentList));
+  if (!list) return;
+  const int row = list->GetLastSelected();
+  if (row < 0) return;
+  const int id = list->GetRowData(row);
+  auto it = std::find_if(m_recentShown.begin(), m_recentShown.end(),
+                         [id](const COpenHistoryVesp& r) { return r.id == id; });
+  if (it == m_recentShown.end()) return;
+  const CWString path = it->local_path;
+  if (OpenDocument(path, kOpenEntryWelRecord) == ZQ_OPEN_NOT_FOUND) {
+    CZVPtr<IZQCommonDAO> store;
+    if (GetHistoryDAO(store.Receive()) && store) {
+      store->DeleteRecord(id);
+      store->Flush();
+    }
+    RefreshRecentList();
+  }
+}
+
+void ReaderUI::RemoveRecentItem() {
+  IBkList* list = dynamic_cast<IBkList*>(Control(kMainRecentList));
+  if (!list) return;
+  const int row = list->GetLastSelected();
+  if (row < 0) return;
+  const int id = list->GetRowData(row);
+  CZVPtr<IZQCommonDAO> store;
+  if (GetHistoryDAO(store.Receive()) && store && store->DeleteRecord(id)) {
+    store->Flush();
+    list->DeleteRow(row);
+    m_recentShown.erase(std::remove_if(m_recentShown.begin(), m_recentShown.end(),
+                                       [id](const COpenHistoryVesp& r) { return r.id == id; }),
+                        m_recentShown.end());
+    if (!m_recentReserve.empty()) {
+      AddRecentRow(m_recentReserve.front());
+      m_recentShown.push_back(m_recentReserve.front());
+      m_recentReserve.erase(m_recentReserve.begin());
+    }
+  }
+  UpdateEmptyHistoryHint();
+}
+
+void ReaderUI::ClearHistory() {
+  CZVPtr<IZQCommonDAO> store;
+  if (GetHistoryDAO(store.Receive()) && store) {
+    store->DeleteAll();
+    store->Flush();
+  }
+  RefreshRecentList();
+  VespReport::Instance().ReportClearHistory();
+}
+
+void ReaderUI::FlushHistory() {
+  if (m_books) m_books->FlushHistory();
+}

@@ -1,0 +1,95 @@
+// The navigation holder of one open document: it keeps the document's frame and fills the
+// navigation panel's pages from it (thumbnails, the chapter catalog, the bookmarks), and keeps
+// the bookmark naming rules. The business object (BookBiz) makes it at its initialisation and
+// deletes it before its view; the holder owns the panel (BookNavgtUI).
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <set>
+
+#include "IZQFrame.h"
+#include "WString.h"
+#include "ZVPtr.h"
+
+class BookBiz;
+class BookNavgtUI;
+
+// Tabs of ShowTab.
+enum : int { kNavgtTabThumbnails = 0, kNavgtTabCatalog = 1, kNavgtTabBookmarks = 2 };
+
+// The answer of IZQReadController::GetThumbnailInfo.
+struct ThumbnailFrameRecord {
+  int number = 0;  // 1-based thumbnail; 0 or less: none
+  int pageWidth = 0;
+  int pageHeight = 0;
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+static_assert(sizeof(ThumbnailFrameRecord) == 7 * 4, "seven 32-bit values");
+
+// The visible-area rectangle in thumbnail pixels: each pair divides by the integer scale of
+// page size to thumbnail size; a thumbnail or scale of 0 or less leaves its pair at 0.
+RECT ThumbnailFrameRect(const ThumbnailFrameRecord& record, int thumbWidth, int thumbHeight);
+
+// Bookmark names: at most this many characters; a refused add keeps this many.
+enum : int { kBookmarkNameMax = 40, kBookmarkNameKeep = 30 };
+
+class BookNavgtBiz {
+ public:
+  BookNavgtBiz();
+  ~BookNavgtBiz();
+  BookNavgtBiz(const BookNavgtBiz&) = delete;
+  BookNavgtBiz& operator=(const BookNavgtBiz&) = delete;
+
+  // Keeps the owning book and the frame (queried for IZQFrame from what the book holds).
+  void AttachFrame(BookBiz* book, IZVInterface* frame);
+
+  // Shows a tab's page (0 thumbnails, 1 catalog, 2 bookmarks) and fills it.
+  void ShowTab(const wchar_t* chapterId, int refresh, int tab);
+
+  // Thumbnails (only engines that have them; the text engine fails the calls).
+  void LoadThumbnails(int refresh);
+  void SelectPageThumbnail(int index);
+  void UpdateVisibleFrame();
+  void OnThumbnailReady(int index);
+  void RequestVisibleThumbnails();
+  // Asks the engine for a missing thumbnail once until it arrives.
+  void RequestThumbnail(int index);
+
+  // The catalog, built depth first from the chapter tree once per document.
+  void LoadCatalog(const wchar_t* chapterId, int refresh);
+
+  // Bookmarks, listed newest first.
+  void LoadBookmarks(int refresh);
+  // Row of the bookmark with exactly that label, -1 when none.
+  int FindBookmark(const wchar_t* label);
+  // The error text for a name (empty: accepted); ownRow is the renamed bookmark's row or -1.
+  CWString CheckBookmarkName(const wchar_t* name, int ownRow);
+  // The default name for a given text, unique among the labels and within 40 characters.
+  CWString MakeBookmarkName(const wchar_t* given);
+  // 1 when added; 0 when the bookmark list or the position cannot be read.
+  int AddBookmark(const wchar_t* name);
+  // The reading view's add command with the excerpt at the position.
+  void BeginAddBookmark(const wchar_t* name);
+  void GotoBookmark(IZQDocumentBookmark* bookmark);
+
+  BookNavgtUI* GetUI() const { return m_ui.get(); }
+  BookBiz* GetBook() const { return m_book; }
+  IZQFrame* GetFrame() const { return m_frame.p; }
+  // 1 while a catalog selection moves the document: the book then ignores chapter reports.
+  int IsNavigating() const { return m_navigating; }
+  void SetNavigating(int on) { m_navigating = on ? 1 : 0; }
+  int IsNewestFirst() const { return m_newestFirst; }
+
+ private:
+  std::unique_ptr<BookNavgtUI> m_ui;
+  BookBiz* m_book = nullptr;
+  CZVPtr<IZQFrame> m_frame;
+  int m_navigating = 0;
+  int m_newestFirst = 1;
+  std::set<int> m_requested;  // thumbnails asked for and not yet arrived
+};

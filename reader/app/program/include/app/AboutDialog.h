@@ -1,0 +1,24 @@
+// The About box ("about_dialog.xml"), run modally over the main window. Only its controls 3301
+// (close) and 3302 (OK) end it: the system menu and Alt+F4 do not.
+#pragma once
+
+#include "bk/BkTypes.h"
+#include "dialog/BkDialog.h"
+
+class CAboutDialog : public CBkDialog, public INotify {
+ public:
+  static constexpr int kCloseId = 3301;
+  static constexpr int kOkId = 3302;
+  static const wchar_t kLayout[];  // "about_dialog.xml"
+
+  CAboutDialog();
+  ~CAboutDialog() override;
+
+  BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
+                            DWORD dwMsgMapID = 0) override;
+  int RegisterDropTarget() override;
+  int OnNotify(const BkNotifyRecord* record) override;
+
+  // The modal run over the owner: 1 once ended by its controls, 0 when the layout is missing.
+  int Run(HWND owner) { return RunModal(kLayout, owner); }
+};

@@ -1,0 +1,139 @@
+// The process entry's order and the main run of the first instance.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <memory>
+
+#include "ZvTrakLog.h"
+#include "app/AboutDialog.h"
+#include "app/AutoUpdate.h"
+#include "app/CrashReportClient.h"
+#include "app/ProgramStart.h"
+#include "app/ReaderPaths.h"
+#include "app/ReaderUI.h"
+#include "app/SingleInstance.h"
+#include "app/TrayWnd.h"
+#include "app/VespReport.h"
+#include "bk/BkStyle.h"
+#include "ctl/ControlLayer.h"
+#include "ctl/ThemeResources.h"
+#include "effects/EffectRegistry.h"
+#include "glint/Resources.h"
+#include "glint/Theme.h"
+#include "kit/Guard.h"
+#include "winlayer/MessageLoop.h"
+#include "winlayer/UiModule.h"
+
+namespace {
+
+void RunAboutDialog(HWND owner) {
+  CAboutDialog about;
+  about.Run(owner);
+}
+
+std::wstring ProgramFileFolder() {
+  std::wstring path = GetModulePath(nullptr).GetString();
+  const size_t slash = path.find_last_of(L'\\');
+  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+}  // namespace
+
+// The main window could not be built (main.xml missing or broken): said plainly, instead of a
+// message loop without a window.
+const wchar_t kNoMainWindowText[] = L"无法创建主窗口，界面文件可能丢失或损坏，请重新安装。";
+
+int RunReader(const wchar_t* commandLine) {
+  if (!commandLine) commandLine = L"";
+  VespReport& report = VespReport::Instance();
+  report.ReportLaunch();
+  const DWORD start = ::GetTickCount();
+  int commandLineResult = 0;
+
+  wl::CMsgLoop loop;
+  wl::UiModule().AddMessageLoop(&loop);
+
+  auto ui = std::make_unique<Glint::UIGdi>();
+  Glint::Library library;
+  ui->Init("GDI", "GDI", "GDI", "GDI", &library);
+  Glint::LoadGlintTheme(ProgramFileFolder() + L"\\themes", L"default");
+
+  auto update = std::make_unique<AutoUpdate>();
+  update->CheckUpdateMode();
+
+  LoadBkResources();
+  SetAboutDialogRunner(&RunAboutDialog);
+
+  CTrayWnd tray;
+  tray.CreateTray(kReaderInstance.trayTitle);
+
+  ReaderUI* main = new ReaderUI();
+  DWORD loopStart = start;
+  if (CreateMainDialogFromXml(main, ::GetDesktopWindow())) {
+    if (HWND updateWindow = update->CreateUpdateWindow(main->m_hWnd))
+      ::ShowWindow(updateWindow, SW_HIDE);
+    tray.SetMainWindow(main, [main] { main->Exit(); });
+    if (*commandLine) commandLineResult = main->OpenCommandLine(commandLine);
+    loopStart = ::GetTickCount();
+    TrakLog(L"Time %u: message loop", static_cast<unsigned>(loopStart - start));
+    loop.Run();
+  } else {
+    TrakLog(L"RunReader: the main window could not be built from main.xml");
+    ::MessageBoxW(nullptr, kNoMainWindowText, kStartFailedCaption, MB_OK | MB_ICONERROR);
+  }
+
+  // Teardown, in order. The tray forgets the main window before it goes.
+  tray.SetMainWindow(nullptr, nullptr);
+  kit::GuardedRun([&] { delete main; });
+  main = nullptr;
+  if (tray.m_hWnd && ::IsWindow(tray.m_hWnd)) {
+    tray.DeleteTrayMenu();
+    ::DestroyWindow(tray.m_hWnd);
+  }
+  update.reset();
+  const DWORD now = ::GetTickCount();
+  report.ReportActive(commandLineResult, loopStart - start, (now - start) / 1000);
+  report.Uninit();
+  kit::GuardedRun([] { BkEffect::Instance().Clear(); });
+  // Every control goes before the skins they point at.
+  ShutdownControlLayer();
+  kit::GuardedRun([] { ClearBkStrings(); });
+  kit::GuardedRun([] { BkStylePool::Instance().RemoveAll(); });
+  if (Glint::GlintIsStarted()) Glint::GlintShutdown();
+  ui->Shutdown();
+  ui.reset();
+  wl::UiModule().RemoveMessageLoop();
+  return 0;
+}
+
+int ReaderWinMain(HINSTANCE instance, const wchar_t* commandLine) {
+  if (!commandLine) commandLine = L"";
+  // A document's folder is often the current one: no module is ever looked for there.
+  ::SetDllDirectoryW(L"");
+  InstallInvalidParameterHandler();
+  CrashReportClient::Install();
+
+  kit::CHandle mutex;
+  if (TakeSingleInstance(commandLine, kReaderInstance, mutex) == InstanceRole::Handed) return 0;
+
+  AdmitHandOverMessages();
+  if (!LoadComponents()) {
+    ::MessageBoxW(nullptr, kStartFailedText, kStartFailedCaption, MB_OK);
+    return 0;
+  }
+  const HRESULT com = ::CoInitialize(nullptr);
+  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES};
+  ::InitCommonControlsEx(&controls);
+  wl::UiModule().Init(instance);
+  SetupLogging();
+
+  const int result = RunReader(commandLine);
+
+  wl::UiModule().Term();
+  if (SUCCEEDED(com)) ::CoUninitialize();
+  UnloadComponents();
+  mutex.Reset();
+  return result;
+}

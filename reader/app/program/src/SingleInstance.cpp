@@ -1,0 +1,86 @@
+#include "app/SingleInstance.h"
+
+#include <cwchar>
+#include <vector>
+
+#include "ZvTrakLog.h"
+
+const InstanceNames kReaderInstance = {L"Zorvo.FolianVesp.Reader.SingleInstance",
+                                       kTrayWindowTitle};
+
+bool MutexExists(const wchar_t* name) {
+  kit::CHandle probe(::OpenMutexW(MUTEX_ALL_ACCESS, FALSE, name));
+  // A mutex held by an elevated first instance refuses full access: it still exists.
+  return probe.Valid() || ::GetLastError() == ERROR_ACCESS_DENIED;
+}
+
+bool CreateSingleInstanceMutex(const wchar_t* name, kit::CHandle& owned) {
+  kit::CHandle made(::CreateMutexW(nullptr, TRUE, name));
+  if (!made || ::GetLastError() == ERROR_ALREADY_EXISTS) return false;
+  owned = std::move(made);
+  return true;
+}
+
+HandOverResult HandOverCommandLine(const wchar_t* commandLine, const InstanceNames& names,
+                                   const HandOverTiming& timing) {
+  const size_t length = std::wcslen(commandLine);
+  std::vector<wchar_t> copy(commandLine, commandLine + length + 1);
+  COPYDATASTRUCT data{};
+  data.dwData = 0;
+  data.cbData = static_cast<DWORD>((length + 1) * sizeof(wchar_t));
+  data.lpData = copy.data();
+
+  const DWORD start = ::GetTickCount();
+  HWND tray = ::FindWindowW(nullptr, names.trayTitle);
+  for (;;) {
+    if (tray) {
+      DWORD_PTR answer = 0;
+      if (::SendMessageTimeoutW(tray, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
+                                SMTO_ABORTIFHUNG, timing.sendTimeoutMs, &answer) &&
+          answer != 0) {
+        ::PostMessageW(tray, MessageShowMainWindow, 0, 0);
+        return HandOverResult::Delivered;
+      }
+      // 0: the first instance has no main window yet (or the window went away).
+      ::Sleep(timing.retrySleepMs);
+    } else {
+      if (!MutexExists(names.mutex)) return HandOverResult::NoInstance;
+      ::Sleep(timing.pollMs);
+    }
+    if (::GetTickCount() - start >= timing.giveUpMs) {
+      TrakLog(L"hand-over to the running reader gave up after %u ms",
+              static_cast<unsigned>(::GetTickCount() - start));
+      return HandOverResult::GaveUp;
+    }
+    tray = ::FindWindowW(nullptr, names.trayTitle);
+  }
+}
+
+InstanceRole TakeSingleInstance(const wchar_t* commandLine, const InstanceNames& names,
+                                kit::CHandle& mutex, const HandOverTiming& timing) {
+  if (!commandLine) commandLine = L"";
+  for (;;) {
+    if (!MutexExists(names.mutex)) {
+      // Another start may make it between the test and the creation: then test again.
+      if (CreateSingleInstanceMutex(names.mutex, mutex)) return InstanceRole::First;
+      if (!MutexExists(names.mutex)) {
+        // The name cannot be made at all: run, unguarded, rather than spin.
+        TrakLog(L"single-instance mutex not created: %u", static_cast<unsigned>(::GetLastError()));
+        return InstanceRole::First;
+      }
+      continue;
+    }
+    if (!*commandLine) {
+      if (HWND tray = ::FindWindowW(nullptr, names.trayTitle))
+        ::PostMessageW(tray, MessageShowMainWindow, 0, 0);
+      return InstanceRole::Handed;
+    }
+    switch (HandOverCommandLine(commandLine, names, timing)) {
+      case HandOverResult::Delivered:
+      case HandOverResult::GaveUp:
+        return InstanceRole::Handed;
+      case HandOverResult::NoInstance:
+        break;  // the first instance ended: try to become it
+    }
+  }
+}
