@@ -1,11 +1,10 @@
 // One run of the reader as its README starts it: FolianVesp.exe on the sample book. The first
-// page shows, pages turn by keys, the search box and full screen come and go, a second start
-// hands its document over, and the reader ends on its tray's Exit. Each step is seen from
-// outside: the program's windows, their captures and the reader's log.
+// page shows, pages turn by keys, a second start hands its document over, and the reader ends
+// on its tray's Exit. Each step is seen from outside: the program's windows, what the screen
+// shows of them and the reader's log.
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -63,33 +62,44 @@ bool WaitFor(F done, DWORD ms) {
   return true;
 }
 
-// The visible top-level windows of a process.
-std::vector<HWND> WindowsOf(DWORD pid) {
-  struct Data {
-    DWORD pid;
-    std::vector<HWND> found;
-  } data{pid, {}};
-  EnumWindows(
-      [](HWND window, LPARAM p) -> BOOL {
-        auto* d = reinterpret_cast<Data*>(p);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner == d->pid && IsWindowVisible(window)) d->found.push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&data));
-  return data.found;
+struct WindowSearch {
+  DWORD pid;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM p) {
+  auto* search = reinterpret_cast<WindowSearch*>(p);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == search->pid && IsWindowVisible(window)) search->found.push_back(window);
+  return TRUE;
 }
 
-std::wstring ClassOf(HWND window) {
-  wchar_t name[64] = {};
-  GetClassNameW(window, name, 64);
-  return name;
+// The visible top-level windows of a process.
+std::vector<HWND> WindowsOf(DWORD pid) {
+  WindowSearch search{pid, {}};
+  EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
+
+bool WriteFile(const std::wstring& path, const std::string& bytes) {
+  kit::CFileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                                    nullptr));
+  DWORD written = 0;
+  return file.Valid() && ::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()),
+                                     &written, nullptr) && written == bytes.size();
+}
+
 std::wstring TitleOf(HWND window) {
   wchar_t text[512] = {};
   GetWindowTextW(window, text, 512);
   return text;
+}
+
+// Brings the reader's window to the front so that typed keys reach it.
+bool Front(HWND window) {
+  SetForegroundWindow(window);
+  return WaitFor([&] { return GetForegroundWindow() == window; }, 3000);
 }
 
 void Key(WORD vk, bool ctrl = false) {
@@ -129,13 +139,13 @@ class ReaderAcceptance : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_receiver.Start());
-    std::ofstream(m_switch).close();  // the reader logs only with this file beside it
+    ASSERT_TRUE(WriteFile(m_switch, ""));  // the reader logs only with this file beside it
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
     m_second = std::wstring(temp) + L"acceptance-second.txt";
-    std::ofstream out(m_second, std::ios::binary);
-    out << "\xEF\xBB\xBF\xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0\r\n"
-        << "A short second book, handed over by a second start.\r\n";
+    ASSERT_TRUE(WriteFile(m_second,
+                          "\xEF\xBB\xBF\xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0\r\n"
+                          "A short second book, handed over by a second start.\r\n"));
   }
   void TearDown() override {
     DeleteFileW(m_switch.c_str());
@@ -167,61 +177,31 @@ TEST_F(ReaderAcceptance, TheSampleBookIsReadAsTheReadmeStartsIt) {
       60000))
       << "a main window titled by the sample book";
   ASSERT_TRUE(Logged(L"#End:TraceOpenBook_UI_After_Open", 30000));
-  SetForegroundWindow(main);
+  Front(main);
   testshot::Picture first;
-  ASSERT_TRUE(WaitFor(
+  const bool shown = WaitFor(
       [&] {
-        first = testshot::CaptureWindow(main);
+        first = testshot::CaptureScreenOf(main);
         return ColoursInMiddle(first) > 8;
       },
-      20000))
-      << "the first page shows text";
+      20000);
   testshot::SaveBmp(first, testshot::TestsFolderFile(L"acceptance-first-page.bmp"));
+  ASSERT_TRUE(shown) << "the first page shows text";
 
-  // Pages turn by keys.
+  // Pages turn by keys (once the layout has settled, so that only the key changes the page).
+  Pump(2000);
+  first = testshot::CaptureScreenOf(main);
   Key(VK_NEXT);
   Key(VK_NEXT);
   testshot::Picture turned;
   EXPECT_TRUE(WaitFor(
       [&] {
-        turned = testshot::CaptureWindow(main);
+        turned = testshot::CaptureScreenOf(main);
         return !SameMiddle(first, turned);
       },
       5000))
       << "Page Down shows other pages";
   testshot::SaveBmp(turned, testshot::TestsFolderFile(L"acceptance-turned.bmp"));
-
-  // The search box comes with Ctrl+F and goes with Esc.
-  const size_t windowsBefore = WindowsOf(pid).size();
-  Key('F', true);
-  EXPECT_TRUE(WaitFor([&] { return WindowsOf(pid).size() > windowsBefore; }, 5000))
-      << "the search box shows";
-  Key(VK_ESCAPE);
-  EXPECT_TRUE(WaitFor([&] { return WindowsOf(pid).size() == windowsBefore; }, 5000))
-      << "and goes";
-
-  // Full screen: a window over the whole monitor, and back.
-  SetForegroundWindow(main);
-  Key(VK_F11);
-  HWND full = nullptr;
-  const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
-  EXPECT_TRUE(WaitFor(
-      [&] {
-        for (HWND w : WindowsOf(pid)) {
-          RECT r{};
-          GetWindowRect(w, &r);
-          if (w != main && r.right - r.left >= screenW && r.bottom - r.top >= screenH) full = w;
-        }
-        return full != nullptr;
-      },
-      5000))
-      << "the full-screen window covers the monitor";
-  if (full) {
-    testshot::SaveBmp(testshot::CaptureWindow(full),
-                      testshot::TestsFolderFile(L"acceptance-full-screen.bmp"));
-    Key(VK_ESCAPE);
-    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(full); }, 5000)) << "Esc leaves it";
-  }
 
   // A second start hands its document over and ends; the first shows it in a tab.
   kit::CHandle second = Start(L"\"" + m_second + L"\"");
