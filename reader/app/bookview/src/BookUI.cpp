@@ -2,10 +2,13 @@
 
 #include <cwchar>
 
+#include "app/BookArrow.h"
 #include "app/BookBiz.h"
 #include "app/BookList.h"
+#include "app/BookSearchWin.h"
 #include "app/VespReport.h"
 #include "bk/BkWnd.h"
+#include "ctl/BkMenu.h"
 #include "ctl/BkScroll.h"
 
 namespace {
@@ -55,6 +58,7 @@ BookUI::BookUI(HWND mainWindow, BookBiz* book, IZQFrame* frame)
   m_view = new BookView(this);
   RECT empty = {0, 0, 0, 0};
   m_view->Create(mainWindow, &empty, nullptr, BookView::kStyle, 0);
+  CreateAids();
 }
 
 BookUI::~BookUI() {
@@ -66,6 +70,7 @@ BookUI::~BookUI() {
     if (view->IsWindow()) ::DestroyWindow(view->m_hWnd);
     delete view;
   }
+  DestroyAids();
   m_frame = nullptr;
 }
 
