@@ -43,11 +43,15 @@ bool BookUI::IsMenuShowing() {
 
 int BookUI::ShowContextMenu() {
   HideTips();
-  if (!m_book || !m_rightClickMenu || !m_selectionMenu) return 0;
+  if (CBkMenu* menu = BuildContextMenu()) PlacePopupOnMonitor(GetMenuCursorPos(), menu, 1);
+  return 0;
+}
+
+CBkMenu* BookUI::BuildContextMenu() {
+  if (!m_book || !m_rightClickMenu || !m_selectionMenu) return nullptr;
   HWND view = GetViewWindow();
-  if (!view) return 0;
-  const POINT cursor = GetMenuCursorPos();
-  POINT client = cursor;
+  if (!view) return nullptr;
+  POINT client = GetMenuCursorPos();
   ::ScreenToClient(view, &client);
   int code = 0;
   if (!m_frame || FAILED(m_frame->HitTest(client.x, client.y, &code))) code = 0;
@@ -55,7 +59,7 @@ int BookUI::ShowContextMenu() {
   if (code == 3 || code == 4 || code == 5) {
     menu = m_selectionMenu.get();
     menu->SetNotify(this);
-    if (!menu->CreateFromXml(L"menu_book_rightclick_selecttext.xml", m_mainWindow)) return 0;
+    if (!menu->CreateFromXml(L"menu_book_rightclick_selecttext.xml", m_mainWindow)) return nullptr;
     if (code == 5) {
       CBkMenu::DeleteMenuItem(menu, 1075);
     } else {
@@ -65,11 +69,10 @@ int BookUI::ShowContextMenu() {
   } else {
     menu = m_rightClickMenu.get();
     menu->SetNotify(this);
-    if (!menu->CreateFromXml(L"menu_book_rightclick.xml", m_mainWindow)) return 0;
+    if (!menu->CreateFromXml(L"menu_book_rightclick.xml", m_mainWindow)) return nullptr;
     BuildRightClickMenu(menu);
   }
-  PlacePopupOnMonitor(cursor, menu, 1);
-  return 0;
+  return menu;
 }
 
 void BookUI::ShowContextMenu(int, int) { ShowContextMenu(); }

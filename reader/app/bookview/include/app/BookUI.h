@@ -169,6 +169,9 @@ class BookUI : public INotify, public IBookView {
   // Runs one command of the hot-key table (the key lookup done); 1 as OnKeyCommand answers.
   int RunCommand(int command);
   int ShowContextMenu();
+  // The menu for what lies under the cursor, rebuilt and adjusted but not shown; null when
+  // none opens (no document, a layout that does not load).
+  CBkMenu* BuildContextMenu();
   int OnNotify(const BkNotifyRecord* record) override;
   int OnMouseWheel(int delta);
   int OnMouseEvent(POINT screenPoint, UINT keyFlags);
