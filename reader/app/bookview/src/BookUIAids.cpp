@@ -5,6 +5,7 @@
 #include "app/BookMarkTip.h"
 #include "app/BookSearchWin.h"
 #include "app/BookTipUI.h"
+#include "app/BookToolbarUI.h"
 #include "app/BookUI.h"
 #include "app/IntroTip.h"
 #include "ZVString.h"
@@ -70,6 +71,18 @@ void BookUI::HideTips() {
   if (BookTipUI* tip = BookTipUI::Instance()) tip->Hide();
   BookMarkTip* mark = BookMarkTip::Instance();
   if (HasWindow(mark)) mark->Hide();
+}
+
+bool BookUI::FloatBarFadingInOrShown() {
+  if (!HasWindow(m_floatBar)) return false;
+  const int state = m_floatBar->State();
+  return state == BookToolbarFade::kFadingIn || state == BookToolbarFade::kShown;
+}
+
+HWND BookUI::FloatBarPageEdit() {
+  if (!HasWindow(m_floatBar)) return nullptr;
+  CBkWnd* edit = m_floatBar->FindChildById(BookToolbarUI::kPageEditId);
+  return edit ? edit->GetRealHwnd() : nullptr;
 }
 
 // Tips.

@@ -7,6 +7,7 @@
 #include "app/BookList.h"
 #include "app/BookMarkTip.h"
 #include "app/BookTipUI.h"
+#include "app/BookToolbarUI.h"
 #include "app/BookUI.h"
 #include "app/Snapshot.h"
 #include "bk/BkWnd.h"
@@ -43,6 +44,7 @@ bool BookUI::IsMenuShowing() {
 
 int BookUI::ShowContextMenu() {
   HideTips();
+  if (FloatBarFadingInOrShown()) m_floatBar->Hide(true);
   if (CBkMenu* menu = BuildContextMenu()) PlacePopupOnMonitor(GetMenuCursorPos(), menu, 1);
   return 0;
 }

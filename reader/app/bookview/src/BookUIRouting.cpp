@@ -5,6 +5,7 @@
 #include "app/BookArrow.h"
 #include "app/BookBiz.h"
 #include "app/BookSearchWin.h"
+#include "app/BookToolbarUI.h"
 #include "app/BookUI.h"
 #include "app/VespCursor.h"
 #include "bk/BkWnd.h"
@@ -78,6 +79,9 @@ bool BookUI::IsPointInView(POINT screenPoint) {
 
 int BookUI::OnButtonDown(POINT screenPoint) {
   if (m_book) BeginDrag(screenPoint);
+  // A click beside the full-screen tool bar sends it away; every click ends the tips.
+  if (!IsOverFloatBar(screenPoint) && FloatBarFadingInOrShown()) m_floatBar->Hide(true);
+  HideTips();
   return 0;
 }
 
@@ -262,9 +266,12 @@ bool BookUI::IsCommandForFocus(int command) {
     }
     return false;
   }
+  if (focus == FloatBarPageEdit()) return command == 64 || command == 72 || command == 73;
   HWND view = GetViewWindow();
+  HWND bar = HasOwnWindow(m_floatBar) ? m_floatBar->m_hWnd : nullptr;
+  HWND barLayer = bar ? m_floatBar->GetLayerHwnd() : nullptr;
   for (HWND w = focus; w; w = GetParent(w)) {
-    if (w == view) return false;
+    if (w == view || (bar && w == bar) || (barLayer && w == barLayer)) return false;
     for (CBkFloatingWindow* aid : {static_cast<CBkFloatingWindow*>(m_searchBox.get()),
                                    static_cast<CBkFloatingWindow*>(m_leftArrow.get()),
                                    static_cast<CBkFloatingWindow*>(m_rightArrow.get())}) {
@@ -277,9 +284,16 @@ bool BookUI::IsCommandForFocus(int command) {
 
 int BookUI::HandleCommandInFocus(int command) {
   HWND focus = GetFocus();
-  if (!focus || !IsWindowVisible(focus)) return 0;
-  if (command != 64 || !IsSearchBoxFocused()) return 0;
-  m_searchBox->Close();
+  if (!focus || !IsWindowVisible(focus) || command != 64) return 0;
+  if (focus == FloatBarPageEdit()) {
+    // Esc in the bar's page edit drops the selection and leaves the caret at the end.
+    SendMessageW(focus, EM_SETSEL, 0xFFFF, 0xFFFF);
+    SendMessageW(focus, EM_SCROLLCARET, 0, 0);
+  } else if (IsSearchBoxFocused()) {
+    m_searchBox->Close();
+  } else {
+    return 0;
+  }
   if (HWND view = GetViewWindow()) SetFocus(view);
   return 1;
 }

@@ -263,6 +263,10 @@ class BookUI : public INotify, public IBookView {
   bool IsSearchBoxFocused();
   void HideTips();
   bool IsMenuShowing();
+  // The full-screen tool bar's window exists and the bar is fading in or shown.
+  bool FloatBarFadingInOrShown();
+  // The window of the bar's page-number edit (1061), null without one.
+  HWND FloatBarPageEdit();
   // Notifications of the menus and the navigation panel's controls; -1 when not theirs.
   int OnAidNotify(const BkNotifyRecord* record);
   int RunMenuCommand(int item);
