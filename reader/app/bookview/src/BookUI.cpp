@@ -3,9 +3,9 @@
 #include <cwchar>
 
 #include "app/BookArrow.h"
+#include "app/BookSearchWin.h"
 #include "app/BookBiz.h"
 #include "app/BookList.h"
-#include "app/BookSearchWin.h"
 #include "app/VespReport.h"
 #include "bk/BkWnd.h"
 #include "ctl/BkMenu.h"

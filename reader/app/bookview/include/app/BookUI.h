@@ -236,23 +236,6 @@ class BookUI : public INotify, public IBookView {
   static void SetTickSource(TickSource source);
 
  private:
-  CBkWnd* FindTool(int id);
-  CBkWnd* FindPanel(int id);
-  CBkScroll* VScroll();
-  CBkScroll* HScroll();
-  void PageModeRefresh(int mode);
-  void ShowPageTip(const wchar_t* text);
-  void ShowPanelTip(const wchar_t* text, int width);
-  void ShowViewTip(const wchar_t* text, int width, bool replaceText);
-  void ReportClientFunction(const wchar_t* func, const wchar_t* source);
-  void SendReadingReport();
-  int HandleVScroll(const BkNotifyRecord* record);
-  int HandleHScroll(const BkNotifyRecord* record);
-  static DWORD Now();
-  int ClientWidthOfView();
-  // Keeps the engine's window over the view host control.
-  void PlaceViewWindow();
-  void GetViewClientSize(int* width, int* height);
   // The floating aids and menus: made with the view, gone with it.
   void CreateAids();
   void DestroyAids();
@@ -278,6 +261,23 @@ class BookUI : public INotify, public IBookView {
   void OnNavigationTabSelected(int index);
   void ReportNavigation(const wchar_t* source);
   void ShowMessage(const wchar_t* text, const wchar_t* title, int kind);
+  CBkWnd* FindTool(int id);
+  CBkWnd* FindPanel(int id);
+  CBkScroll* VScroll();
+  CBkScroll* HScroll();
+  void PageModeRefresh(int mode);
+  void ShowPageTip(const wchar_t* text);
+  void ShowPanelTip(const wchar_t* text, int width);
+  void ShowViewTip(const wchar_t* text, int width, bool replaceText);
+  void ReportClientFunction(const wchar_t* func, const wchar_t* source);
+  void SendReadingReport();
+  int HandleVScroll(const BkNotifyRecord* record);
+  int HandleHScroll(const BkNotifyRecord* record);
+  static DWORD Now();
+  int ClientWidthOfView();
+  // Keeps the engine's window over the view host control.
+  void PlaceViewWindow();
+  void GetViewClientSize(int* width, int* height);
 
   HWND m_mainWindow = nullptr;
   CBkWnd* m_pagePanel = nullptr;
