@@ -2,13 +2,10 @@
 
 #include <cwchar>
 
-#include "app/BookArrow.h"
-#include "app/BookSearchWin.h"
 #include "app/BookBiz.h"
 #include "app/BookList.h"
 #include "app/VespReport.h"
 #include "bk/BkWnd.h"
-#include "ctl/BkMenu.h"
 #include "ctl/BkScroll.h"
 
 namespace {

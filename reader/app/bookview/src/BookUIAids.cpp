@@ -35,22 +35,30 @@ bool HasWindow(CBkFloatingWindow* floating) {
 void BookUI::SetBookmarkStarter(BookmarkStarter starter) { s_bookmarkStarter = starter; }
 
 void BookUI::CreateAids() {
-  m_searchBox.reset(new CBookSearchWin(m_frame));
+  m_searchBox = new CBookSearchWin(m_frame);
   m_searchBox->SetNotify(this);
-  m_leftArrow.reset(new BookArrowLeft(m_book));
-  m_rightArrow.reset(new BookArrowRight(m_book));
-  m_rightClickMenu.reset(new CBkMenu());
-  m_selectionMenu.reset(new CBkMenu());
+  m_leftArrow = new BookArrowLeft(m_book);
+  m_rightArrow = new BookArrowRight(m_book);
+  m_rightClickMenu = new CBkMenu();
+  m_selectionMenu = new CBkMenu();
 }
 
+namespace {
+template <class T>
+void DeleteAid(T*& aid) {
+  T* gone = aid;
+  aid = nullptr;
+  delete gone;  // its destructor takes its window with it
+}
+}  // namespace
+
 void BookUI::DestroyAids() {
-  if (HasWindow(m_searchBox.get())) m_searchBox->Reset();
-  // Each aid's destructor takes its window with it.
-  m_searchBox.reset();
-  m_leftArrow.reset();
-  m_rightArrow.reset();
-  m_rightClickMenu.reset();
-  m_selectionMenu.reset();
+  if (HasWindow(m_searchBox)) m_searchBox->Reset();
+  DeleteAid(m_searchBox);
+  DeleteAid(m_leftArrow);
+  DeleteAid(m_rightArrow);
+  DeleteAid(m_rightClickMenu);
+  DeleteAid(m_selectionMenu);
 }
 
 HWND BookUI::AidsOwner() {
@@ -59,12 +67,12 @@ HWND BookUI::AidsOwner() {
 }
 
 bool BookUI::IsSearchBoxShowing() {
-  return HasWindow(m_searchBox.get()) && ::IsWindowVisible(m_searchBox->m_hWnd);
+  return HasWindow(m_searchBox) && ::IsWindowVisible(m_searchBox->m_hWnd);
 }
 
 bool BookUI::IsSearchBoxFocused() {
   HWND focus = ::GetFocus();
-  return HasWindow(m_searchBox.get()) && focus && IsWindowWithin(focus, m_searchBox->m_hWnd);
+  return HasWindow(m_searchBox) && focus && IsWindowWithin(focus, m_searchBox->m_hWnd);
 }
 
 void BookUI::HideTips() {
@@ -131,7 +139,7 @@ void BookUI::ToggleSearch() {
   if (IsSearchBoxShowing()) {
     m_searchBox->FocusEdit();
   } else if (m_pagePanel) {
-    if (HasWindow(m_searchBox.get())) m_searchBox->Destroy();
+    if (HasWindow(m_searchBox)) m_searchBox->Destroy();
     const RECT& panel = m_pagePanel->Rect();
     m_searchBox->ShowAt(POINT{panel.right, panel.top}, AidsOwner());
     m_searchBoxShown = 1;
@@ -148,7 +156,7 @@ void BookUI::RepositionSearchBox() {
 }
 
 void BookUI::ShowSearchBox(bool show, bool reset) {
-  if (!HasWindow(m_searchBox.get())) return;
+  if (!HasWindow(m_searchBox)) return;
   if (show) {
     if (m_searchBoxShown && m_pagePanel) {
       const RECT& panel = m_pagePanel->Rect();
@@ -199,10 +207,10 @@ void BookUI::AddBookmark() {
 
 void BookUI::UpdateArrows(bool show) {
   if (PageMode() == 1) show = false;
-  BookArrow* arrows[2] = {m_leftArrow.get(), m_rightArrow.get()};
+  BookArrow* arrows[2] = {m_leftArrow, m_rightArrow};
   for (BookArrow* arrow : arrows) {
     if (!arrow) continue;
-    const bool forward = arrow == m_rightArrow.get();
+    const bool forward = arrow == m_rightArrow;
     if (HasWindow(arrow)) {
       const bool shown = show && m_book && m_book->CanTurn(forward);
       // The arrows never take the activation from the window they float over.
@@ -215,10 +223,10 @@ void BookUI::UpdateArrows(bool show) {
 }
 
 void BookUI::PositionArrows() {
-  BookArrow* arrows[2] = {m_leftArrow.get(), m_rightArrow.get()};
+  BookArrow* arrows[2] = {m_leftArrow, m_rightArrow};
   if (!HasWindow(arrows[0]) && !HasWindow(arrows[1])) return;
   int s = 0;
-  if (m_searchBox && m_searchBox->IsBoxVisible() && HasWindow(m_searchBox.get())) {
+  if (m_searchBox && m_searchBox->IsBoxVisible() && HasWindow(m_searchBox)) {
     RECT box = {0, 0, 0, 0};
     ::GetWindowRect(m_searchBox->m_hWnd, &box);
     s = box.bottom - box.top;
@@ -235,7 +243,7 @@ void BookUI::PositionArrows() {
     RECT own = {0, 0, 0, 0};
     ::GetWindowRect(arrow->m_hWnd, &own);
     const int w = own.right - own.left;
-    const int x = arrow == m_leftArrow.get() ? host.left + page.left - 8
+    const int x = arrow == m_leftArrow ? host.left + page.left - 8
                                              : host.right - page.left - w + 4;
     arrow->MoveTo(POINT{x, y}, height, w);
   }

@@ -36,7 +36,7 @@ void SetSubmenuChecks(CBkMenu* menu, int id, int count, int checked) {
 }  // namespace
 
 bool BookUI::IsMenuShowing() {
-  for (CBkMenu* menu : {m_rightClickMenu.get(), m_selectionMenu.get()}) {
+  for (CBkMenu* menu : {m_rightClickMenu, m_selectionMenu}) {
     if (menu && menu->m_hWnd && ::IsWindowVisible(menu->m_hWnd)) return true;
   }
   return false;
@@ -59,7 +59,7 @@ CBkMenu* BookUI::BuildContextMenu() {
   if (!m_frame || FAILED(m_frame->HitTest(client.x, client.y, &code))) code = 0;
   CBkMenu* menu = nullptr;
   if (code == 3 || code == 4 || code == 5) {
-    menu = m_selectionMenu.get();
+    menu = m_selectionMenu;
     menu->SetNotify(this);
     if (!menu->CreateFromXml(L"menu_book_rightclick_selecttext.xml", m_mainWindow)) return nullptr;
     if (code == 5) {
@@ -69,7 +69,7 @@ CBkMenu* BookUI::BuildContextMenu() {
       CBkMenu::DeleteMenuItem(menu, 1077);
     }
   } else {
-    menu = m_rightClickMenu.get();
+    menu = m_rightClickMenu;
     menu->SetNotify(this);
     if (!menu->CreateFromXml(L"menu_book_rightclick.xml", m_mainWindow)) return nullptr;
     BuildRightClickMenu(menu);

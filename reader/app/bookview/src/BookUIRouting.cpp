@@ -203,8 +203,8 @@ void BookUI::UpdateCursor(POINT p) {
     }
     if (!IsWindowAtPoint(host, p)) {
       // Over a shown arrow the arrow's own cursor stays.
-      for (BookArrow* arrow : {static_cast<BookArrow*>(m_leftArrow.get()),
-                               static_cast<BookArrow*>(m_rightArrow.get())}) {
+      for (BookArrow* arrow : {static_cast<BookArrow*>(m_leftArrow),
+                               static_cast<BookArrow*>(m_rightArrow)}) {
         if (arrow && arrow->m_hWnd && IsWindowVisible(arrow->m_hWnd) &&
             IsWindowAtPoint(arrow->m_hWnd, p))
           return;
@@ -272,9 +272,9 @@ bool BookUI::IsCommandForFocus(int command) {
   HWND barLayer = bar ? m_floatBar->GetLayerHwnd() : nullptr;
   for (HWND w = focus; w; w = GetParent(w)) {
     if (w == view || (bar && w == bar) || (barLayer && w == barLayer)) return false;
-    for (CBkFloatingWindow* aid : {static_cast<CBkFloatingWindow*>(m_searchBox.get()),
-                                   static_cast<CBkFloatingWindow*>(m_leftArrow.get()),
-                                   static_cast<CBkFloatingWindow*>(m_rightArrow.get())}) {
+    for (CBkFloatingWindow* aid : {static_cast<CBkFloatingWindow*>(m_searchBox),
+                                   static_cast<CBkFloatingWindow*>(m_leftArrow),
+                                   static_cast<CBkFloatingWindow*>(m_rightArrow)}) {
       if (HasOwnWindow(aid) && w == aid->m_hWnd) return false;
     }
     if (!IsPlainChild(w)) return true;

@@ -7,7 +7,6 @@
 
 #include <windows.h>
 
-#include <memory>
 #include <string>
 
 #include "IZQFrame.h"
@@ -223,11 +222,11 @@ class BookUI : public INotify, public IBookView {
   bool IsEffectRunning() const { return m_effectRunning != 0; }
   void SetEffectRunning(bool on) { m_effectRunning = on ? 1 : 0; }
   const BookReadingClock& GetReadingClock() const { return m_clock; }
-  CBkMenu* GetRightClickMenu() const { return m_rightClickMenu.get(); }
-  CBkMenu* GetSelectionMenu() const { return m_selectionMenu.get(); }
-  CBookSearchWin* GetSearchBox() const { return m_searchBox.get(); }
-  BookArrowLeft* GetLeftArrow() const { return m_leftArrow.get(); }
-  BookArrowRight* GetRightArrow() const { return m_rightArrow.get(); }
+  CBkMenu* GetRightClickMenu() const { return m_rightClickMenu; }
+  CBkMenu* GetSelectionMenu() const { return m_selectionMenu; }
+  CBookSearchWin* GetSearchBox() const { return m_searchBox; }
+  BookArrowLeft* GetLeftArrow() const { return m_leftArrow; }
+  BookArrowRight* GetRightArrow() const { return m_rightArrow; }
   // The page mode of the document, -1 without one.
   int PageMode();
 
@@ -299,12 +298,13 @@ class BookUI : public INotify, public IBookView {
   int m_scrollFeedback = 1;
   int m_fullScreen = 0;
   int m_effectRunning = 0;
-  std::unique_ptr<CBkMenu> m_rightClickMenu;
-  std::unique_ptr<CBkMenu> m_selectionMenu;
-  std::unique_ptr<CBookSearchWin> m_searchBox;
+  // Owned: made by CreateAids, deleted by DestroyAids.
+  CBkMenu* m_rightClickMenu = nullptr;
+  CBkMenu* m_selectionMenu = nullptr;
+  CBookSearchWin* m_searchBox = nullptr;
   int m_searchBoxShown = 0;
-  std::unique_ptr<BookArrowLeft> m_leftArrow;
-  std::unique_ptr<BookArrowRight> m_rightArrow;
+  BookArrowLeft* m_leftArrow = nullptr;
+  BookArrowRight* m_rightArrow = nullptr;
   int m_dragState = 0;
   POINT m_pressPoint = {0, 0};
   int m_pressScroll[2] = {0, 0};
