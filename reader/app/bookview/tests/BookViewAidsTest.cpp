@@ -18,6 +18,7 @@
 #include "app/BookSearchWin.h"
 #include "app/BookTipUI.h"
 #include "app/BookUI.h"
+#include "app/FullScreenReadUI.h"
 #include "app/HotkeyTables.h"
 #include "ctl/BkMenu.h"
 #include "ctl/BkToolBar.h"
@@ -123,14 +124,17 @@ class ViewAids : public ::testing::Test {
   BookUI& ViewFor(bool withBook, bool fullScreen, const wchar_t* ending = L"txt") {
     const bool same = m_ui && (m_book != nullptr) == withBook &&
                       (!withBook || std::wstring(m_book->GetPath().Right(3).GetString()) == ending);
+    if (!same && m_ui && m_ui->IsFullScreen()) m_ui->LeaveFullScreen();
     if (!same) MakeView(withBook, ending);
-    if (m_ui->IsFullScreen()) m_ui->LeaveFullScreen();
-    m_ui->SetNavigationExpanded(false);
+    // Entering and leaving move windows: only when the row asks for the other state.
+    if (m_ui->IsFullScreen() && !fullScreen) m_ui->LeaveFullScreen();
+    if (!m_ui->IsFullScreen()) m_ui->SetNavigationExpanded(false);
     if (m_book) {
       m_book->SetFitTypeValue(kFitNone);
       m_book->SetTextSelect(false);
     }
-    if (fullScreen) m_ui->EnterFullScreen();
+    if (fullScreen && !m_ui->IsFullScreen()) m_ui->EnterFullScreen();
+    EXPECT_EQ(fullScreen, m_ui->IsFullScreen());
     m_frame.calls.clear();
     m_stats.Clear();
     return *m_ui;
@@ -150,6 +154,7 @@ class ViewAids : public ::testing::Test {
   bvtest::Statistics m_stats;
   BookTipUI m_tip;
   BookMarkTip m_markTip;
+  FullScreenReadUI m_fullScreenWindow;
   std::unique_ptr<bvtest::PageHost> m_host;
   bvtest::FakeFrame m_frame;
   std::unique_ptr<BookBiz> m_book;
@@ -167,32 +172,32 @@ TEST_F(ViewAids, ViewCommandsCallTheDocumentAndReport) {
   } rows[] = {
       {53, 1, true, false, "", "Narrow ShortCut 0"},
       {53, 3, true, false, "", ""},
-      {54, 1, true, true, "", "Enlarge ShortCut 1"},
       {56, 1, true, false, "SetFitMode(3)", "PageFit ShortCut 0"},
       {56, 3, true, false, "", ""},
       {57, 3, true, false, "", ""},
       {58, 3, true, false, "SetFitMode(2)", "WidthFit ShortCut 0"},
       {59, 1, true, false, "", "SelectText ShortCut 0"},
       {59, 3, true, false, "", ""},
-      {60, 1, true, true, "", "SelectHand ShortCut 1"},
       {60, 3, true, false, "", ""},
-      {62, 1, true, false, "", "FullScreen ShortCut 1"},
-      {62, 1, true, true, "", "ExitScreen ShortCut 0"},
       {64, 1, true, false, "", ""},
-      {64, 3, true, true, "", "ExitScreen ShortCut 0"},
       {70, 1, true, false, "ScrollBy(1)", ""},
-      {71, 3, true, true, "ScrollBy(-1)", ""},
-      {72, 1, true, true, "", "PrePage ShortCut 1"},
       {73, 3, true, false, "", "NextPage ShortCut 0"},
       {74, 3, true, false, "FirstPage", ""},
       {75, 1, true, false, "", "Print ShortCut 0"},
       {75, 3, true, false, "", ""},
       {76, 1, true, false, "LastPage", ""},
       {88, 1, true, false, "Rotate(0,0)", ""},
-      {89, 3, true, true, "Rotate(1,0)", ""},
       {52, 1, true, false, "", "Catalog1 ShortCut 0"},
       {65, 1, true, false, "", ""},
       {300, 3, true, false, "", ""},
+      {54, 1, true, true, "", "Enlarge ShortCut 1"},
+      {60, 1, true, true, "", "SelectHand ShortCut 1"},
+      {71, 3, true, true, "ScrollBy(-1)", ""},
+      {72, 1, true, true, "", "PrePage ShortCut 1"},
+      {89, 3, true, true, "Rotate(1,0)", ""},
+      {62, 1, true, true, "", "ExitScreen ShortCut 0"},
+      {64, 3, true, true, "", "ExitScreen ShortCut 0"},
+      {62, 1, true, false, "", "FullScreen ShortCut 1"},
       {53, 1, false, false, "", ""},
       {55, 1, false, false, "", "TextSearch ShortCut 0"},
       {58, 1, false, false, "", ""},
