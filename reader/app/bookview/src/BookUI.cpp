@@ -57,6 +57,7 @@ BookUI::BookUI(HWND mainWindow, BookBiz* book, IZQFrame* frame)
   m_view = new BookView(this);
   RECT empty = {0, 0, 0, 0};
   m_view->Create(mainWindow, &empty, nullptr, BookView::kStyle, 0);
+  CreateAids();
 }
 
 BookUI::~BookUI() {
@@ -68,6 +69,7 @@ BookUI::~BookUI() {
     if (view->IsWindow()) ::DestroyWindow(view->m_hWnd);
     delete view;
   }
+  DestroyAids();
   m_frame = nullptr;
 }
 
