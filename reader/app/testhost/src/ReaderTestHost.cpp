@@ -252,6 +252,92 @@ void PumpFor(DWORD milliseconds) {
   Pump();
 }
 
+namespace {
+
+void SendKey(UINT vk, bool up) {
+  INPUT in = {};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = static_cast<WORD>(vk);
+  in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  switch (vk) {
+    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_PRIOR: case VK_NEXT:
+    case VK_HOME: case VK_END: case VK_INSERT: case VK_DELETE:
+      in.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+      break;
+    default:
+      break;
+  }
+  SendInput(1, &in, sizeof(in));
+}
+
+void SendMouse(DWORD flags, DWORD data = 0) {
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = flags;
+  in.mi.mouseData = data;
+  SendInput(1, &in, sizeof(in));
+}
+
+}  // namespace
+
+bool Activate(HWND window) {
+  if (!::IsWindow(window)) return false;
+  ::ShowWindow(window, SW_SHOW);
+  ::SetForegroundWindow(window);
+  ::SetActiveWindow(window);
+  ::SetFocus(window);
+  PumpUntil([&] { return ::GetForegroundWindow() == window; }, 3000);
+  return ::GetForegroundWindow() == window;
+}
+
+void PressKey(UINT vk, bool ctrl, bool shift, bool alt) {
+  if (ctrl) SendKey(VK_CONTROL, false);
+  if (shift) SendKey(VK_SHIFT, false);
+  if (alt) SendKey(VK_MENU, false);
+  SendKey(vk, false);
+  SendKey(vk, true);
+  if (alt) SendKey(VK_MENU, true);
+  if (shift) SendKey(VK_SHIFT, true);
+  if (ctrl) SendKey(VK_CONTROL, true);
+  Pump();
+}
+
+void MoveMouse(POINT screen) {
+  ::SetCursorPos(screen.x, screen.y);
+  // The move as input too, so the window under the pointer gets its WM_MOUSEMOVE.
+  const int w = ::GetSystemMetrics(SM_CXSCREEN), h = ::GetSystemMetrics(SM_CYSCREEN);
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = static_cast<LONG>((screen.x * 65536LL + w / 2) / w);
+  in.mi.dy = static_cast<LONG>((screen.y * 65536LL + h / 2) / h);
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &in, sizeof(in));
+  Pump();
+}
+
+void MouseButton(Button button, bool down) {
+  DWORD flags = 0;
+  switch (button) {
+    case Button::Left: flags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP; break;
+    case Button::Right: flags = down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP; break;
+    case Button::Middle: flags = down ? MOUSEEVENTF_MIDDLEDOWN : MOUSEEVENTF_MIDDLEUP; break;
+  }
+  SendMouse(flags);
+  Pump();
+}
+
+void ClickAt(POINT screen, Button button) {
+  MoveMouse(screen);
+  MouseButton(button, true);
+  MouseButton(button, false);
+}
+
+void TurnWheel(int delta) {
+  SendMouse(MOUSEEVENTF_WHEEL, static_cast<DWORD>(delta));
+  Pump();
+}
+
 std::wstring WriteNovel(const wchar_t* name, unsigned long long bytes, BookEncoding encoding,
                         unsigned seed, std::wstring* text) {
   zvtextgen::Options o;
@@ -420,6 +506,36 @@ ReaderTestHost::Picture ReaderTestHost::CaptureView() {
   ::GetClientRect(window, &client);
   shot = PrintOf(window, client.right, client.bottom, PW_CLIENTONLY);
   PasteChildren(window, window, &shot);
+  return shot;
+}
+
+ReaderTestHost::Picture ReaderTestHost::CaptureScreen() {
+  Picture shot;
+  RECT client = {};
+  ::GetClientRect(m_hWnd, &client);
+  POINT origin = {0, 0};
+  ::ClientToScreen(m_hWnd, &origin);
+  const int width = client.right, height = client.bottom;
+  if (width <= 0 || height <= 0) return shot;
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  kit::CClientDC screen(nullptr);
+  kit::CBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  kit::CMemoryDC dc(screen.Get());
+  if (!bitmap || !dc || !bits) return shot;
+  kit::CSelect select(dc.Get(), bitmap.Get());
+  ::BitBlt(dc.Get(), 0, 0, width, height, screen.Get(), origin.x, origin.y, SRCCOPY);
+  GdiFlush();
+  shot.width = width;
+  shot.height = height;
+  const DWORD* src = static_cast<const DWORD*>(bits);
+  shot.pixels.assign(src, src + static_cast<size_t>(width) * height);
+  for (DWORD& p : shot.pixels) p &= 0xFFFFFF;
   return shot;
 }
 

@@ -66,6 +66,20 @@ void Pump();
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 15000);
 void PumpFor(DWORD milliseconds);
 
+// Real input through SendInput, for tests that hold LOCK screen_activation (keys) and
+// real_mouse (the pointer): the keys reach the focused window's queue with their modifiers
+// in the key state, the pointer moves on the screen.
+// Makes the window the foreground window with the keyboard focus; false when it cannot.
+bool Activate(HWND window);
+// A key pressed and released with the modifiers held around it.
+void PressKey(UINT vk, bool ctrl = false, bool shift = false, bool alt = false);
+void MoveMouse(POINT screen);
+enum class Button { Left, Right, Middle };
+void MouseButton(Button button, bool down);
+void ClickAt(POINT screen, Button button = Button::Left);
+// One wheel turn of `delta` (120 a notch; negative towards the user) at the pointer.
+void TurnWheel(int delta);
+
 // A generated novel (the project's text generator) written into the scratch folder: UTF-8 with
 // a byte order mark, or GBK; about `bytes` long in that encoding. The full path.
 enum class BookEncoding { Utf8, Gbk };
@@ -111,6 +125,9 @@ class ReaderTestHost : public CBkDialog, public IBookListOwner {
   Picture Capture();
   // The view window alone as the engine paints it.
   Picture CaptureView();
+  // What the screen shows over the dialog's client area (layered aids and the real stacking
+  // included; the window must be shown and on top).
+  Picture CaptureScreen();
   static bool Save(const Picture& picture, const wchar_t* name);  // into the tests folder
   // The view window's rectangle in the dialog's client coordinates.
   RECT ViewRect();
