@@ -75,6 +75,20 @@ TEST(KitHandles, RegistryKeyIsClosedOnce) {
   EXPECT_TRUE(empty.Close());
 }
 
+TEST(KitHandles, LocalMemoryIsFreedOnce) {
+  HLOCAL raw = ::LocalAlloc(LMEM_FIXED, 64);
+  ASSERT_NE(nullptr, raw);
+  {
+    kit::CLocalMemory memory(raw);
+    EXPECT_EQ(raw, memory.Get());
+  }
+  kit::CLocalMemory moved(::LocalAlloc(LMEM_FIXED, 16));
+  kit::CLocalMemory target(std::move(moved));
+  EXPECT_FALSE(moved.Valid());
+  EXPECT_TRUE(target.Close());
+  EXPECT_FALSE(target.Valid());
+}
+
 std::vector<int>& ClosedValues() {
   static std::vector<int> closed;
   return closed;

@@ -44,7 +44,8 @@ const wchar_t* OpenEntryName(int entry) {
   return entry >= 0 && entry < 10 ? kNames[entry] : L"";
 }
 
-VespReport::VespReport(OsCodeSource osCode) : m_osCodeSource(osCode) {}
+VespReport::VespReport(OsCodeSource osCode, int startNumber)
+    : m_osCodeSource(osCode), m_startNumber(startNumber) {}
 
 VespReport::~VespReport() = default;
 
@@ -90,7 +91,7 @@ bool VespReport::ReportPairs(const wchar_t* category, const wchar_t* const* pair
 bool VespReport::SendRecord(const wchar_t* category, const wchar_t* const* pairs, int count) {
   if (!m_libraryName || !m_initialised) return false;
   if (auto start = reinterpret_cast<StartReportEntry>(Entry("StartReport")))
-    start(kReportProduct, Text(category), 20, 0);
+    start(kReportProduct, Text(category), m_startNumber, 0);
   for (int i = 0; i < count; ++i) {
     if (auto stat = reinterpret_cast<ReportStatEntry>(Entry("ReportStat")))
       stat(Text(pairs[2 * i]), Text(pairs[2 * i + 1]));

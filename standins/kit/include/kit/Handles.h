@@ -7,6 +7,7 @@
 //   kit::CLibrary     LoadLibrary modules
 //   kit::CIcon        icons and cursors made for the caller (CreateIcon..., SHGetFileInfo)
 //   kit::CRegKey      registry keys (RegCreateKeyEx, RegOpenKeyEx)
+//   kit::CLocalMemory memory the system hands out to be LocalFree'd (CommandLineToArgvW, ...)
 //   kit::CClosedBy    a handle freed by an entry point found at run time (kept with it)
 #include <windows.h>
 
@@ -96,6 +97,12 @@ struct RegKeyTraits {
   static bool Close(HKEY h) noexcept { return ::RegCloseKey(h) == ERROR_SUCCESS; }
 };
 
+struct LocalMemoryTraits {
+  typedef HLOCAL Type;
+  static HLOCAL Invalid() noexcept { return nullptr; }
+  static bool Close(HLOCAL h) noexcept { return ::LocalFree(h) == nullptr; }
+};
+
 typedef CUniqueHandle<KernelHandleTraits> CHandle;
 typedef CUniqueHandle<FileHandleTraits> CFileHandle;
 typedef CUniqueHandle<FindHandleTraits> CFindHandle;
@@ -103,6 +110,7 @@ typedef CUniqueHandle<MappedViewTraits> CMappedView;
 typedef CUniqueHandle<LibraryTraits> CLibrary;
 typedef CUniqueHandle<IconTraits> CIcon;
 typedef CUniqueHandle<RegKeyTraits> CRegKey;
+typedef CUniqueHandle<LocalMemoryTraits> CLocalMemory;
 
 // A handle whose closer is an entry point looked up at run time (a library another part of the
 // process loaded): the closer is taken with the handle and called once; without a closer the

@@ -27,7 +27,9 @@ class VespReport {
   // "0", the code of an unknown system.
   using OsCodeSource = CWString (*)();
 
-  explicit VespReport(OsCodeSource osCode = nullptr);
+  // startNumber: the first number every "StartReport" carries (the reader's records 20,
+  // the configuration program's 0).
+  explicit VespReport(OsCodeSource osCode = nullptr, int startNumber = 20);
   ~VespReport();
   VespReport(const VespReport&) = delete;
   VespReport& operator=(const VespReport&) = delete;
@@ -41,6 +43,8 @@ class VespReport {
   // The same with the pairs in an array of 2 * count texts.
   bool ReportPairs(const wchar_t* category, const wchar_t* const* pairs, int count);
 
+  // A record of count pairs followed by the pair OS = the system's code.
+  bool ReportWithOs(const wchar_t* category, const wchar_t* const* pairs, int count);
   // The reader's records; every one ends with the pair OS = the system's code.
   bool ReportLaunch();
   bool ReportActive(int commandLineResult, DWORD costMs, DWORD periodSeconds);
@@ -70,10 +74,9 @@ class VespReport {
   FARPROC Entry(const char* name) const;
   // One record to an initialised library: StartReport, ReportStat per pair, EndReport.
   bool SendRecord(const wchar_t* category, const wchar_t* const* pairs, int count);
-  // The record's pairs followed by OS.
-  bool ReportWithOs(const wchar_t* category, const wchar_t* const* pairs, int count);
 
   OsCodeSource m_osCodeSource;
+  int m_startNumber;
   CWString m_osCode;
 
   // Null until the first report, and again after Uninit.
