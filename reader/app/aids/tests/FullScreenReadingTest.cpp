@@ -31,6 +31,9 @@
 
 namespace {
 
+DWORD g_tick = 1000;
+DWORD TestTick() { return g_tick; }
+
 // The tab strip's place: the page panel 8 sits 24 px down between two siblings, as a tab page.
 const char kHost[] = R"(<div title="host" width="900" height="700" class="desk">
   <div id="1001" pos="0,0,-0,0"/>
@@ -112,6 +115,7 @@ class FullScreenReading : public ::testing::Test {
                            "\xEF\xBB\xBF" + zvtextgen::ToUtf8(zvtextgen::Generate(o).text));
   }
   void TearDown() override {
+    BookUI::SetTickSource(nullptr);
     m_list.CloseAll();
     SetBookViewMaker(nullptr);
     if (m_host.m_hWnd) ::DestroyWindow(m_host.m_hWnd);
@@ -157,8 +161,13 @@ TEST_F(FullScreenReading, EntersTurnsByKeyAndLeavesByEscKeepingThePage) {
   const int page = m_book->GetCurrentPage();
   ASSERT_GT(page, 1);
 
+  // The reading clock on a tick of the test's own: the spread's windowed and full-screen time.
+  BookUI::SetTickSource(&TestTick);
+  ui->StartReadingClock(0);
+  g_tick += 3000;
   ui->EnterFullScreen();
   ASSERT_TRUE(ui->IsFullScreen());
+  EXPECT_EQ(3000u, ui->GetReadingClock().bookTime);
   HWND full = m_window.m_hWnd;
   ASSERT_NE(nullptr, full);
   EXPECT_EQ(static_cast<IFullScreenView*>(ui), m_window.View());
@@ -196,6 +205,12 @@ TEST_F(FullScreenReading, EntersTurnsByKeyAndLeavesByEscKeepingThePage) {
   ASSERT_TRUE(edit && count);
   EXPECT_EQ(std::to_wstring(page), edit->GetEditText());
   EXPECT_EQ(L"/" + std::to_wstring(m_book->GetPageCount()), std::wstring(count->GetText()));
+  // Two pages a spread: no zoom steps; both turns open from page 5.
+  ASSERT_EQ(ZQ_PAGEMODE_DOUBLE, m_book->GetPageMode());
+  EXPECT_TRUE(bar->FindChildById(BookToolbarUI::kZoomInId)->IsDisabled());
+  EXPECT_TRUE(bar->FindChildById(BookToolbarUI::kZoomOutId)->IsDisabled());
+  EXPECT_FALSE(bar->FindChildById(BookToolbarUI::kPrevId)->IsDisabled());
+  EXPECT_FALSE(bar->FindChildById(BookToolbarUI::kNextId)->IsDisabled());
   testshot::SaveBmp(testshot::CaptureScreenOf(full), testshot::TestsFolderFile(L"fullscreen-bar.bmp"));
 
   // A command key through the full-screen window's filter turns the page.
@@ -213,8 +228,16 @@ TEST_F(FullScreenReading, EntersTurnsByKeyAndLeavesByEscKeepingThePage) {
 
   // Esc leaves: the panel is back in its place in the host, the page as it was.
   MSG esc = Key(full, VK_ESCAPE);
+  g_tick += 7000;  // read in full screen
   EXPECT_TRUE(m_window.PreTranslateMessage(&esc));
   EXPECT_FALSE(ui->IsFullScreen());
+  EXPECT_EQ(7000u, ui->GetReadingClock().bookTimeScreen);
+  EXPECT_EQ(3000u, ui->GetReadingClock().bookTime);
+  // Leaving again, windowed: the time is windowed time, not full-screen time.
+  g_tick += 1000;
+  ui->LeaveFullScreen();
+  EXPECT_EQ(7000u, ui->GetReadingClock().bookTimeScreen);
+  EXPECT_EQ(4000u, ui->GetReadingClock().bookTime);
   EXPECT_FALSE(::IsWindow(full));
   EXPECT_EQ(1, m_tabs->IndexOfChild(m_page));
   EXPECT_EQ(m_host.m_hWnd, m_page->GetHostHwnd());
