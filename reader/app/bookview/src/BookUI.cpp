@@ -62,6 +62,7 @@ BookUI::BookUI(HWND mainWindow, BookBiz* book, IZQFrame* frame)
 
 BookUI::~BookUI() {
   SendReadingReport();
+  ReleaseFullScreen();
   if (m_view) {
     BookView* view = m_view;
     // WM_SIZE during destruction must not reach a half-destroyed view.
@@ -368,6 +369,7 @@ void BookUI::UpdateZoomControls(int fitType, bool showZoomTip) {
     SetDisabled(fitMenu, m == 3);
   }
   if (showZoomTip) ShowViewTip(text, 120, true);
+  if (m_fullScreen) UpdateFloatBarZoom();
 }
 
 void BookUI::UpdatePageControls() {
@@ -389,6 +391,7 @@ void BookUI::UpdatePageControls() {
     SetDisabled(prev, !m_book->CanTurn(false));
     SetDisabled(next, !m_book->CanTurn(true));
   }
+  if (m_fullScreen) UpdateFloatBarPage();
 }
 
 void BookUI::UpdatePageModeControls() { PageModeRefresh(PageMode()); }

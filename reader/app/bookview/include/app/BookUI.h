@@ -12,6 +12,7 @@
 #include "IZQFrame.h"
 #include "WString.h"
 #include "app/BookViewPort.h"
+#include "app/FullScreenView.h"
 #include "bk/BkTypes.h"
 #include "winlayer/WindowObject.h"
 
@@ -95,7 +96,7 @@ struct BookReadingClock {
   bool ShouldReport() const { return openMs > 0 && openMs < 10000; }
 };
 
-class BookUI : public INotify, public IBookView {
+class BookUI : public INotify, public IBookView, public IFullScreenView, public IFloatBarOwner {
  public:
   BookUI(HWND mainWindow, BookBiz* book, IZQFrame* frame);
   virtual ~BookUI();
@@ -159,6 +160,9 @@ class BookUI : public INotify, public IBookView {
   bool IsOverFloatBar(POINT screenPoint);
   void ShowFloatBar();
   void HideFloatBar(bool animated);
+  // The bar's state (BookToolbarFade::State; 0 without a bar).
+  int FloatBarState();
+  BookToolbarUI* GetFloatBar() const { return m_floatBar; }
   void UpdateArrows(bool show) override;
   void PositionArrows();
   void UpdateArrowSkins() override;
@@ -277,6 +281,13 @@ class BookUI : public INotify, public IBookView {
   // Keeps the engine's window over the view host control.
   void PlaceViewWindow();
   void GetViewClientSize(int* width, int* height);
+  // Full screen (BookUIFullScreen.cpp): the page panel's host window (the main window without
+  // one), the aids following it, the bar's controls, and the view's part leaving with it.
+  HWND PagePanelHost();
+  void MoveFloatingAids();
+  void UpdateFloatBarZoom();
+  void UpdateFloatBarPage();
+  void ReleaseFullScreen();
 
   HWND m_mainWindow = nullptr;
   CBkWnd* m_pagePanel = nullptr;
