@@ -268,6 +268,29 @@ TEST_F(MainWindow, TitleMenusTakeTurns) {
   m_ui->GetMenu(kMenuTitleView)->Show(false);
 }
 
+// After a click or a focus loss the title under the cursor becomes the open title; a point on
+// none clears it. With the menu bar hidden nothing is tracked.
+TEST_F(MainWindow, TitleUnderTheCursor) {
+  SetUi(kUiMainMenuShow, 1);
+  ASSERT_TRUE(Build());
+  auto screenCentre = [&](int id) {
+    RECT r = {};
+    Control(id)->GetRect(&r);
+    POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(m_window, &p);
+    return p;
+  };
+  m_ui->TrackTitleMenu(screenCentre(kTitleTool));
+  EXPECT_EQ(kTitleTool, m_ui->GetOpenTitleId());
+  Control(kTitleTool)->SetState(Control(kTitleTool)->GetState() | BKS_HOVER | BKS_PRESSED);
+  m_ui->TrackTitleMenu(screenCentre(kMainStartOpen));
+  EXPECT_EQ(-1, m_ui->GetOpenTitleId());
+  EXPECT_EQ(0u, Control(kTitleTool)->GetState() & (BKS_HOVER | BKS_PRESSED));
+  m_ui->GetMenuBar()->SetVisible(FALSE, FALSE);
+  m_ui->TrackTitleMenu(screenCentre(kTitleHelp));
+  EXPECT_EQ(-1, m_ui->GetOpenTitleId());
+}
+
 // Turning main_menu_show on shows the menu bar at once; another setting leaves it alone.
 TEST_F(MainWindow, MenuBarFollowsItsSetting) {
   SetUi(kUiMainMenuShow, 0);
