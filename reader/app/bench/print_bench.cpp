@@ -155,6 +155,7 @@ double OpenToFirstPreview(CPrintDlg* dialog, HWND* window) {
 }  // namespace
 
 int main() {
+  std::setvbuf(stdout, nullptr, _IONBF, 0);  // each figure shows as soon as it is measured
   ULONG_PTR token = 0;
   Gdiplus::GdiplusStartupInput input;
   Gdiplus::GdiplusStartup(&token, &input, nullptr);
@@ -193,6 +194,7 @@ int main() {
   }
   SetBookViewMaker(MakeBenchView);
 
+  std::printf("%-28s %10s\n", "step", "ms");
   double cold = -1, warm = -1, peak = 0, printMs = -1;
   double changeMedian = -1, changeSlowest = -1;
   int printedPages = 0;
@@ -222,6 +224,7 @@ int main() {
 
       HWND window = nullptr;
       cold = OpenToFirstPreview(dialog, &window);
+      std::printf("%-28s %10.1f\n", "first preview, cold", cold);
       std::vector<double> changes;
       for (int i = 0; i < 20 && cold >= 0; ++i) {
         const int before = dialog->PreviewsShown();
@@ -236,9 +239,12 @@ int main() {
         changeMedian = changes[changes.size() / 2];
         changeSlowest = changes.back();
       }
+      std::printf("%-28s %10.1f\n", "page change, median", changeMedian);
+      std::printf("%-28s %10.1f\n", "page change, slowest", changeSlowest);
       DestroyWindow(window);
       Pump();
       warm = OpenToFirstPreview(dialog, &window);
+      std::printf("%-28s %10.1f\n", "first preview, warm", warm);
 
       // 100 pages into the file: from Print to the whole job in the file.
       dialog->OnRangeKind(kRangeTyped);
@@ -248,6 +254,7 @@ int main() {
         PumpUntil([&] { return (printedPages = ReadPostScript(printed).pages) == 100; }, 300000);
         printMs = Now() - t0;
       }
+      std::printf("%-28s %10.1f (%d pages)\n", "100 pages to the file", printMs, printedPages);
       if (IsWindow(window)) DestroyWindow(window);
       peak = PeakPrivateMiB();
       CPrintDlg::SetDocumentMaker(nullptr);
@@ -256,12 +263,6 @@ int main() {
     s_book = nullptr;
     DeleteFileW(path.c_str());
   }
-  std::printf("%-28s %10s\n", "step", "ms");
-  std::printf("%-28s %10.1f\n", "first preview, cold", cold);
-  std::printf("%-28s %10.1f\n", "first preview, warm", warm);
-  std::printf("%-28s %10.1f\n", "page change, median", changeMedian);
-  std::printf("%-28s %10.1f\n", "page change, slowest", changeSlowest);
-  std::printf("%-28s %10.1f (%d pages)\n", "100 pages to the file", printMs, printedPages);
   std::printf("%-28s %10.1f MiB\n", "peak private memory", peak);
   std::printf("target: a preview under 300 ms\n");
   std::printf("print_bench preview_cold_ms=%.1f preview_warm_ms=%.1f change_ms=%.1f "
