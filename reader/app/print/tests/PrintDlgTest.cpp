@@ -416,6 +416,38 @@ TEST_F(PrintDialog, CancelStopsThePreviewAndEnds) {
   EXPECT_EQ(kPrintResultCancelled, dialog->EndResult());
 }
 
+// Runs the call on this thread's queue once the modal loop is waiting.
+void (*g_call)(CPrintDlg*) = nullptr;
+CPrintDlg* g_callDialog = nullptr;
+void CALLBACK RunPostedCall(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  if (g_call) g_call(g_callDialog);
+  g_call = nullptr;
+}
+void PostCall(void (*call)(CPrintDlg*), CPrintDlg* dialog) {
+  g_call = call;
+  g_callDialog = dialog;
+  SetTimer(nullptr, 0, 50, &RunPostedCall);
+}
+
+TEST_F(PrintDialog, CancelEndsARunningDialogAndNothingElse) {
+  dialog = std::make_unique<CPrintDlg>();
+  dialog->Cancel();  // not running: nothing
+  EXPECT_EQ(0, state.cancels);
+  PostCall([](CPrintDlg* d) {
+    EXPECT_TRUE(d->IsRunning());
+    d->Cancel();
+  }, dialog.get());
+  EXPECT_EQ(kPrintResultCancelled, dialog->Run(nullptr));
+  EXPECT_FALSE(dialog->IsRunning());
+  EXPECT_EQ(1, state.cancels);
+  // A second run starts afresh from the same object.
+  state.previews.clear();
+  PostCall([](CPrintDlg* d) { d->Cancel(); }, dialog.get());
+  EXPECT_EQ(kPrintResultCancelled, dialog->Run(nullptr));
+  EXPECT_EQ(1u, state.previews.size());
+}
+
 TEST_F(PrintDialog, APreviewForAHiddenDialogIsDeleted) {
   Open();
   kit::CBitmap preview(CreateBitmap(200, 282, 1, 32, nullptr));

@@ -77,6 +77,12 @@ bool Holds(const std::wstring& printed, const std::wstring& start) {
   return false;
 }
 
+BookList* g_list = nullptr;
+void CALLBACK CloseFromTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  if (g_list) g_list->CloseWindowAction();
+}
+
 TEST(PrintEndToEnd, ATypedRangePrintsThosePagesIntoTheFile) {
   ASSERT_TRUE(RegisterProgramModules({L"ZQDataVesp.dll", L"ZQTxtVesp.dll", L"ZQFrameVesp.dll"}));
   const std::wstring printed = TestFolder() + L"\\print-e2e.ps";
@@ -153,7 +159,25 @@ TEST(PrintEndToEnd, ATypedRangePrintsThosePagesIntoTheFile) {
   EXPECT_TRUE(Holds(ps.pageText[2], starts[3]));
   for (const std::wstring& page : ps.pageText) EXPECT_FALSE(Holds(page, starts[1]));
 
+  // Through the main window's close while the dialog runs on the current tab's book: the
+  // dialog ends as cancelled, then the close-button action runs.
+  struct Owner : IBookListOwner {
+    BookBiz* book = nullptr;
+    int closes = 0;
+    BookBiz* CurrentBook() override { return book; }
+    void RunCloseButtonAction() override { ++closes; }
+  } owner;
+  owner.book = book;
+  list.SetOwner(&owner);
   CPrintDlg::SetDocumentMaker(nullptr);
+  g_list = &list;
+  SetTimer(nullptr, 0, 300, &CloseFromTimer);
+  EXPECT_EQ(kPrintResultCancelled, dialog->Run(nullptr));
+  EXPECT_EQ(1, owner.closes);
+  EXPECT_FALSE(dialog->IsRunning());
+  list.SetOwner(nullptr);
+  g_list = nullptr;
+
   g_book = nullptr;
   list.CloseAll();
   SetBookViewMaker(nullptr);
