@@ -25,6 +25,7 @@
 #include "app/ReaderPaths.h"
 #include "ctl/BkCombobox.h"
 #include "ctl/BkList.h"
+#include "ctl/BkRadioBox.h"
 #include "ctl/ControlLayer.h"
 #include "glint/Glint.h"
 #include "zvtests/FilePrinter.h"
@@ -247,11 +248,19 @@ int main() {
       std::printf("%-28s %10.1f\n", "first preview, warm", warm);
 
       // 100 pages into the file: from Print to the whole job in the file.
+      if (auto* kinds = dynamic_cast<CBkRadioBox*>(dialog->FindChildById(kPrintRangeKind)))
+        kinds->Radiobox()->SetCheck(kRangeTyped);
       dialog->OnRangeKind(kRangeTyped);
       dialog->FindChildById(kPrintRangeEdit)->SetText(L"1-100");
       const double t0 = Now();
       if (dialog->DoPrint()) {
-        PumpUntil([&] { return (printedPages = ReadPostScript(printed).pages) == 100; }, 300000);
+        // The file is read back four times a second: reading it is not the printer's time.
+        double lastRead = 0;
+        PumpUntil([&] {
+          if (Now() - lastRead < 250) return false;
+          lastRead = Now();
+          return (printedPages = ReadPostScript(printed).pages) == 100;
+        }, 300000);
         printMs = Now() - t0;
       }
       std::printf("%-28s %10.1f (%d pages)\n", "100 pages to the file", printMs, printedPages);
