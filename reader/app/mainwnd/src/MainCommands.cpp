@@ -150,6 +150,25 @@ int MainCommands::CloseCurrent(const BkNotifyRecord&, int) {
   m_host->CloseCurrentTab();
   return 0;
 }
+int MainCommands::CloseTabOfButton(const BkNotifyRecord& record, int) {
+  // A tab's close button closes its own tab, which need not be the current one.
+  CBkTabControl* strip = m_host->TabStrip();
+  IBkWnd* control = record.sender;
+  for (int depth = 0; strip && control && depth < CBkPanel::kMaxLayoutDepth; ++depth) {
+    if (auto* tab = dynamic_cast<CBkTabItem*>(control)) {
+      int index = strip->IndexOfTab(tab);
+      if (index >= 0) {
+        m_host->CloseTab(index);
+        return 0;
+      }
+      break;
+    }
+    control = control->GetParent();
+  }
+  m_host->CloseCurrentTab();
+  return 0;
+}
+
 int MainCommands::MoreDocuments(const BkNotifyRecord&, int) {
   m_host->ShowMoreDocuments();
   return 0;
