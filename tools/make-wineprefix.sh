@@ -37,3 +37,16 @@ reg=$build/fonts.reg
 } | iconv -f UTF-8 -t UTF-16 > "$reg"
 wine regedit /S "$(winpath "$reg")" >/dev/null 2>&1
 wineserver -w
+
+# A printer that writes into a file of the prefix (no print server runs here): Wine's
+# PostScript driver on a port that Wine's spooler sends to drive_c/FolianVesp-printed.ps,
+# made the default printer. Without the cross compiler the prefix has no printer.
+printer_tool=$build/wine-file-printer.exe
+if i686-w64-mingw32-gcc -municode -O1 -o "$printer_tool" "$here/wine-file-printer.c" \
+    -lwinspool -lgdi32 2>/dev/null; then
+  wine "$printer_tool" "$WINEPREFIX/drive_c/FolianVesp-printed.ps" >/dev/null 2>&1 ||
+    echo "make-wineprefix: the file printer could not be defined" >&2
+  wineserver -w
+else
+  echo "make-wineprefix: no cross compiler for the file printer" >&2
+fi

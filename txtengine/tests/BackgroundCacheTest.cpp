@@ -5,6 +5,7 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <cstring>
 #include <vector>
 
 #include "TxtTestSupport.h"
@@ -145,6 +146,45 @@ TEST_F(BackgroundCache, ThePngHoldsThePicturesPixels) {
       decoded.GetPixel(x, y, &color);
       EXPECT_EQ(bits[y * 5 + x] & 0xFFFFFF, color.GetValue() & 0xFFFFFF) << x << "," << y;
     }
+}
+
+// The reader's pictures are premultiplied DIB sections, transparent around the book: the
+// file keeps the transparency (never black there) and the opaque part's colours.
+TEST_F(BackgroundCache, APremultipliedPictureKeepsItsTransparency) {
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = 4;
+  info.bmiHeader.biHeight = 2;  // bottom-up, as the reader makes them
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  kit::CBitmap picture(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  ASSERT_TRUE(picture && bits);
+  // Bottom row (first in memory): transparent, a faint premultiplied shadow, then opaque.
+  const DWORD rows[8] = {0x00000000, 0x0A010102, 0xFF3366CC, 0xFF3366CC,
+                         0xFFF1F1F1, 0xFFF1F1F1, 0xFFF1F1F1, 0xFFF1F1F1};
+  memcpy(bits, rows, sizeof(rows));
+  CBackgroundImageCache cache(m_digests.p, DataFolder());
+  Provider provider;
+  provider.bitmap = picture.Get();
+  const CWString path = cache.GetPath(&provider, 4, 2);
+  ASSERT_FALSE(path.IsEmpty());
+  Gdiplus::Bitmap decoded(path.GetString());
+  ASSERT_EQ(Gdiplus::Ok, decoded.GetLastStatus());
+  struct Case {
+    int x, y;
+    BYTE alpha;
+    DWORD rgb;  // 0xFFFFFFFF: colour not checked
+  } cases[] = {{0, 1, 0, 0xFFFFFFFF}, {2, 1, 255, 0x3366CC}, {0, 0, 255, 0xF1F1F1}};
+  for (const Case& c : cases) {
+    Gdiplus::Color color;
+    decoded.GetPixel(c.x, c.y, &color);
+    EXPECT_EQ(c.alpha, color.GetA()) << c.x << "," << c.y;
+    if (c.rgb != 0xFFFFFFFF) EXPECT_EQ(c.rgb, color.GetValue() & 0xFFFFFF) << c.x << "," << c.y;
+  }
+  Gdiplus::Color shadow;
+  decoded.GetPixel(1, 1, &shadow);
+  EXPECT_EQ(10, shadow.GetA());
 }
 
 TEST_F(BackgroundCache, FailuresGiveAnEmptyPathAndWriteNothing) {

@@ -171,7 +171,7 @@ TEST_F(ThemeShots, MainWindowWithATabPage) {
 const Shot kShots[] = {
     {"about", L"about_dialog.xml", 380, 236},
     {"password", L"book_password.xml", 360, 188},
-    {"print", L"printdlg.xml", 720, 500},
+    {"print", L"printdlg.xml", 720, 540},
     {"search", L"book_search_win.xml", 336, 40},
     {"fullscreen-toolbar", L"book_toolbar.xml", 304, 44},
     {"bookmark-tip", L"book_mark_tip.xml", 240, 36},

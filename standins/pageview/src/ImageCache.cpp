@@ -26,6 +26,35 @@ bool StartGdiplus() {
 
 }  // namespace
 
+HBITMAP Image::ScaledTo(int w, int h) const {
+  if (w <= 0 || h <= 0 || !bitmap) return nullptr;
+  if (m_scaled && m_scaledWidth == w && m_scaledHeight == h) return m_scaled.Get();
+  m_scaled.Reset(nullptr);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  kit::CBitmap scaled(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  kit::CMemoryDC source(nullptr);
+  kit::CMemoryDC target(nullptr);
+  if (!scaled || !source || !target) return nullptr;
+  {
+    kit::CSelect from(source.Get(), bitmap.Get());
+    kit::CSelect to(target.Get(), scaled.Get());
+    ::SetStretchBltMode(target.Get(), HALFTONE);
+    ::SetBrushOrgEx(target.Get(), 0, 0, nullptr);
+    if (!::StretchBlt(target.Get(), 0, 0, w, h, source.Get(), 0, 0, width, height, SRCCOPY))
+      return nullptr;
+  }
+  m_scaled = std::move(scaled);
+  m_scaledWidth = w;
+  m_scaledHeight = h;
+  return m_scaled.Get();
+}
+
 const Image* ImageCache::Get(const std::wstring& path) {
   auto it = m_images.find(path);
   if (it != m_images.end()) return it->second.bitmap ? &it->second : nullptr;

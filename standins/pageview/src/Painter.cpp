@@ -54,10 +54,12 @@ class Painter {
   void Image(const CElement::Box& box, const RECT& dev) {
     const detail::Image* img = m_doc.Images().Get(box.image);
     if (!img || img->width <= 0 || img->height <= 0) return;
-    kit::CMemoryDC mem(m_dc);
-    kit::CSelect sel(mem.Get(), img->bitmap.Get());
     int tw = std::max(1, static_cast<int>(std::lround(img->width * m_p.scale)));
     int th = std::max(1, static_cast<int>(std::lround(img->height * m_p.scale)));
+    // A zoomed picture is stretched once and copied from then on.
+    HBITMAP scaled = tw == img->width && th == img->height ? nullptr : img->ScaledTo(tw, th);
+    kit::CMemoryDC mem(m_dc);
+    kit::CSelect sel(mem.Get(), scaled ? scaled : img->bitmap.Get());
     kit::CSavedDC saved(m_dc);
     ::IntersectClipRect(m_dc, dev.left, dev.top, dev.right, dev.bottom);
     RECT clip;
@@ -69,7 +71,7 @@ class Painter {
       if (y + th <= clip.top) continue;
       for (int x = dev.left; x < dev.right && x < clip.right; x += stepX) {
         if (x + tw <= clip.left) continue;
-        if (tw == img->width && th == img->height) {
+        if (scaled || (tw == img->width && th == img->height)) {
           ::BitBlt(m_dc, x, y, tw, th, mem.Get(), 0, 0, SRCCOPY);
         } else {
           ::StretchBlt(m_dc, x, y, tw, th, mem.Get(), 0, 0, img->width, img->height, SRCCOPY);

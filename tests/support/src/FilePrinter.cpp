@@ -134,6 +134,8 @@ HDC CreatePortPrinterDC(const std::wstring& path) {
   return CreateDCW(L"WINSPOOL", kPortPrinterName, nullptr, nullptr);
 }
 
+std::wstring PortPrinterName() { return kPortPrinterName; }
+
 PostScriptSummary ReadPostScript(const std::wstring& path) {
   PostScriptSummary summary;
   std::ifstream in(path.c_str(), std::ios::binary);

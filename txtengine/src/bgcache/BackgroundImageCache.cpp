@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "ZVPtr.h"
@@ -82,7 +83,9 @@ CWString CBackgroundImageCache::GetPath(IZQImageProvider* provider, int width, i
   }
 
   const CWString folder = CacheFolder();
-  const CWString file = folder + L"\\" + name + L".png";
+  // "-a": files of this form keep the picture's transparency; files written before that (black
+  // where the picture is transparent) are left unused.
+  const CWString file = folder + L"\\" + name + L"-a.png";
   if (!FileExists(file)) {
     // An existing folder, or one that cannot be made, is no error here: the save decides.
     ::SHCreateDirectoryExW(nullptr, folder.GetString(), nullptr);
@@ -104,7 +107,38 @@ bool SaveBitmapAsPng(HBITMAP bitmap, const wchar_t* path) {
       png = &encoders[i].Clsid;
   if (!png) return false;
 
-  Gdiplus::Bitmap image(bitmap, nullptr);
+  // A 32-bit DIB section whose alpha is used (the reader's pictures are premultiplied and
+  // transparent around the book) keeps it: made from the handle, GDI+ would drop the alpha
+  // and the transparent parts would turn black. A picture whose alpha is all zero was drawn
+  // by GDI and is opaque.
+  DIBSECTION dib = {};
+  std::unique_ptr<Gdiplus::Bitmap> made;
+  if (::GetObjectW(bitmap, sizeof(dib), &dib) == sizeof(dib) && dib.dsBm.bmBits &&
+      dib.dsBm.bmBitsPixel == 32 && dib.dsBm.bmWidth > 0 && dib.dsBmih.biHeight != 0) {
+    ::GdiFlush();
+    const int width = dib.dsBm.bmWidth;
+    const int height = dib.dsBmih.biHeight > 0 ? dib.dsBmih.biHeight : -dib.dsBmih.biHeight;
+    BYTE* scan0 = static_cast<BYTE*>(dib.dsBm.bmBits);
+    int stride = dib.dsBm.bmWidthBytes;
+    bool alpha = false;
+    for (int y = 0; y < height && !alpha; ++y) {
+      const DWORD* row = reinterpret_cast<const DWORD*>(scan0 + static_cast<size_t>(y) * stride);
+      for (int x = 0; x < width; ++x)
+        if (row[x] >> 24) {
+          alpha = true;
+          break;
+        }
+    }
+    if (alpha) {
+      if (dib.dsBmih.biHeight > 0) {  // bottom-up: GDI+ walks rows from the top
+        scan0 += static_cast<size_t>(height - 1) * stride;
+        stride = -stride;
+      }
+      made.reset(new Gdiplus::Bitmap(width, height, stride, PixelFormat32bppPARGB, scan0));
+    }
+  }
+  if (!made) made.reset(new Gdiplus::Bitmap(bitmap, nullptr));
+  Gdiplus::Bitmap& image = *made;
   if (image.GetLastStatus() != Gdiplus::Ok) return false;
   ULONG quality = 100;
   Gdiplus::EncoderParameters parameters;

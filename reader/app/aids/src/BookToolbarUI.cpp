@@ -12,6 +12,9 @@ namespace {
 
 // The bar's frames come with key 0; frames of other effects never reach it.
 constexpr int kBarFrameKey = 0;
+// Leaving full screen destroys this window with the full-screen window: it is posted, so the
+// click that asked for it has left the bar's controls first.
+constexpr UINT kLeaveMessage = WM_APP + 0x160;
 
 // The decimal number at the start of the text; 0 when there is none.
 int ParsePage(const wchar_t* text) {
@@ -211,8 +214,7 @@ int BookToolbarUI::OnNotify(const BkNotifyRecord* record) {
       break;
     case kLeaveId:
       Report(L"ExitScreen");
-      // Leaving hides this bar and forgets its owner: nothing of it is used afterwards.
-      owner->LeaveFullScreen();
+      if (m_hWnd) ::PostMessageW(m_hWnd, kLeaveMessage, 0, 0);
       break;
     default:
       break;
@@ -225,6 +227,12 @@ BOOL BookToolbarUI::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LP
   if (dwMsgMapID == 0 && uMsg == MessageEffectFrame && lParam == kBarFrameKey) {
     lResult = 0;
     kit::GuardedRun([&] { lResult = OnFrame(); });
+    return TRUE;
+  }
+  if (dwMsgMapID == 0 && uMsg == kLeaveMessage) {
+    lResult = 0;
+    // The owner is forgotten when the bar was hidden meanwhile: then nothing is left to leave.
+    if (IFloatBarOwner* owner = m_owner) kit::GuardedRun([owner] { owner->LeaveFullScreen(); });
     return TRUE;
   }
   if (dwMsgMapID == 0 && uMsg == WM_TIMER && wParam == TypedPageTimerId()) {

@@ -1,6 +1,7 @@
 #include "app/FullScreenReadUI.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "app/BookToolbarUI.h"
 #include "app/Snapshot.h"
@@ -51,14 +52,11 @@ FullScreenReadUI* FullScreenReadUI::Instance() { return g_fullScreen; }
 UINT_PTR FullScreenReadUI::Enter(IFullScreenView* view, CBkWnd* content, HWND owner) {
   if (!view || !content || !owner || !::IsWindow(owner)) return 0;
   if (m_active || m_content) Leave(nullptr);
+  // Building the window releases the tree of a window before: the content is held only once
+  // the new tree stands.
+  if (!CreateFromXml(L"fullscreen.xml", owner)) return 0;  // nothing taken
   m_view = view;
   m_content = content;
-  if (!CreateFromXml(L"fullscreen.xml", owner)) {
-    // Nothing was taken: the content stays where it is.
-    m_view = nullptr;
-    m_content = nullptr;
-    return 0;
-  }
   m_active = true;
   if (auto* container = dynamic_cast<CBkPanel*>(FindChildById(kContainerId))) {
     m_contentParent = content->GetParentWnd();
@@ -90,6 +88,15 @@ void FullScreenReadUI::GiveContentBack(BOOL redraw) {
     if (auto* parent = dynamic_cast<CBkPanel*>(m_contentParent)) {
       parent->InsertChild(content, m_contentIndex);
       content->AttachHost(parent->GetHostHwnd(), parent->GetToolTipWindow());
+      // Native windows the content's owner placed over it (the engine's page) go back too,
+      // before this window can take them down with it.
+      HWND host = parent->GetHostHwnd();
+      if (m_hWnd && host && ::IsWindow(host)) {
+        std::vector<HWND> children;
+        for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+          children.push_back(child);
+        for (HWND child : children) ::SetParent(child, host);
+      }
     } else {
       content->AttachHost(nullptr, nullptr);
     }

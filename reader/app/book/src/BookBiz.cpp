@@ -15,6 +15,7 @@
 #include "app/BookNavgtUI.h"
 #include "app/ImageFiles.h"
 #include "app/PathUtil.h"
+#include "app/PrintDlg.h"
 #include "app/ReaderPaths.h"
 #include "app/SettingBiz.h"
 #include "app/TextUtil.h"
@@ -658,7 +659,10 @@ void BookBiz::ShowPrint() {
 }
 
 HRESULT BookBiz::Print(HDC printer, int kind, const ZQPageRange* ranges, int count) {
-  if (!m_frame) return E_FAIL;
+  if (!m_frame) {
+    kit::CCreatedDC owned(printer);  // the DC is the job's: without one it goes here
+    return E_FAIL;
+  }
   return m_frame->Print(printer, kind, ranges, count);
 }
 
@@ -769,8 +773,13 @@ HRESULT BookBiz::OnError(int code, int, int) {
 }
 
 HRESULT BookBiz::OnPrintPreviewReady(HBITMAP preview, int) {
-  // The preview is handed over: with no print dialog to take it, it goes at once.
-  if (preview) DeleteObject(preview);
+  // The preview is handed over: the dialog shows it while it is up and deletes it in any case;
+  // with no dialog it goes at once.
+  if (CPrintDlg* dialog = CPrintDlg::Instance()) {
+    dialog->OnPreviewReady(preview);
+  } else if (preview) {
+    DeleteObject(preview);
+  }
   return S_OK;
 }
 

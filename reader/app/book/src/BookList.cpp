@@ -9,6 +9,7 @@
 #include "HistoryStore.h"
 #include "ZvTrakLog.h"
 #include "app/BookBiz.h"
+#include "app/PrintDlg.h"
 #include "app/SettingBiz.h"
 #include "kit/Handles.h"
 
@@ -68,11 +69,12 @@ int CheckReadable(const wchar_t* path) {
 
 BookList::BookList() {
   if (!CSettingBiz::Instance()) m_settings = new CSettingBiz();
-  // The print dialog object comes with the print dialog.
+  if (!CPrintDlg::Instance()) m_printDialog.reset(new CPrintDlg());
   s_instance = this;
 }
 
 BookList::~BookList() {
+  m_printDialog.reset();
   delete m_settings;
   m_settings = nullptr;
   if (s_instance == this) s_instance = nullptr;
@@ -243,7 +245,8 @@ void BookList::LeaveFullScreen() {
 
 void BookList::CloseWindowAction() {
   if (!m_owner) return;
-  // The print dialog cancels its preview here once it exists.
+  // A running print dialog stops the current book's preview and ends as cancelled.
+  if (CPrintDlg* dialog = CPrintDlg::Instance()) dialog->Cancel();
   m_owner->RunCloseButtonAction();
 }
 

@@ -57,10 +57,12 @@ BookUI::BookUI(HWND mainWindow, BookBiz* book, IZQFrame* frame)
   m_view = new BookView(this);
   RECT empty = {0, 0, 0, 0};
   m_view->Create(mainWindow, &empty, nullptr, BookView::kStyle, 0);
+  CreateAids();
 }
 
 BookUI::~BookUI() {
   SendReadingReport();
+  ReleaseFullScreen();
   if (m_view) {
     BookView* view = m_view;
     // WM_SIZE during destruction must not reach a half-destroyed view.
@@ -68,6 +70,7 @@ BookUI::~BookUI() {
     if (view->IsWindow()) ::DestroyWindow(view->m_hWnd);
     delete view;
   }
+  DestroyAids();
   m_frame = nullptr;
 }
 
@@ -366,6 +369,7 @@ void BookUI::UpdateZoomControls(int fitType, bool showZoomTip) {
     SetDisabled(fitMenu, m == 3);
   }
   if (showZoomTip) ShowViewTip(text, 120, true);
+  if (m_fullScreen) UpdateFloatBarZoom();
 }
 
 void BookUI::UpdatePageControls() {
@@ -387,6 +391,7 @@ void BookUI::UpdatePageControls() {
     SetDisabled(prev, !m_book->CanTurn(false));
     SetDisabled(next, !m_book->CanTurn(true));
   }
+  if (m_fullScreen) UpdateFloatBarPage();
 }
 
 void BookUI::UpdatePageModeControls() { PageModeRefresh(PageMode()); }

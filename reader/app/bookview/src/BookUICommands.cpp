@@ -29,7 +29,8 @@ int BookUI::OnKeyCommand(UINT virtualKey) {
       CBkWnd* pageEdit = FindTool(3032);
       CBkWnd* zoomEdit = FindTool(3037);
       if (focus && IsWindowVisible(focus) && pageEdit && zoomEdit &&
-          focus != pageEdit->GetRealHwnd() && focus != zoomEdit->GetRealHwnd() && m_frame) {
+          focus != pageEdit->GetRealHwnd() && focus != zoomEdit->GetRealHwnd() && m_searchBox &&
+          !IsSearchBoxFocused() && m_frame) {
         int kind = 0;
         m_frame->GetSelectionKind(&kind);
         if (kind == 1 || kind == 2) CopyText();
@@ -39,13 +40,15 @@ int BookUI::OnKeyCommand(UINT virtualKey) {
     }
     if (ctrl && virtualKey == 'A' && m_book && BookList::Instance() &&
         BookList::Instance()->GetMouseMode() == kMouseTextSelect && PageMode() != 3 &&
-        GetFocus() && m_frame) {
-      m_frame->SelectAll();
+        GetFocus() && m_searchBox && m_frame) {
+      if (!IsSearchBoxFocused()) m_frame->SelectAll();
       return 0;
     }
-    if (virtualKey == VK_F4 && GetKeyState(VK_MENU) < 0 && m_fullScreen) {
+    HWND focus = GetFocus();
+    const bool inSearchBox = focus && IsWindowVisible(focus) && IsSearchBoxFocused();
+    if (virtualKey == VK_F4 && GetKeyState(VK_MENU) < 0 && (inSearchBox || m_fullScreen)) {
       if (!IsWindow(m_mainWindow) || !IsWindowEnabled(m_mainWindow)) return 0;
-      LeaveFullScreen();
+      if (m_fullScreen) LeaveFullScreen();
       if (BookList::Instance()) BookList::Instance()->CloseWindowAction();
       return 1;
     }
@@ -84,10 +87,7 @@ int BookUI::RunCommand(int command) {
       ReportClientFunction(L"TextSearch", L"ShortCut");
       break;
     case 56:
-      m_book->SetFitActive(1);
-      if (m_frame) m_frame->SetFitMode(3);
-      m_book->SetFitTypeValue(kFitPage);
-      UpdateZoomControls(kFitPage, false);
+      FitPageCommand();
       ReportClientFunction(L"PageFit", L"ShortCut");
       break;
     case 57:
@@ -95,10 +95,7 @@ int BookUI::RunCommand(int command) {
       break;
     case 58:
       if (!m_book) break;
-      m_book->SetFitActive(1);
-      if (m_frame) m_frame->SetFitMode(2);
-      m_book->SetFitTypeValue(kFitWidth);
-      UpdateZoomControls(kFitWidth, false);
+      FitWidthCommand();
       ReportClientFunction(L"WidthFit", L"ShortCut");
       break;
     case 59:
@@ -226,7 +223,7 @@ int BookUI::OnNotify(const BkNotifyRecord* record) {
     case 1038:
       return HandleHScroll(record);
     default:
-      return 0;
+      return OnAidNotify(record);
   }
 }
 

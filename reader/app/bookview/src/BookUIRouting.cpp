@@ -2,7 +2,10 @@
 // of command keys between the view and the control that has the focus.
 #include <cstdlib>
 
+#include "app/BookArrow.h"
 #include "app/BookBiz.h"
+#include "app/BookSearchWin.h"
+#include "app/BookToolbarUI.h"
 #include "app/BookUI.h"
 #include "app/VespCursor.h"
 #include "bk/BkWnd.h"
@@ -76,6 +79,9 @@ bool BookUI::IsPointInView(POINT screenPoint) {
 
 int BookUI::OnButtonDown(POINT screenPoint) {
   if (m_book) BeginDrag(screenPoint);
+  // A click beside the full-screen tool bar sends it away; every click ends the tips.
+  if (!IsOverFloatBar(screenPoint) && FloatBarFadingInOrShown()) m_floatBar->Hide(true);
+  HideTips();
   return 0;
 }
 
@@ -196,6 +202,13 @@ void BookUI::UpdateCursor(POINT p) {
       return;
     }
     if (!IsWindowAtPoint(host, p)) {
+      // Over a shown arrow the arrow's own cursor stays.
+      for (BookArrow* arrow : {static_cast<BookArrow*>(m_leftArrow),
+                               static_cast<BookArrow*>(m_rightArrow)}) {
+        if (arrow && arrow->m_hWnd && IsWindowVisible(arrow->m_hWnd) &&
+            IsWindowAtPoint(arrow->m_hWnd, p))
+          return;
+      }
       SetCursor(cursors.GetArrowCursor());
       return;
     }
@@ -221,8 +234,14 @@ bool BookUI::IsWheelForOthers() {
   if (!IsPointInView(c)) return true;
   HWND under = WindowFromPoint(c);
   if (under && IsOutsideChildChain(under, GetViewWindow())) return true;
-  return false;
+  return IsMenuShowing();
 }
+
+namespace {
+bool HasOwnWindow(CBkFloatingWindow* floating) {
+  return floating && floating->m_hWnd && IsWindow(floating->m_hWnd);
+}
+}  // namespace
 
 bool BookUI::IsCommandForFocus(int command) {
   if (!m_pagePanel) return false;
@@ -230,20 +249,51 @@ bool BookUI::IsCommandForFocus(int command) {
   if (!focus || !IsWindowVisible(focus)) return false;
   CBkWnd* pageEdit = FindTool(3032);
   CBkWnd* zoomEdit = FindTool(3037);
-  if (pageEdit && zoomEdit &&
-      (focus == pageEdit->GetRealHwnd() || focus == zoomEdit->GetRealHwnd()))
-    return command == 72 || command == 73;
-  if (focus == m_pagePanel->GetHostHwnd()) return false;
+  if (pageEdit && zoomEdit && m_searchBox) {
+    // The tool bar's edits keep Left and Right for their caret; the search box its own keys.
+    if (focus == pageEdit->GetRealHwnd() || focus == zoomEdit->GetRealHwnd())
+      return command == 72 || command == 73;
+    if (IsSearchBoxFocused() &&
+        (command == 64 || command == 72 || command == 73 || command == 79))
+      return true;
+  }
+  if (focus == m_pagePanel->GetHostHwnd()) {
+    if (command < 70 || command > 73) return false;
+    CBkWnd* lists[3] = {FindPanel(10205), FindPanel(10303), FindPanel(10403)};
+    if (!lists[0] || !lists[1] || !lists[2]) return false;
+    for (CBkWnd* list : lists) {
+      if (list->HasFocus()) return true;
+    }
+    return false;
+  }
+  if (focus == FloatBarPageEdit()) return command == 64 || command == 72 || command == 73;
   HWND view = GetViewWindow();
+  HWND bar = HasOwnWindow(m_floatBar) ? m_floatBar->m_hWnd : nullptr;
+  HWND barLayer = bar ? m_floatBar->GetLayerHwnd() : nullptr;
   for (HWND w = focus; w; w = GetParent(w)) {
-    if (w == view) return false;
+    if (w == view || (bar && w == bar) || (barLayer && w == barLayer)) return false;
+    for (CBkFloatingWindow* aid : {static_cast<CBkFloatingWindow*>(m_searchBox),
+                                   static_cast<CBkFloatingWindow*>(m_leftArrow),
+                                   static_cast<CBkFloatingWindow*>(m_rightArrow)}) {
+      if (HasOwnWindow(aid) && w == aid->m_hWnd) return false;
+    }
     if (!IsPlainChild(w)) return true;
   }
   return false;
 }
 
-int BookUI::HandleCommandInFocus(int) {
+int BookUI::HandleCommandInFocus(int command) {
   HWND focus = GetFocus();
-  if (!focus || !IsWindowVisible(focus)) return 0;
-  return 0;
+  if (!focus || !IsWindowVisible(focus) || command != 64) return 0;
+  if (focus == FloatBarPageEdit()) {
+    // Esc in the bar's page edit drops the selection and leaves the caret at the end.
+    SendMessageW(focus, EM_SETSEL, 0xFFFF, 0xFFFF);
+    SendMessageW(focus, EM_SCROLLCARET, 0, 0);
+  } else if (IsSearchBoxFocused()) {
+    m_searchBox->Close();
+  } else {
+    return 0;
+  }
+  if (HWND view = GetViewWindow()) SetFocus(view);
+  return 1;
 }

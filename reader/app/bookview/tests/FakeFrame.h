@@ -20,6 +20,8 @@ class FakeFrame : public IZQFrame {
   int hitCode = 0;
   int flags = 0;
   RECT viewRect = {0, 0, 0, 0};
+  bool pageRectKnown = false;
+  RECT pageRect = {0, 0, 0, 0};  // the page inside the view
 
   void Record(const std::string& call) { calls.push_back(call); }
   std::string Joined() const {
@@ -83,8 +85,8 @@ class FakeFrame : public IZQFrame {
   HRESULT GotoPositionString(const wchar_t*) override { return E_NOTIMPL; }
   HRESULT GotoOffsetString(const wchar_t*) override { return E_NOTIMPL; }
   HRESULT GetPositionString(IZVString*, IZVString*) override { return E_NOTIMPL; }
-  HRESULT Find(const wchar_t*, int[2]) override { return E_NOTIMPL; }
-  HRESULT EndFind() override { return E_NOTIMPL; }
+  HRESULT Find(const wchar_t*, int[2]) override { Record("Find"); return S_OK; }
+  HRESULT EndFind() override { Record("EndFind"); return S_OK; }
   HRESULT FindNext() override { return E_NOTIMPL; }
   HRESULT FindPrevious() override { return E_NOTIMPL; }
   HRESULT SelectAll() override { Record("SelectAll"); return S_OK; }
@@ -137,7 +139,11 @@ class FakeFrame : public IZQFrame {
   HRESULT SetTextColor(COLORREF) override { return S_OK; }
   HRESULT ReservedDisplay27(int) override { return E_NOTIMPL; }
   HRESULT SetTextStyle(ZQTextStyle) override { return S_OK; }
-  HRESULT GetPageRect(RECT*) override { return E_FAIL; }
+  HRESULT GetPageRect(RECT* out) override {
+    if (!pageRectKnown) return E_FAIL;
+    *out = pageRect;
+    return S_OK;
+  }
   HRESULT GetSelectionKind(int* kind) override { *kind = 0; return S_OK; }
   HRESULT GetSelectedText(int, IZVString*) override { return E_NOTIMPL; }
   HRESULT GetSelectedImage(int*, HBITMAP*) override { return E_NOTIMPL; }

@@ -27,7 +27,7 @@ const std::vector<ControlCommandRow>& ControlCommandTable() {
       {1031, kCodeRightClick, &M::TabMenu, 0, nullptr, nullptr, kRecordNone},
       {1031, kCodeDoubleClick, &M::CloseCurrent, 0, nullptr, nullptr, kRecordNone},
       {1031, kCodeClick, &M::MoreDocuments, 0, nullptr, nullptr, kRecordNone},
-      {1032, kCodeClick, &M::CloseCurrent, 0, nullptr, nullptr, kRecordNone},
+      {1032, kCodeClick, &M::CloseTabOfButton, 0, nullptr, nullptr, kRecordNone},
       {1034, kCodeClick, &M::MoreDocuments, 0, nullptr, nullptr, kRecordNone},
       {1046, kCodeClick, &M::OpenDialog, 1, nullptr, nullptr, kRecordNone},
       {1047, kCodeButtonDown, &M::OpenRecent, 0, nullptr, nullptr, kRecordNone},

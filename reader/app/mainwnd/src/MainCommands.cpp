@@ -10,6 +10,7 @@
 #include "app/MainCommands.h"
 #include "app/ReaderUI.h"
 #include "ctl/BkEdit.h"
+#include "ctl/BkMenu.h"
 #include "ctl/BkTabControl.h"
 #include "bk/Services.h"
 #include "kit/Guard.h"
@@ -125,8 +126,8 @@ int MainCommands::TabMenu(const BkNotifyRecord&, int) {
   if (!strip) return 1;
   // The menu's commands act on the tab under the pointer, which need not be the current one.
   int index = strip->GetCurSel();
-  POINT at{};
-  ::GetCursorPos(&at);
+  // The menus' cursor source: the menu opens there too, and tests can point it.
+  POINT at = GetMenuCursorPos();
   HWND window = m_host->MainWindow();
   if (window && ::ScreenToClient(window, &at)) {
     for (int i = 0; i < strip->GetItemCount(); ++i) {
@@ -149,6 +150,25 @@ int MainCommands::CloseCurrent(const BkNotifyRecord&, int) {
   m_host->CloseCurrentTab();
   return 0;
 }
+int MainCommands::CloseTabOfButton(const BkNotifyRecord& record, int) {
+  // A tab's close button closes its own tab, which need not be the current one.
+  CBkTabControl* strip = m_host->TabStrip();
+  IBkWnd* control = record.sender;
+  for (int depth = 0; strip && control && depth < CBkPanel::kMaxLayoutDepth; ++depth) {
+    if (auto* tab = dynamic_cast<CBkTabItem*>(control)) {
+      int index = strip->IndexOfTab(tab);
+      if (index >= 0) {
+        m_host->CloseTab(index);
+        return 0;
+      }
+      break;
+    }
+    control = control->GetParent();
+  }
+  m_host->CloseCurrentTab();
+  return 0;
+}
+
 int MainCommands::MoreDocuments(const BkNotifyRecord&, int) {
   m_host->ShowMoreDocuments();
   return 0;
@@ -488,7 +508,8 @@ int MainCommands::OnGlobalHotkey(int id) {
     Record(L"Snapshot", kClickShortCut);
   } else if (id == 201) {
     // The boss key: nothing of the reader stays on the screen.
-    if (m_host->FullScreenWindow()) m_host->LeaveFullScreen();
+    ICommandDocument* doc = m_host->CurrentDocument();
+    if ((doc && doc->IsFullScreen()) || m_host->FullScreenWindow()) m_host->LeaveFullScreen();
     m_host->HideToTray();
   }
   return 1;

@@ -516,6 +516,7 @@ BOOL ReaderUI::PreTranslateMessage(MSG* msg) {
           if (IntroTipSet* tips = IntroTipSet::Instance()) tips->OnInput(p.x, p.y);
         }
         TrackTitleMenu(p);
+        HideMoreBookListOutside(m_moreBookList, msg->hwnd);
         if (view) consumed = view->OnButtonDown(p) != 0;
         break;
       }

@@ -1,12 +1,19 @@
 # Included by the folder's CMakeLists.txt (paths from the folder). The main window from the
-# installed theme, hidden unless a test needs it shown, over the fake
-# frame and the data library's history store (resource lock appdata).
+# installed theme over the fake frame and the data library's history store (resource lock
+# appdata): hidden windows in app_mainwnd_test, shown ones (dialogs, popups, a minimised or
+# handed-over window) in app_mainwnd_shown_test, which also holds the screen.
+set(MAINWND_TEST_SUPPORT tests/MainWindowSupport.cpp
+    ${CMAKE_SOURCE_DIR}/reader/theme/tests/ThemeSupport.cpp)
+set(MAINWND_TEST_LIBS zvappmainwnd appbook_test_support zvctlstartup glinttest_support
+    zvbkdoubles zvtestshots ole32)
 zv_add_test(app_mainwnd_test NO_MAIN
-  SOURCES tests/MainWindowSupport.cpp tests/MainWindowTest.cpp tests/OpenRoadTest.cpp
-          ${CMAKE_SOURCE_DIR}/reader/theme/tests/ThemeSupport.cpp
-  LIBS zvappmainwnd appbook_test_support zvctlstartup glinttest_support zvbkdoubles zvtestshots
-       ole32
-  LOCK appdata TIMEOUT 240)
-target_include_directories(app_mainwnd_test PRIVATE ${CMAKE_SOURCE_DIR}/reader/uicore/glint/tests
-  ${CMAKE_SOURCE_DIR}/reader/theme/tests)
-add_dependencies(app_mainwnd_test zvreadertheme)
+  SOURCES ${MAINWND_TEST_SUPPORT} tests/MainWindowTest.cpp tests/OpenRoadTest.cpp
+  LIBS ${MAINWND_TEST_LIBS} LOCK appdata TIMEOUT 240)
+zv_add_test(app_mainwnd_shown_test NO_MAIN
+  SOURCES ${MAINWND_TEST_SUPPORT} tests/ShownWindowTest.cpp
+  LIBS ${MAINWND_TEST_LIBS} LOCK appdata screen_activation TIMEOUT 240)
+foreach(test app_mainwnd_test app_mainwnd_shown_test)
+  target_include_directories(${test} PRIVATE ${CMAKE_SOURCE_DIR}/reader/uicore/glint/tests
+    ${CMAKE_SOURCE_DIR}/reader/theme/tests)
+  add_dependencies(${test} zvreadertheme)
+endforeach()

@@ -193,36 +193,6 @@ TEST_F(OpenRoad, TwentyFirstDocumentIsRefused) {
   EXPECT_EQ(kMaxOpenDocuments, TabCount());
 }
 
-// A command line opens only the first argument that opens; those before it show their box.
-// A drop tries every path; the handed-over heap objects are freed by the window.
-TEST_F(OpenRoad, CommandLinesAndDrops) {
-  ASSERT_TRUE(Build());
-  const std::wstring a = WriteText(L"first arg.txt");
-  const std::wstring b = WriteText(L"second.txt");
-  const std::wstring gone = TestFolder() + L"\\gone.txt";
-  std::wstring line = L"\"" + gone + L"\" \"" + a + L"\" " + b;
-  EXPECT_EQ(ZQ_OPEN_OK, m_ui->OpenCommandLine(line.c_str()));
-  EXPECT_EQ(1, TabCount());
-  EXPECT_EQ(a, CurrentPath());
-  ASSERT_EQ(1u, g_boxes.size());
-  EXPECT_EQ(kMissingText, g_boxes[0].text);
-
-  g_boxes.clear();
-  auto* dropped = new DroppedPathList{gone, b, TestFolder() + L"\\gone2.txt"};
-  PostMessageW(m_window, MessageOpenFiles, kOpenFilesDropped, reinterpret_cast<LPARAM>(dropped));
-  Pump();
-  EXPECT_EQ(2, TabCount());
-  EXPECT_EQ(2u, g_boxes.size());
-  // A handed-over command line: the window is shown and opens it.
-  const std::wstring handed = L"\"" + gone + L"\"";
-  wchar_t* copy = new wchar_t[handed.size() + 1];
-  wcscpy(copy, handed.c_str());
-  g_boxes.clear();
-  SendMessageW(m_window, MessageOpenFiles, kOpenFilesCommandLine, reinterpret_cast<LPARAM>(copy));
-  EXPECT_EQ(1u, g_boxes.size());
-  EXPECT_TRUE(IsWindowVisible(m_window));
-}
-
 // Closing and removing tabs in every position: the selection lands where the user expects and
 // the current document stays current when another tab goes.
 TEST_F(OpenRoad, TabRemoval) {

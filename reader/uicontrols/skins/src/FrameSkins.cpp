@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ctl/SkinDrawing.h"
+#include "kit/Gdi.h"
 
 namespace {
 
@@ -240,8 +241,16 @@ void CBkSkinBgBorder::Draw(HDC dc, int L, int T, int R, int B, uint32_t) {
     call.x = L, call.y = T, call.w = wr, call.h = hr;
     call.color = m_crBackground, call.alpha = m_alpha;
     RecordSkinDraw(call);
-    Gdiplus::SolidBrush brush(WithAlpha(m_crBackground, m_alpha));
-    g.FillRectangle(&brush, L, T, wr, hr);
+    // Only the part the DC can show: the platform's fill costs by the area it is given, also
+    // where the clip leaves nothing of it (a dialog repainting a few pixels of its frame).
+    RECT area{L, T, R, B}, clip{};
+    const int kind = ::GetClipBox(dc, &clip);
+    if (kind != NULLREGION && (kind == ERROR || ::IntersectRect(&area, &area, &clip))) {
+      Gdiplus::SolidBrush brush(WithAlpha(m_crBackground, m_alpha));
+      g.FillRectangle(&brush, static_cast<INT>(area.left), static_cast<INT>(area.top),
+                      static_cast<INT>(area.right - area.left),
+                      static_cast<INT>(area.bottom - area.top));
+    }
   }
   if (m_border > 0 && m_crBorder != kSkinNoColor) {
     SkinDrawCall call{};
@@ -249,8 +258,21 @@ void CBkSkinBgBorder::Draw(HDC dc, int L, int T, int R, int B, uint32_t) {
     call.x = L, call.y = T, call.w = wr - m_border, call.h = hr - m_border;
     call.color = m_crBorder, call.value = m_border;
     RecordSkinDraw(call);
-    Gdiplus::Pen pen(WithAlpha(m_crBorder, 255), static_cast<Gdiplus::REAL>(m_border));
-    g.DrawRectangle(&pen, L, T, wr - m_border, hr - m_border);
+    // Skipped when what the DC shows lies wholly inside the frame, clear of its lines.
+    RECT clip{}, inner{L + m_border + 1, T + m_border + 1, R - m_border - 1, B - m_border - 1};
+    const int kind = ::GetClipBox(dc, &clip);
+    const bool inside = kind != ERROR && clip.left >= inner.left && clip.top >= inner.top &&
+                        clip.right <= inner.right && clip.bottom <= inner.bottom;
+    if (kind != NULLREGION && !inside && m_border == 1) {
+      // The one-pixel line as four strips of plain fills: the same pixels the platform's pen
+      // draws, without its cost over the whole frame.
+      kit::CBrush line(::CreateSolidBrush(m_crBorder));
+      const RECT strips[4] = {{L, T, R, T + 1}, {L, B - 1, R, B}, {L, T, L + 1, B}, {R - 1, T, R, B}};
+      for (const RECT& strip : strips) ::FillRect(dc, &strip, line.Get());
+    } else if (kind != NULLREGION && !inside) {
+      Gdiplus::Pen pen(WithAlpha(m_crBorder, 255), static_cast<Gdiplus::REAL>(m_border));
+      g.DrawRectangle(&pen, L, T, wr - m_border, hr - m_border);
+    }
   }
   SkinPicture p[kCornerCount];
   for (int i = 0; i < kCornerCount; ++i) p[i] = ResolveSkinPicture(m_ids[i]);

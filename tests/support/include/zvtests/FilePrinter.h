@@ -17,6 +17,8 @@ HDC CreateFilePrinterDC();
 // the document ends), for programs that cannot name an output file at StartDoc; null when the
 // platform cannot. The last call of the process names the file.
 HDC CreatePortPrinterDC(const std::wstring& path);
+// The name of that second printer (as the spooler lists it once CreatePortPrinterDC made it).
+std::wstring PortPrinterName();
 
 // What a PostScript file of that driver holds: its pages (from the "%%Page:" comments) and
 // the text each page draws, read back from the names of the glyphs it shows ("uniXXXX",

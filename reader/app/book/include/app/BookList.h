@@ -4,12 +4,14 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <vector>
 
 #include "ZQRecords.h"
 #include "WString.h"
 
 class BookBiz;
+class CPrintDlg;
 class CSettingBiz;
 
 // Open results.
@@ -98,4 +100,5 @@ class BookList {
   IBookListOwner* m_owner = nullptr;
   int m_mouseMode = kMouseHand;
   CSettingBiz* m_settings = nullptr;  // owned when this list made it
+  std::unique_ptr<CPrintDlg> m_printDialog;  // the process's print dialog when this list made it
 };

@@ -7,9 +7,12 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "IZQFrame.h"
 #include "WString.h"
 #include "app/BookViewPort.h"
+#include "app/FullScreenView.h"
 #include "bk/BkTypes.h"
 #include "winlayer/WindowObject.h"
 
@@ -22,6 +25,20 @@ class CBookSearchWin;
 class BookArrowLeft;
 class BookArrowRight;
 class BookToolbarUI;
+
+// What the view asks a save-file chooser for. The program runs the window layer's chooser
+// (wl::CFileChooser); tests answer in its place (BookUI::SetFileChooser).
+struct BookFileChoice {
+  std::wstring defaultExt;  // empty: none
+  std::wstring fileName;    // the initial name
+  DWORD flags = 0;          // OFN_ flags
+  std::wstring filter;      // description and pattern pairs, double-NUL-ended
+};
+// True with the chosen path after OK.
+using BookFileChooser = bool (*)(const BookFileChoice& choice, HWND owner, std::wstring* path);
+// Lets the user name a new bookmark at the current position (the navigation panel's bookmark
+// list sets it; without it no bookmark is begun).
+using BookmarkStarter = void (*)(BookBiz* book, const wchar_t* excerpt);
 
 // Scroll-bar record of GetVScrollInfo and GetHScrollInfo: seven 32-bit fields.
 struct BookScrollInfo {
@@ -79,7 +96,7 @@ struct BookReadingClock {
   bool ShouldReport() const { return openMs > 0 && openMs < 10000; }
 };
 
-class BookUI : public INotify, public IBookView {
+class BookUI : public INotify, public IBookView, public IFullScreenView, public IFloatBarOwner {
  public:
   BookUI(HWND mainWindow, BookBiz* book, IZQFrame* frame);
   virtual ~BookUI();
@@ -143,6 +160,9 @@ class BookUI : public INotify, public IBookView {
   bool IsOverFloatBar(POINT screenPoint);
   void ShowFloatBar();
   void HideFloatBar(bool animated);
+  // The bar's state (BookToolbarFade::State; 0 without a bar).
+  int FloatBarState();
+  BookToolbarUI* GetFloatBar() const { return m_floatBar; }
   void UpdateArrows(bool show) override;
   void PositionArrows();
   void UpdateArrowSkins() override;
@@ -152,6 +172,9 @@ class BookUI : public INotify, public IBookView {
   // Runs one command of the hot-key table (the key lookup done); 1 as OnKeyCommand answers.
   int RunCommand(int command);
   int ShowContextMenu();
+  // The menu for what lies under the cursor, rebuilt and adjusted but not shown; null when
+  // none opens (no document, a layout that does not load).
+  CBkMenu* BuildContextMenu();
   int OnNotify(const BkNotifyRecord* record) override;
   int OnMouseWheel(int delta);
   int OnMouseEvent(POINT screenPoint, UINT keyFlags);
@@ -159,6 +182,12 @@ class BookUI : public INotify, public IBookView {
   int SetActive(int active);
   void ToggleNavigation();
   int SaveImageAs();
+  // The choices of the two save dialogs for a document title.
+  static BookFileChoice SaveImageChoice(const wchar_t* title);
+  static BookFileChoice ExportTextChoice(const wchar_t* title);
+  // Null puts the window layer's chooser back.
+  static void SetFileChooser(BookFileChooser chooser);
+  static void SetBookmarkStarter(BookmarkStarter starter);
 
   // Mouse and key routing.
   int OnButtonDown(POINT screenPoint);
@@ -197,6 +226,11 @@ class BookUI : public INotify, public IBookView {
   bool IsEffectRunning() const { return m_effectRunning != 0; }
   void SetEffectRunning(bool on) { m_effectRunning = on ? 1 : 0; }
   const BookReadingClock& GetReadingClock() const { return m_clock; }
+  CBkMenu* GetRightClickMenu() const { return m_rightClickMenu; }
+  CBkMenu* GetSelectionMenu() const { return m_selectionMenu; }
+  CBookSearchWin* GetSearchBox() const { return m_searchBox; }
+  BookArrowLeft* GetLeftArrow() const { return m_leftArrow; }
+  BookArrowRight* GetRightArrow() const { return m_rightArrow; }
   // The page mode of the document, -1 without one.
   int PageMode();
 
@@ -205,6 +239,31 @@ class BookUI : public INotify, public IBookView {
   static void SetTickSource(TickSource source);
 
  private:
+  // The floating aids and menus: made with the view, gone with it.
+  void CreateAids();
+  void DestroyAids();
+  // The window the aids float over: the page panel's host (the full-screen window in full
+  // screen), else the main window.
+  HWND AidsOwner();
+  bool IsSearchBoxShowing();
+  bool IsSearchBoxFocused();
+  void HideTips();
+  bool IsMenuShowing();
+  // The full-screen tool bar's window exists and the bar is fading in or shown.
+  bool FloatBarFadingInOrShown();
+  // The window of the bar's page-number edit (1061), null without one.
+  HWND FloatBarPageEdit();
+  // Notifications of the menus and the navigation panel's controls; -1 when not theirs.
+  int OnAidNotify(const BkNotifyRecord* record);
+  int RunMenuCommand(int item);
+  int RunSelectionCommand(int item);
+  void BuildRightClickMenu(CBkMenu* menu);
+  void FitWidthCommand();
+  void FitPageCommand();
+  int OnNavigationNotify(const BkNotifyRecord* record);
+  void OnNavigationTabSelected(int index);
+  void ReportNavigation(const wchar_t* source);
+  void ShowMessage(const wchar_t* text, const wchar_t* title, int kind);
   CBkWnd* FindTool(int id);
   CBkWnd* FindPanel(int id);
   CBkScroll* VScroll();
@@ -222,6 +281,13 @@ class BookUI : public INotify, public IBookView {
   // Keeps the engine's window over the view host control.
   void PlaceViewWindow();
   void GetViewClientSize(int* width, int* height);
+  // Full screen (BookUIFullScreen.cpp): the page panel's host window (the main window without
+  // one), the aids following it, the bar's controls, and the view's part leaving with it.
+  HWND PagePanelHost();
+  void MoveFloatingAids();
+  void UpdateFloatBarZoom();
+  void UpdateFloatBarPage();
+  void ReleaseFullScreen();
 
   HWND m_mainWindow = nullptr;
   CBkWnd* m_pagePanel = nullptr;
@@ -243,6 +309,7 @@ class BookUI : public INotify, public IBookView {
   int m_scrollFeedback = 1;
   int m_fullScreen = 0;
   int m_effectRunning = 0;
+  // Owned: made by CreateAids, deleted by DestroyAids.
   CBkMenu* m_rightClickMenu = nullptr;
   CBkMenu* m_selectionMenu = nullptr;
   CBookSearchWin* m_searchBox = nullptr;

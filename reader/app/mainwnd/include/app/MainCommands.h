@@ -253,6 +253,7 @@ class MainCommands {
   int TabChanged(const BkNotifyRecord& record, int);
   int TabMenu(const BkNotifyRecord& record, int);
   int CloseCurrent(const BkNotifyRecord&, int);
+  int CloseTabOfButton(const BkNotifyRecord& record, int);
   int MoreDocuments(const BkNotifyRecord&, int);
   int OpenDialog(const BkNotifyRecord&, int entry);
   int OpenRecent(const BkNotifyRecord&, int);

@@ -54,6 +54,7 @@ extern const wchar_t kPrintRangeWarning[];
 extern const wchar_t kPrintCopiesWarning[];
 extern const wchar_t kPrintInputError[];
 extern const wchar_t kPrintNoPrinter[];
+extern const wchar_t kPrintFailed[];
 
 // What the dialog asks of the document it prints. The program's is the current tab's book
 // (MakeCurrentBookPrintDocument); tests put one of their own in its place.
@@ -135,17 +136,33 @@ class CPrintDlg : public CBkDialog, public INotify {
   SIZE PreviewSize() const { return m_previewSize; }
   Gdiplus::Bitmap* PreviewBitmap() const { return m_previewBitmap.get(); }
   int EndResult() const { return m_endResult; }
-  // The copies number as the edit shows it.
+  bool IsRunning() const { return m_running; }
+  int PreviewsShown() const { return m_previewsShown; }
+  // The copies number as the edit shows it (_wtoi), and whether it lies in the spin's bounds.
   int CopiesValue();
+  bool CopiesValid();
   int SliderPos();
+  std::wstring TipText(int id);
 
  private:
+  friend struct CPrintDlgActions;
+
   CBkWnd* Control(int id) { return FindChildById(id); }
   IPrintDocument* Document();
+  int PageCount();
   int RadioIndex(int id);
+  void SetRadio(int id, int index);
   void SetTipText(int id, const wchar_t* text, bool warning);
+  void ShowCopiesTip();
+  void SetRangeEdit(bool all, int count);
+  void EnableNavigation(bool enable);
   void ResetSlider(int count);
+  void MoveSlider(int step);
+  int SpinValue();
   std::wstring RangeEditText();
+  std::wstring SelectedPrinterText();
+  DEVMODEW* MutableDevMode();
+  void DropPreview();
   void EndWith(int result);
 
   std::unique_ptr<IPrintDocument> m_document;
@@ -155,8 +172,9 @@ class CPrintDlg : public CBkDialog, public INotify {
   std::vector<BYTE> m_devMode;  // empty when none
   std::vector<int> m_pages;
   std::unique_ptr<Gdiplus::Bitmap> m_previewBitmap;
-  int m_previewImage = 0;  // its number among the memory images
   SIZE m_previewSize{0, 0};
   int m_endResult = 0;
   bool m_running = false;
+  int m_previewsShown = 0;
+  bool m_filling = false;  // the printer list is being filled: its selection is not a change
 };

@@ -1,0 +1,251 @@
+// Full screen with a real document: a generated book opened through the list of open books into
+// the reading view, on a page panel of the installed theme's book_page.xml inside a host
+// window. The view enters full screen (the page panel and the engine's window move over the
+// monitor, the tool bar fades in), turns a page by a key through the full-screen window's
+// filter and leaves by Esc with its page kept and the panel back at its place. Pictures of full
+// screen with the bar shown and hidden.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "BookTestSupport.h"
+#include "TestHost.h"
+#include "TestSupport.h"
+#include "WindowShot.h"
+#include "ZQDocTypes.h"
+#include "app/BookBiz.h"
+#include "app/BookList.h"
+#include "app/BookToolbarUI.h"
+#include "app/BookUI.h"
+#include "app/FullScreenReadUI.h"
+#include "bk/BkPanel.h"
+#include "ctl/BkEdit.h"
+#include "ctl/ControlLayer.h"
+#include "dialog/BkDialog.h"
+#include "glint/Theme.h"
+#include "kit/Handles.h"
+#include "zvtests/ProgramModules.h"
+#include "zvtextgen/NovelText.h"
+
+namespace {
+
+DWORD g_tick = 1000;
+DWORD TestTick() { return g_tick; }
+
+// The tab strip's place: the page panel 8 sits 24 px down between two siblings, as a tab page.
+const char kHost[] = R"(<div title="host" width="900" height="700" class="desk">
+  <div id="1001" pos="0,0,-0,0"/>
+  <div id="1002" pos="0,0,-0,-0">
+    <div id="7" pos="0,0,-0,24"/>
+    <div id="8" pos="0,24,-0,-0" class="desk">
+      <file src="book_page.xml" pos="0,0,-0,-0"/>
+    </div>
+    <div id="9" pos="0,0,1,1"/>
+  </div>
+</div>)";
+
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 15000) {
+  const DWORD start = ::GetTickCount();
+  while (!done()) {
+    if (::GetTickCount() - start > timeoutMs) return false;
+    bktest::CTestHost::Pump();
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+  return true;
+}
+
+// The installed theme, copied so the test can add its host layout beside it.
+void CopyFolder(const std::wstring& from, const std::wstring& to) {
+  ::CreateDirectoryW(to.c_str(), nullptr);
+  WIN32_FIND_DATAW found{};
+  kit::CFindHandle find(::FindFirstFileW((from + L"\\*").c_str(), &found));
+  if (!find.Valid()) return;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      CopyFolder(from + L"\\" + name, to + L"\\" + name);
+    else
+      ::CopyFileW((from + L"\\" + name).c_str(), (to + L"\\" + name).c_str(), FALSE);
+  } while (::FindNextFileW(find.Get(), &found));
+}
+
+std::wstring ProgramFolder() {
+  const std::wstring tests = testshot::TestsFolderFile(L"");
+  return tests.substr(0, tests.find_last_of(L'\\', tests.size() - 2)) + L"\\program";
+}
+
+MSG Key(HWND window, UINT key) {
+  MSG msg{};
+  msg.hwnd = window;
+  msg.message = WM_KEYDOWN;
+  msg.wParam = key;
+  return msg;
+}
+
+class FullScreenReading : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(RegisterProgramModules({L"ZQDataVesp.dll", L"ZQTxtVesp.dll", L"ZQFrameVesp.dll"}));
+  }
+  void SetUp() override {
+    m_themes = m_temp.Path() + L"\\themes";
+    ::CreateDirectoryW(m_themes.c_str(), nullptr);
+    CopyFolder(ProgramFolder() + L"\\themes\\default", m_themes + L"\\default");
+    m_temp.Write(L"themes\\default\\fs_host.xml", kHost);
+    Glint::LoadGlintTheme(m_themes, L"default");
+    ASSERT_EQ(1, StartControlLayer(m_themes + L"\\default"));
+
+    ASSERT_NE(nullptr, m_host.CreateFromXml(L"fs_host.xml", nullptr));
+    m_host.ShowDialog(TRUE);
+    m_tabs = dynamic_cast<CBkPanel*>(m_host.FindChildById(1002));
+    m_page = m_host.FindChildById(8);
+    ASSERT_TRUE(m_tabs && m_page && m_page->FindChildById(1036));
+
+    SetBookViewMaker(&BookUI::Make);
+    m_list.SetMainWindow(m_host.m_hWnd);
+    zvtextgen::Options o;
+    o.seed = 11;
+    o.chapters = 8;
+    o.targetBytes = 120000;
+    o.sizeUnit = zvtextgen::SizeUnit::Utf8;
+    m_path = WriteTestFile(L"fullscreen-novel.txt",
+                           "\xEF\xBB\xBF" + zvtextgen::ToUtf8(zvtextgen::Generate(o).text));
+  }
+  void TearDown() override {
+    BookUI::SetTickSource(nullptr);
+    m_list.CloseAll();
+    SetBookViewMaker(nullptr);
+    if (m_host.m_hWnd) ::DestroyWindow(m_host.m_hWnd);
+    ::DeleteFileW(m_path.c_str());
+  }
+
+  BookUI* OpenAttached() {
+    int result = 0;
+    m_book = m_list.OpenBook(m_path.c_str(), &result);
+    EXPECT_EQ(ZQ_OPEN_OK, result);
+    if (!m_book) return nullptr;
+    auto* ui = dynamic_cast<BookUI*>(m_book->GetView());
+    if (!ui) return nullptr;
+    ui->Attach(m_page, m_host.FindChildById(1001));
+    ui->OnViewSized();
+    EXPECT_TRUE(PumpUntil([&] { return m_book->GetPageCount() > 6; }));
+    return ui;
+  }
+
+  glinttest::GlintSession m_glint;
+  glinttest::TempFolder m_temp;
+  std::wstring m_themes;
+  CTestSettingBiz m_settings;
+  CBkDialog m_host;
+  CBkPanel* m_tabs = nullptr;
+  CBkWnd* m_page = nullptr;
+  FullScreenReadUI m_window;
+  BookList m_list;
+  BookBiz* m_book = nullptr;
+  std::wstring m_path;
+};
+
+}  // namespace
+
+TEST_F(FullScreenReading, EntersTurnsByKeyAndLeavesByEscKeepingThePage) {
+  BookUI* ui = OpenAttached();
+  ASSERT_NE(nullptr, ui);
+  HWND view = ui->GetViewWindow();
+  ASSERT_EQ(m_host.m_hWnd, ::GetParent(view));
+  // The engine draws into the view's own window.
+  ASSERT_NE(nullptr, ::GetWindow(view, GW_CHILD));
+  m_book->GotoPage(5);
+  const int page = m_book->GetCurrentPage();
+  ASSERT_GT(page, 1);
+
+  // The reading clock on a tick of the test's own: the spread's windowed and full-screen time.
+  BookUI::SetTickSource(&TestTick);
+  ui->StartReadingClock(0);
+  g_tick += 3000;
+  ui->EnterFullScreen();
+  ASSERT_TRUE(ui->IsFullScreen());
+  EXPECT_EQ(3000u, ui->GetReadingClock().bookTime);
+  HWND full = m_window.m_hWnd;
+  ASSERT_NE(nullptr, full);
+  EXPECT_EQ(static_cast<IFullScreenView*>(ui), m_window.View());
+  // The page panel and the engine's window are the full-screen window's, over the monitor.
+  EXPECT_EQ(-1, m_tabs->IndexOfChild(m_page));
+  EXPECT_EQ(full, m_page->GetHostHwnd());
+  EXPECT_EQ(full, ::GetParent(view));
+  MONITORINFO monitor{sizeof(monitor)};
+  ::GetMonitorInfoW(::MonitorFromWindow(full, MONITOR_DEFAULTTONEAREST), &monitor);
+  RECT placed{};
+  ::GetWindowRect(full, &placed);
+  EXPECT_EQ(0, memcmp(&monitor.rcMonitor, &placed, sizeof(RECT)));
+  RECT viewRect{};
+  ::GetWindowRect(view, &viewRect);
+  EXPECT_GT(viewRect.right - viewRect.left, 900);
+
+  // The tool bar fades in from level 0 at the bottom of the page, with the page numbers.
+  EXPECT_EQ(BookToolbarFade::kFadingIn, ui->FloatBarState());
+  EXPECT_TRUE(PumpUntil([&] { return ui->FloatBarState() == BookToolbarFade::kShown; }, 3000));
+  RECT panel{};
+  m_page->GetRect(&panel);
+  ::MapWindowPoints(full, nullptr, reinterpret_cast<POINT*>(&panel), 2);
+  // The bar is centred in the lowest 108 px: 32 to 76 px above the bottom.
+  const POINT bottom{(panel.left + panel.right) / 2, panel.bottom - 54};
+  EXPECT_TRUE(ui->IsOverFloatBar(bottom));
+  // While the bar shows, the bottom zone does not call it up again.
+  EXPECT_FALSE(ui->IsInFloatBarZone(bottom));
+  EXPECT_FALSE(ui->IsInFloatBarZone(POINT{bottom.x, panel.bottom - 81}));
+  PumpUntil([] { return false; }, 1500);
+  // The bar shows the page and the count of the document.
+  BookToolbarUI* bar = ui->GetFloatBar();
+  ASSERT_NE(nullptr, bar);
+  auto* edit = dynamic_cast<CBkEdit*>(bar->FindChildById(BookToolbarUI::kPageEditId));
+  CBkWnd* count = bar->FindChildById(BookToolbarUI::kPageCountId);
+  ASSERT_TRUE(edit && count);
+  EXPECT_EQ(std::to_wstring(page), edit->GetEditText());
+  EXPECT_EQ(L"/" + std::to_wstring(m_book->GetPageCount()), std::wstring(count->GetText()));
+  // Two pages a spread: no zoom steps; both turns open from page 5.
+  ASSERT_EQ(ZQ_PAGEMODE_DOUBLE, m_book->GetPageMode());
+  EXPECT_TRUE(bar->FindChildById(BookToolbarUI::kZoomInId)->IsDisabled());
+  EXPECT_TRUE(bar->FindChildById(BookToolbarUI::kZoomOutId)->IsDisabled());
+  EXPECT_FALSE(bar->FindChildById(BookToolbarUI::kPrevId)->IsDisabled());
+  EXPECT_FALSE(bar->FindChildById(BookToolbarUI::kNextId)->IsDisabled());
+  testshot::SaveBmp(testshot::CaptureScreenOf(full), testshot::TestsFolderFile(L"fullscreen-bar.bmp"));
+
+  // A command key through the full-screen window's filter turns the page.
+  MSG next = Key(full, VK_NEXT);
+  EXPECT_TRUE(m_window.PreTranslateMessage(&next));
+  EXPECT_TRUE(PumpUntil([&] { return m_book->GetCurrentPage() > page; }, 5000));
+  const int turned = m_book->GetCurrentPage();
+
+  ui->HideFloatBar(true);
+  EXPECT_TRUE(PumpUntil([&] { return ui->FloatBarState() == BookToolbarFade::kHidden; }, 3000));
+  EXPECT_FALSE(ui->IsOverFloatBar(bottom));
+  EXPECT_TRUE(ui->IsInFloatBarZone(bottom));
+  PumpUntil([] { return false; }, 200);
+  testshot::SaveBmp(testshot::CaptureScreenOf(full), testshot::TestsFolderFile(L"fullscreen.bmp"));
+
+  // Esc leaves: the panel is back in its place in the host, the page as it was.
+  MSG esc = Key(full, VK_ESCAPE);
+  g_tick += 7000;  // read in full screen
+  EXPECT_TRUE(m_window.PreTranslateMessage(&esc));
+  EXPECT_FALSE(ui->IsFullScreen());
+  EXPECT_EQ(7000u, ui->GetReadingClock().bookTimeScreen);
+  EXPECT_EQ(3000u, ui->GetReadingClock().bookTime);
+  // Leaving again, windowed: the time is windowed time, not full-screen time.
+  g_tick += 1000;
+  ui->LeaveFullScreen();
+  EXPECT_EQ(7000u, ui->GetReadingClock().bookTimeScreen);
+  EXPECT_EQ(4000u, ui->GetReadingClock().bookTime);
+  EXPECT_FALSE(::IsWindow(full));
+  EXPECT_EQ(1, m_tabs->IndexOfChild(m_page));
+  EXPECT_EQ(m_host.m_hWnd, m_page->GetHostHwnd());
+  EXPECT_EQ(m_host.m_hWnd, ::GetParent(view));
+  m_page->GetRect(&panel);
+  EXPECT_EQ(24, panel.top);
+  EXPECT_EQ(turned, m_book->GetCurrentPage());
+  // Keys reach nobody once the window is gone.
+  MSG again = Key(m_host.m_hWnd, VK_NEXT);
+  EXPECT_FALSE(m_window.PreTranslateMessage(&again));
+}

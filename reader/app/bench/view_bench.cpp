@@ -1,0 +1,200 @@
+// Benchmark of one document through the reader's own view: BookList::OpenBook of a generated
+// GBK book (1 MiB and 100 MiB) into the view of a main.xml window (BookUI, the real frame and
+// text engine) to its first page painted, cold (the first open of the file) and warm (again,
+// with its stored page tables); a page turn from the key command to the painted page in single
+// and two-page mode (median and slowest of 40); the peak private memory of this process and of
+// every split program. Spreads turn at once (no page-turn effect runs), so no effect frame is
+// timed. Run by hand: tools/run-benchmark.sh view_bench [--quick]
+#include <windows.h>
+
+#include <psapi.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/BookBiz.h"
+#include "app/BookList.h"
+#include "app/BookUI.h"
+#include "apptest/ReaderTestHost.h"
+
+namespace {
+
+using apptest::ReaderTestHost;
+
+double Now() {
+  static LARGE_INTEGER freq = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(freq.QuadPart);
+}
+
+SIZE_T PeakOf(HANDLE process) {
+  PROCESS_MEMORY_COUNTERS_EX c = {};
+  if (!GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&c), sizeof(c)))
+    return 0;
+  return c.PeakPagefileUsage;
+}
+
+// Private bytes at their peak: this process and every split program alive now; the split
+// programs' peaks are also sampled while the open runs (they end when the split is done).
+struct MemoryWatch {
+  SIZE_T splitPeak = 0;
+  void Sample() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return;
+    SIZE_T total = 0;
+    PROCESSENTRY32W entry = {sizeof(entry)};
+    for (BOOL more = Process32FirstW(snapshot, &entry); more;
+         more = Process32NextW(snapshot, &entry)) {
+      if (_wcsicmp(entry.szExeFile, L"ZQWBProcess.exe") != 0) continue;
+      HANDLE p = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, entry.th32ProcessID);
+      if (!p) continue;
+      total += PeakOf(p);
+      CloseHandle(p);
+    }
+    CloseHandle(snapshot);
+    splitPeak = std::max(splitPeak, total);
+  }
+  double TotalMiB() const { return (PeakOf(GetCurrentProcess()) + splitPeak) / 1048576.0; }
+};
+
+void PaintNow(ReaderTestHost& host) {
+  RedrawWindow(host.Window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+struct Open {
+  double ms = -1;
+  double peakMiB = 0;
+};
+
+// The open through the list into the view, to the first page painted.
+Open OpenToFirstPage(ReaderTestHost& host, const std::wstring& path, MemoryWatch* memory) {
+  Open figures;
+  int result = 0;
+  const double t0 = Now();
+  BookBiz* book = host.Open(path, &result);
+  BookUI* view = host.CurrentView();
+  if (!book || !view) {
+    std::printf("open failed: result %d\n", result);
+    return figures;
+  }
+  // The engine reports its first page shown (the reading clock takes the file size then).
+  bool shown = apptest::PumpUntil([&] { return view->GetReadingClock().fileSize > 0; }, 60000);
+  PaintNow(host);
+  if (shown) figures.ms = Now() - t0;
+  for (int i = 0; i < 20; ++i) {
+    memory->Sample();
+    apptest::PumpFor(10);
+  }
+  figures.peakMiB = memory->TotalMiB();
+  return figures;
+}
+
+struct Turns {
+  double median = 0, slowest = 0;
+};
+
+// A key command (Right: the next page, Left: the previous at the end) to the painted page.
+Turns TimeTurns(ReaderTestHost& host, int count) {
+  BookBiz* book = host.CurrentBook();
+  BookUI* view = host.CurrentView();
+  std::vector<double> times;
+  bool forward = true;
+  for (int i = 0; i < count && book && view; ++i) {
+    if (!book->CanTurn(forward)) forward = !forward;
+    const int before = book->GetCurrentPage();
+    const double t0 = Now();
+    view->OnKeyCommand(forward ? VK_RIGHT : VK_LEFT);
+    apptest::PumpUntil([&] { return book->GetCurrentPage() != before; }, 5000);
+    PaintNow(host);
+    times.push_back(Now() - t0);
+  }
+  Turns t;
+  if (times.empty()) return t;
+  std::sort(times.begin(), times.end());
+  t.median = times[times.size() / 2];
+  t.slowest = times.back();
+  return t;
+}
+
+void SettleSplit(ReaderTestHost& host) {
+  // Let the background layout of the spread's pages go on a little, as a reader would.
+  apptest::PumpFor(300);
+  PaintNow(host);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  apptest::ReaderTestSession session;
+  if (!session.Problem().empty()) {
+    std::printf("start-up incomplete: %ls\n", session.Problem().c_str());
+    return 1;
+  }
+  struct Size {
+    const char* name;
+    const wchar_t* file;
+    unsigned long long bytes;
+  } sizes[] = {{"1 MiB", L"view_bench_1m.txt", 1048576ull},
+               {"100 MiB", L"view_bench_100m.txt", 104857600ull}};
+  const int count = quick ? 1 : 2;
+
+  std::printf("%-8s %10s %10s %10s %10s %10s %10s %10s %10s\n", "book", "cold ms", "warm ms",
+              "peak MiB", "x file", "one med", "one max", "two med", "two max");
+  double figures[2][8] = {};
+  for (int s = 0; s < count; ++s) {
+    const std::wstring path =
+        apptest::WriteNovel(sizes[s].file, sizes[s].bytes, apptest::BookEncoding::Gbk, 20240611);
+    if (path.empty()) {
+      std::printf("%-8s no GBK conversion on this system\n", sizes[s].name);
+      continue;
+    }
+    ReaderTestHost host;
+    if (!host.Create(1000, 660)) {
+      std::printf("main.xml does not build\n");
+      return 1;
+    }
+    MemoryWatch memory;
+    const Open cold = OpenToFirstPage(host, path, &memory);
+    SettleSplit(host);
+    const Turns two = TimeTurns(host, 40);
+    host.CurrentView()->OnKeyCommand(VK_F5);  // single page
+    apptest::PumpUntil([&] { return host.CurrentBook()->GetPageMode() == 1; }, 5000);
+    SettleSplit(host);
+    const Turns one = TimeTurns(host, 40);
+    host.CurrentView()->OnKeyCommand(VK_F5);  // back to the spread the next open starts in
+    apptest::PumpFor(100);
+    host.CloseCurrent();
+    const Open warm = OpenToFirstPage(host, path, &memory);
+    host.CloseCurrent();
+    double* f = figures[s];
+    f[0] = cold.ms;
+    f[1] = warm.ms;
+    f[2] = std::max(cold.peakMiB, warm.peakMiB);
+    f[3] = f[2] * 1048576.0 / static_cast<double>(sizes[s].bytes);
+    f[4] = one.median;
+    f[5] = one.slowest;
+    f[6] = two.median;
+    f[7] = two.slowest;
+    std::printf("%-8s %10.1f %10.1f %10.1f %10.2f %10.2f %10.2f %10.2f %10.2f\n", sizes[s].name,
+                f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]);
+    DeleteFileW(path.c_str());
+  }
+  std::printf("targets: first page of 100 MiB under 1000 ms, of 1 MiB under 150 ms; a turn under "
+              "16 ms; memory under 3 times the file\n");
+  std::printf("view_bench open1m_ms=%.1f open1m_warm_ms=%.1f open100m_ms=%.1f open100m_warm_ms=%.1f "
+              "peak100m_mib=%.1f turn_single_ms=%.2f turn_single_max_ms=%.2f turn_double_ms=%.2f "
+              "turn_double_max_ms=%.2f\n",
+              figures[0][0], figures[0][1], figures[1][0], figures[1][1], figures[1][2],
+              figures[0][4], figures[0][5], figures[0][6], figures[0][7]);
+  return 0;
+}

@@ -1,0 +1,138 @@
+// The view's save dialogs end to end through the business object on the fake frame module:
+// the chosen ending picks the image format, the exported text is the document's selection,
+// and a refusal shows the theme's message box (the chooser answered by the test).
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "BookTestSupport.h"
+#include "ViewTestSupport.h"
+#include "WindowShot.h"
+#include "app/BookBiz.h"
+#include "app/BookList.h"
+#include "app/BookUI.h"
+
+namespace {
+
+std::wstring g_answer;
+BookFileChoice g_choice;
+
+bool Chooser(const BookFileChoice& choice, HWND, std::wstring* path) {
+  g_choice = choice;
+  *path = g_answer;
+  return !path->empty();
+}
+
+class ViewFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_theme.Started());
+    ASSERT_NE(nullptr, m_host.Window());
+    m_fake = &SetUpFakeFrame();
+    SetBookViewMaker(&BookUI::Make);
+    BookUI::SetFileChooser(&Chooser);
+    m_list.SetMainWindow(m_host.Window());
+  }
+  void TearDown() override {
+    m_list.CloseAll();
+    BookUI::SetFileChooser(nullptr);
+    SetBookViewMaker(MakeTestView);
+  }
+  BookUI* Open(const wchar_t* name, const char* bytes) {
+    int result = 0;
+    BookBiz* book = m_list.OpenBook(WriteTestFile(name, bytes).c_str(), &result);
+    return book ? dynamic_cast<BookUI*>(book->GetView()) : nullptr;
+  }
+  // Runs `step` and answers the message box it shows, if any; whether one showed.
+  bool AnswersBox(const std::function<void()>& step, const wchar_t* picture) {
+    bvtest::ModalScript script(m_host.Window(), [&](HWND box) {
+      bvtest::Pump(30);
+      if (picture) testshot::SaveBmp(testshot::CaptureWindow(box), testshot::TestsFolderFile(picture));
+      ::PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+    });
+    step();
+    return script.Done();
+  }
+
+  bvtest::ThemeSession m_theme;
+  bvtest::PageHost m_host;
+  FakeFrameControl* m_fake = nullptr;
+  CTestSettingBiz m_settings;
+  BookList m_list;
+};
+
+TEST_F(ViewFiles, SavedImageTakesTheFormatOfTheChosenEnding) {
+  BookUI* ui = Open(L"atlas.pdf", "%PDF-1.4");
+  ASSERT_NE(nullptr, ui);
+  m_fake->imageAnswer = S_OK;
+  m_fake->imageWidth = 24;
+  m_fake->imageHeight = 16;
+  struct Row {
+    const wchar_t* name;
+    std::string signature;
+  } rows[] = {{L"shot.png", "\x89PNG"}, {L"shot.JPG", "\xFF\xD8\xFF"}, {L"shot.bmp", "BM"}};
+  for (const Row& row : rows) {
+    g_answer = TestFolder() + L"\\" + row.name;
+    ::DeleteFileW(g_answer.c_str());
+    EXPECT_FALSE(AnswersBox([&] { EXPECT_EQ(1, ui->SaveImageAs()); }, nullptr));
+    EXPECT_EQ(row.signature, ReadFileBytes(g_answer).substr(0, row.signature.size()));
+  }
+  EXPECT_EQ(L"atlas", g_choice.fileName);
+  EXPECT_EQ(L"bmp", g_choice.defaultExt);
+  // An ending without a format writes nothing and says so.
+  g_answer = TestFolder() + L"\\shot.gif";
+  ::DeleteFileW(g_answer.c_str());
+  EXPECT_TRUE(AnswersBox([&] { ui->SaveImageAs(); }, L"bookview-box-image-refused.bmp"));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(g_answer.c_str()));
+  // Cancelled: nothing at all.
+  g_answer.clear();
+  EXPECT_FALSE(AnswersBox([&] { ui->SaveImageAs(); }, nullptr));
+}
+
+TEST_F(ViewFiles, ExportedTextIsTheSelectionInUtf16) {
+  BookUI* ui = Open(L"novel.txt", "text");
+  ASSERT_NE(nullptr, ui);
+  wcscpy(m_fake->selectedText, L"第一章 归途\r\n");
+  g_answer = TestFolder() + L"\\export\\novel.txt";
+  EXPECT_FALSE(AnswersBox([&] { ui->ExportText(); }, nullptr));
+  EXPECT_EQ(L"novel.txt", g_choice.fileName);
+  const std::wstring text = L"第一章 归途\r\n";
+  std::string expected = "\xFF\xFE";
+  expected.append(reinterpret_cast<const char*>(text.c_str()), text.size() * sizeof(wchar_t));
+  EXPECT_EQ(expected, ReadFileBytes(g_answer));
+  // Refused by the document: the box, and no file.
+  m_fake->textAnswer = E_FAIL;
+  g_answer = TestFolder() + L"\\refused.txt";
+  ::DeleteFileW(g_answer.c_str());
+  EXPECT_TRUE(AnswersBox([&] { ui->ExportText(); }, L"bookview-box-text-refused.bmp"));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(g_answer.c_str()));
+}
+
+TEST_F(ViewFiles, PasswordTypedInTheBoxReachesTheDocument) {
+  struct Row {
+    UINT key;
+    bool opened;
+  } rows[] = {{VK_RETURN, true}, {VK_ESCAPE, false}};
+  for (const Row& row : rows) {
+    m_list.CloseAll();
+    m_fake->askPassword = 1;
+    bvtest::ModalScript script(m_host.Window(), [&](HWND dialog) {
+      HWND edit = ::GetWindow(dialog, GW_CHILD);
+      if (!edit) {
+        ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        return;
+      }
+      ::SetWindowTextW(edit, L"open sesame");
+      ::PostMessageW(edit, WM_KEYDOWN, row.key, 0);
+    });
+    Open(L"locked.pdf", "%PDF-1.4");
+    EXPECT_TRUE(script.Done()) << row.key;
+    EXPECT_EQ(row.opened, SUCCEEDED(m_fake->passwordAnswer)) << row.key;
+    EXPECT_EQ(row.opened ? std::wstring(L"open sesame") : std::wstring(),
+              std::wstring(m_fake->password))
+        << row.key;
+  }
+}
+
+}  // namespace

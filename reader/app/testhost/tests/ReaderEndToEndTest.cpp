@@ -1,0 +1,301 @@
+// One generated book read end to end in the stand-in main window with the real view, frame and
+// engine, driven by real input: opened through the list of open books, its first page painted
+// into the view, pages turned by keys, the wheel and both scroll bars, the page dragged with
+// the hand tool, the text selected and copied; pictures of the view in both page modes with
+// every reading background.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "app/BookBiz.h"
+#include "app/BookList.h"
+#include "app/BookUI.h"
+#include "HistoryStore.h"
+#include "apptest/ReaderTestHost.h"
+#include "bk/BkWnd.h"
+#include "ctl/BkScroll.h"
+
+namespace {
+
+using apptest::ReaderTestHost;
+
+// How many colours a rectangle of the picture holds (a page of text gives many).
+size_t Colours(const ReaderTestHost::Picture& shot, const RECT& r) {
+  std::set<DWORD> seen;
+  for (int y = r.top; y < r.bottom; y += 2)
+    for (int x = r.left; x < r.right; x += 2) seen.insert(shot.At(x, y));
+  return seen.size();
+}
+
+// Pixels that differ between two pictures of the same size.
+size_t Differences(const ReaderTestHost::Picture& a, const ReaderTestHost::Picture& b) {
+  if (a.width != b.width || a.height != b.height) return static_cast<size_t>(-1);
+  size_t n = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
+  return n;
+}
+
+POINT ScreenOf(HWND window, int x, int y) {
+  POINT p = {x, y};
+  ClientToScreen(window, &p);
+  return p;
+}
+
+// The text of a hosted edit (its native window holds it).
+std::wstring EditText(CBkWnd* edit) {
+  wchar_t text[64] = {};
+  if (edit && edit->GetRealHwnd()) GetWindowTextW(edit->GetRealHwnd(), text, 64);
+  return text;
+}
+
+class ReaderEndToEnd : public ::testing::Test {
+ protected:
+  // The reading history is the prefix's (LOCK appdata): emptied before and after, so no
+  // position of another test's book or of an earlier run moves where this one opens.
+  static void ClearHistory() {
+    if (CZVPtr<IZQCommonDAO> store = GetHistoryStore()) store->DeleteAll();
+  }
+  static void SetUpTestSuite() {
+    ClearHistory();
+    s_path = new std::wstring(apptest::WriteNovel(L"reader-e2e-book.txt", 400000,
+                                                  apptest::BookEncoding::Utf8, 11, &s_text));
+  }
+  static void TearDownTestSuite() {
+    ClearHistory();
+    DeleteFileW(s_path->c_str());
+    delete s_path;
+    s_path = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_EQ(L"", apptest::ReaderTestSession::Instance()->Problem());
+    ASSERT_FALSE(s_path->empty());
+    ASSERT_NE(nullptr, m_host.Create(1000, 660, false, 40, 40));
+  }
+  // Opens the book, waits for its first page and makes the window the one that takes input.
+  BookBiz* OpenAndShow() {
+    int result = 0;
+    BookBiz* book = m_host.Open(*s_path, &result);
+    EXPECT_EQ(ZQ_OPEN_OK, result);
+    if (!book) return nullptr;
+    EXPECT_TRUE(m_host.WaitForFirstPage());
+    // The spread of pages 1 and 2 and the layout's first batches.
+    EXPECT_TRUE(apptest::PumpUntil([&] { return book->GetPageCount() > 12; }));
+    EXPECT_TRUE(apptest::Activate(m_host.Window()));
+    apptest::PumpFor(100);
+    return book;
+  }
+  // Waits for the page to become `page`.
+  bool ReachesPage(BookBiz* book, int page) {
+    return apptest::PumpUntil([&] { return book->GetCurrentPage() == page; }, 5000);
+  }
+  int ScrollY(BookBiz* book) {
+    int pos[2] = {0, 0};
+    book->GetFrame()->GetScrollPos(pos);
+    return pos[1];
+  }
+  int ScrollX(BookBiz* book) {
+    int pos[2] = {0, 0};
+    book->GetFrame()->GetScrollPos(pos);
+    return pos[0];
+  }
+  // Single pages, laid out again, at the top of the first page.
+  void ToSinglePage(BookBiz* book) {
+    apptest::PressKey(VK_F5);
+    ASSERT_TRUE(apptest::PumpUntil([&] { return book->GetPageMode() == 1; }));
+    ASSERT_TRUE(apptest::PumpUntil([&] { return book->GetPageCount() > 6 && book->GetCurrentPage() >= 1; }));
+    apptest::PumpFor(200);
+  }
+  CBkScroll* Bar(int id) { return dynamic_cast<CBkScroll*>(m_host.PagePanel()->FindChildById(id)); }
+
+  static std::wstring* s_path;
+  static std::wstring s_text;
+  ReaderTestHost m_host;
+};
+
+std::wstring* ReaderEndToEnd::s_path = nullptr;
+std::wstring ReaderEndToEnd::s_text;
+
+TEST_F(ReaderEndToEnd, TheFirstSpreadIsPaintedAndKeysAndTheWheelTurnIt) {
+  BookBiz* book = OpenAndShow();
+  ASSERT_NE(nullptr, book);
+  EXPECT_EQ(ZQ_PAGEMODE_DOUBLE, book->GetPageMode());
+  EXPECT_EQ(1, book->GetCurrentPage());
+  const RECT view = m_host.ViewRect();
+  EXPECT_GT(view.right - view.left, 600);
+  EXPECT_GT(view.bottom - view.top, 400);
+  const ReaderTestHost::Picture first = m_host.CaptureView();
+  ASSERT_GT(first.width, 0);
+  EXPECT_GT(Colours(first, RECT{0, 0, first.width / 2, first.height}), 8u);
+  EXPECT_GT(Colours(first, RECT{first.width / 2, 0, first.width, first.height}), 8u);
+  // The tool bar shows the page.
+  EXPECT_EQ(L"1", EditText(m_host.Control(3032)));
+
+  // Keys of the hot-key table, as typed: each turns the spread (two pages) or goes to an end.
+  struct Step {
+    UINT key;
+    int page;  // 0: the last spread
+  } steps[] = {{VK_RIGHT, 3}, {VK_NEXT, 5}, {VK_SPACE, 7}, {VK_LEFT, 5},
+               {VK_PRIOR, 3}, {VK_HOME, 1}, {VK_END, 0},  {VK_HOME, 1}};
+  for (const Step& s : steps) {
+    apptest::PressKey(s.key);
+    if (s.page) {
+      EXPECT_TRUE(ReachesPage(book, s.page)) << "key " << s.key << " page " << book->GetCurrentPage();
+    } else {
+      EXPECT_TRUE(apptest::PumpUntil([&] { return book->GetCurrentPage() > 7; })) << s.key;
+      EXPECT_FALSE(book->CanTurn(true));
+    }
+  }
+  // The picture follows the spread.
+  apptest::PressKey(VK_RIGHT);
+  ASSERT_TRUE(ReachesPage(book, 3));
+  apptest::PumpFor(100);
+  EXPECT_GT(Differences(first, m_host.CaptureView()), 1000u);
+  EXPECT_EQ(L"3", EditText(m_host.Control(3032)));
+
+  // The wheel over the page: towards the user the next spread, away the previous.
+  apptest::MoveMouse(ScreenOf(m_host.Window(), (view.left + view.right) / 2, (view.top + view.bottom) / 2));
+  apptest::TurnWheel(-120);
+  EXPECT_TRUE(ReachesPage(book, 5)) << book->GetCurrentPage();
+  apptest::TurnWheel(120);
+  EXPECT_TRUE(ReachesPage(book, 3)) << book->GetCurrentPage();
+  EXPECT_TRUE(m_host.unclaimedKeys.empty() || m_host.unclaimedKeys[0] != VK_RIGHT);
+}
+
+TEST_F(ReaderEndToEnd, SinglePagesScrollByBarsWheelAndTheHandTool) {
+  BookBiz* book = OpenAndShow();
+  ASSERT_NE(nullptr, book);
+  ToSinglePage(book);
+  HWND host = m_host.Window();
+  CBkScroll* vbar = Bar(1037);
+  ASSERT_NE(nullptr, vbar);
+  ASSERT_TRUE(vbar->IsVisible());
+  EXPECT_EQ(1, book->GetCurrentPage());
+
+  // A press on the bar's track below the thumb turns to the next page.
+  const RECT thumb = vbar->ThumbRect();
+  const RECT& track = vbar->Rect();
+  apptest::ClickAt(ScreenOf(host, (track.left + track.right) / 2, (thumb.bottom + track.bottom) / 2));
+  EXPECT_TRUE(ReachesPage(book, 2)) << book->GetCurrentPage();
+  apptest::PumpFor(100);
+  const int atPage2 = ScrollY(book);
+  EXPECT_GT(atPage2, 0);
+  EXPECT_EQ(atPage2, vbar->m_position);  // the bar follows the document
+
+  // The thumb dragged down a little scrolls the document by the bar's scale.
+  const RECT t = vbar->ThumbRect();
+  const POINT grip = ScreenOf(host, (t.left + t.right) / 2, (t.top + t.bottom) / 2);
+  apptest::MoveMouse(grip);
+  apptest::MouseButton(apptest::Button::Left, true);
+  for (int dy = 4; dy <= 40; dy += 4) apptest::MoveMouse(POINT{grip.x, grip.y + dy});
+  apptest::MouseButton(apptest::Button::Left, false);
+  EXPECT_TRUE(apptest::PumpUntil([&] { return ScrollY(book) > atPage2; })) << ScrollY(book);
+  apptest::PumpFor(100);
+  const int afterThumb = ScrollY(book);
+
+  // The wheel scrolls by lines.
+  const RECT view = m_host.ViewRect();
+  const POINT middle = ScreenOf(host, (view.left + view.right) / 2, (view.top + view.bottom) / 2);
+  apptest::MoveMouse(middle);
+  apptest::TurnWheel(-120);
+  EXPECT_TRUE(apptest::PumpUntil([&] { return ScrollY(book) > afterThumb; })) << ScrollY(book);
+  const int afterWheel = ScrollY(book);
+  apptest::TurnWheel(120);
+  EXPECT_TRUE(apptest::PumpUntil([&] { return ScrollY(book) < afterWheel; })) << ScrollY(book);
+  const int beforeDrag = ScrollY(book);
+
+  // The hand tool: a press and a move up by 120 pixels drags the page by as much.
+  ASSERT_EQ(kMouseHand, m_host.List().GetMouseMode());
+  BookUI* ui = m_host.CurrentView();
+  apptest::MoveMouse(middle);
+  apptest::MouseButton(apptest::Button::Left, true);
+  for (int dy = 10; dy <= 120; dy += 10) apptest::MoveMouse(POINT{middle.x, middle.y - dy});
+  EXPECT_EQ(2, ui->GetDragState());
+  apptest::MouseButton(apptest::Button::Left, false);
+  EXPECT_EQ(0, ui->GetDragState());
+  EXPECT_TRUE(apptest::PumpUntil([&] { return ScrollY(book) != beforeDrag; }));
+  EXPECT_NEAR(beforeDrag + 120, ScrollY(book), 12);
+
+  // Zoomed in past the view's width the horizontal bar shows; its track scrolls sideways.
+  for (int i = 0; i < 3; ++i) apptest::PressKey(VK_OEM_PLUS, true);
+  CBkScroll* hbar = Bar(1038);
+  ASSERT_NE(nullptr, hbar);
+  ASSERT_TRUE(apptest::PumpUntil([&] { return hbar->IsVisible() != FALSE; })) << book->GetFrame();
+  apptest::PumpFor(100);
+  const int x0 = ScrollX(book);
+  const RECT ht = hbar->ThumbRect();
+  const RECT& hr = hbar->Rect();
+  apptest::ClickAt(ScreenOf(host, (ht.right + hr.right) / 2, (hr.top + hr.bottom) / 2));
+  EXPECT_TRUE(apptest::PumpUntil([&] { return ScrollX(book) > x0; })) << ScrollX(book);
+  // Right and Left now scroll sideways rather than turn.
+  const int page = book->GetCurrentPage();
+  const int x1 = ScrollX(book);
+  apptest::PressKey(VK_LEFT);
+  EXPECT_TRUE(apptest::PumpUntil([&] { return ScrollX(book) < x1; })) << ScrollX(book);
+  EXPECT_EQ(page, book->GetCurrentPage());
+}
+
+TEST_F(ReaderEndToEnd, SelectedTextIsCopiedToTheClipboard) {
+  BookBiz* book = OpenAndShow();
+  ASSERT_NE(nullptr, book);
+  ToSinglePage(book);
+  // The text tool by its hot key, then all selected and copied by keys.
+  apptest::PressKey('6', false, false, true);
+  ASSERT_TRUE(apptest::PumpUntil([&] { return m_host.List().GetMouseMode() == kMouseTextSelect; }));
+  const RECT view = m_host.ViewRect();
+  apptest::ClickAt(ScreenOf(m_host.Window(), (view.left + view.right) / 2, view.top + 40));
+  if (OpenClipboard(m_host.Window())) {
+    EmptyClipboard();
+    CloseClipboard();
+  }
+  apptest::PressKey('A', true);
+  EXPECT_TRUE(apptest::PumpUntil([&] { return book->GetSelectionKind() == 1; }));
+  apptest::PressKey('C', true);
+  std::wstring copied;
+  apptest::PumpUntil([&] {
+    if (!OpenClipboard(nullptr)) return false;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+      if (const wchar_t* text = static_cast<const wchar_t*>(GlobalLock(data))) copied = text;
+      GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return !copied.empty();
+  });
+  EXPECT_GT(copied.size(), 1000u);
+  EXPECT_NE(std::wstring::npos, copied.find(s_text.substr(0, 6))) << copied.substr(0, 20);
+}
+
+// Pictures of the view in both page modes with each of the five reading backgrounds:
+// "reader-view-<two|one>-<scheme>.bmp"; each background colours the page differently.
+TEST_F(ReaderEndToEnd, PicturesOfBothModesWithEveryBackground) {
+  BookBiz* book = OpenAndShow();
+  ASSERT_NE(nullptr, book);
+  for (int mode = 0; mode < 2; ++mode) {
+    if (mode == 1) ToSinglePage(book);
+    std::set<DWORD> pages;
+    for (int scheme = 1; scheme <= 5; ++scheme) {
+      m_host.List().SetReadingColour(scheme);
+      apptest::PumpFor(250);
+      const ReaderTestHost::Picture shot = m_host.Capture();
+      const std::wstring name = std::wstring(L"reader-view-") + (mode ? L"one-" : L"two-") +
+                                std::to_wstring(scheme) + L".bmp";
+      EXPECT_TRUE(ReaderTestHost::Save(shot, name.c_str()));
+      const RECT view = m_host.ViewRect();
+      EXPECT_GT(Colours(shot, view), 8u) << scheme;
+      // The page colour: the commonest colour of the view's middle band.
+      std::map<DWORD, int> count;
+      const int cx = (view.left + view.right) / 2;
+      for (int y = view.top + 20; y < view.bottom - 20; y += 3)
+        for (int x = cx - 200; x < cx + 200; x += 3) ++count[shot.At(x, y)];
+      DWORD commonest = 0;
+      int best = 0;
+      for (const auto& c : count)
+        if (c.second > best) best = c.second, commonest = c.first;
+      pages.insert(commonest);
+    }
+    EXPECT_GE(pages.size(), 4u) << "mode " << mode;
+  }
+}
+
+}  // namespace
