@@ -1,7 +1,7 @@
 // One run of the reader as its README starts it: FolianVesp.exe on the sample book. The first
-// page shows, pages turn by keys, a second start hands its document over, and the reader ends
-// on its tray's Exit. Each step is seen from outside: the program's windows, what the screen
-// shows of them and the reader's log.
+// page shows, pages turn by keys, a second start hands its document over, full screen comes
+// and goes, and the reader ends on its tray's Exit. Each step is seen from outside: the
+// program's windows, what the screen shows of them and the reader's log.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -209,6 +209,32 @@ TEST_F(ReaderAcceptance, TheSampleBookIsReadAsTheReadmeStartsIt) {
   EXPECT_EQ(0u, WaitExit(second, 30000)) << "the second start ends at once";
   EXPECT_TRUE(WaitFor([&] { return TitleOf(main).find(L"acceptance-second") == 0; }, 20000))
       << "the first reader shows the handed-over book";
+
+  // Full screen by its key (posted: the command routing of the reader's own loop is under test,
+  // and typed keys reach another process unreliably under Xvfb), and back with Esc.
+  PostMessageW(main, WM_KEYDOWN, VK_F11, 0);
+  PostMessageW(main, WM_KEYUP, VK_F11, 0);
+  HWND full = nullptr;
+  const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        for (HWND w : WindowsOf(pid)) {
+          RECT r{};
+          GetWindowRect(w, &r);
+          if (w != main && r.right - r.left >= screenW && r.bottom - r.top >= screenH) full = w;
+        }
+        return full != nullptr;
+      },
+      10000))
+      << "F11: the full-screen window covers the monitor";
+  if (full) {
+    Pump(500);
+    testshot::SaveBmp(testshot::CaptureScreenOf(full),
+                      testshot::TestsFolderFile(L"acceptance-full-screen.bmp"));
+    PostMessageW(full, WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageW(full, WM_KEYUP, VK_ESCAPE, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(full); }, 10000)) << "Esc leaves it";
+  }
 
   // The tray's Exit ends the reader.
   if (HWND tray = FindWindowW(nullptr, L"FolianVespTray")) PostMessageW(tray, WM_COMMAND, 3602, 0);
