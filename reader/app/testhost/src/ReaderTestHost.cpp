@@ -284,6 +284,7 @@ void SendMouse(DWORD flags, DWORD data = 0) {
 bool Activate(HWND window) {
   if (!::IsWindow(window)) return false;
   ::ShowWindow(window, SW_SHOW);
+  ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   ::SetForegroundWindow(window);
   ::SetActiveWindow(window);
   ::SetFocus(window);
