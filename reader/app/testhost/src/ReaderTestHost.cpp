@@ -11,6 +11,7 @@
 #include "app/BookMarkTip.h"
 #include "app/BookTipUI.h"
 #include "app/BookUI.h"
+#include "app/FullScreenReadUI.h"
 #include "app/ReaderPaths.h"
 #include "app/SettingBiz.h"
 #include "bk/BkStyle.h"
@@ -285,11 +286,18 @@ bool Activate(HWND window) {
   if (!::IsWindow(window)) return false;
   ::ShowWindow(window, SW_SHOW);
   ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  ::SetForegroundWindow(window);
-  ::SetActiveWindow(window);
-  ::SetFocus(window);
-  PumpUntil([&] { return ::GetForegroundWindow() == window; }, 3000);
-  return ::GetForegroundWindow() == window;
+  // Asked again while waiting: a window another program shows meanwhile may take it away.
+  return PumpUntil(
+      [&] {
+        if (::GetForegroundWindow() != window) {
+          ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+          ::SetForegroundWindow(window);
+          ::SetActiveWindow(window);
+          ::SetFocus(window);
+        }
+        return ::GetForegroundWindow() == window;
+      },
+      5000);
 }
 
 void PressKey(UINT vk, bool ctrl, bool shift, bool alt) {
@@ -364,7 +372,8 @@ DWORD ReaderTestHost::Picture::At(int x, int y) const {
                                                      : pixels[static_cast<size_t>(y) * width + x];
 }
 
-ReaderTestHost::ReaderTestHost() : m_tip(new BookTipUI), m_markTip(new BookMarkTip) {
+ReaderTestHost::ReaderTestHost()
+    : m_tip(new BookTipUI), m_markTip(new BookMarkTip), m_fullScreen(new FullScreenReadUI) {
   m_list.SetOwner(this);
 }
 
@@ -373,6 +382,7 @@ ReaderTestHost::~ReaderTestHost() {
   m_list.CloseAll();
   m_list.SetOwner(nullptr);
   if (IsWindow()) ::DestroyWindow(m_hWnd);
+  m_fullScreen.reset();
   m_markTip.reset();
   m_tip.reset();
 }
