@@ -26,7 +26,9 @@ void CInnerSplitWnd::DestroySplitWindow() {
 
 void CInnerSplitWnd::DoSplit() {
   TrakLog(L"#Start:DoSplit_start");
-  kit::CClientDC dc(m_hWnd);
+  // A memory DC of the screen measures as the window's DC does; the split needs no window
+  // (making a top-level window on the task's thread cost about 50 ms of the first page).
+  kit::CMemoryDC dc(nullptr);
   if (!dc) {
     TrakLog(L"#End:DoSplit_end ");
     return;

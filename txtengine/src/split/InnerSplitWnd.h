@@ -1,6 +1,7 @@
-// The measuring window of one in-engine split, made and destroyed on the split task's thread:
-// it measures the request's text with the request's font, breaks it into lines and pages and
-// posts the pages in batches (4 pages first, then 501 at a time) to the result window.
+// One in-engine split on the split task's thread: it measures the request's text with the
+// request's font on a memory DC of the screen, breaks it into lines and pages and posts the
+// pages in batches (4 pages first, then 501 at a time) to the result window. The hidden
+// window it can make is not needed for the split.
 #pragma once
 
 #include <memory>

@@ -12,8 +12,7 @@ CThreadSplitPageStrategy::~CThreadSplitPageStrategy() { Stop(); }
 
 void CThreadSplitPageStrategy::Start(SplitRequest* request, HANDLE stopEvent) {
   CInnerSplitWnd splitter(*request, stopEvent, m_channel);
-  if (splitter.CreateSplitWindow()) splitter.DoSplit();
-  splitter.DestroySplitWindow();
+  splitter.DoSplit();
 }
 
 void CThreadSplitPageStrategy::Stop() {

@@ -3,6 +3,7 @@
 #include "app/BookArrow.h"
 #include "app/BookBiz.h"
 #include "app/BookMarkTip.h"
+#include "app/BookNavgtBiz.h"
 #include "app/BookSearchWin.h"
 #include "app/BookTipUI.h"
 #include "app/BookToolbarUI.h"
@@ -14,8 +15,6 @@
 #include "ctl/BkToolBar.h"
 
 namespace {
-
-BookmarkStarter s_bookmarkStarter = nullptr;
 
 constexpr int kTipHeight = 49;
 
@@ -31,8 +30,6 @@ bool HasWindow(CBkFloatingWindow* floating) {
 }
 
 }  // namespace
-
-void BookUI::SetBookmarkStarter(BookmarkStarter starter) { s_bookmarkStarter = starter; }
 
 void BookUI::CreateAids() {
   m_searchBox = new CBookSearchWin(m_frame);
@@ -191,7 +188,8 @@ void BookUI::ShowSearchResult(int current, int total) {
 // Bookmarks.
 
 void BookUI::AddBookmark() {
-  if (!m_book || !m_frame || !s_bookmarkStarter) return;
+  BookNavgtBiz* navigation = m_book ? m_book->GetNavigation() : nullptr;
+  if (!navigation || !m_frame) return;
   CZVString position;
   CZVString excerpt;
   if (!position || !excerpt || FAILED(m_frame->GetPositionString(position.p, excerpt.p))) return;
@@ -200,7 +198,7 @@ void BookUI::AddBookmark() {
     const int bookmarks = m_book->IsPdf() ? 2 : 1;
     if (CBkPinToolBar::GetSelectedIndex(bar) != bookmarks) CBkPinToolBar::SelectItemAt(bookmarks, bar);
   }
-  s_bookmarkStarter(m_book, excerpt->GetString());
+  navigation->BeginAddBookmark(excerpt->GetString());
 }
 
 // Arrows.

@@ -3,6 +3,7 @@
 
 #include "app/BookBiz.h"
 #include "app/BookList.h"
+#include "app/BookNavgtBiz.h"
 #include "app/BookUI.h"
 #include "app/SettingBiz.h"
 #include "bk/BkWnd.h"
@@ -174,7 +175,11 @@ int BookUI::RunCommand(int command) {
       break;
     case 88:
     case 89:
-      if (m_book && m_frame) m_frame->Rotate(command == 88 ? 0 : 1, 0);
+      if (m_book && m_frame) {
+        m_frame->Rotate(command == 88 ? 0 : 1, 0);
+        // The thumbnails on screen show the pages turned.
+        if (BookNavgtBiz* navigation = m_book->GetNavigation()) navigation->RequestVisibleThumbnails();
+      }
       break;
     default:
       break;

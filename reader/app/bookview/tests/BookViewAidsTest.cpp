@@ -276,7 +276,7 @@ TEST_F(ViewAids, RightClickMenuItemsFollowTheDocument) {
   // A wheel turn while the menu shows is not the view's.
   EXPECT_TRUE(m_ui->IsWheelForOthers());
   bvtest::Pump(30);
-  const testshot::Picture shot = testshot::CaptureScreenOf(menu->m_hWnd);
+  const testshot::Picture shot = testshot::CaptureWindow(menu->m_hWnd);
   EXPECT_TRUE(testshot::SaveBmp(shot, testshot::TestsFolderFile(L"bookview-menu-rightclick.bmp")));
   // Every row is laid out and drawn: its label leaves dark pixels in it.
   for (int id : {1046, 1047, 1053, 1055}) {

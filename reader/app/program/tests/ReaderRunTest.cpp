@@ -1,6 +1,6 @@
 // FolianVesp.exe itself under Wine: a start without its component base, and later starts
 // handing their command line over to a running reader (seen in the reader's log through the
-// log receiver and in its main window coming to the front). These use the reader's own
+// log receiver, the book's first page shown by the engine, and its main window coming back). These use the reader's own
 // single-instance names: the CTest lock `reader_instance`.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -89,7 +89,7 @@ std::wstring TextOf(HWND window) {
 // Ends a running reader: the tray's Exit, and when the main window's exit does not end the
 // loop, a quit message to its thread.
 void EndReader(const kit::CHandle& process, DWORD threadId) {
-  if (HWND tray = ::FindWindowW(nullptr, L"FolianVespTray"))
+  if (HWND tray = WindowOf(::GetProcessId(process.Get()), L"FolianVespTrayWnd"))
     ::PostMessageW(tray, WM_COMMAND, 3602, 0);
   if (WaitExit(process, 5000) == STILL_ACTIVE) ::PostThreadMessageW(threadId, WM_QUIT, 0, 0);
   EXPECT_EQ(0u, WaitExit(process, 20000));
@@ -173,6 +173,9 @@ TEST(ReaderRun, AMainWindowThatCannotBeBuiltIsSaidAndTheProgramEnds) {
   }
 }
 
+// The text engine's line at every page it shows.
+const wchar_t kPageShown[] = L"first show complete";
+
 class RunningReader : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -225,15 +228,17 @@ TEST_F(RunningReader, LaterStartsHandOverTheirDocumentsAndBringTheWindowBack) {
   struct Row {
     std::wstring arguments;
     const wchar_t* logged;  // what the first reader's tray logs; null: it gets no text at all
+    bool opens;             // the book's first page is shown in the first reader
   } rows[] = {
-      {L"\"" + book + L"\"", L"characters handed over"},
-      {L"", nullptr},
-      {L"/autostart", L"switch text ignored"},
+      {L"\"" + book + L"\"", L"characters handed over", true},
+      {L"", nullptr, false},
+      {L"/autostart", L"switch text ignored", false},
   };
   for (const Row& row : rows) {
     ::ShowWindow(m_main, SW_HIDE);
     const size_t before = row.logged ? CountTexts(row.logged) : 0;
     const size_t copies = CountTexts(L"CTrayWnd::OnCopyData");
+    const size_t pages = CountTexts(kPageShown);
     kit::CHandle later = StartProgram(m_program, row.arguments);
     ASSERT_TRUE(later.Valid());
     EXPECT_EQ(0u, WaitExit(later, 30000)) << "a later start ends at once";
@@ -246,6 +251,11 @@ TEST_F(RunningReader, LaterStartsHandOverTheirDocumentsAndBringTheWindowBack) {
     const DWORD start = ::GetTickCount();
     while (!::IsWindowVisible(m_main) && ::GetTickCount() - start < 10000) ::Sleep(20);
     EXPECT_TRUE(::IsWindowVisible(m_main)) << "shown again";
+    if (row.opens) {
+      EXPECT_TRUE(WaitCount(kPageShown, pages + 1, 20000)) << "the book's first page";
+    } else {
+      EXPECT_EQ(pages, CountTexts(kPageShown)) << "nothing opened";
+    }
   }
   EndReader(m_first, m_firstThread);
 }
@@ -263,6 +273,7 @@ TEST_F(RunningReader, AStartWhileTheFirstBuildsItsWindowIsHandedOverOnceItExists
   EXPECT_TRUE(WaitCount(L"characters handed over", 1, 10000));
   m_main = WaitWindow(::GetProcessId(m_first.Get()), L"BkDialog", 20000, true);
   EXPECT_NE(nullptr, m_main);
+  EXPECT_TRUE(WaitCount(kPageShown, 1, 20000)) << "the handed-over book's first page";
   EndReader(m_first, m_firstThread);
 }
 

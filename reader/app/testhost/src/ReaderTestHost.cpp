@@ -11,6 +11,7 @@
 #include "app/BookMarkTip.h"
 #include "app/BookTipUI.h"
 #include "app/BookUI.h"
+#include "app/FullScreenReadUI.h"
 #include "app/ReaderPaths.h"
 #include "app/SettingBiz.h"
 #include "bk/BkStyle.h"
@@ -284,11 +285,19 @@ void SendMouse(DWORD flags, DWORD data = 0) {
 bool Activate(HWND window) {
   if (!::IsWindow(window)) return false;
   ::ShowWindow(window, SW_SHOW);
-  ::SetForegroundWindow(window);
-  ::SetActiveWindow(window);
-  ::SetFocus(window);
-  PumpUntil([&] { return ::GetForegroundWindow() == window; }, 3000);
-  return ::GetForegroundWindow() == window;
+  ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  // Asked again while waiting: a window another program shows meanwhile may take it away.
+  return PumpUntil(
+      [&] {
+        if (::GetForegroundWindow() != window) {
+          ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+          ::SetForegroundWindow(window);
+          ::SetActiveWindow(window);
+          ::SetFocus(window);
+        }
+        return ::GetForegroundWindow() == window;
+      },
+      5000);
 }
 
 void PressKey(UINT vk, bool ctrl, bool shift, bool alt) {
@@ -363,7 +372,8 @@ DWORD ReaderTestHost::Picture::At(int x, int y) const {
                                                      : pixels[static_cast<size_t>(y) * width + x];
 }
 
-ReaderTestHost::ReaderTestHost() : m_tip(new BookTipUI), m_markTip(new BookMarkTip) {
+ReaderTestHost::ReaderTestHost()
+    : m_tip(new BookTipUI), m_markTip(new BookMarkTip), m_fullScreen(new FullScreenReadUI) {
   m_list.SetOwner(this);
 }
 
@@ -372,6 +382,7 @@ ReaderTestHost::~ReaderTestHost() {
   m_list.CloseAll();
   m_list.SetOwner(nullptr);
   if (IsWindow()) ::DestroyWindow(m_hWnd);
+  m_fullScreen.reset();
   m_markTip.reset();
   m_tip.reset();
 }

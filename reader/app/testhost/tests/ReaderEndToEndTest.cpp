@@ -71,7 +71,8 @@ class ReaderEndToEnd : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(L"", apptest::ReaderTestSession::Instance()->Problem());
     ASSERT_FALSE(s_path->empty());
-    ASSERT_NE(nullptr, m_host.Create(1000, 660, false, 40, 40));
+    // Away from the screen's top-left corner, where most test windows appear.
+    ASSERT_NE(nullptr, m_host.Create(1000, 660, false, 560, 500));
   }
   // Opens the book, waits for its first page and makes the window the one that takes input.
   BookBiz* OpenAndShow() {
@@ -85,6 +86,12 @@ class ReaderEndToEnd : public ::testing::Test {
     EXPECT_TRUE(apptest::Activate(m_host.Window()));
     apptest::PumpFor(100);
     return book;
+  }
+  // A key typed into the window, which takes the input back first if a window of another
+  // program took it meanwhile (as the user's click would).
+  void Key(UINT vk, bool ctrl = false, bool shift = false, bool alt = false) {
+    if (GetForegroundWindow() != m_host.Window()) apptest::Activate(m_host.Window());
+    apptest::PressKey(vk, ctrl, shift, alt);
   }
   // Waits for the page to become `page`.
   bool ReachesPage(BookBiz* book, int page) {
@@ -102,7 +109,7 @@ class ReaderEndToEnd : public ::testing::Test {
   }
   // Single pages, laid out again, at the top of the first page.
   void ToSinglePage(BookBiz* book) {
-    apptest::PressKey(VK_F5);
+    Key(VK_F5);
     ASSERT_TRUE(apptest::PumpUntil([&] { return book->GetPageMode() == 1; }));
     ASSERT_TRUE(apptest::PumpUntil([&] { return book->GetPageCount() > 6 && book->GetCurrentPage() >= 1; }));
     apptest::PumpFor(200);
@@ -139,7 +146,7 @@ TEST_F(ReaderEndToEnd, TheFirstSpreadIsPaintedAndKeysAndTheWheelTurnIt) {
   } steps[] = {{VK_RIGHT, 3}, {VK_NEXT, 5}, {VK_SPACE, 7}, {VK_LEFT, 5},
                {VK_PRIOR, 3}, {VK_HOME, 1}, {VK_END, 0},  {VK_HOME, 1}};
   for (const Step& s : steps) {
-    apptest::PressKey(s.key);
+    Key(s.key);
     if (s.page) {
       EXPECT_TRUE(ReachesPage(book, s.page)) << "key " << s.key << " page " << book->GetCurrentPage();
     } else {
@@ -148,7 +155,7 @@ TEST_F(ReaderEndToEnd, TheFirstSpreadIsPaintedAndKeysAndTheWheelTurnIt) {
     }
   }
   // The picture follows the spread.
-  apptest::PressKey(VK_RIGHT);
+  Key(VK_RIGHT);
   ASSERT_TRUE(ReachesPage(book, 3));
   apptest::PumpFor(100);
   EXPECT_GT(Differences(first, m_host.CaptureView()), 1000u);
@@ -218,7 +225,7 @@ TEST_F(ReaderEndToEnd, SinglePagesScrollByBarsWheelAndTheHandTool) {
   EXPECT_NEAR(beforeDrag + 120, ScrollY(book), 12);
 
   // Zoomed in past the view's width the horizontal bar shows; its track scrolls sideways.
-  for (int i = 0; i < 3; ++i) apptest::PressKey(VK_OEM_PLUS, true);
+  for (int i = 0; i < 3; ++i) Key(VK_OEM_PLUS, true);
   CBkScroll* hbar = Bar(1038);
   ASSERT_NE(nullptr, hbar);
   ASSERT_TRUE(apptest::PumpUntil([&] { return hbar->IsVisible() != FALSE; })) << book->GetFrame();
@@ -231,7 +238,7 @@ TEST_F(ReaderEndToEnd, SinglePagesScrollByBarsWheelAndTheHandTool) {
   // Right and Left now scroll sideways rather than turn.
   const int page = book->GetCurrentPage();
   const int x1 = ScrollX(book);
-  apptest::PressKey(VK_LEFT);
+  Key(VK_LEFT);
   EXPECT_TRUE(apptest::PumpUntil([&] { return ScrollX(book) < x1; })) << ScrollX(book);
   EXPECT_EQ(page, book->GetCurrentPage());
 }
@@ -241,7 +248,7 @@ TEST_F(ReaderEndToEnd, SelectedTextIsCopiedToTheClipboard) {
   ASSERT_NE(nullptr, book);
   ToSinglePage(book);
   // The text tool by its hot key, then all selected and copied by keys.
-  apptest::PressKey('6', false, false, true);
+  Key('6', false, false, true);
   ASSERT_TRUE(apptest::PumpUntil([&] { return m_host.List().GetMouseMode() == kMouseTextSelect; }));
   const RECT view = m_host.ViewRect();
   apptest::ClickAt(ScreenOf(m_host.Window(), (view.left + view.right) / 2, view.top + 40));
@@ -249,9 +256,9 @@ TEST_F(ReaderEndToEnd, SelectedTextIsCopiedToTheClipboard) {
     EmptyClipboard();
     CloseClipboard();
   }
-  apptest::PressKey('A', true);
+  Key('A', true);
   EXPECT_TRUE(apptest::PumpUntil([&] { return book->GetSelectionKind() == 1; }));
-  apptest::PressKey('C', true);
+  Key('C', true);
   std::wstring copied;
   apptest::PumpUntil([&] {
     if (!OpenClipboard(nullptr)) return false;

@@ -14,18 +14,10 @@ int CBkWnd::SetToolTipText(CBkWnd* control, const wchar_t* text) {
   HWND tip = *cell;
   if (!kit::GuardedRun([&] { control->m_toolTipText = text ? text : L""; })) return 0;
 
-  TOOLINFOW info{};
-  info.cbSize = 48;
-  info.uFlags = 0;
-  info.hwnd = control->m_host;
-  info.uId = reinterpret_cast<UINT_PTR>(control);
-  if (!::SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&info))) {
+  // The control knows its own tool: the window's search of every tool is not asked.
+  if (!control->HasToolIn(tip)) {
     control->UpdateToolTip();
-    TOOLINFOW added{};
-    added.cbSize = 48;
-    added.hwnd = control->m_host;
-    added.uId = reinterpret_cast<UINT_PTR>(control);
-    return ::SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&added)) ? 1 : 0;
+    return control->HasToolIn(tip) ? 1 : 0;
   }
   if (control->HasToolTip()) {
     TOOLINFOW update{};

@@ -622,24 +622,40 @@ static_assert(sizeof(TOOLINFOW) >= 48, "the tool record has 48 bytes");
 
 void CBkWnd::UpdateToolTip() {
   if (!m_toolTipWindow || !*m_toolTipWindow || !::IsWindow(*m_toolTipWindow)) return;
-  if (m_toolTipText.empty() || (m_state & BKS_HIDDEN)) return;
   HWND tip = *m_toolTipWindow;
+  if (m_toolIn && !HasToolIn(tip)) RemoveToolTip();  // another window or host since
+  // A control that does not show (itself or an ancestor hidden) has no tool: a row scrolled
+  // out of view would otherwise answer for the row now shown in its place.
+  if (m_toolTipText.empty() || !IsVisible()) {
+    RemoveToolTip();
+    return;
+  }
   TOOLINFOW info = MakeToolInfo(this, m_host, m_rect, m_toolTipText.c_str());
-  TOOLINFOW found = info;
-  found.lpszText = nullptr;
-  if (::SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&found))) {
+  if (HasToolIn(tip)) {
+    if (::EqualRect(&m_toolRect, &m_rect)) return;
     ::SendMessageW(tip, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&info));
+    m_toolRect = m_rect;
   } else if (ShouldShowToolTip()) {
     ::SendMessageW(tip, WM_SETFONT,
                    reinterpret_cast<WPARAM>(BkFontPool::Instance().GetDefaultFont()), 0);
-    ::SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+    if (!::SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info))) return;
+    m_toolIn = tip;
+    m_toolHost = m_host;
+    m_toolOwner = this;
+    m_toolRect = m_rect;
   }
 }
 
 void CBkWnd::RemoveToolTip() {
-  if (!m_toolTipWindow || !*m_toolTipWindow || !::IsWindow(*m_toolTipWindow)) return;
-  TOOLINFOW info = MakeToolInfo(this, m_host, m_rect, nullptr);
-  ::SendMessageW(*m_toolTipWindow, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+  // Only a tool this control added is deleted: no search of the window for the others.
+  if (!m_toolIn) return;
+  if (m_toolOwner == this && ::IsWindow(m_toolIn)) {
+    TOOLINFOW info = MakeToolInfo(this, m_toolHost, m_rect, nullptr);
+    ::SendMessageW(m_toolIn, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+  }
+  m_toolIn = m_toolHost = nullptr;
+  m_toolOwner = nullptr;
+  m_toolRect = RECT{};
 }
 
 // SetToolTipText lives with the caption controls, whose tool-tip rules it follows.

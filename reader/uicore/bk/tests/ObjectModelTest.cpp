@@ -307,6 +307,54 @@ TEST_F(ObjectHostTest, ToolTipFollowsTheControl) {
   ::DestroyWindow(tip);
 }
 
+// A control inside a hidden parent (a row scrolled out of view) has no tool, so it cannot
+// answer for what shows in its place; shown again, its tool comes back at its new place.
+TEST_F(ObjectHostTest, ToolTipOnlyWhileShownWithItsAncestors) {
+  HWND tip = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0,
+                               0, host.m_hWnd, nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, tip);
+  auto count = [&] { return static_cast<int>(::SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0)); };
+  auto toolRect = [&] {
+    TOOLINFOW info{};
+    info.cbSize = 48;
+    info.hwnd = host.m_hWnd;
+    info.uId = reinterpret_cast<UINT_PTR>(child);
+    EXPECT_TRUE(::SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&info)));
+    return info.rect;
+  };
+  child->SetToolTipWindow(&tip);
+  EXPECT_EQ(1, CBkWnd::SetToolTipText(child, L"hello"));
+  EXPECT_TRUE(SameRect(child->Rect(), toolRect()));
+  root.SetVisible(FALSE, FALSE);
+  EXPECT_EQ(0, count());
+  EXPECT_EQ(0, CBkWnd::SetToolTipText(child, L"while hidden"));  // kept, not registered
+  WINDOWPOS wp{nullptr, nullptr, 5, 100, 40, 30, 0};
+  child->Move(&wp);
+  EXPECT_EQ(0, count());
+  root.SetVisible(TRUE, FALSE);
+  ASSERT_EQ(1, count());
+  EXPECT_EQ(100, child->Rect().top);
+  EXPECT_TRUE(SameRect(child->Rect(), toolRect()));
+  wchar_t got[64] = {};
+  TOOLINFOW info{};
+  info.cbSize = 48;
+  info.hwnd = host.m_hWnd;
+  info.uId = reinterpret_cast<UINT_PTR>(child);
+  info.lpszText = got;
+  ::SendMessageW(tip, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&info));
+  EXPECT_STREQ(L"while hidden", got);
+  // Moved while shown: one tool, at the new place.
+  wp = WINDOWPOS{nullptr, nullptr, 0, 0, 20, 10, 0};
+  child->Move(&wp);
+  EXPECT_EQ(1, count());
+  EXPECT_EQ(0, child->Rect().top);
+  EXPECT_TRUE(SameRect(child->Rect(), toolRect()));
+  child->Release();
+  EXPECT_EQ(0, count());
+  child->SetToolTipWindow(nullptr);
+  ::DestroyWindow(tip);
+}
+
 TEST(Drops, PlainControlAsksItsOwner) {
   CTestControl c;
   RECT r{0, 0, 50, 50};

@@ -123,6 +123,10 @@ CTreeNode* CTreeBody::CreateNode(CTreeBody* body) {
   // New nodes tell the tree's owner.
   if (CBkTree* tree = body->Tree()) node->SetNotify(tree->GetOwner());
   node->Attach(body->Tree(), body);
+  // Hidden until the body's layout shows it as a row in view (as the rows out of view are):
+  // a node shown nowhere registers no tool tip for its caption, and a long catalog would
+  // otherwise register one per heading.
+  node->SetVisible(FALSE, FALSE);
   if (CBkText* caption = node->Caption()) caption->SetTextColor(body->TextNormal());
   return node;
 }

@@ -93,8 +93,9 @@ TEST(TreeHelpers, ChildrenOfAnExpandedNodeFollowItsWholeSubtree) {
   EXPECT_EQ((std::vector<CTreeNode*>{a, a1, a1x, a2, b}), body->Rows());
   EXPECT_EQ(2, a1x->Level());
   EXPECT_EQ(a1, a1x->ParentNode());
-  EXPECT_TRUE(b->Expander()->IsVisible());
-  EXPECT_FALSE(a2->Expander()->IsVisible());
+  // The expanders' own flags: the rows show once a layout places them.
+  EXPECT_TRUE(b->Expander()->IsVisibleEx(FALSE));
+  EXPECT_FALSE(a2->Expander()->IsVisibleEx(FALSE));
   a1x->SetItemData(7);
   b1->SetItemData(8);
   auto data = [](int d) { return [d](CTreeNode* n) { return n->GetItemData() == d; }; };

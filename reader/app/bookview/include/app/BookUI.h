@@ -36,9 +36,6 @@ struct BookFileChoice {
 };
 // True with the chosen path after OK.
 using BookFileChooser = bool (*)(const BookFileChoice& choice, HWND owner, std::wstring* path);
-// Lets the user name a new bookmark at the current position (the navigation panel's bookmark
-// list sets it; without it no bookmark is begun).
-using BookmarkStarter = void (*)(BookBiz* book, const wchar_t* excerpt);
 
 // Scroll-bar record of GetVScrollInfo and GetHScrollInfo: seven 32-bit fields.
 struct BookScrollInfo {
@@ -187,7 +184,6 @@ class BookUI : public INotify, public IBookView, public IFullScreenView, public 
   static BookFileChoice ExportTextChoice(const wchar_t* title);
   // Null puts the window layer's chooser back.
   static void SetFileChooser(BookFileChooser chooser);
-  static void SetBookmarkStarter(BookmarkStarter starter);
 
   // Mouse and key routing.
   int OnButtonDown(POINT screenPoint);

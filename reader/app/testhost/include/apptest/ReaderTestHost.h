@@ -3,7 +3,8 @@
 // data library, the text engine and the document frame), settings over a file of the test's
 // own, and a stand-in main window: a plain toolkit dialog from the theme's "main.xml" whose
 // message filter routes keys and the mouse to the current document's view as the main window
-// does, holding the list of open books and one document tab page.
+// does, holding the list of open books and one document tab page, and the process-wide aids
+// the main window makes (both tips, the full-screen window).
 #pragma once
 
 #include <windows.h>
@@ -21,6 +22,7 @@ class BookBiz;
 class BookUI;
 class BookTipUI;
 class BookMarkTip;
+class FullScreenReadUI;
 class CBkTabControl;
 class CBkWnd;
 class CSettingBiz;
@@ -151,6 +153,7 @@ class ReaderTestHost : public CBkDialog, public IBookListOwner {
 
   std::unique_ptr<BookTipUI> m_tip;
   std::unique_ptr<BookMarkTip> m_markTip;
+  std::unique_ptr<FullScreenReadUI> m_fullScreen;
   BookList m_list;
   BookBiz* m_current = nullptr;
   bool m_leftDown = false;

@@ -142,8 +142,14 @@ class CBkWnd : public CBkObject, public IBkWnd, public IBkDropContainer {
   // Places the control from its position record: through the parent's LayoutChild when the
   // parent is a container, else the four values as left, top, right, bottom.
   void ApplyPos();
+  // Adds the control's tool when it shows with its ancestors and has a text, or moves the
+  // tool it has; a tool whose rectangle did not change costs no message.
   void UpdateToolTip();
   void RemoveToolTip();
+  // Whether this control has its tool in that tool-tip window (with its present host).
+  bool HasToolIn(HWND tip) const {
+    return tip && m_toolIn == tip && m_toolHost == m_host && m_toolOwner == this;
+  }
   // Sets the control's tool-tip text and updates, adds or deletes its tool; 0 (text kept)
   // without a live tool-tip window. Built by the caption controls (zvctlcaption).
   static int SetToolTipText(CBkWnd* control, const wchar_t* text);
@@ -210,6 +216,13 @@ class CBkWnd : public CBkObject, public IBkWnd, public IBkDropContainer {
   IBkTaborder* m_tabOrder = nullptr;
   HWND* m_toolTipWindow = nullptr;
   std::wstring m_toolTipText;
+  // The tool this control added, kept here so that a layout asks the tool-tip window nothing
+  // (its searches walk every tool): window, host and control of the tool, and its rectangle.
+  // A copy has another address, so it owns no tool.
+  HWND m_toolIn = nullptr;
+  HWND m_toolHost = nullptr;
+  const CBkWnd* m_toolOwner = nullptr;
+  RECT m_toolRect{};
   int m_parentShown = 1;
   MemoryDc m_cache;
   int m_dirty = 1;

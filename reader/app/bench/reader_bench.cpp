@@ -1,0 +1,266 @@
+// The reader program as the user waits for it, each start a real FolianVesp.exe process: start
+// to the main window shown, cold (the first reader process of this wine server) and warm; a
+// start with the sample book to its first page shown; a second start's hand-over of another
+// book to its first page shown in the first reader; the private memory of the idle reader with
+// one book, over every process of the reader. Pages are seen through the reader's own log (the
+// engine's line at each page shown), which the benchmark receives through the log pipe.
+// Prints a table and one name=value line. Run: tools/run-benchmark.sh reader_bench [warm runs]
+#include <windows.h>
+
+#include <psapi.h>
+#include <tlhelp32.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "kit/Handles.h"
+#include "zvtests/LogReceiver.h"
+
+namespace {
+
+double Now() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    ::QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER t;
+  ::QueryPerformanceCounter(&t);
+  return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+std::wstring ProgramFolder() {
+  wchar_t path[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring tests = path;
+  tests = tests.substr(0, tests.find_last_of(L'\\'));
+  return tests.substr(0, tests.find_last_of(L'\\')) + L"\\program";
+}
+
+const wchar_t kPageShown[] = L"first show complete";
+
+struct Reader {
+  kit::CHandle process;
+  DWORD pid = 0;
+  DWORD thread = 0;
+};
+
+Reader Start(const std::wstring& program, const std::wstring& arguments) {
+  Reader reader;
+  std::wstring line = L"\"" + program + L"\"";
+  if (!arguments.empty()) line += L" \"" + arguments + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info{};
+  if (!::CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &info))
+    return reader;
+  kit::CHandle thread(info.hThread);
+  reader.process.Reset(info.hProcess);
+  reader.pid = info.dwProcessId;
+  reader.thread = info.dwThreadId;
+  return reader;
+}
+
+struct Match {
+  DWORD pid;
+  HWND window;
+};
+
+BOOL CALLBACK FindMain(HWND window, LPARAM data) {
+  auto* m = reinterpret_cast<Match*>(data);
+  DWORD owner = 0;
+  ::GetWindowThreadProcessId(window, &owner);
+  wchar_t name[32] = {};
+  ::GetClassNameW(window, name, 32);
+  if (owner == m->pid && std::wstring(name) == L"BkDialog" && ::IsWindowVisible(window)) {
+    m->window = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Milliseconds from `start` until the reader's main window shows; -1 after `limit`.
+double WaitMainWindow(const Reader& reader, double start, DWORD limit) {
+  for (;;) {
+    Match m{reader.pid, nullptr};
+    ::EnumWindows(&FindMain, reinterpret_cast<LPARAM>(&m));
+    if (m.window) return Now() - start;
+    if (Now() - start > limit) return -1;
+    ::Sleep(2);
+  }
+}
+
+size_t PagesShown(const zvtests::CLogReceiver& log, DWORD pid) {
+  size_t n = 0;
+  for (const zvtests::ReceivedEntry& e : log.Entries())
+    if (e.processId == pid && e.text.find(kPageShown) != std::wstring::npos) ++n;
+  return n;
+}
+
+// Milliseconds from `start` until the reader logged more pages shown than `before`; -1 after
+// `limit`.
+double WaitPage(const zvtests::CLogReceiver& log, DWORD pid, size_t before, double start,
+                DWORD limit) {
+  for (;;) {
+    if (PagesShown(log, pid) > before) return Now() - start;
+    if (Now() - start > limit) return -1;
+    ::Sleep(2);
+  }
+}
+
+// The tray's Exit; a quit message to the reader's thread when the exit does not end it.
+void End(Reader& reader) {
+  if (!reader.process) return;
+  if (HWND tray = ::FindWindowW(nullptr, L"FolianVespTray"))
+    ::PostMessageW(tray, WM_COMMAND, 3602, 0);
+  if (::WaitForSingleObject(reader.process.Get(), 5000) != WAIT_OBJECT_0)
+    ::PostThreadMessageW(reader.thread, WM_QUIT, 0, 0);
+  ::WaitForSingleObject(reader.process.Get(), 20000);
+  reader.process.Reset();
+}
+
+// Private bytes of every process of the reader (the program and its split helpers); Wine
+// leaves PrivateUsage empty, so its committed private bytes (PagefileUsage) stand in.
+double ReaderPrivateMiB(int* processes, double* workingSetMiB) {
+  *processes = 0;
+  SIZE_T total = 0;
+  SIZE_T working = 0;
+  kit::CHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot || snapshot.Get() == INVALID_HANDLE_VALUE) return 0;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  for (BOOL ok = ::Process32FirstW(snapshot.Get(), &entry); ok;
+       ok = ::Process32NextW(snapshot.Get(), &entry)) {
+    if (_wcsicmp(entry.szExeFile, L"FolianVesp.exe") != 0 &&
+        _wcsicmp(entry.szExeFile, L"ZQWBProcess.exe") != 0)
+      continue;
+    kit::CHandle process(
+        ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, entry.th32ProcessID));
+    if (!process) continue;
+    PROCESS_MEMORY_COUNTERS_EX memory{};
+    memory.cb = sizeof(memory);
+    if (::GetProcessMemoryInfo(process.Get(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
+                               sizeof(memory))) {
+      total += memory.PrivateUsage ? memory.PrivateUsage : memory.PagefileUsage;
+      working += memory.WorkingSetSize;
+      ++*processes;
+    }
+  }
+  *workingSetMiB = working / (1024.0 * 1024.0);
+  return total / (1024.0 * 1024.0);
+}
+
+// A second book of its own for the hand-over: chapters of plain prose, UTF-8 with its mark.
+std::wstring WriteHandOverBook() {
+  wchar_t temp[MAX_PATH] = {};
+  ::GetTempPathW(MAX_PATH, temp);
+  const std::wstring path = std::wstring(temp) + L"reader_bench_handover.txt";
+  std::string text = "\xEF\xBB\xBF";
+  for (int chapter = 1; chapter <= 12; ++chapter) {
+    text += "\xE7\xAC\xAC" + std::to_string(chapter) + "\xE7\xAB\xA0\r\n";
+    for (int line = 0; line < 120; ++line)
+      text += "\xE5\xB1\xB1\xE8\xB7\xAF\xE5\xBC\xAF\xE5\xBC\xAF\xEF\xBC\x8C"
+              "\xE6\xBA\xAA\xE6\xB0\xB4\xE6\xB5\x81\xE8\xBF\x87\xE6\x9D\x91\xE5\x8F\xA3\xE3\x80\x82\r\n";
+  }
+  FILE* file = _wfopen(path.c_str(), L"wb");
+  if (file) {
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+  }
+  return path;
+}
+
+void Row(const char* what, double ms) {
+  if (ms < 0)
+    std::printf("%-52s %10s\n", what, "n/a");
+  else
+    std::printf("%-52s %10.0f\n", what, ms);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = argc > 1 ? std::atoi(argv[1]) : 3;
+  if (runs < 1) runs = 1;
+  const std::wstring folder = ProgramFolder();
+  const std::wstring program = folder + L"\\FolianVesp.exe";
+  const std::wstring sample = folder + L"\\data\\sample-book.txt";
+  if (::GetFileAttributesW(program.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    std::printf("no reader program: build FolianVesp first\n");
+    return 2;
+  }
+  if (::FindWindowW(nullptr, L"FolianVespTray")) {
+    std::printf("a reader runs already: end it first\n");
+    return 2;
+  }
+  // The reader logs only with the switch file beside it; the benchmark receives its lines.
+  const std::wstring logSwitch = folder + L"\\enable_reader_log";
+  const bool madeSwitch = ::GetFileAttributesW(logSwitch.c_str()) == INVALID_FILE_ATTRIBUTES;
+  if (madeSwitch) {
+    FILE* f = _wfopen(logSwitch.c_str(), L"wb");
+    if (f) std::fclose(f);
+  }
+  zvtests::CLogReceiver log;
+  const bool receiving = log.Start();
+
+  // Start to the main window shown.
+  double start = Now();
+  Reader reader = Start(program, L"");
+  const double cold = WaitMainWindow(reader, start, 60000);
+  End(reader);
+  double warm = 0;
+  int warmRuns = 0;
+  for (int i = 0; i < runs; ++i) {
+    start = Now();
+    reader = Start(program, L"");
+    const double t = WaitMainWindow(reader, start, 60000);
+    End(reader);
+    if (t >= 0) {
+      warm += t;
+      ++warmRuns;
+    }
+  }
+  warm = warmRuns ? warm / warmRuns : -1;
+
+  // With the sample book: to its first page shown; then a second start's hand-over.
+  start = Now();
+  reader = Start(program, sample);
+  const double bookMain = WaitMainWindow(reader, start, 60000);
+  const double firstPage = receiving ? WaitPage(log, reader.pid, 0, start, 60000) : -1;
+  // Idle with the one book open: what every process of the reader keeps.
+  ::Sleep(2000);
+  int processes = 0;
+  double workingSetMiB = 0;
+  const double privateMiB = ReaderPrivateMiB(&processes, &workingSetMiB);
+  const std::wstring other = WriteHandOverBook();
+  const size_t before = PagesShown(log, reader.pid);
+  start = Now();
+  Reader second = Start(program, other);
+  double secondEnded = -1;
+  if (second.process && ::WaitForSingleObject(second.process.Get(), 30000) == WAIT_OBJECT_0)
+    secondEnded = Now() - start;
+  const double handOver = receiving ? WaitPage(log, reader.pid, before, start, 30000) : -1;
+  End(reader);
+  ::DeleteFileW(other.c_str());
+  log.Stop();
+  if (madeSwitch) ::DeleteFileW(logSwitch.c_str());
+
+  std::printf("%-52s %10s\n", "FolianVesp.exe, each start a new process", "ms");
+  Row("start to the main window shown, cold", cold);
+  Row("start to the main window shown, warm (mean)", warm);
+  Row("start with the sample book to its main window", bookMain);
+  Row("start with the sample book to its first page", firstPage);
+  Row("second start's hand-over: the second process ended", secondEnded);
+  Row("second start's hand-over: its book's page shown", handOver);
+  std::printf("%-52s %10.1f\n", "private memory, idle reader with one book, MiB", privateMiB);
+  std::printf("%-52s %10.1f\n", "working set, idle reader with one book, MiB", workingSetMiB);
+  std::printf("  (summed over %d reader process(es); the wine server is not counted)\n", processes);
+  if (!receiving) std::printf("  (no log pipe: another receiver holds it; pages not seen)\n");
+  std::printf("targets, warm: main window under 1000 ms, first page under 1500 ms, hand-over "
+              "under 500 ms\n");
+  std::printf("reader_start_warm_ms=%.0f\n", warm);
+  return 0;
+}
