@@ -127,6 +127,17 @@ size_t ColoursInMiddle(const testshot::Picture& shot) {
   return colours.size();
 }
 
+// Dark pixels in the middle: a page of text has thousands, the one-line second book almost none.
+size_t InkInMiddle(const testshot::Picture& shot) {
+  size_t ink = 0;
+  for (int y = shot.height / 4; y < shot.height * 3 / 4; ++y)
+    for (int x = shot.width / 4; x < shot.width * 3 / 4; ++x) {
+      const DWORD c = shot.At(x, y);
+      if (((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) < 3 * 110) ++ink;
+    }
+  return ink;
+}
+
 bool SameMiddle(const testshot::Picture& a, const testshot::Picture& b) {
   if (a.width != b.width || a.height != b.height) return false;
   for (int y = a.height / 4; y < a.height * 3 / 4; ++y)
@@ -209,6 +220,12 @@ TEST_F(ReaderAcceptance, TheSampleBookIsReadAsTheReadmeStartsIt) {
   EXPECT_EQ(0u, WaitExit(second, 30000)) << "the second start ends at once";
   EXPECT_TRUE(WaitFor([&] { return TitleOf(main).find(L"acceptance-second") == 0; }, 20000))
       << "the first reader shows the handed-over book";
+  // Its tab shows its own short page, not the sample book's left behind.
+  EXPECT_TRUE(WaitFor([&] { return InkInMiddle(testshot::CaptureScreenOf(main)) * 4 < InkInMiddle(turned); },
+                      10000))
+      << "the page of the tab left is hidden";
+  testshot::SaveBmp(testshot::CaptureScreenOf(main),
+                    testshot::TestsFolderFile(L"acceptance-second-book.bmp"));
 
   // Full screen by its key (posted: the command routing of the reader's own loop is under test,
   // and typed keys reach another process unreliably under Xvfb), and back with Esc.

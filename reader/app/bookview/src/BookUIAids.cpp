@@ -274,6 +274,9 @@ int BookUI::SetActive(int active) {
     UpdatePageModeControls();
     UpdatePdfTools();
   }
+  // The engine's window is a real window over the tab page: a hidden tab must hide it, or the
+  // book of the tab left stays on top of the one shown.
+  if (HWND view = GetViewWindow()) ::ShowWindow(view, m_active ? SW_SHOWNA : SW_HIDE);
   ShowSearchBox(m_active != 0, false);
   UpdateArrows(m_active != 0);
   return 0;

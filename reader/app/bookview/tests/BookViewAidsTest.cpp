@@ -547,10 +547,13 @@ TEST_F(ViewAids, HiddenTabHidesTheSearchBoxAndShowingItBringsItBack) {
   ui.ToggleSearch();
   CBookSearchWin* box = ui.GetSearchBox();
   ASSERT_TRUE(Shown(box));
+  ASSERT_TRUE(::IsWindowVisible(ui.GetViewWindow()));
   ui.SetActive(0);
   EXPECT_FALSE(Shown(box));
+  EXPECT_FALSE(::IsWindowVisible(ui.GetViewWindow())) << "the page of a hidden tab goes too";
   ui.SetActive(1);
   EXPECT_TRUE(Shown(box));
+  EXPECT_TRUE(::IsWindowVisible(ui.GetViewWindow()));
   ui.HideAndResetSearch();
   EXPECT_FALSE(Shown(box));
   EXPECT_FALSE(box->SearchStarted());
