@@ -1,7 +1,7 @@
 #pragma once
 // A test double of the log receiver: it serves the logging library's pipe
 // "\\.\pipe\zv_log_receiver" on a thread of its own and records every entry it gets. One
-// receiver a wine server at a time: tests that use it hold the CTest lock `log_pipe`.
+// receiver a wine server at a time: tests that use it hold the CTest lock `zv_log_receiver`.
 #include <windows.h>
 
 #include <atomic>
