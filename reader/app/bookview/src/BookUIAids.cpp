@@ -9,6 +9,7 @@
 #include "app/BookToolbarUI.h"
 #include "app/BookUI.h"
 #include "app/IntroTip.h"
+#include "app/PrintDlg.h"
 #include "ZVString.h"
 #include "bk/BkWnd.h"
 #include "ctl/BkMenu.h"
@@ -282,4 +283,14 @@ int BookUI::SetActive(int active) {
   return 0;
 }
 
-void BookUI::OpenPrintDialog() {}
+void BookUI::OpenPrintDialog() {
+  HWND host = PagePanelHost();
+  CPrintDlg* dialog = CPrintDlg::Instance();
+  if (!dialog || !host || !::IsWindow(host) || !::IsWindowEnabled(host)) return;
+  if (m_floatBar && m_floatBar->m_hWnd) m_floatBar->Hide(false);
+  // The search box stays out of reach while the modal dialog runs over the page panel.
+  HWND search = m_searchBox ? m_searchBox->m_hWnd : nullptr;
+  if (search) ::EnableWindow(search, FALSE);
+  dialog->Run(host);
+  if (search && ::IsWindow(search)) ::EnableWindow(search, TRUE);
+}
