@@ -8,10 +8,10 @@ set(MAINWND_TEST_LIBS zvappmainwnd appbook_test_support zvctlstartup glinttest_s
     zvbkdoubles zvtestshots ole32)
 zv_add_test(app_mainwnd_test NO_MAIN
   SOURCES ${MAINWND_TEST_SUPPORT} tests/MainWindowTest.cpp tests/OpenRoadTest.cpp
-  LIBS ${MAINWND_TEST_LIBS} LOCK appdata TIMEOUT 240)
+  LIBS ${MAINWND_TEST_LIBS} LOCK appdata hotkeys TIMEOUT 240)
 zv_add_test(app_mainwnd_shown_test NO_MAIN
   SOURCES ${MAINWND_TEST_SUPPORT} tests/ShownWindowTest.cpp
-  LIBS ${MAINWND_TEST_LIBS} LOCK appdata screen_activation TIMEOUT 240)
+  LIBS ${MAINWND_TEST_LIBS} LOCK appdata hotkeys screen_activation TIMEOUT 240)
 foreach(test app_mainwnd_test app_mainwnd_shown_test)
   target_include_directories(${test} PRIVATE ${CMAKE_SOURCE_DIR}/reader/uicore/glint/tests
     ${CMAKE_SOURCE_DIR}/reader/theme/tests)
