@@ -7,37 +7,20 @@
 // Prints a table and one name=value line. Run: tools/run-benchmark.sh reader_bench [warm runs]
 #include <windows.h>
 
-#include <psapi.h>
-#include <tlhelp32.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "kit/Handles.h"
+#include "zvbench/BenchClock.h"
+#include "zvbench/BenchSession.h"
+#include "zvbench/ReaderMemory.h"
 #include "zvtests/LogReceiver.h"
 
 namespace {
 
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    ::QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  ::QueryPerformanceCounter(&t);
-  return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-std::wstring ProgramFolder() {
-  wchar_t path[MAX_PATH] = {};
-  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring tests = path;
-  tests = tests.substr(0, tests.find_last_of(L'\\'));
-  return tests.substr(0, tests.find_last_of(L'\\')) + L"\\program";
-}
+using zvbench::Now;
 
 const wchar_t kPageShown[] = L"first show complete";
 
@@ -122,37 +105,6 @@ void End(Reader& reader) {
   reader.process.Reset();
 }
 
-// Private bytes of every process of the reader (the program and its split helpers); Wine
-// leaves PrivateUsage empty, so its committed private bytes (PagefileUsage) stand in.
-double ReaderPrivateMiB(int* processes, double* workingSetMiB) {
-  *processes = 0;
-  SIZE_T total = 0;
-  SIZE_T working = 0;
-  kit::CHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  if (!snapshot || snapshot.Get() == INVALID_HANDLE_VALUE) return 0;
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof(entry);
-  for (BOOL ok = ::Process32FirstW(snapshot.Get(), &entry); ok;
-       ok = ::Process32NextW(snapshot.Get(), &entry)) {
-    if (_wcsicmp(entry.szExeFile, L"FolianVesp.exe") != 0 &&
-        _wcsicmp(entry.szExeFile, L"ZQWBProcess.exe") != 0)
-      continue;
-    kit::CHandle process(
-        ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, entry.th32ProcessID));
-    if (!process) continue;
-    PROCESS_MEMORY_COUNTERS_EX memory{};
-    memory.cb = sizeof(memory);
-    if (::GetProcessMemoryInfo(process.Get(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
-                               sizeof(memory))) {
-      total += memory.PrivateUsage ? memory.PrivateUsage : memory.PagefileUsage;
-      working += memory.WorkingSetSize;
-      ++*processes;
-    }
-  }
-  *workingSetMiB = working / (1024.0 * 1024.0);
-  return total / (1024.0 * 1024.0);
-}
-
 // A second book of its own for the hand-over: chapters of plain prose, UTF-8 with its mark.
 std::wstring WriteHandOverBook() {
   wchar_t temp[MAX_PATH] = {};
@@ -185,7 +137,7 @@ void Row(const char* what, double ms) {
 int main(int argc, char** argv) {
   int runs = argc > 1 ? std::atoi(argv[1]) : 3;
   if (runs < 1) runs = 1;
-  const std::wstring folder = ProgramFolder();
+  const std::wstring folder = zvbench::ProgramFolder();
   const std::wstring program = folder + L"\\FolianVesp.exe";
   const std::wstring sample = folder + L"\\data\\sample-book.txt";
   if (::GetFileAttributesW(program.c_str()) == INVALID_FILE_ATTRIBUTES) {
@@ -232,9 +184,8 @@ int main(int argc, char** argv) {
   const double firstPage = receiving ? WaitPage(log, reader.pid, 0, start, 60000) : -1;
   // Idle with the one book open: what every process of the reader keeps.
   ::Sleep(2000);
-  int processes = 0;
-  double workingSetMiB = 0;
-  const double privateMiB = ReaderPrivateMiB(&processes, &workingSetMiB);
+  const zvbench::ProcessMemory idle =
+      zvbench::MeasureProcesses({zvbench::kReaderProgram, zvbench::kSplitProgram}, false);
   const std::wstring other = WriteHandOverBook();
   const size_t before = PagesShown(log, reader.pid);
   start = Now();
@@ -255,12 +206,19 @@ int main(int argc, char** argv) {
   Row("start with the sample book to its first page", firstPage);
   Row("second start's hand-over: the second process ended", secondEnded);
   Row("second start's hand-over: its book's page shown", handOver);
-  std::printf("%-52s %10.1f\n", "private memory, idle reader with one book, MiB", privateMiB);
-  std::printf("%-52s %10.1f\n", "working set, idle reader with one book, MiB", workingSetMiB);
-  std::printf("  (summed over %d reader process(es); the wine server is not counted)\n", processes);
+  std::printf("%-52s %10.1f\n", "private memory, idle reader with one book, MiB",
+              idle.privateMiB);
+  std::printf("%-52s %10.1f\n", "working set, idle reader with one book, MiB",
+              idle.workingSetMiB);
+  std::printf("  (summed over %d reader process(es); the wine server is not counted)\n",
+              idle.processes);
   if (!receiving) std::printf("  (no log pipe: another receiver holds it; pages not seen)\n");
   std::printf("targets, warm: main window under 1000 ms, first page under 1500 ms, hand-over "
               "under 500 ms\n");
-  std::printf("reader_start_warm_ms=%.0f\n", warm);
+  std::printf("reader_bench reader_start_warm_ms=%.0f start_cold_ms=%.0f start_warm_ms=%.0f "
+              "book_first_page_ms=%.0f handover_ms=%.0f idle_private_mib=%.1f "
+              "idle_working_set_mib=%.1f idle_processes=%d\n",
+              warm, cold, warm, firstPage, handOver, idle.privateMiB, idle.workingSetMiB,
+              idle.processes);
   return 0;
 }
