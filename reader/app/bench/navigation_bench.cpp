@@ -33,6 +33,7 @@ namespace {
 
 using zvbench::Now;
 using zvbench::Pump;
+using zvbench::Spread;
 
 void CopyFolder(const std::wstring& from, const std::wstring& to) {
   CreateDirectoryW(to.c_str(), nullptr);
@@ -90,7 +91,7 @@ int main() {
     return 1;
   }
   double catalogCold = -1, catalogWarm = -1, peak = 0;
-  zvbench::Spread step;
+  Spread step;
   size_t headings = 0;
   {
     BookList list;

@@ -2,11 +2,14 @@
 // to the main window shown, cold (the first reader process of this wine server) and warm; a
 // start with the sample book to its first page shown; a second start's hand-over of another
 // book to its first page shown in the first reader; the private memory of the idle reader with
-// one book, over every process of the reader. Pages are seen through the reader's own log (the
-// engine's line at each page shown), which the benchmark receives through the log pipe.
-// Prints a table and one name=value line. Run: tools/run-benchmark.sh reader_bench [warm runs]
+// one book; a start with a generated 100 MiB book to its first page shown and the peak private
+// memory meanwhile. Memory is summed over every process of the reader. Pages are seen through
+// the reader's own log (the engine's line at each page shown), which the benchmark receives
+// through the log pipe. Prints a table and one name=value line.
+// Run: tools/run-benchmark.sh reader_bench [warm runs]
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -196,6 +199,43 @@ int main(int argc, char** argv) {
   const double handOver = receiving ? WaitPage(log, reader.pid, before, start, 30000) : -1;
   End(reader);
   ::DeleteFileW(other.c_str());
+
+  // A 100 MiB book in the real program, its first open: to its first page shown, and the peak
+  // private memory of every reader process while it opens and its pages are split. The peaks
+  // are sampled sparsely, so that measuring does not slow the reader down.
+  double bigFirstPage = -1, bigPeakMiB = -1;
+  const std::wstring big = zvbench::WriteNovel(zvbench::TempPath(L"reader_bench_100m.txt"),
+                                               104857600, zvbench::BookEncoding::Gbk);
+  if (!big.empty()) {
+    auto sample = [&] {
+      bigPeakMiB = std::max(
+          bigPeakMiB,
+          zvbench::MeasureProcesses({zvbench::kReaderProgram, zvbench::kSplitProgram}, false)
+              .peakPrivateMiB);
+    };
+    start = Now();
+    reader = Start(program, big);
+    for (double sampled = 0; receiving && Now() - start < 60000; ::Sleep(2)) {
+      if (PagesShown(log, reader.pid) > 0) {
+        bigFirstPage = Now() - start;
+        break;
+      }
+      if (Now() - sampled >= 25) {
+        sample();
+        sampled = Now();
+      }
+    }
+    // The split goes on after the first page, in the reader and in its split programs.
+    const double splitting = Now();
+    do {
+      sample();
+      ::Sleep(25);
+    } while (Now() - splitting < 30000 &&
+             (Now() - splitting < 3000 ||
+              zvbench::MeasureProcesses({zvbench::kSplitProgram}, false).processes > 0));
+    End(reader);
+    ::DeleteFileW(big.c_str());
+  }
   log.Stop();
   if (madeSwitch) ::DeleteFileW(logSwitch.c_str());
 
@@ -206,6 +246,8 @@ int main(int argc, char** argv) {
   Row("start with the sample book to its first page", firstPage);
   Row("second start's hand-over: the second process ended", secondEnded);
   Row("second start's hand-over: its book's page shown", handOver);
+  Row("start with a 100 MiB book to its first page", bigFirstPage);
+  std::printf("%-52s %10.1f\n", "peak private memory, the 100 MiB book, MiB", bigPeakMiB);
   std::printf("%-52s %10.1f\n", "private memory, idle reader with one book, MiB",
               idle.privateMiB);
   std::printf("%-52s %10.1f\n", "working set, idle reader with one book, MiB",
@@ -214,11 +256,12 @@ int main(int argc, char** argv) {
               idle.processes);
   if (!receiving) std::printf("  (no log pipe: another receiver holds it; pages not seen)\n");
   std::printf("targets, warm: main window under 1000 ms, first page under 1500 ms, hand-over "
-              "under 500 ms\n");
+              "under 500 ms; a 100 MiB book's first page under 1000 ms, memory under 3 times "
+              "the file\n");
   std::printf("reader_bench reader_start_warm_ms=%.0f start_cold_ms=%.0f start_warm_ms=%.0f "
               "book_first_page_ms=%.0f handover_ms=%.0f idle_private_mib=%.1f "
-              "idle_working_set_mib=%.1f idle_processes=%d\n",
+              "idle_working_set_mib=%.1f idle_processes=%d open100m_ms=%.0f peak100m_mib=%.1f\n",
               warm, cold, warm, firstPage, handOver, idle.privateMiB, idle.workingSetMiB,
-              idle.processes);
+              idle.processes, bigFirstPage, bigPeakMiB);
   return 0;
 }

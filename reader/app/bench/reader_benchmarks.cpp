@@ -47,6 +47,8 @@ struct Row {
   double limit;  // under this; 0: no target
 };
 
+// The programs measure: reader_bench FolianVesp.exe itself; view_bench the reader's view in a
+// test host; navigation_bench and print_bench the panel and the dialog over the real engine.
 // Targets as the reader's issues set them: the start (warm) 1 s, the sample book's first
 // page 1.5 s and a hand-over 0.5 s; a first page of 100 MiB 1 s and of 1 MiB 150 ms; a turn and
 // its frame 16 ms; the catalog 200 ms and its step 1 ms; a preview 300 ms; memory three times
@@ -57,6 +59,7 @@ const Row kRows[] = {
     {"start with the sample book to its first page", "reader_bench", "book_first_page_ms", "ms",
      1500},
     {"second start's hand-over to its page shown", "reader_bench", "handover_ms", "ms", 500},
+    {"first page of 100 MiB (GBK), cold", "reader_bench", "open100m_ms", "ms", 1000},
     {"first page of 100 MiB (GBK), cold", "view_bench", "open100m_ms", "ms", 1000},
     {"first page of 100 MiB (GBK), warm", "view_bench", "open100m_warm_ms", "ms", 1000},
     {"first page of 1 MiB (GBK), cold", "view_bench", "open1m_ms", "ms", 150},
@@ -74,8 +77,8 @@ const Row kRows[] = {
     {"print preview, request to shown, cold", "print_bench", "preview_cold_ms", "ms", 300},
     {"print preview, request to shown, warm", "print_bench", "preview_warm_ms", "ms", 300},
     {"100 pages printed to the file printer", "print_bench", "print100_ms", "ms", 0},
-    {"peak private memory, 100 MiB book open", "view_bench", "peak100m_mib", "MiB",
-     3 * 100.0},
+    {"peak private memory, 100 MiB book", "reader_bench", "peak100m_mib", "MiB", 3 * 100.0},
+    {"peak private memory, 100 MiB book", "view_bench", "peak100m_mib", "MiB", 3 * 100.0},
     {"idle private memory, reader with one book", "reader_bench", "idle_private_mib", "MiB", 0},
 };
 
@@ -201,22 +204,23 @@ int main(int argc, char** argv) {
 
   std::printf("\nFolianVesp reader benchmarks (host load average %s before, %s after)\n",
               loadBefore.c_str(), loadAfter.c_str());
-  std::printf("%-56s %12s %14s %5s\n", "", "measured", "target", "met");
+  std::printf("%-52s %11s %12s %4s  %s\n", "", "measured", "target", "met", "measured by");
   int met = 0, judged = 0;
   std::string pairs;
   for (const Row& row : kRows) {
     const Child* child = Find(row.program);
     const std::string measured = Measured(child, row);
     const char* said = Said(child, row);
-    std::printf("%-56s %12s %14s %5s\n", row.what, measured.c_str(), Target(row).c_str(), said);
-    if (row.limit > 0 && child && child->ran) {
+    std::printf("%-52s %11s %12s %4s  %s\n", row.what, measured.c_str(), Target(row).c_str(),
+                said, row.program);
+    if (std::strcmp(said, "yes") == 0 || std::strcmp(said, "NO") == 0) {
       ++judged;
       met += std::strcmp(said, "yes") == 0;
     }
     if (child && child->ran) {
       const auto found = child->figures.find(row.name);
-      char pair[96];
-      std::snprintf(pair, sizeof(pair), " %s=%.2f", row.name,
+      char pair[128];
+      std::snprintf(pair, sizeof(pair), " %s.%s=%.2f", row.program, row.name,
                     found == child->figures.end() ? -1.0 : found->second);
       pairs += pair;
     }
@@ -227,8 +231,8 @@ int main(int argc, char** argv) {
     if (child.ran && child.exitCode != 0)
       std::printf("  (%s ended with exit code %lu: see reader_benchmarks.log)\n", child.program,
                   child.exitCode);
-  std::printf("  (targets met: %d of %d; whole output of each benchmark in reader_benchmarks.log)\n",
-              met, judged);
+  std::printf("  (targets met: %d of the %d measured; each benchmark's whole output is in "
+              "reader_benchmarks.log)\n", met, judged);
   std::printf("reader_benchmarks targets_met=%d targets=%d%s\n", met, judged, pairs.c_str());
   return 0;
 }
