@@ -101,6 +101,104 @@ void Key(WORD vk, bool ctrl) {
   Pump(150);
 }
 
+void MoveMouse(POINT screen) {
+  SetCursorPos(screen.x, screen.y);
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = static_cast<LONG>((screen.x * 65536LL + w / 2) / w);
+  input.mi.dy = static_cast<LONG>((screen.y * 65536LL + h / 2) / h);
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &input, sizeof(input));
+  Pump(100);
+}
+
+void Click(POINT screen, bool right) {
+  MoveMouse(screen);
+  INPUT inputs[2] = {};
+  inputs[0].type = inputs[1].type = INPUT_MOUSE;
+  inputs[0].mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+  inputs[1].mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+  SendInput(1, &inputs[0], sizeof(INPUT));
+  Pump(60);
+  SendInput(1, &inputs[1], sizeof(INPUT));
+  Pump(150);
+}
+
+void Type(const std::wstring& text) {
+  for (wchar_t ch : text) {
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
+    inputs[0].ki.wScan = inputs[1].ki.wScan = ch;
+    inputs[0].ki.dwFlags = KEYEVENTF_UNICODE;
+    inputs[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+    SendInput(2, inputs, sizeof(INPUT));
+    Pump(30);
+  }
+  Pump(100);
+}
+
+namespace {
+
+struct ChildSearch {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK FindChild(HWND window, LPARAM p) {
+  auto* search = reinterpret_cast<ChildSearch*>(p);
+  if (GetDlgCtrlID(window) != search->id) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+}  // namespace
+
+HWND ChildById(HWND parent, int id) {
+  ChildSearch search{id, nullptr};
+  EnumChildWindows(parent, &FindChild, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::wstring TextOf(HWND window) {
+  wchar_t text[512] = {};
+  DWORD_PTR copied = 0;
+  if (!window || !SendMessageTimeoutW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text),
+                                      SMTO_ABORTIFHUNG, 2000, &copied))
+    return std::wstring();
+  return text;
+}
+
+bool CRunningReader::Start(const std::wstring& document, const std::wstring& title) {
+  m_main = nullptr;
+  m_process = acceptance::Start(L"\"" + document + L"\"");
+  if (!m_process.Valid()) return false;
+  m_pid = GetProcessId(m_process.Get());
+  return WaitFor(
+      [&] {
+        for (HWND w : WindowsOf(m_pid))
+          if (TitleOf(w).find(title) == 0) m_main = w;
+        return m_main != nullptr;
+      },
+      60000);
+}
+
+int CRunningReader::Page() const {
+  const std::wstring text = TextOf(ChildById(m_main, 3032));
+  return text.empty() ? 0 : _wtoi(text.c_str());
+}
+
+POINT CRunningReader::At(int x, int y) const {
+  RECT r{};
+  GetWindowRect(m_main, &r);
+  return POINT{r.left + x, r.top + y};
+}
+
+bool CRunningReader::Exit() {
+  if (HWND tray = FindWindowW(nullptr, L"FolianVespTray")) PostMessageW(tray, WM_COMMAND, 3602, 0);
+  return WaitExit(m_process, 30000) == 0;
+}
+
 size_t ColoursInMiddle(const testshot::Picture& shot) {
   std::set<DWORD> colours;
   for (int y = shot.height / 4; y < shot.height * 3 / 4; y += 2)
@@ -129,6 +227,17 @@ bool SameMiddle(const testshot::Picture& a, const testshot::Picture& b) {
 void CReaderLogFixture::SetUp() {
   ASSERT_TRUE(m_receiver.Start());
   ASSERT_TRUE(WriteFile(m_switch, ""));
+}
+
+bool CReaderLogFixture::LoggedAfter(size_t mark, const std::wstring& part, DWORD ms) {
+  return WaitFor(
+      [&] {
+        const std::vector<zvtests::ReceivedEntry> entries = m_receiver.Entries();
+        for (size_t i = mark; i < entries.size(); ++i)
+          if (entries[i].text.find(part) != std::wstring::npos) return true;
+        return false;
+      },
+      ms);
 }
 
 void CReaderLogFixture::TearDown() {
