@@ -260,6 +260,9 @@ bool CReaderLogFixture::LoggedAfter(size_t mark, const std::wstring& part, DWORD
 }
 
 void CReaderLogFixture::TearDown() {
+  // A test that failed half-way leaves its reader running, still writing to the log pipe,
+  // which the receiver would wait for.
+  EndLeftoverReaders();
   DeleteFileW(m_switch.c_str());
   m_receiver.Stop();
 }
