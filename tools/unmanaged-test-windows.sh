@@ -24,6 +24,10 @@ reg=$build/unmanaged-tests.reg
   for exe in "$build"/tests/*_test.exe "$build"/tests/*_tests.exe; do
     [ -e "$exe" ] || continue
     name=$(basename "$exe")
+    # Every acceptance run and every test of the program folder drives the real deliverables.
+    case "$name" in
+      *acceptance*|app_program_*|confora_*) keep="$keep$name " ;;
+    esac
     case "$keep" in
       *" $name "*) printf '[-%s\\%s\\X11 Driver]\r\n\r\n' "$key" "$name" ;;
       *) printf '[%s\\%s\\X11 Driver]\r\n"Managed"="N"\r\n\r\n' "$key" "$name" ;;

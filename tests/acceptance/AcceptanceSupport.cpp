@@ -224,7 +224,26 @@ bool SameMiddle(const testshot::Picture& a, const testshot::Picture& b) {
   return true;
 }
 
+// A reader left by a test that was stopped from outside (its time ran out) would take every later
+// start's hand-over: it leaves through its tray's Exit, or is ended as a last resort.
+static void EndLeftoverReaders() {
+  for (int round = 0; round < 5; ++round) {
+    HWND tray = FindWindowW(nullptr, L"FolianVespTray");
+    if (!tray) return;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(tray, &pid);
+    kit::CHandle process(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid));
+    PostMessageW(tray, WM_COMMAND, 3602, 0);
+    if (process.Valid() && WaitForSingleObject(process.Get(), 20000) != WAIT_OBJECT_0) {
+      TerminateProcess(process.Get(), 1);
+      WaitForSingleObject(process.Get(), 5000);
+    }
+    Pump(200);
+  }
+}
+
 void CReaderLogFixture::SetUp() {
+  EndLeftoverReaders();
   ASSERT_TRUE(m_receiver.Start());
   ASSERT_TRUE(WriteFile(m_switch, ""));
 }
@@ -241,6 +260,9 @@ bool CReaderLogFixture::LoggedAfter(size_t mark, const std::wstring& part, DWORD
 }
 
 void CReaderLogFixture::TearDown() {
+  // A test that failed half-way leaves its reader running, still writing to the log pipe,
+  // which the receiver would wait for.
+  EndLeftoverReaders();
   DeleteFileW(m_switch.c_str());
   m_receiver.Stop();
 }

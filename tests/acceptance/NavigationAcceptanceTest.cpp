@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,31 @@ size_t InkIn(const testshot::Picture& shot, int top) {
     for (int x = kBodyLeft + 8; x < kBodyRight - 8; ++x) {
       const DWORD c = shot.At(x, y);
       if ((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF) < 200) ++n;
+    }
+  return n;
+}
+
+// Pixels of a tab bar button's 24-px cell that differ from the bar's surface F4F5F7: its glyph.
+size_t GlyphIn(const testshot::Picture& shot, POINT centre) {
+  size_t n = 0;
+  for (int y = centre.y - 10; y < centre.y + 10; ++y)
+    for (int x = centre.x - 10; x < centre.x + 10; ++x) {
+      const DWORD c = shot.At(x, y);
+      const int d = std::abs(int(c >> 16 & 0xFF) - 0xF4) + std::abs(int(c >> 8 & 0xFF) - 0xF5) +
+                    std::abs(int(c & 0xFF) - 0xF7);
+      if (d > 60) ++n;
+    }
+  return n;
+}
+
+// Accent pixels in a tab bar button's cell: the selected button's glyph.
+size_t AccentAt(const testshot::Picture& shot, POINT centre) {
+  size_t n = 0;
+  for (int y = centre.y - 10; y < centre.y + 10; ++y)
+    for (int x = centre.x - 10; x < centre.x + 10; ++x) {
+      const DWORD c = shot.At(x, y);
+      const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+      if (b > 120 && b - r > 60 && g > r) ++n;
     }
   return n;
 }
@@ -192,7 +218,21 @@ class NavigationAcceptance : public CReaderLogFixture {
   bool OpenBookmarks() {
     const testshot::Picture catalog = m_reader.Capture();
     Click(m_reader.At(kBookmarkTab.x, kBookmarkTab.y));
-    return WaitFor([&] { return !SameTitle(catalog, m_reader.Capture()); }, 5000);
+    const bool shown = WaitFor([&] { return !SameTitle(catalog, m_reader.Capture()); }, 5000);
+    Pump(500);  // the title first, then the page below it
+    return shown;
+  }
+  // Where the document's window (the widest child window) starts in the main window: right of
+  // the open panel, or of the collapsed panel's 28-px strip.
+  int ViewLeft() {
+    RECT main{}, widest{};
+    GetWindowRect(m_reader.Main(), &main);
+    for (HWND w = GetWindow(m_reader.Main(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+      RECT r{};
+      GetWindowRect(w, &r);
+      if (IsWindowVisible(w) && r.right - r.left > widest.right - widest.left) widest = r;
+    }
+    return widest.left - main.left;
   }
   int PageAfterChange(int from, DWORD ms = 10000) {
     WaitFor([&] { return m_reader.Page() != from; }, ms);
@@ -273,9 +313,18 @@ class NavigationAcceptance : public CReaderLogFixture {
 
 TEST_F(NavigationAcceptance, TheChapterListFollowsTheReadingPositionAndMovesTheBook) {
   ASSERT_TRUE(StartReader());
+  EXPECT_EQ(kPageX + 28, ViewLeft());
   ASSERT_TRUE(OpenCatalog()) << "F4 shows the chapter list";
+  EXPECT_TRUE(WaitFor([&] { return ViewLeft() == kPageX + 276; }, 5000))
+      << "the view makes room for the panel";
   const testshot::Picture catalog = m_reader.Capture();
   Save(catalog, L"acceptance-nav-catalog.bmp");
+  // The tab bar shows a text's two buttons, the chapter list's selected; no thumbnail button.
+  EXPECT_GT(GlyphIn(catalog, kCatalogTab), 12u);
+  EXPECT_GT(GlyphIn(catalog, kBookmarkTab), 12u);
+  EXPECT_EQ(0u, GlyphIn(catalog, POINT{kCatalogTab.x, kCatalogTab.y + 64}));
+  EXPECT_GT(AccentAt(catalog, kCatalogTab), 6u) << "the chapter tab is drawn selected";
+  EXPECT_LT(AccentAt(catalog, kBookmarkTab), 3u);
   for (int row = 0; row < 12; ++row)
     EXPECT_GT(InkIn(catalog, kCatalogTop + row * kRowHeight), 15u) << "chapter row " << row;
   EXPECT_LT(InkIn(catalog, kCatalogTop + 12 * kRowHeight), 5u) << "twelve chapters, no more";
@@ -310,6 +359,14 @@ TEST_F(NavigationAcceptance, TheChapterListFollowsTheReadingPositionAndMovesTheB
   EXPECT_GT(PageAfterChange(seventh), seventh);
   EXPECT_TRUE(ChapterSelected(6)) << "the spread after the heading's is in the seventh chapter";
 
+  // A click on the selected tab closes the panel; F4 brings it back on the same tab.
+  Click(m_reader.At(kCatalogTab.x, kCatalogTab.y));
+  EXPECT_TRUE(WaitFor([&] { return ViewLeft() == kPageX + 28; }, 10000))
+      << "the panel goes with its tab and the view takes its place";
+  Save(m_reader.Capture(), L"acceptance-nav-closed.bmp");
+  ASSERT_TRUE(OpenCatalog()) << "F4 shows it again";
+  EXPECT_TRUE(ChapterSelected(6));
+
   EXPECT_TRUE(m_reader.Exit());
 }
 
@@ -319,6 +376,8 @@ TEST_F(NavigationAcceptance, BookmarksAreAddedRenamedUsedDeletedClearedAndKeptWi
   ASSERT_TRUE(OpenBookmarks());
   const testshot::Picture shot = m_reader.Capture();
   Save(shot, L"acceptance-nav-bookmarks.bmp");
+  EXPECT_GT(AccentAt(shot, kBookmarkTab), 6u) << "the bookmark tab is drawn selected";
+  EXPECT_LT(AccentAt(shot, kCatalogTab), 3u);
   if (BookmarkRows(shot) > 0) ClearAll();  // what an earlier run left
 
   // Two bookmarks, each named in place: the first page's, then the last page's.

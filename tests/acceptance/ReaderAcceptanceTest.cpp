@@ -63,7 +63,10 @@ TEST_F(ReaderAcceptance, TheSampleBookIsReadAsTheReadmeStartsIt) {
   ASSERT_TRUE(shown) << "the first page shows text";
 
   // Pages turn by keys (once the layout has settled, so that only the key changes the page).
+  // Typed keys go to the foreground window: brought to the front again, as a loaded machine's
+  // other windows may have taken it meanwhile.
   Pump(2000);
+  Front(main);
   first = testshot::CaptureScreenOf(main);
   Key(VK_NEXT);
   Key(VK_NEXT);
@@ -73,7 +76,7 @@ TEST_F(ReaderAcceptance, TheSampleBookIsReadAsTheReadmeStartsIt) {
         turned = testshot::CaptureScreenOf(main);
         return !SameMiddle(first, turned);
       },
-      5000))
+      10000))
       << "Page Down shows other pages";
   testshot::SaveBmp(turned, testshot::TestsFolderFile(L"acceptance-turned.bmp"));
 

@@ -637,6 +637,13 @@ TEST_F(ViewAids, NavigationTabBarShowsAndHidesThePanel) {
   EXPECT_FALSE(m_host->Find(10150)->IsVisible());
   m_ui->RunCommand(52);
   EXPECT_EQ(0, m_ui->GetNavigationTab());
+  EXPECT_FALSE(m_host->Find(10150)->IsVisible()) << "nor once the panel shows";
+  // The catalog's button is the bar's first: selected, and in the first place.
+  auto* txtBar = dynamic_cast<CBkPinToolBar*>(m_host->Find(10101));
+  ASSERT_NE(nullptr, txtBar);
+  EXPECT_EQ(m_host->Find(10151), txtBar->GetSelected());
+  EXPECT_EQ(m_host->Find(10151), CBkToolBar::GetEnabledItemAt(txtBar, 0));
+  EXPECT_EQ(txtBar->Rect().top + txtBar->GetSpacing(), m_host->Find(10151)->Rect().top);
   EXPECT_EQ("Catalog1 ShortCut 0", m_stats.Joined());
 }
 
