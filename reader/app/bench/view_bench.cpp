@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "app/BookList.h"
 #include "app/BookUI.h"
 #include "apptest/ReaderTestHost.h"
+#include "winlayer/MessageLoop.h"
+#include "winlayer/UiModule.h"
 
 namespace {
 
@@ -70,6 +73,29 @@ void PaintNow(ReaderTestHost& host) {
   RedrawWindow(host.Window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
+// Messages one at a time, through the loop's filters, until done() holds: the clock stops at
+// the message that brought it, not after the rest of the queue.
+bool PumpEachUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  wl::CMsgLoop* loop = wl::UiModule().GetMessageLoop();
+  MSG msg;
+  while (!done()) {
+    if (GetTickCount() - start > timeoutMs) return false;
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+      continue;
+    }
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return done();
+    }
+    if (loop && loop->PreTranslateMessage(&msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return true;
+}
+
 struct Open {
   double ms = -1;
   double peakMiB = 0;
@@ -86,8 +112,9 @@ Open OpenToFirstPage(ReaderTestHost& host, const std::wstring& path, MemoryWatch
     std::printf("open failed: result %d\n", result);
     return figures;
   }
-  // The engine reports its first page shown (the reading clock takes the file size then).
-  bool shown = apptest::PumpUntil([&] { return view->GetReadingClock().fileSize > 0; }, 60000);
+  // The engine reports its first page shown (the reading clock takes the file size then) in
+  // the message that writes it; what is still invalid is painted at once.
+  bool shown = PumpEachUntil([&] { return view->GetReadingClock().fileSize > 0; }, 60000);
   PaintNow(host);
   if (shown) figures.ms = Now() - t0;
   for (int i = 0; i < 20; ++i) {

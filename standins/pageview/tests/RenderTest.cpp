@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "TestSupport.h"
+#include "kit/Handles.h"
 #include "TextLineRule.h"
 
 using pvtest::W;
@@ -277,6 +278,55 @@ TEST(RenderTest, BackgroundColourAndImageFromARawWindowsPath) {
   drag->Style().SetBackground((L"#ff0000 url(" + folder + L"\\missing.png)").c_str());
   view.View().Render(tiled.Dc(), RECT{0, 0, 1000, 700});
   EXPECT_EQ(tiled.Pixel(5, 5), RGB(255, 0, 0));
+}
+
+// Pictures are kept for the process, one per version of their file: documents made after a
+// change of the file (its time of last write or its size) show the new picture, one made
+// after it is gone shows the colour; zoomed documents stretch what the file holds now.
+TEST(RenderTest, BackgroundPicturesFollowTheirFilesAcrossDocuments) {
+  pvtest::TempDir dir;
+  const std::wstring image = dir.Path() + L"\\page picture.bmp";
+  FILETIME now = {};
+  ::GetSystemTimeAsFileTime(&now);
+  auto secondsAgo = [&](ULONGLONG seconds) {
+    ULARGE_INTEGER t = {{now.dwLowDateTime, now.dwHighDateTime}};
+    t.QuadPart -= seconds * 10000000ull;
+    return FILETIME{t.LowPart, t.HighPart};
+  };
+  auto write = [&](int size, COLORREF colour, FILETIME written) {
+    {
+      pvtest::Canvas tile(size, size, colour);
+      ASSERT_TRUE(tile.SaveBmp(image));
+    }
+    kit::CFileHandle file(::CreateFileW(image.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                        OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(::SetFileTime(file.Get(), nullptr, nullptr, &written));
+  };
+  // A new document each time, as each open of a book makes one; the colour at (5, 5).
+  auto shown = [&](const wchar_t* zoom) {
+    pvtest::ViewWindow view(1000, 700);
+    EXPECT_TRUE(view.Load(pvtest::TemplateFolder() + L"\\index.htm"));
+    if (zoom) view.Doc().GetBody()->Style().SetZoom(zoom);
+    view.Id(L"drag")->Style().SetBackground((L"#ff0000 url(" + image + L")").c_str());
+    pvtest::Canvas picture(1000, 700);
+    view.View().Render(picture.Dc(), RECT{0, 0, 1000, 700});
+    return picture.Pixel(5, 5);
+  };
+  const COLORREF green = RGB(10, 200, 30), blue = RGB(20, 40, 220), grey = RGB(90, 90, 90);
+  write(8, green, secondsAgo(60));
+  EXPECT_EQ(green, shown(nullptr));
+  EXPECT_EQ(green, shown(nullptr));
+  EXPECT_EQ(green, shown(L"150%"));
+  write(8, blue, secondsAgo(30));  // the same size, written later
+  EXPECT_EQ(blue, shown(nullptr));
+  EXPECT_EQ(blue, shown(L"150%"));
+  write(16, grey, secondsAgo(30));  // the same time, another size
+  EXPECT_EQ(grey, shown(nullptr));
+  EXPECT_EQ(grey, shown(L"150%"));
+  ASSERT_TRUE(::DeleteFileW(image.c_str()));
+  EXPECT_EQ(RGB(255, 0, 0), shown(nullptr));
+  EXPECT_EQ(RGB(255, 0, 0), shown(L"150%"));
 }
 
 }  // namespace
