@@ -300,10 +300,37 @@ int CTreeBody::GetContentHeight() {
 
 int CTreeBody::GetContentWidth() {
   if (m_contentWidth >= 0) return m_contentWidth;
-  // One device context for all the captions still to measure (every one, after a build).
-  CCaptionMeasure measure;
+  // A shown node reaches its level's indent, its caption's start, the caption and 10 more.
+  // Only the widest caption of the nodes whose captions start at one place counts: they are
+  // measured together.
+  struct Start {
+    int left;
+    std::vector<CBkText*> captions;
+  };
+  std::vector<Start> starts;
   int w = 0;
-  for (CTreeNode* n : m_roots) w = std::max(w, n->GetSubtreeWidth(&measure));
+  std::vector<CTreeNode*> pending(m_roots.rbegin(), m_roots.rend());
+  while (!pending.empty()) {
+    CTreeNode* node = pending.back();
+    pending.pop_back();
+    int left = m_indent * node->Level();
+    if (CBkText* caption = node->Caption()) {
+      left += caption->PosRecord().item[0].value;
+      auto it = std::find_if(starts.begin(), starts.end(),
+                             [left](const Start& s) { return s.left == left; });
+      if (it == starts.end()) {
+        starts.push_back(Start{left, {}});
+        it = starts.end() - 1;
+      }
+      it->captions.push_back(caption);
+    }
+    w = std::max(w, left + 10);
+    if (node->IsExpanded())
+      pending.insert(pending.end(), node->ChildNodes().rbegin(), node->ChildNodes().rend());
+  }
+  CCaptionMeasure measure;
+  for (const Start& s : starts)
+    w = std::max(w, s.left + CBkText::MeasureWidest(s.captions, measure) + 10);
   m_contentWidth = w;
   return w;
 }

@@ -113,6 +113,8 @@ void CTreeNode::InsertChildRows() {
   // rows below, not one of each per child (a part of a long book has many chapters).
   std::vector<CTreeNode*> block;
   CollectShownRows(&block);
+  // A node without children shows nothing more (the catalog expands every node it selects).
+  if (block.empty()) return;
   CTreeBody::InsertNodesAfter(m_body, this, block);
   for (CTreeNode* node : block) node->m_inserted = true;
   m_body->LayoutChildren();
@@ -149,7 +151,7 @@ void CTreeNode::Expand() {
   if (auto* image = dynamic_cast<IBkImage*>(m_expander)) image->SetSub(0);
   InsertChildRows();
   m_expanded = true;
-  if (m_body) m_body->ContentChanged();
+  if (m_body && !m_childNodes.empty()) m_body->ContentChanged();
   CBkTree::UpdateScrollBars(m_tree, FALSE);
 }
 
