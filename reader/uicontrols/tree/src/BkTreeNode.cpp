@@ -85,7 +85,9 @@ void CTreeNode::Reset() {
   m_level = 0;
   m_expander = nullptr;
   m_caption = nullptr;
-  m_measured = false;
+  m_measured = m_widthExact = false;
+  m_group = 0;
+  m_groupSize = 0;
   m_measuredText.clear();
 }
 
@@ -197,7 +199,7 @@ int CTreeNode::GetSubtreeWidth(CCaptionMeasure* measure) {
   if (m_caption) {
     // Measured once a text: the content width is asked at every scroll step.
     const wchar_t* text = m_caption->GetText();
-    if (!m_measured || m_measuredText != (text ? text : L"")) {
+    if (!m_measured || !m_widthExact || m_measuredText != (text ? text : L"")) {
       RECT box{};
       if (measure)
         m_caption->MeasureText(&box, *measure);
@@ -205,7 +207,7 @@ int CTreeNode::GetSubtreeWidth(CCaptionMeasure* measure) {
         m_caption->MeasureText(&box);
       m_measuredText = text ? text : L"";
       m_measuredWidth = box.right - box.left;
-      m_measured = true;
+      m_measured = m_widthExact = true;
     }
     w += m_caption->PosRecord().item[0].value + m_measuredWidth;
   }
