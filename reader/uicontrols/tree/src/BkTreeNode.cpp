@@ -85,7 +85,9 @@ void CTreeNode::Reset() {
   m_level = 0;
   m_expander = nullptr;
   m_caption = nullptr;
-  m_measured = false;
+  m_measured = m_widthExact = false;
+  m_group = 0;
+  m_groupSize = 0;
   m_measuredText.clear();
 }
 
@@ -113,6 +115,8 @@ void CTreeNode::InsertChildRows() {
   // rows below, not one of each per child (a part of a long book has many chapters).
   std::vector<CTreeNode*> block;
   CollectShownRows(&block);
+  // A node without children shows nothing more (the catalog expands every node it selects).
+  if (block.empty()) return;
   CTreeBody::InsertNodesAfter(m_body, this, block);
   for (CTreeNode* node : block) node->m_inserted = true;
   m_body->LayoutChildren();
@@ -149,7 +153,7 @@ void CTreeNode::Expand() {
   if (auto* image = dynamic_cast<IBkImage*>(m_expander)) image->SetSub(0);
   InsertChildRows();
   m_expanded = true;
-  if (m_body) m_body->ContentChanged();
+  if (m_body && !m_childNodes.empty()) m_body->ContentChanged();
   CBkTree::UpdateScrollBars(m_tree, FALSE);
 }
 
@@ -195,7 +199,7 @@ int CTreeNode::GetSubtreeWidth(CCaptionMeasure* measure) {
   if (m_caption) {
     // Measured once a text: the content width is asked at every scroll step.
     const wchar_t* text = m_caption->GetText();
-    if (!m_measured || m_measuredText != (text ? text : L"")) {
+    if (!m_measured || !m_widthExact || m_measuredText != (text ? text : L"")) {
       RECT box{};
       if (measure)
         m_caption->MeasureText(&box, *measure);
@@ -203,7 +207,7 @@ int CTreeNode::GetSubtreeWidth(CCaptionMeasure* measure) {
         m_caption->MeasureText(&box);
       m_measuredText = text ? text : L"";
       m_measuredWidth = box.right - box.left;
-      m_measured = true;
+      m_measured = m_widthExact = true;
     }
     w += m_caption->PosRecord().item[0].value + m_measuredWidth;
   }

@@ -382,6 +382,7 @@ TEST(Tree, KeptContentSizeFollowsEveryChangeOfTheShownRows) {
     n->SetPos(&pos, FALSE);
   };
   const std::wstring wide(40, L'W');
+  CTreeNode* seventh = nullptr;
   struct Step {
     const char* what;
     std::function<void()> change;
@@ -394,6 +395,17 @@ TEST(Tree, KeptContentSizeFollowsEveryChangeOfTheShownRows) {
       {"child added under a shown node", [&] { t.Child(o.a1, 112); }},
       {"child added under a collapsed node", [&] { t.Child(o.b, 22); }},
       {"caption widened", [&] { CTreeNode::SetCaptionToolTip(o.a1x, wide.c_str()); }},
+      // Siblings are measured several at a time: the narrowed one leaves its former
+      // companions known only as at most its old width.
+      {"a dozen siblings, the seventh wider still",
+       [&] {
+         o.b->Expand();
+         for (int i = 0; i < 12; ++i) {
+           CTreeNode* n = t.Child(o.b, 200 + i);
+           if (i == 6) CTreeNode::SetCaptionToolTip(seventh = n, (wide + wide).c_str());
+         }
+       }},
+      {"the wide sibling narrowed", [&] { CTreeNode::SetCaptionToolTip(seventh, L"n"); }},
       {"row made taller", [&] { taller(o.c, 45); }},
       {"row made shorter", [&] { taller(o.c, 10); }},
       {"wide row collapsed away", [&] { o.a1->Collapse(); }},

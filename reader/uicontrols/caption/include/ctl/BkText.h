@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bk/BkWnd.h"
 
@@ -50,6 +51,10 @@ class CBkText : public CBkWnd {
   int MeasureText(RECT* out);
   // The same with the device context and GDI+ surface of a measure that many captions share.
   int MeasureText(RECT* out, CCaptionMeasure& measure);
+  // The width of the widest caption's extent, as the widest MeasureText gives it; captions of
+  // one font and format are measured together, a few at a time as the lines of one text (a
+  // long tree's rows take an eighth of the GDI+ calls). 0 for none.
+  static int MeasureWidest(const std::vector<CBkText*>& captions, CCaptionMeasure& measure);
 
   // Keeps the drawn caption as a picture and blends it in again while its text, font, format,
   // size and colour stay, until the control is hidden (lists and trees repaint many captions

@@ -112,7 +112,13 @@ class CTreeNode : public CBkDiv, public INotify {
   int m_level = 0;
   CBkWnd* m_expander = nullptr;  // child 1 of the node's first child
   CBkText* m_caption = nullptr;  // child 0 of the node's first child
+  // The caption's width for that text: exact, or (measured among others) at most that much;
+  // the widest of the group it was measured with (which `m_group` names, of that many nodes)
+  // is that wide.
   bool m_measured = false;
+  bool m_widthExact = false;
+  unsigned m_group = 0;
+  size_t m_groupSize = 0;
   std::wstring m_measuredText;
   int m_measuredWidth = 0;
 };
@@ -195,6 +201,7 @@ class CTreeBody : public CBkDivVH, public INotify {
   bool m_pressToggled = false;
   int m_contentHeight = -1;  // -1: to be summed again
   int m_contentWidth = -1;
+  unsigned m_lastGroup = 0;  // of captions measured together
 };
 
 class CBkTree : public CBkDiv, public INotify {
