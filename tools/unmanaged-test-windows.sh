@@ -7,7 +7,8 @@
 # is hidden or destroyed: most window tests spent that long idle in their tear-down alone.
 # The test programs' windows are therefore unmanaged (the per-program "Managed"="N" of Wine's
 # X11 driver); the Windows side of a window (styles, activation, focus, messages) is the same.
-# Programs whose tests capture or type into another process's windows keep the default, as do
+# Programs whose tests capture or type into another process's windows, or take pictures of
+# layered windows from the screen (unmanaged ones show there as black), keep the default, as do
 # the deliverables the tests start (FolianVesp.exe, Confora.exe) and the benchmarks.
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -15,7 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
 keep="reader_acceptance_test.exe app_program_test.exe app_program_run_test.exe
   app_program_log_test.exe app_crash_client_test.exe app_snapshot_test.exe confora_test.exe
-  confora_program_test.exe"
+  confora_program_test.exe app_navigation_test.exe"
 keep=" $(echo $keep) "
 key='HKEY_CURRENT_USER\Software\Wine\AppDefaults'
 reg=$build/unmanaged-tests.reg
