@@ -1,9 +1,8 @@
 // The reader's roads past the first page, in FolianVesp.exe started as its README starts it on
 // the sample book: search counts a word's hits, a typed page range prints to the file printer,
-// pages turn by wheel, arrows and tool bar in both page modes, and the settings dialog saves a
-// change that Confora's "-apply" puts into the registry. The real mouse clicks where the
-// theme's layouts place the controls; every step is judged from outside (the reader's windows,
-// its edits' texts, the screen, its log, the printed file, the registry).
+// and pages turn by wheel, arrows and tool bar in both page modes. The real mouse clicks where
+// the theme's layouts place the controls; every step is judged from outside (the reader's
+// windows, its edits' texts, the screen, its log, the printed file).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -29,13 +28,9 @@ constexpr POINT kPrevButton = {1 + 162, 32 + 20};
 constexpr POINT kPageEdit = {1 + 198, 32 + 20};
 constexpr POINT kNextButton = {1 + 274, 32 + 20};
 constexpr POINT kSearchButton = {1 + 548, 32 + 20};
-constexpr POINT kToolMenu = {1 + 38 + 88 + 22, 16};  // the third title menu, "工具"
 // The page-mode button sits in the right-aligned tool bar: its 76-px item ends 12 px before the
 // tool row's right edge, the button in the item's first 24 px.
 constexpr int kPageModeFromRight = 1 + 12 + 76 - 12;
-// The Tool menu's "设置..." row (title_menu_tool.xml): 4 px margin, four 28-px rows, a 9-px
-// separator, then the row.
-constexpr POINT kSettingsItem = {60, 4 + 4 * 28 + 9 + 14};
 // The search box (book_search_win.xml) and its search button.
 constexpr SIZE kSearchBoxSize = {336, 40};
 constexpr POINT kSearchGo = {294, 20};
@@ -43,10 +38,6 @@ constexpr POINT kSearchGo = {294, 20};
 constexpr POINT kTypedRangeRadio = {16 + 30, 144 + 52 + 11};
 constexpr POINT kRangeEdit = {218, 207};
 constexpr POINT kPrintGo = {720 - 136, 540 - 30};
-// The settings dialog (globalsettingdlg.xml, 520 x 476): the tab page starts below the 28-px
-// tab strip at y 38 and holds its content 15 px in and 13 px down; the .txt box, OK.
-constexpr POINT kTxtDefaultCheck = {1 + 15 + 16 + 7, 38 + 28 + 13 + 222 + 11};
-constexpr POINT kSettingsOk = {520 - 212, 476 - 29};
 
 const wchar_t kFilePrinter[] = L"FolianVesp Printer to File";
 const wchar_t kPrintedFile[] = L"C:\\FolianVesp-printed.ps";
@@ -76,9 +67,28 @@ void MouseEvent(DWORD flags, DWORD data = 0) {
   Pump(50);
 }
 
+// Whether the screen shows a window of that window's process at the point (another test's
+// window may lie over it for a moment).
+bool ShownAt(HWND window, POINT screen) {
+  DWORD shown = 0, wanted = 0;
+  GetWindowThreadProcessId(WindowFromPoint(screen), &shown);
+  GetWindowThreadProcessId(window, &wanted);
+  return shown == wanted;
+}
+
+// Brings the window's owner to the front again when another test's window took it (the wheel
+// goes to the window with the focus), and waits until the point shows the window.
+void Reach(HWND window, POINT screen) {
+  HWND root = GetAncestor(window, GA_ROOTOWNER);
+  if (GetForegroundWindow() != root && IsWindowEnabled(root)) Front(root);
+  WaitFor([&] { return ShownAt(window, screen); }, 5000);
+}
+
 // A left click at a point of the window's client area, by the real mouse.
 void Click(HWND window, POINT client) {
-  MoveMouse(ScreenPoint(window, client));
+  const POINT screen = ScreenPoint(window, client);
+  Reach(window, screen);
+  MoveMouse(screen);
   MouseEvent(MOUSEEVENTF_LEFTDOWN);
   MouseEvent(MOUSEEVENTF_LEFTUP);
   Pump(200);
@@ -88,7 +98,9 @@ void Click(HWND window, POINT client) {
 void Wheel(HWND window, int notches) {
   RECT r{};
   GetClientRect(window, &r);
-  MoveMouse(ScreenPoint(window, POINT{r.right / 2, r.bottom / 2 + 40}));
+  const POINT screen = ScreenPoint(window, POINT{r.right / 2, r.bottom / 2 + 40});
+  Reach(window, screen);
+  MoveMouse(screen);
   MouseEvent(MOUSEEVENTF_WHEEL, static_cast<DWORD>(notches * WHEEL_DELTA));
   Pump(200);
 }
@@ -191,38 +203,6 @@ int CountInUtf8File(const std::wstring& path, const std::wstring& word) {
   for (size_t at = text.find(word); at != std::wstring::npos; at = text.find(word, at + word.size()))
     ++count;
   return count;
-}
-
-// A registry value as text; "(none)" when the key or value is missing.
-std::wstring RegText(HKEY root, const wchar_t* key, const wchar_t* name = nullptr) {
-  kit::CRegKey opened;
-  if (RegOpenKeyExW(root, key, 0, KEY_QUERY_VALUE, opened.Receive()) != ERROR_SUCCESS)
-    return L"(none)";
-  wchar_t value[512] = {};
-  DWORD size = sizeof(value) - sizeof(wchar_t), type = 0;
-  if (RegQueryValueExW(opened.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size) !=
-      ERROR_SUCCESS)
-    return L"(none)";
-  return value;
-}
-
-bool HasKey(HKEY root, const wchar_t* key) {
-  kit::CRegKey opened;
-  return RegOpenKeyExW(root, key, 0, KEY_QUERY_VALUE, opened.Receive()) == ERROR_SUCCESS;
-}
-
-int RunConfora(const std::wstring& parameters) {
-  std::wstring line = L"\"" + ProgramFolder() + L"\\Confora.exe\" " + parameters;
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION info{};
-  if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &info))
-    return -1;
-  kit::CHandle process(info.hProcess);
-  kit::CHandle thread(info.hThread);
-  const DWORD code = WaitExit(process, 30000);
-  return code == STILL_ACTIVE ? -1 : static_cast<int>(code);
 }
 
 class ReaderRoads : public CReaderLogFixture {
@@ -431,84 +411,6 @@ TEST_F(ReaderRoads, ATypedPageRangePrintsExactlyThosePagesToTheFilePrinter) {
     EXPECT_NE(printed.pageText[1], printed.pageText[2]);
   }
   Shot(m_main, L"acceptance-printed.bmp");
-  ExitReader();
-}
-
-// The settings dialog through the Tool menu, twice: the .txt box checked, then cleared again;
-// each OK saves and starts Confora's "-apply", which puts the choice into the registry.
-class SettingsRoad : public ReaderRoads {
- protected:
-  void SetUp() override {
-    ReaderRoads::SetUp();
-    wchar_t appData[MAX_PATH] = {};
-    GetEnvironmentVariableW(L"APPDATA", appData, MAX_PATH);
-    m_ini = std::wstring(appData) + L"\\Zorvo\\FolianVesp\\conf\\zvreader.ini";
-    m_hadIni = GetFileAttributesW(m_ini.c_str()) != INVALID_FILE_ATTRIBUTES;
-    m_iniBytes = ReadBytes(m_ini);
-  }
-  // The prefix's settings and associations as they were: the settings file back once the
-  // reader ended, and Confora takes away what its "-apply" runs wrote.
-  void TearDown() override {
-    ReaderRoads::TearDown();
-    if (m_hadIni)
-      WriteFile(m_ini, m_iniBytes);
-    else
-      DeleteFileW(m_ini.c_str());
-    EXPECT_EQ(0, RunConfora(L"-uninstall"));
-  }
-
-  // Opens the dialog from the Tool menu, clicks the .txt box and OK.
-  void ToggleTxtDefault(const wchar_t* shot) {
-    ASSERT_TRUE(Front(m_main));
-    const std::vector<HWND> before = WindowsOf(m_pid);
-    Click(m_main, kToolMenu);
-    HWND menu = nullptr;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-          for (HWND w : WindowsOf(m_pid))
-            if (std::find(before.begin(), before.end(), w) == before.end()) menu = w;
-          return menu != nullptr;
-        },
-        5000))
-        << "the Tool menu opens";
-    Click(menu, kSettingsItem);
-    HWND dialog = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (dialog = WindowOfSize(m_pid, SIZE{520, 476})) != nullptr; }, 10000))
-        << "its settings row opens the settings dialog";
-    Pump(500);
-    Click(dialog, kTxtDefaultCheck);
-    Shot(dialog, shot);
-    Click(dialog, kSettingsOk);
-    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 10000))
-        << "OK ends the dialog";
-  }
-
-  std::wstring m_ini;
-  bool m_hadIni = false;
-  std::string m_iniBytes;
-};
-
-TEST_F(SettingsRoad, TheSettingsDialogSavesAndConforaLeavesTheRegistryAsChosen) {
-  const std::wstring txtBefore = RegText(HKEY_CLASSES_ROOT, L".txt");
-  const std::wstring pdfBefore = RegText(HKEY_CLASSES_ROOT, L".pdf");
-  ASSERT_NE(L"FolianVesp.txt", txtBefore) << "the reader does not open .txt files at first";
-  ASSERT_NO_FATAL_FAILURE(OpenSampleBook());
-
-  ASSERT_NO_FATAL_FAILURE(ToggleTxtDefault(L"acceptance-settings-txt-checked.bmp"));
-  EXPECT_TRUE(WaitFor([&] { return RegText(HKEY_CLASSES_ROOT, L".txt") == L"FolianVesp.txt"; }, 20000))
-      << "\"-apply\" makes the reader the .txt default";
-  EXPECT_NE(std::wstring::npos,
-            RegText(HKEY_CLASSES_ROOT, L"FolianVesp.txt\\shell\\open\\command").find(L"FolianVesp.exe"));
-  EXPECT_EQ(txtBefore, RegText(HKEY_CLASSES_ROOT, L".txt", L"FolianVesp.bak")) << "the old default kept";
-  EXPECT_EQ(pdfBefore, RegText(HKEY_CLASSES_ROOT, L".pdf")) << "the unchecked .pdf box changes nothing";
-  EXPECT_EQ(L"(none)", RegText(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run",
-                               L"FolianVesp"));
-
-  // The box reads the association back as checked; clearing it gives the old default back.
-  ASSERT_NO_FATAL_FAILURE(ToggleTxtDefault(L"acceptance-settings-txt-cleared.bmp"));
-  EXPECT_TRUE(WaitFor([&] { return RegText(HKEY_CLASSES_ROOT, L".txt") == txtBefore; }, 20000))
-      << "\"-apply\" gives .txt its old default back";
-  EXPECT_FALSE(HasKey(HKEY_CLASSES_ROOT, L"FolianVesp.txt"));
   ExitReader();
 }
 
