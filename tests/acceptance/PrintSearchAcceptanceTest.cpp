@@ -47,7 +47,7 @@ POINT ScreenPoint(HWND window, POINT client) {
   return client;
 }
 
-void MoveMouse(POINT screen) {
+void MovePointer(POINT screen) {
   const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
   INPUT input{};
   input.type = INPUT_MOUSE;
@@ -88,7 +88,7 @@ void Reach(HWND window, POINT screen) {
 void Click(HWND window, POINT client) {
   const POINT screen = ScreenPoint(window, client);
   Reach(window, screen);
-  MoveMouse(screen);
+  MovePointer(screen);
   MouseEvent(MOUSEEVENTF_LEFTDOWN);
   MouseEvent(MOUSEEVENTF_LEFTUP);
   Pump(200);
@@ -100,7 +100,7 @@ void Wheel(HWND window, int notches) {
   GetClientRect(window, &r);
   const POINT screen = ScreenPoint(window, POINT{r.right / 2, r.bottom / 2 + 40});
   Reach(window, screen);
-  MoveMouse(screen);
+  MovePointer(screen);
   MouseEvent(MOUSEEVENTF_WHEEL, static_cast<DWORD>(notches * WHEEL_DELTA));
   Pump(200);
 }
