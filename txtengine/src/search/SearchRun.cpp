@@ -2,6 +2,7 @@
 
 #include <wctype.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -62,8 +63,14 @@ void SearchLine(SearchState& state, ISearchSource& source, std::wstring_view boo
                 int end, int page, SearchHit& building, std::wstring_view foldedText,
                 std::wstring& folded) {
   if (start > end) return;
-  std::wstring_view line = book.substr(start, end - start + 1);
   const int wantedLength = building.text.GetLength();
+  // The split's line ends are where the layout wrapped, not breaks of the text: an occurrence
+  // that begins on this line may run on into the next. The line is searched with what follows
+  // it, and only occurrences beginning on it count, so each is found once.
+  const int lineLength = end - start + 1;
+  const size_t reach = std::min(book.size() - static_cast<size_t>(start),
+                                static_cast<size_t>(lineLength) + (wantedLength > 0 ? wantedLength - 1 : 0));
+  std::wstring_view line = book.substr(start, reach);
   std::wstring_view text(building.text.GetString(), wantedLength);
   if (!state.matchCase) {
     folded.assign(line.begin(), line.end());
@@ -75,7 +82,7 @@ void SearchLine(SearchState& state, ISearchSource& source, std::wstring_view boo
   for (;;) {
     const size_t found = line.find(text, from);
     const int index = found == std::wstring_view::npos ? -1 : static_cast<int>(found);
-    if (index < 0) return;
+    if (index < 0 || index >= lineLength) return;
     building.previousOffset = building.offset;
     building.offset = start + index;
     building.page = page;

@@ -11,6 +11,7 @@
 #include "app/IntroTip.h"
 #include "app/PrintDlg.h"
 #include "ZVString.h"
+#include "ZvTrakLog.h"
 #include "bk/BkWnd.h"
 #include "ctl/BkMenu.h"
 #include "ctl/BkToolBar.h"
@@ -173,6 +174,8 @@ void BookUI::ShowSearchBox(bool show, bool reset) {
 void BookUI::HideAndResetSearch() { ShowSearchBox(false, true); }
 
 void BookUI::ShowSearchResult(int current, int total) {
+  // The count is drawn inside the box, where nothing outside the reader can read it.
+  TrakLog(L"BookUI::ShowSearchResult: hit %d of %d", current, total);
   if (!IsSearchBoxShowing()) return;
   m_searchBox->SetHits(current, total);
   m_searchBox->UpdateResult(0);
