@@ -7,9 +7,6 @@
 // timed. Run by hand: tools/run-benchmark.sh view_bench [--quick]
 #include <windows.h>
 
-#include <psapi.h>
-#include <tlhelp32.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -24,50 +21,17 @@
 #include "winlayer/MessageLoop.h"
 #include "winlayer/UiModule.h"
 
+#include "zvbench/BenchClock.h"
+#include "zvbench/ReaderMemory.h"
+
 namespace {
 
 using apptest::ReaderTestHost;
 
-double Now() {
-  static LARGE_INTEGER freq = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(freq.QuadPart);
-}
-
-SIZE_T PeakOf(HANDLE process) {
-  PROCESS_MEMORY_COUNTERS_EX c = {};
-  if (!GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&c), sizeof(c)))
-    return 0;
-  return c.PeakPagefileUsage;
-}
-
-// Private bytes at their peak: this process and every split program alive now; the split
-// programs' peaks are also sampled while the open runs (they end when the split is done).
-struct MemoryWatch {
-  SIZE_T splitPeak = 0;
-  void Sample() {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return;
-    SIZE_T total = 0;
-    PROCESSENTRY32W entry = {sizeof(entry)};
-    for (BOOL more = Process32FirstW(snapshot, &entry); more;
-         more = Process32NextW(snapshot, &entry)) {
-      if (_wcsicmp(entry.szExeFile, L"ZQWBProcess.exe") != 0) continue;
-      HANDLE p = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, entry.th32ProcessID);
-      if (!p) continue;
-      total += PeakOf(p);
-      CloseHandle(p);
-    }
-    CloseHandle(snapshot);
-    splitPeak = std::max(splitPeak, total);
-  }
-  double TotalMiB() const { return (PeakOf(GetCurrentProcess()) + splitPeak) / 1048576.0; }
-};
+using zvbench::Now;
+// Private bytes at their peak: this process and every split program; the split programs' peaks
+// are also sampled while the open runs (they end when the split is done).
+using MemoryWatch = zvbench::CPeakMemory;
 
 void PaintNow(ReaderTestHost& host) {
   RedrawWindow(host.Window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
