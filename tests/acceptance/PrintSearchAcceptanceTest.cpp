@@ -131,16 +131,6 @@ HWND EditAt(HWND window, POINT client) {
   return search.found;
 }
 
-// An edit's text, asked of its own process.
-std::wstring EditText(HWND edit) {
-  wchar_t text[256] = {};
-  DWORD_PTR copied = 0;
-  if (!edit || !SendMessageTimeoutW(edit, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text),
-                                    SMTO_ABORTIFHUNG, 2000, &copied))
-    return std::wstring();
-  return text;
-}
-
 // Characters posted to an edit as typed characters reach it.
 void PostText(HWND edit, const std::wstring& text) {
   for (wchar_t c : text) PostMessageW(edit, WM_CHAR, c, 1);
@@ -247,7 +237,7 @@ class ReaderRoads : public CReaderLogFixture {
   }
 
   // The page the tool bar's page edit shows (0 when it shows none).
-  int Page() { return _wtoi(EditText(EditAt(m_main, kPageEdit)).c_str()); }
+  int Page() { return _wtoi(TextOf(EditAt(m_main, kPageEdit)).c_str()); }
 
   bool TwoPageMode() { return !ArrowsOf(m_pid).empty(); }
 
@@ -302,7 +292,7 @@ TEST_F(ReaderRoads, SearchFindsAWordAndCountsItsHitsInTheBook) {
   HWND edit = EditAt(box, POINT{100, 20});
   ASSERT_NE(nullptr, edit);
   PostText(edit, word);
-  EXPECT_EQ(word, EditText(edit));
+  EXPECT_EQ(word, TextOf(edit));
   Click(box, kSearchGo);
   const std::wstring counted = L"hit 1 of " + std::to_wstring(expected);
   EXPECT_TRUE(Logged(counted, 20000)) << "the box counts every " << expected << " hits";
@@ -394,7 +384,7 @@ TEST_F(ReaderRoads, ATypedPageRangePrintsExactlyThosePagesToTheFilePrinter) {
   Click(dialog, kRangeEdit);
   PostMessageW(range, EM_SETSEL, 0, -1);
   PostText(range, L"2-3,5");
-  EXPECT_EQ(L"2-3,5", EditText(range));
+  EXPECT_EQ(L"2-3,5", TextOf(range));
   Shot(dialog, L"acceptance-print-range.bmp");
   Click(dialog, kPrintGo);
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 10000))
