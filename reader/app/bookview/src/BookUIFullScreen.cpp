@@ -66,7 +66,15 @@ void BookUI::LeaveFullScreen() {
   if (BookTipUI* tip = BookTipUI::Instance()) tip->Hide();
   if (BookMarkTip* mark = BookMarkTip::Instance()) mark->Hide();
   FullScreenReadUI* window = FullScreenReadUI::Instance();
-  if (window && window->View() == this) window->Leave(m_mainWindow);
+  if (window && window->View() == this) {
+    // The arrows go back under the main window before the full-screen window takes its owned
+    // windows down with it: made again, each would wait for a window manager under Wine.
+    BookArrow* arrows[2] = {m_leftArrow, m_rightArrow};
+    if (::IsWindow(m_mainWindow))
+      for (BookArrow* arrow : arrows)
+        if (arrow && HasWindow(arrow)) arrow->MoveUnder(m_mainWindow);
+    window->Leave(m_mainWindow);
+  }
   MoveFloatingAids();
   m_clock.lastPageMode = PageMode();
   m_clock.Add(wasFullScreen, Now());
@@ -90,10 +98,7 @@ void BookUI::MoveFloatingAids() {
   BookArrow* arrows[2] = {m_leftArrow, m_rightArrow};
   for (BookArrow* arrow : arrows) {
     if (!arrow || !HasWindow(arrow) || ::GetWindow(arrow->m_hWnd, GW_OWNER) == owner) continue;
-    if (arrow->CreateUnder(owner)) {
-      arrow->Show(true);
-      PositionArrows();
-    }
+    arrow->MoveUnder(owner);
   }
   UpdateArrows(PageMode() == 3);
   PositionArrows();
