@@ -261,8 +261,15 @@ TEST_F(FullScreenReading, TheBarsPageCountFollowsTheLayout) {
   o.sizeUnit = zvtextgen::SizeUnit::Utf8;
   m_path = WriteTestFile(L"fullscreen-long-novel.txt",
                          "\xEF\xBB\xBF" + zvtextgen::ToUtf8(zvtextgen::Generate(o).text));
-  BookUI* ui = OpenAttached();
+  // Into full screen at once after the open, while the layout has only begun.
+  int result = 0;
+  m_book = m_list.OpenBook(m_path.c_str(), &result);
+  ASSERT_EQ(ZQ_OPEN_OK, result);
+  ASSERT_NE(nullptr, m_book);
+  auto* ui = dynamic_cast<BookUI*>(m_book->GetView());
   ASSERT_NE(nullptr, ui);
+  ui->Attach(m_page, m_host.FindChildById(1001));
+  ui->OnViewSized();
   ASSERT_EQ(ZQ_PAGEMODE_DOUBLE, m_book->GetPageMode());
   ui->EnterFullScreen();
   ASSERT_TRUE(ui->IsFullScreen());

@@ -299,33 +299,44 @@ TEST_F(FullScreenRun, F11BringsThePageOverTheMonitorWithItsBarAndEscAndF11TakeIt
 // of them as a system-wide hot key takes it before any window: the lock `hotkeys`.)
 TEST_F(FullScreenRun, TypedKeysReachTheReaderInFront) {
   StartOnTheSampleBook();
-  ASSERT_TRUE(Front());
   programtest::PumpFor(2000);
-  Key(VK_F11);
+  // Other programs may take the front between a look and a key: the key is typed again, in
+  // front, only when no full screen came of it.
+  for (int attempt = 0; attempt < 3 && !FullScreenWindow(); ++attempt) {
+    ASSERT_TRUE(Front());
+    Key(VK_F11);
+    WaitFor([&] { return FullScreenWindow() != nullptr; }, 8000);
+  }
   HWND full = WaitFullScreen("typed F11");
   if (!full) return;
-  Key(VK_ESCAPE);
+  const auto gone = [&] { return !::IsWindow(full) || !::IsWindowVisible(full); };
+  for (int attempt = 0; attempt < 3 && !gone(); ++attempt) {
+    if (::GetForegroundWindow() != full) ::SetForegroundWindow(full);
+    Key(VK_ESCAPE);
+    WaitFor(gone, 6000);
+  }
   WaitWindowed(full, "typed Esc");
 
-  ASSERT_TRUE(Front());
   const std::vector<HWND> before = WindowsOf(m_pid);
   RECT main{};
   ::GetWindowRect(m_main, &main);
   HWND box = nullptr;
-  Key('F', true);
-  EXPECT_TRUE(WaitFor(
-      [&] {
-        for (HWND w : WindowsOf(m_pid)) {
-          RECT r{};
-          ::GetWindowRect(w, &r);
-          if (std::find(before.begin(), before.end(), w) == before.end() && r.left > main.left &&
-              r.right <= main.right && r.top > main.top && r.bottom < main.bottom)
-            box = w;
-        }
-        return box != nullptr;
-      },
-      10000))
-      << "typed Ctrl+F: the search box\n" << DescribeAll(m_pid);
+  const auto searchBox = [&] {
+    for (HWND w : WindowsOf(m_pid)) {
+      RECT r{};
+      ::GetWindowRect(w, &r);
+      if (std::find(before.begin(), before.end(), w) == before.end() && r.left > main.left &&
+          r.right <= main.right && r.top > main.top && r.bottom < main.bottom)
+        box = w;
+    }
+    return box != nullptr;
+  };
+  for (int attempt = 0; attempt < 3 && !searchBox(); ++attempt) {
+    ASSERT_TRUE(Front());
+    Key('F', true);
+    WaitFor(searchBox, 6000);
+  }
+  EXPECT_NE(nullptr, box) << "typed Ctrl+F: the search box\n" << DescribeAll(m_pid);
 }
 
 // A later start hands its book over after a full-screen session: the first reader's title
