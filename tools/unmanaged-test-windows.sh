@@ -14,7 +14,7 @@ build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
 keep="reader_acceptance_test.exe app_program_test.exe app_program_run_test.exe
-  app_program_log_test.exe app_crash_client_test.exe app_snapshot_test.exe confora_test.exe
+  app_program_log_test.exe app_program_fullscreen_test.exe app_crash_client_test.exe app_snapshot_test.exe confora_test.exe
   confora_program_test.exe"
 keep=" $(echo $keep) "
 key='HKEY_CURRENT_USER\Software\Wine\AppDefaults'
