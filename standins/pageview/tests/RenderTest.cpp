@@ -159,6 +159,58 @@ TEST(ScreenTest, ShownPageHasTextWhereTheLinesAre) {
   if (keep && *keep) shot.SaveBmp(keep);
 }
 
+// The document window's client size, and the screen's picture of it once it is painted.
+SIZE ClientSizeOf(HWND window) {
+  RECT r;
+  ::GetClientRect(window, &r);
+  return SIZE{r.right, r.bottom};
+}
+
+void ScreenOf(pvtest::ViewWindow& view, pvtest::Canvas& shot) {
+  ::UpdateWindow(view.DocWindow());
+  pvtest::PumpPending();
+  POINT origin{0, 0};
+  ::ClientToScreen(view.DocWindow(), &origin);
+  HDC screen = ::GetDC(nullptr);
+  ::BitBlt(shot.Dc(), 0, 0, shot.Width(), shot.Height(), screen, origin.x, origin.y, SRCCOPY);
+  ::ReleaseDC(nullptr, screen);
+}
+
+// Paints of one window share their back buffer: each paint shows the document as it is now,
+// and a window made larger is painted whole at its new size.
+TEST(ScreenTest, RepaintsShowTheCurrentPageAfterChangesAndResizes) {
+  pvtest::ViewWindow view(800, 500, true);
+  ::SetWindowPos(view.Frame(), HWND_TOPMOST, 790, 100, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+  ASSERT_TRUE(view.Load(pvtest::TemplateFolder() + L"\\temp.htm"));
+  auto lines = FillPage(view, 40);
+  const RECT text{70, 60, 690, 480};  // inside the page's text area, within 500 px
+  {
+    pvtest::Canvas shot(800, 500);
+    ScreenOf(view, shot);
+    EXPECT_GT(shot.CountNot(text, kPageColour), 1000);
+  }
+  // The lines emptied: the same buffer painted again holds none of the old text.
+  for (auto& line : lines) line->SetInnerText(L"");
+  {
+    pvtest::Canvas shot(800, 500);
+    ScreenOf(view, shot);
+    EXPECT_EQ(0, shot.CountNot(text, kPageColour));
+  }
+  // Larger: the lines below the old height are painted too.
+  ::SetWindowPos(view.Frame(), nullptr, 0, 0, 800, 1035, SWP_NOMOVE | SWP_NOZORDER);
+  ::SetWindowPos(view.View().GetHostWindow(), nullptr, 0, 0, 800, 1035,
+                 SWP_NOMOVE | SWP_NOZORDER);
+  pvtest::PumpPending();
+  const SIZE size = ClientSizeOf(view.DocWindow());
+  ASSERT_EQ(1035, size.cy);
+  const std::wstring& sample = pvtest::SampleText();
+  for (auto& line : lines) line->SetInnerText(sample.substr(0, 20).c_str());
+  pvtest::Canvas shot(size.cx, size.cy);
+  ScreenOf(view, shot);
+  ExpectTextWhereTheLinesAre(shot, view, lines, POINT{0, 0});
+  EXPECT_GT(shot.CountNot(RECT{70, 600, 690, 900}, kPageColour), 1000);
+}
+
 // A print thread: a hidden top-level window with its own view and message loop.
 void PrintThread(int id, int& textPixels, bool& completed) {
   ::OleInitialize(nullptr);

@@ -210,13 +210,17 @@ void BookUI::UpdateArrows(bool show) {
   for (BookArrow* arrow : arrows) {
     if (!arrow) continue;
     const bool forward = arrow == m_rightArrow;
+    const bool shown = show && m_book && m_book->CanTurn(forward);
     if (HasWindow(arrow)) {
-      const bool shown = show && m_book && m_book->CanTurn(forward);
-      // The arrows never take the activation from the window they float over.
-      ::ShowWindow(arrow->m_hWnd, shown ? SW_SHOWNA : SW_HIDE);
+      // The arrows never take the activation from the window they float over. A floating
+      // window shown again repaints its layer: every page change would pay for it.
+      if ((::IsWindowVisible(arrow->m_hWnd) != FALSE) != shown)
+        ::ShowWindow(arrow->m_hWnd, shown ? SW_SHOWNA : SW_HIDE);
     } else if (show && arrow->CreateUnder(AidsOwner())) {
-      ::ShowWindow(arrow->m_hWnd, SW_SHOWNA);
+      // Made hidden while it cannot turn: hiding a shown top-level window costs the open a
+      // wait for the window manager.
       PositionArrows();
+      if (shown) ::ShowWindow(arrow->m_hWnd, SW_SHOWNA);
     }
   }
 }

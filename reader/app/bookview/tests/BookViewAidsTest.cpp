@@ -435,9 +435,11 @@ TEST_F(ViewAids, ArrowsAreMadeUnderThePageHostAndFlankThePage) {
   const RECT panel = m_host->Panel()->Rect();
   for (BookArrow* arrow : arrows) {
     ASSERT_TRUE(arrow && arrow->m_hWnd);
-    // Under the window that holds the page, shown the first time even where it cannot turn.
+    // Under the window that holds the page; made hidden, as this book (no pages) cannot turn.
     EXPECT_EQ(m_host->Window(), ::GetWindow(arrow->m_hWnd, GW_OWNER));
-    EXPECT_TRUE(::IsWindowVisible(arrow->m_hWnd));
+    EXPECT_FALSE(::IsWindowVisible(arrow->m_hWnd));
+    // Shown as a book that turns both ways shows them, for their places and their picture.
+    ::ShowWindow(arrow->m_hWnd, SW_SHOWNA);
   }
   struct Row {
     bool searchBox;

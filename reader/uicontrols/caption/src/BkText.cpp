@@ -138,13 +138,24 @@ void CBkText::OnShowChanged(BOOL visible) {
 void CBkText::PaintContent(HDC dc) { DrawCaption(dc); }
 
 int CBkText::MeasureText(RECT* out) {
+  CCaptionMeasure measure;
+  return MeasureText(out, measure);
+}
+
+int CBkText::MeasureText(RECT* out, CCaptionMeasure& measure) {
   if (!out) return 0;
   *out = RECT{m_rect.left, m_rect.top, m_rect.left, m_rect.top};
   if (m_caption.empty()) return 1;
   return kit::Guarded(0, [&] {
-    kit::CClientDC dc(m_host && ::IsWindow(m_host) ? m_host : nullptr);
-    if (!dc) return 0;
-    CCaptionLook look(*this, dc.Get());
+    HWND host = m_host && ::IsWindow(m_host) ? m_host : nullptr;
+    Gdiplus::Graphics* g = measure.SurfaceFor(host);
+    if (!g) {
+      // A measure of another host's captions: this one on its own.
+      if (measure.m_host == host) return 0;
+      CCaptionMeasure own;
+      return MeasureText(out, own);
+    }
+    CCaptionLook look(*this, measure.m_dc->Get());
     if (!look.Font()) return 0;
     BkTextFormat f = DecodeTextMode(m_style.textmode);
     Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsMeasureTrailingSpaces);
@@ -152,10 +163,9 @@ int CBkText::MeasureText(RECT* out) {
     format.SetLineAlignment(f.lineAlign);
     format.SetTrimming(Gdiplus::StringTrimmingNone);
     format.SetHotkeyPrefix(f.hotkey);
-    Gdiplus::Graphics g(dc.Get());
     Gdiplus::RectF box;
-    if (g.MeasureString(m_caption.c_str(), static_cast<INT>(m_caption.size()), look.Font(),
-                        Gdiplus::RectF(0, 0, 0, 0), &format, &box) != Gdiplus::Ok)
+    if (g->MeasureString(m_caption.c_str(), static_cast<INT>(m_caption.size()), look.Font(),
+                         Gdiplus::RectF(0, 0, 0, 0), &format, &box) != Gdiplus::Ok)
       return 0;
     // Rounded up: a box cut to whole pixels below the measured one has no room for the last
     // character, which the drawing then leaves out.
@@ -163,6 +173,25 @@ int CBkText::MeasureText(RECT* out) {
     out->bottom = m_rect.top + static_cast<int>(std::ceil(box.Height));
     return 1;
   });
+}
+
+CCaptionMeasure::CCaptionMeasure() = default;
+CCaptionMeasure::~CCaptionMeasure() {
+  m_graphics.reset();  // before the context it draws on
+  m_dc.reset();
+}
+
+Gdiplus::Graphics* CCaptionMeasure::SurfaceFor(HWND host) {
+  if (!m_started) {
+    m_started = true;
+    m_host = host;
+    m_dc.reset(new kit::CClientDC(host));
+    if (*m_dc) {
+      m_graphics.reset(new Gdiplus::Graphics(m_dc->Get()));
+      if (m_graphics->GetLastStatus() != Gdiplus::Ok) m_graphics.reset();
+    }
+  }
+  return host == m_host ? m_graphics.get() : nullptr;
 }
 
 void CBkText::Reset() {

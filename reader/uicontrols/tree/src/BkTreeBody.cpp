@@ -2,6 +2,7 @@
 
 #include "bk/BkStyle.h"
 #include "ctl/BkDivs.h"
+#include "ctl/BkText.h"
 #include "ctl/BkTree.h"
 #include "glint/Xml.h"
 
@@ -49,6 +50,7 @@ HRESULT CTreeBody::SetAttribute(const char* name, const char* value, int loading
   if (base != E_FAIL) return base;
   if (IsAttributeName(name, "Indent")) {
     m_indent = BkStrToInt(value);
+    ContentChanged();
   } else if (IsAttributeName(name, "crtextsel")) {
     m_crTextSel = ParseHexColor(value);
   } else if (IsAttributeName(name, "crtextnormal")) {
@@ -83,6 +85,7 @@ void CTreeBody::InsertNodesAfter(CTreeBody* body, CTreeNode* after,
   auto& rows = body->m_children;
   auto it = std::find(rows.begin(), rows.end(), after);
   rows.insert(it == rows.end() ? it : it + 1, nodes.begin(), nodes.end());
+  body->ContentChanged();
   for (CTreeNode* node : nodes) {
     node->SetParentKey(body->GetKey());
     if (CBkWnd* first = node->GetChildAt(0))
@@ -97,6 +100,7 @@ void CTreeBody::ForgetRow(CTreeNode* node) {
   if (m_selectedNode == node) m_selectedNode = nullptr;
   if (m_pressNode == node) m_pressNode = nullptr;
   m_children.erase(std::remove(m_children.begin(), m_children.end(), node), m_children.end());
+  ContentChanged();
 }
 
 CTreeNode* CTreeBody::NodeFromPoint(int x, int y) {
@@ -174,6 +178,7 @@ int CTreeBody::OnMouseWheel(UINT, int delta, int, int) {
 
 int CTreeBody::Release() {
   m_roots.clear();
+  ContentChanged();
   m_selectedNode = nullptr;
   m_pressNode = nullptr;
   return CBkDivVH::Release();
@@ -225,6 +230,7 @@ void CTreeBody::Reset() {
   m_selectedNode = nullptr;
   m_pressNode = nullptr;
   m_pressToggled = false;
+  ContentChanged();
 }
 
 void CTreeBody::LayoutChildren() {
@@ -285,13 +291,19 @@ void CTreeBody::SetHorzOffset(int offset) {
 }
 
 int CTreeBody::GetContentHeight() {
+  if (m_contentHeight >= 0) return m_contentHeight;
   int h = 0;
   for (CTreeNode* n : m_roots) h += n->GetSubtreeHeight();
+  m_contentHeight = h;
   return h;
 }
 
 int CTreeBody::GetContentWidth() {
+  if (m_contentWidth >= 0) return m_contentWidth;
+  // One device context for all the captions still to measure (every one, after a build).
+  CCaptionMeasure measure;
   int w = 0;
-  for (CTreeNode* n : m_roots) w = std::max(w, n->GetSubtreeWidth());
+  for (CTreeNode* n : m_roots) w = std::max(w, n->GetSubtreeWidth(&measure));
+  m_contentWidth = w;
   return w;
 }
