@@ -96,11 +96,6 @@ class RecordingHandler : public CTxtPageHandlerBase {
     Note("ready");
   }
   int GetPageCount() override { return m_pages; }
-  // The layout found more pages, and says so as the real ones do.
-  void Grow(int pages) {
-    m_pages += pages;
-    m_view->NotifyPageChanged();
-  }
   void FireSplitPage(const CWString&, int, bool, bool) override {}
   pv::RangePtr GetAnchorRange() override { return nullptr; }
   pv::ElementPtr GetAnchorElement() override { return nullptr; }
@@ -397,14 +392,6 @@ TEST_F(DocumentTest, PageAndChapterNoticesGoOutOncePerChangeOfPage) {
   EXPECT_EQ(1, biz.Count("OnChapterChanged"));
   doc->ScrollBy(-30);  // 30 lines towards the end: 1200 px
   EXPECT_EQ(3, biz.Count("OnPageChanged"));
-  // The layout grows on the same page: the count is reported, the heading is not again; a
-  // layout result without new pages reports nothing.
-  const int headings = biz.Count("OnChapterChanged");
-  Handler(doc)->Grow(4);
-  EXPECT_EQ(4, biz.Count("OnPageChanged")) << "the page count grew";
-  EXPECT_EQ(headings, biz.Count("OnChapterChanged"));
-  Handler(doc)->Grow(0);
-  EXPECT_EQ(4, biz.Count("OnPageChanged"));
   // A scroll request keeps its sign through the zoom.
   doc->SetZoom(200, nullptr);
   doc->SetScrollPos(-10, -5, 0);

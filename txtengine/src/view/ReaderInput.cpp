@@ -108,15 +108,10 @@ void CTxtReaderWebBrowser::NotifyScrollPosChanged(int x, int y) {
 HRESULT CTxtReaderWebBrowser::NotifyPageChangedResult() {
   ZQPosition pos = {};
   if (m_handler) m_handler->GetPosition(&pos);
-  const int count = m_handler ? m_handler->GetDisplayPageCount() : 0;
-  // One report per change of page or of the page count, whoever noticed it first (the layout
-  // or the scroll): while the layout goes on the reader's counts follow it.
-  const bool moved = !m_handler || pos.page != m_lastReportedPage;
-  if (!moved && count == m_lastReportedCount) return S_OK;
+  // One report per change of page, whoever noticed it first (the layout or the scroll).
+  if (m_handler && pos.page == m_lastReportedPage) return S_OK;
   m_lastReportedPage = pos.page;
-  m_lastReportedCount = count;
   if (m_notifier) m_notifier->OnPageChanged();
-  if (!moved) return S_OK;  // the same page: the same heading
   CZQNotifyTxtCategoryImpl* heading = nullptr;
   CZVObject<CZQNotifyTxtCategoryImpl>::Create(&heading);
   if (!heading) return E_OUTOFMEMORY;

@@ -237,7 +237,6 @@ class CTxtReaderWebBrowser : public CWebBrowser, public ITxtPageView, public ICo
   ULONGLONG m_fileSize = 0;
   int m_firstShow = 1;
   int m_lastReportedPage = -1;  // the page of the last OnPageChanged (one report per change)
-  int m_lastReportedCount = -1;  // and the page count it reported
   CViewInputFilter m_inputFilter;
   CViewBackgroundFilter m_parentFilter;
   CViewBackgroundFilter m_grandparentFilter;

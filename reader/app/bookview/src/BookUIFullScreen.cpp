@@ -171,6 +171,20 @@ void BookUI::UpdateFloatBarPage() {
   }
 }
 
+void BookUI::RefreshFloatBarPage() {
+  if (!m_floatBar || !HasWindow(m_floatBar) || !m_book) return;
+  CBkWnd* count = m_floatBar->FindChildById(BookToolbarUI::kPageCountId);
+  wchar_t text[32];
+  swprintf(text, 32, L"/%d", m_book->GetPageCount());
+  if (count && std::wcscmp(count->GetText() ? count->GetText() : L"", text) != 0) count->SetText(text);
+  CBkWnd* prev = m_floatBar->FindChildById(BookToolbarUI::kPrevId);
+  CBkWnd* next = m_floatBar->FindChildById(BookToolbarUI::kNextId);
+  if (prev && next) {
+    SetDisabled(prev, !m_book->CanTurn(false));
+    SetDisabled(next, !m_book->CanTurn(true));
+  }
+}
+
 void BookUI::ReleaseFullScreen() {
   // A view going while in full screen takes its page panel back first: the full-screen
   // window must not keep a view that is gone.

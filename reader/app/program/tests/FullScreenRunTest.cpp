@@ -272,14 +272,27 @@ class FullScreenRun : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(FullScreenRun, F11BringsThePageOverTheMonitorWithItsBarAndEscAndF11TakeItBack) {
+TEST_F(FullScreenRun, F11AndTheToolBarBringThePageOverTheMonitorAndEscAndF11TakeItBack) {
   StartOnTheSampleBook();
-  for (WPARAM leave : {VK_ESCAPE, VK_F11}) {
-    const char* how = leave == VK_ESCAPE ? "F11, then Esc" : "F11, then F11";
-    // In front, as a user has it (posted keys need no focus).
+  // The tool bar's full-screen button 3007, in the main window's client area (main.xml).
+  const POINT button{521, 52};
+  struct Row {
+    const char* how;
+    bool byButton;
+    WPARAM leave;
+  } rows[] = {{"F11, then Esc", false, VK_ESCAPE},
+              {"F11, then F11", false, VK_F11},
+              {"the tool bar's button, then Esc", true, VK_ESCAPE}};
+  for (const Row& row : rows) {
+    const char* how = row.how;
+    const WPARAM leave = row.leave;
+    // In front, as a user has it (posted input needs no focus).
     Front();
     programtest::PumpFor(2000);
-    PostKey(m_main, VK_F11);
+    if (row.byButton)
+      programtest::Click(m_main, button);
+    else
+      PostKey(m_main, VK_F11);
     HWND full = WaitFullScreen(how);
     if (!full) return;
     EXPECT_TRUE(WaitFor([&] { return ToolBar() != nullptr; }, 10000)) << how << ": the tool bar";
