@@ -62,6 +62,11 @@ LRESULT CBkTransRealLayer::Handle(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& 
     }
     case WM_CTLCOLORDLG:
       return reinterpret_cast<LRESULT>(m_brush.Get());
+    case WM_NCHITTEST:
+      // Its own surface is the colour key: what shows there is the host window below, so the
+      // pointer is the host's (a colour-keyed area is not clicked through everywhere); the
+      // native children answer for themselves.
+      return HTTRANSPARENT;
     case WM_ERASEBKGND: {
       RECT client{};
       ::GetClientRect(m_hWnd, &client);

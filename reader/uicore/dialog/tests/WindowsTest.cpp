@@ -262,6 +262,28 @@ TEST(Companion, ReportsALostFocusToItsOwner) {
             ::SendMessageW(layer.m_hWnd, WM_CTLCOLORDLG, 0, 0));
 }
 
+// The pointer over the companion's own (colour-keyed) surface is the window below it: clicks
+// reach the host's controls; a native child of the companion still takes its own.
+TEST(Companion, ThePointerOverItsSurfaceIsTheWindowBelow) {
+  HWND below = ::CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP | SS_NOTIFY, 300, 300, 120, 80,
+                                 nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(nullptr, below);
+  CBkTransRealLayer layer;
+  ASSERT_NE(nullptr, layer.Create(below));
+  HWND child = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 0, 0, 20,
+                                 20, layer.m_hWnd, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(nullptr, child);
+  ::SetWindowPos(below, nullptr, 300, 300, 120, 80, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  ::SetWindowPos(layer.m_hWnd, nullptr, 300, 300, 120, 80,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  EXPECT_EQ(static_cast<LRESULT>(HTTRANSPARENT),
+            ::SendMessageW(layer.m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(360, 340)));
+  EXPECT_EQ(below, ::WindowFromPoint(POINT{360, 340}));
+  EXPECT_EQ(child, ::WindowFromPoint(POINT{310, 310}));
+  ::DestroyWindow(layer.m_hWnd);
+  ::DestroyWindow(below);
+}
+
 // A native child that answers WM_GETDLGCODE as told.
 LRESULT CALLBACK ChildProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   if (m == WM_GETDLGCODE) return static_cast<LRESULT>(::GetWindowLongPtrW(w, GWLP_USERDATA));
