@@ -29,15 +29,25 @@ function(zv_add_test target)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  set(props TIMEOUT ${T_TIMEOUT})
-  if(T_LOCK)
-    # Several locks stay one property value through gtest_discover_tests.
-    string(REPLACE ";" "\\;" locks "${T_LOCK}")
-    list(APPEND props RESOURCE_LOCK "${locks}")
-  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${TESTS_DIR}
-    PROPERTIES ${props})
+    PROPERTIES TIMEOUT ${T_TIMEOUT})
+  if(T_LOCK)
+    # The locks go on after discovery, from the list of the tests it found: a list value
+    # passed through gtest_discover_tests's PROPERTIES keeps only its first element.
+    # A test that drives the real program with the real mouse owns the whole screen: another
+    # test's window under the pointer or taking the foreground would take its clicks and keys.
+    set(serial "")
+    if("reader_instance" IN_LIST T_LOCK AND "real_mouse" IN_LIST T_LOCK)
+      set(serial " RUN_SERIAL TRUE")
+    endif()
+    set(lock_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_locks.cmake)
+    file(WRITE ${lock_file}
+      "foreach(test IN LISTS ${target}_TESTS)\n"
+      "  set_tests_properties(\"\${test}\" PROPERTIES RESOURCE_LOCK \"${T_LOCK}\"${serial})\n"
+      "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${lock_file})
+  endif()
 endfunction()

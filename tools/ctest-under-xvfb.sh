@@ -14,6 +14,7 @@ wineserver -p
 # Start Wine's own background processes now, with their output going nowhere: started by a test,
 # they would inherit its output pipe and keep CTest waiting for it to close.
 wine cmd /c exit >/dev/null 2>&1 </dev/null
+"$here/unmanaged-test-windows.sh" "$build"
 rc=0
 ctest --test-dir "$build" "$@" || rc=$?
 wineserver -k 2>/dev/null || true

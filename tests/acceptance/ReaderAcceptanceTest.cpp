@@ -5,152 +5,19 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <set>
 #include <string>
-#include <vector>
 
-#include "WindowShot.h"
-#include "kit/Handles.h"
-#include "zvtests/LogReceiver.h"
+#include "AcceptanceSupport.h"
 
 namespace {
 
-std::wstring TestsFolder() {
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring text(path);
-  return text.substr(0, text.rfind(L'\\'));
-}
-std::wstring ProgramFolder() { return TestsFolder() + L"\\..\\program"; }
+using namespace acceptance;
 
-kit::CHandle Start(const std::wstring& arguments) {
-  const std::wstring program = ProgramFolder() + L"\\FolianVesp.exe";
-  std::wstring line = L"\"" + program + L"\" " + arguments;
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION info{};
-  if (!CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &info))
-    return kit::CHandle();
-  kit::CHandle thread(info.hThread);
-  return kit::CHandle(info.hProcess);
-}
-
-DWORD WaitExit(const kit::CHandle& process, DWORD ms) {
-  if (WaitForSingleObject(process.Get(), ms) != WAIT_OBJECT_0) return STILL_ACTIVE;
-  DWORD code = 0;
-  GetExitCodeProcess(process.Get(), &code);
-  return code;
-}
-
-void Pump(DWORD ms) {
-  const DWORD start = GetTickCount();
-  do {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-    Sleep(10);
-  } while (GetTickCount() - start < ms);
-}
-
-template <class F>
-bool WaitFor(F done, DWORD ms) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start >= ms) return false;
-    Pump(20);
-  }
-  return true;
-}
-
-struct WindowSearch {
-  DWORD pid;
-  std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectWindow(HWND window, LPARAM p) {
-  auto* search = reinterpret_cast<WindowSearch*>(p);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  if (owner == search->pid && IsWindowVisible(window)) search->found.push_back(window);
-  return TRUE;
-}
-
-// The visible top-level windows of a process.
-std::vector<HWND> WindowsOf(DWORD pid) {
-  WindowSearch search{pid, {}};
-  EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-bool WriteFile(const std::wstring& path, const std::string& bytes) {
-  kit::CFileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
-                                    nullptr));
-  DWORD written = 0;
-  return file.Valid() && ::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()),
-                                     &written, nullptr) && written == bytes.size();
-}
-
-std::wstring TitleOf(HWND window) {
-  wchar_t text[512] = {};
-  GetWindowTextW(window, text, 512);
-  return text;
-}
-
-// Brings the reader's window to the front so that typed keys reach it.
-bool Front(HWND window) {
-  SetForegroundWindow(window);
-  return WaitFor([&] { return GetForegroundWindow() == window; }, 3000);
-}
-
-void Key(WORD vk, bool ctrl = false) {
-  std::vector<INPUT> inputs;
-  auto add = [&](WORD key, bool up) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    inputs.push_back(input);
-  };
-  if (ctrl) add(VK_CONTROL, false);
-  add(vk, false);
-  add(vk, true);
-  if (ctrl) add(VK_CONTROL, true);
-  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-  Pump(150);
-}
-
-// How many colours the middle of a capture holds: a page of text has many, an empty view few.
-size_t ColoursInMiddle(const testshot::Picture& shot) {
-  std::set<DWORD> colours;
-  for (int y = shot.height / 4; y < shot.height * 3 / 4; y += 2)
-    for (int x = shot.width / 4; x < shot.width * 3 / 4; x += 2) colours.insert(shot.At(x, y));
-  return colours.size();
-}
-
-// Dark pixels in the middle: a page of text has thousands, the one-line second book almost none.
-size_t InkInMiddle(const testshot::Picture& shot) {
-  size_t ink = 0;
-  for (int y = shot.height / 4; y < shot.height * 3 / 4; ++y)
-    for (int x = shot.width / 4; x < shot.width * 3 / 4; ++x) {
-      const DWORD c = shot.At(x, y);
-      if (((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) < 3 * 110) ++ink;
-    }
-  return ink;
-}
-
-bool SameMiddle(const testshot::Picture& a, const testshot::Picture& b) {
-  if (a.width != b.width || a.height != b.height) return false;
-  for (int y = a.height / 4; y < a.height * 3 / 4; ++y)
-    for (int x = a.width / 4; x < a.width * 3 / 4; ++x)
-      if (a.At(x, y) != b.At(x, y)) return false;
-  return true;
-}
-
-class ReaderAcceptance : public ::testing::Test {
+class ReaderAcceptance : public CReaderLogFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(m_receiver.Start());
-    ASSERT_TRUE(WriteFile(m_switch, ""));  // the reader logs only with this file beside it
+    CReaderLogFixture::SetUp();
+    if (HasFatalFailure()) return;
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
     m_second = std::wstring(temp) + L"acceptance-second.txt";
@@ -159,14 +26,10 @@ class ReaderAcceptance : public ::testing::Test {
                           "A short second book, handed over by a second start.\r\n"));
   }
   void TearDown() override {
-    DeleteFileW(m_switch.c_str());
     DeleteFileW(m_second.c_str());
-    m_receiver.Stop();
+    CReaderLogFixture::TearDown();
   }
-  bool Logged(const std::wstring& part, DWORD ms) { return m_receiver.WaitForText(part, ms); }
 
-  zvtests::CLogReceiver m_receiver;
-  std::wstring m_switch = ProgramFolder() + L"\\enable_reader_log";
   std::wstring m_second;
 };
 
@@ -200,7 +63,10 @@ TEST_F(ReaderAcceptance, TheSampleBookIsReadAsTheReadmeStartsIt) {
   ASSERT_TRUE(shown) << "the first page shows text";
 
   // Pages turn by keys (once the layout has settled, so that only the key changes the page).
+  // Typed keys go to the foreground window: brought to the front again, as a loaded machine's
+  // other windows may have taken it meanwhile.
   Pump(2000);
+  Front(main);
   first = testshot::CaptureScreenOf(main);
   Key(VK_NEXT);
   Key(VK_NEXT);
@@ -210,7 +76,7 @@ TEST_F(ReaderAcceptance, TheSampleBookIsReadAsTheReadmeStartsIt) {
         turned = testshot::CaptureScreenOf(main);
         return !SameMiddle(first, turned);
       },
-      5000))
+      10000))
       << "Page Down shows other pages";
   testshot::SaveBmp(turned, testshot::TestsFolderFile(L"acceptance-turned.bmp"));
 

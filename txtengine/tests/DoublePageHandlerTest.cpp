@@ -395,4 +395,21 @@ TEST_F(DoublePage, ALargerTextSizeLeavesNoLinesOfTheOldSizeOnEitherPage) {
   }
 }
 
+// The open's first spread is painted by the render that writes it, before the messages queued
+// behind it (the rest of the split); later turns paint when the queue comes to it.
+TEST_F(DoublePage, TheFirstSpreadIsPaintedAsItIsWrittenAndLaterOnesWhenTheQueueAsks) {
+  ::ShowWindow(view.Frame(), SW_SHOWNOACTIVATE);
+  PumpPending();
+  HWND document = view.View()->GetDocumentWindow();
+  ASSERT_TRUE(document && ::IsWindowVisible(document));
+  LayOut(30, 3);
+  EXPECT_FALSE(::GetUpdateRect(document, nullptr, FALSE));
+  handler->NextPage();
+  EXPECT_EQ(3, handler->GetLeftPage());
+  EXPECT_TRUE(::GetUpdateRect(document, nullptr, FALSE));
+  PumpPending();
+  EXPECT_FALSE(::GetUpdateRect(document, nullptr, FALSE));
+  ::ShowWindow(view.Frame(), SW_HIDE);
+}
+
 }  // namespace

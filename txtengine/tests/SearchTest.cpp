@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "TxtTestSupport.h"
@@ -97,7 +96,9 @@ TEST(SearchRun, MatchingRules) {
       {"overlapping occurrences do not overlap", {{L"aaaa"}}, L"aa", 0, {0, 2}},
       {"case folded without match case", {{L"xx abc ABC"}}, L"ABC", 0, {3, 7}},
       {"exact with match case", {{L"xx abc ABC"}}, L"ABC", 1, {7}},
-      {"across a line break of the split", {{L"hel", L"lo"}}, L"hello", 0, {0}},
+      {"across a line end of the split, once", {{L"hel", L"lo hel", L"lo"}}, L"hello", 0, {0, 6}},
+      {"across a page end, once", {{L"ab", L"c"}, {L"d"}}, L"cd", 0, {2}},
+      {"not across a break of the text", {{L"hel\r\n", L"lo"}}, L"hello", 0, {}},
       {"first line from offset 0 through its end", {{L"ab", L"cd"}}, L"ab", 0, {0}},
       {"a line's last character is searched", {{L"xyz\r\n", L"q"}}, L"z\r\n", 1, {2}},
       {"later pages start after the previous page", {{L"12"}, {L"34", L"35"}}, L"3", 0, {2, 4}},
@@ -115,30 +116,6 @@ TEST(SearchRun, MatchingRules) {
     std::vector<int> offsets;
     for (const auto& hit : Search(book, c.text, c.matchCase)) offsets.push_back(hit.offset);
     EXPECT_EQ(c.offsets, offsets) << c.name;
-  }
-}
-
-// A text the split broke over two pages is one hit, of the page it starts on; the next page's
-// hits start after it. The page before the start, searched last, runs on into the start page
-// only up to the run's first hit.
-TEST(SearchRun, ATextOverAPageEndIsAHitOfThePageItStartsOn) {
-  struct Case {
-    const char* name;
-    std::vector<std::vector<std::wstring>> pages;
-    const wchar_t* text;
-    int startPage;
-    std::vector<std::pair<int, int>> hits;  // offset, page
-  } cases[] = {
-      {"over a page end", {{L"xx he"}, {L"llo"}, {L"hello"}}, L"hello", 1, {{3, 1}, {8, 3}}},
-      {"no overlap over a page end", {{L"aaa"}, {L"aa"}}, L"aa", 1, {{0, 1}, {2, 1}}},
-      {"wrapped: found last, on its page", {{L"ab"}, {L"cd"}}, L"bc", 2, {{1, 1}}},
-      {"wrapped: not over the first hit", {{L"aaa"}, {L"aa"}}, L"aa", 2, {{3, 2}, {0, 1}}},
-  };
-  for (const Case& c : cases) {
-    FakeBook book(c.pages);
-    std::vector<std::pair<int, int>> hits;
-    for (const auto& hit : Search(book, c.text, 0, c.startPage)) hits.emplace_back(hit.offset, hit.page);
-    EXPECT_EQ(c.hits, hits) << c.name;
   }
 }
 

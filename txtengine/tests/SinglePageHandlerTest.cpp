@@ -782,4 +782,20 @@ TEST_F(SinglePage, ALayoutThatGoesTakesItsEventHooksWithIt) {
   PumpPending();
 }
 
+// The open's first page is painted when the batch that brings it has been handled, before the
+// messages queued behind it; later page changes paint when the queue comes to them.
+TEST_F(SinglePage, TheFirstPageIsPaintedWhenItsBatchIsHandledAndLaterOnesWhenTheQueueAsks) {
+  ::ShowWindow(view.Frame(), SW_SHOWNOACTIVATE);
+  PumpPending();
+  HWND document = view.View()->GetDocumentWindow();
+  ASSERT_TRUE(document && ::IsWindowVisible(document));
+  LayOut(30, 3);
+  EXPECT_FALSE(::GetUpdateRect(document, nullptr, FALSE));
+  handler->GotoPage({5, 0, 0, 0});
+  EXPECT_TRUE(::GetUpdateRect(document, nullptr, FALSE));
+  PumpPending();
+  EXPECT_FALSE(::GetUpdateRect(document, nullptr, FALSE));
+  ::ShowWindow(view.Frame(), SW_HIDE);
+}
+
 }  // namespace

@@ -18,19 +18,11 @@
 #include "app/BookBkImage.h"
 #include "app/ReaderPaths.h"
 #include "kit/Gdi.h"
+#include "zvbench/BenchClock.h"
 
 namespace {
 
-double Now() {
-  static LARGE_INTEGER freq = [] {
-    LARGE_INTEGER f;
-    ::QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  ::QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(freq.QuadPart);
-}
+using zvbench::Now;
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());

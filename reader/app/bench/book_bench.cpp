@@ -7,12 +7,6 @@
 // view's), so no effect frame is timed. Run by hand: tools/run-benchmark.sh book_bench
 #include <windows.h>
 
-#include <objidl.h>
-
-#include <gdiplus.h>
-#include <psapi.h>
-#include <tlhelp32.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -21,117 +15,15 @@
 #include "ZQDocTypes.h"
 #include "app/BookBiz.h"
 #include "app/BookList.h"
-#include "app/ReaderPaths.h"
-#include "app/SettingBiz.h"
-#include "zvtests/ProgramModules.h"
-#include "zvtextgen/NovelText.h"
+#include "zvbench/BenchClock.h"
+#include "zvbench/BenchSession.h"
+#include "zvbench/ReaderMemory.h"
+#include "zvbench/RecordingBookView.h"
 
 namespace {
 
-double Now() {
-  static LARGE_INTEGER freq = [] {
-    LARGE_INTEGER f;
-    ::QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  ::QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(freq.QuadPart);
-}
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
-// The smallest view the document side needs: a shown window the engine's page lives in.
-class CBenchView : public IBookView {
- public:
-  CBenchView() {
-    m_window = CreateWindowExW(0, L"STATIC", L"book_bench", WS_POPUP | WS_VISIBLE, 0, 0, 1000,
-                               720, nullptr, nullptr, nullptr, nullptr);
-  }
-  ~CBenchView() override { DestroyWindow(m_window); }
-  HWND ViewWindow() override { return m_window; }
-  bool IsActive() override { return true; }
-  bool IsFullScreen() override { return false; }
-  bool GetScrollBarState(bool, int*, int*, int*) override { return false; }
-  void UpdateZoomControls(int, bool) override {}
-  void UpdatePageControls() override { ++pageChanges; }
-  void UpdatePageModeControls() override {}
-  void UpdateMouseButtons() override {}
-  void UpdatePdfTools() override {}
-  void UpdateArrows(bool) override {}
-  void UpdateArrowSkins() override {}
-  void ApplyMouseMode(int) override {}
-  void OnExtentChanged(bool, int, int) override {}
-  void SyncScrollBars(int, int) override {}
-  void ShowSearchResult(int, int) override {}
-  void ShowContextMenu(int, int) override {}
-  void SetOpenStatistics(int, int) override { shown = true; }
-  bool AskPassword(CWString*) override { return false; }
-  void ShowWrongPassword() override {}
-  void HideAndResetSearch() override {}
-  void ShowTip(const wchar_t*) override {}
-  void OpenPrintDialog() override {}
-  void LeaveFullScreen() override {}
-  void GotoPage(int) override {}
-
-  bool shown = false;
-  int pageChanges = 0;
-
- private:
-  HWND m_window = nullptr;
-};
-
-CBenchView* s_view = nullptr;
-
-IBookView* MakeBenchView(HWND, BookBiz*, IZQFrame*) {
-  s_view = new CBenchView();
-  return s_view;
-}
-
-// Private bytes at their peak: this process and every split program running now.
-double PeakPrivateMiB() {
-  PROCESS_MEMORY_COUNTERS_EX own = {};
-  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&own),
-                       sizeof(own));
-  SIZE_T total = own.PeakPagefileUsage;
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot != INVALID_HANDLE_VALUE) {
-    PROCESSENTRY32W entry = {sizeof(entry)};
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-      if (_wcsicmp(entry.szExeFile, L"ZQWBProcess.exe") != 0) continue;
-      HANDLE p = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, entry.th32ProcessID);
-      if (!p) continue;
-      PROCESS_MEMORY_COUNTERS_EX c = {};
-      if (GetProcessMemoryInfo(p, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&c), sizeof(c)))
-        total += c.PeakPagefileUsage;
-      CloseHandle(p);
-    }
-    CloseHandle(snapshot);
-  }
-  return total / 1048576.0;
-}
-
-std::wstring WriteBook(const wchar_t* name, uint64_t bytes) {
-  wchar_t temp[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, temp);
-  std::wstring path = std::wstring(temp) + name;
-  zvtextgen::Options o;
-  o.targetBytes = bytes;
-  o.sizeUnit = zvtextgen::SizeUnit::Gbk;
-  std::string gbk;
-  if (!zvtextgen::ToGbk(zvtextgen::Generate(o).text, gbk)) return std::wstring();
-  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD written = 0;
-  WriteFile(f, gbk.data(), static_cast<DWORD>(gbk.size()), &written, nullptr);
-  CloseHandle(f);
-  return path;
-}
+using zvbench::Now;
+using zvbench::Pump;
 
 struct Open {
   double ms = -1;
@@ -144,27 +36,22 @@ Open OpenToFirstPage(BookList& list, const std::wstring& path, BookBiz** out) {
   int result = 0;
   const double t0 = Now();
   BookBiz* book = list.OpenBook(path.c_str(), &result);
-  if (!book || !s_view) return figures;
+  zvbench::CRecordingBookView* view = zvbench::LastRecordingView();
+  if (!book || !view) return figures;
   RECT client = {};
-  GetClientRect(s_view->ViewWindow(), &client);
+  GetClientRect(view->ViewWindow(), &client);
   book->GetFrame()->SetViewRect(client);
-  while (!s_view->shown && Now() - t0 < 60000) {
-    Pump();
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
-  }
-  RedrawWindow(s_view->ViewWindow(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-  if (s_view->shown) figures.ms = Now() - t0;
-  figures.peakMiB = PeakPrivateMiB();
+  zvbench::PumpUntil([&] { return view->FirstPageShown(); }, 60000);
+  RedrawWindow(view->ViewWindow(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  if (view->FirstPageShown()) figures.ms = Now() - t0;
+  figures.peakMiB = zvbench::CPeakMemory().TotalMiB();
   *out = book;
   return figures;
 }
 
-struct Turns {
-  double median = 0, slowest = 0;
-};
-
 // NextPage to the painted page, forward and back again at the end.
-Turns TimeTurns(BookBiz* book) {
+zvbench::Spread TimeTurns(BookBiz* book) {
+  HWND window = zvbench::LastRecordingView()->ViewWindow();
   std::vector<double> times;
   bool forward = true;
   for (int i = 0; i < 40; ++i) {
@@ -176,37 +63,18 @@ Turns TimeTurns(BookBiz* book) {
       book->PrevPage();
     }
     Pump();
-    RedrawWindow(s_view->ViewWindow(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     times.push_back(Now() - t0);
   }
-  std::sort(times.begin(), times.end());
-  Turns t;
-  t.median = times[times.size() / 2];
-  t.slowest = times.back();
-  return t;
+  return zvbench::SpreadOf(times);
 }
 
 }  // namespace
 
 int main() {
-  ULONG_PTR token = 0;
-  Gdiplus::GdiplusStartupInput input;
-  Gdiplus::GdiplusStartup(&token, &input, nullptr);
-  wchar_t self[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  CWString tests(self);
-  tests = tests.Left(tests.ReverseFind(L'\\'));
-  OverrideProgramFolder(tests.Left(tests.ReverseFind(L'\\')) + L"\\program");
-  wchar_t temp[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, temp);
-  const std::wstring conf = std::wstring(temp) + L"book_bench_conf";
-  CreateDirectoryW(conf.c_str(), nullptr);
-  OverrideConfDir(conf.c_str());
-  if (!RegisterProgramModules({L"ZQDataVesp.dll", L"ZQTxtVesp.dll", L"ZQFrameVesp.dll"})) {
-    std::printf("the program's modules cannot be loaded\n");
-    return 1;
-  }
-  SetBookViewMaker(MakeBenchView);
+  zvbench::CBenchSession session(L"book_bench");
+  if (!session.Ready()) return 1;
+  zvbench::UseRecordingViews(L"book_bench", RECT{0, 0, 1000, 720});
 
   struct Size {
     const char* name;
@@ -219,7 +87,9 @@ int main() {
               "peak MiB", "turn1 med", "turn1 max", "turn2 med", "turn2 max");
   double figures[2][7] = {};
   for (int s = 0; s < 2; ++s) {
-    const std::wstring path = WriteBook(sizes[s].file, sizes[s].bytes);
+    const std::wstring path =
+        zvbench::WriteNovel(zvbench::TempPath(sizes[s].file), sizes[s].bytes,
+                            zvbench::BookEncoding::Gbk);
     if (path.empty()) {
       std::printf("%-8s no GBK conversion on this system\n", sizes[s].name);
       continue;
@@ -227,7 +97,7 @@ int main() {
     BookList list;
     BookBiz* book = nullptr;
     const Open cold = OpenToFirstPage(list, path, &book);
-    Turns two, one;
+    zvbench::Spread two, one;
     if (book) {
       two = TimeTurns(book);
       book->TogglePageMode();
@@ -235,11 +105,9 @@ int main() {
       one = TimeTurns(book);
     }
     list.CloseAll();
-    s_view = nullptr;
     book = nullptr;
     const Open warm = OpenToFirstPage(list, path, &book);
     list.CloseAll();
-    s_view = nullptr;
     double* f = figures[s];
     f[0] = cold.ms;
     f[1] = warm.ms;

@@ -7,12 +7,6 @@
 // theme's tab page in a dialog of its own. Run by hand: tools/run-benchmark.sh navigation_bench
 #include <windows.h>
 
-#include <objidl.h>
-
-#include <gdiplus.h>
-#include <psapi.h>
-#include <tlhelp32.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -30,108 +24,16 @@
 #include "dialog/BkDialog.h"
 #include "glint/Theme.h"
 #include "kit/Handles.h"
-#include "zvtests/ProgramModules.h"
-#include "zvtextgen/NovelText.h"
+#include "zvbench/BenchClock.h"
+#include "zvbench/BenchSession.h"
+#include "zvbench/ReaderMemory.h"
+#include "zvbench/RecordingBookView.h"
 
 namespace {
 
-double Now() {
-  static LARGE_INTEGER freq = [] {
-    LARGE_INTEGER f;
-    ::QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  ::QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(freq.QuadPart);
-}
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
-class CBenchView : public IBookView {
- public:
-  CBenchView() {
-    m_window = CreateWindowExW(0, L"STATIC", L"navigation_bench", WS_POPUP | WS_VISIBLE, 320, 0,
-                               1000, 720, nullptr, nullptr, nullptr, nullptr);
-  }
-  ~CBenchView() override { DestroyWindow(m_window); }
-  HWND ViewWindow() override { return m_window; }
-  bool IsActive() override { return true; }
-  bool IsFullScreen() override { return false; }
-  bool GetScrollBarState(bool, int*, int*, int*) override { return false; }
-  void UpdateZoomControls(int, bool) override {}
-  void UpdatePageControls() override {}
-  void UpdatePageModeControls() override {}
-  void UpdateMouseButtons() override {}
-  void UpdatePdfTools() override {}
-  void UpdateArrows(bool) override {}
-  void UpdateArrowSkins() override {}
-  void ApplyMouseMode(int) override {}
-  void OnExtentChanged(bool, int, int) override {}
-  void SyncScrollBars(int, int) override {}
-  void ShowSearchResult(int, int) override {}
-  void ShowContextMenu(int, int) override {}
-  void SetOpenStatistics(int, int) override { shown = true; }
-  bool AskPassword(CWString*) override { return false; }
-  void ShowWrongPassword() override {}
-  void HideAndResetSearch() override {}
-  void ShowTip(const wchar_t*) override {}
-  void OpenPrintDialog() override {}
-  void LeaveFullScreen() override {}
-  void GotoPage(int) override {}
-  bool shown = false;
-
- private:
-  HWND m_window = nullptr;
-};
-
-CBenchView* s_view = nullptr;
-IBookView* MakeBenchView(HWND, BookBiz*, IZQFrame*) {
-  s_view = new CBenchView();
-  return s_view;
-}
-
-double PeakPrivateMiB() {
-  PROCESS_MEMORY_COUNTERS_EX own = {};
-  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&own),
-                       sizeof(own));
-  SIZE_T total = own.PeakPagefileUsage;
-  kit::CHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  if (snapshot.Get() != INVALID_HANDLE_VALUE && snapshot.Get()) {
-    PROCESSENTRY32W entry = {sizeof(entry)};
-    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more;
-         more = Process32NextW(snapshot.Get(), &entry)) {
-      if (_wcsicmp(entry.szExeFile, L"ZQWBProcess.exe") != 0) continue;
-      kit::CHandle p(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE,
-                                 entry.th32ProcessID));
-      if (!p) continue;
-      PROCESS_MEMORY_COUNTERS_EX c = {};
-      if (GetProcessMemoryInfo(p.Get(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&c), sizeof(c)))
-        total += c.PeakPagefileUsage;
-    }
-  }
-  return total / 1048576.0;
-}
-
-std::wstring WriteBook(const std::wstring& path, uint64_t bytes, int chapters) {
-  zvtextgen::Options o;
-  o.targetBytes = bytes;
-  o.chapters = chapters;
-  o.sizeUnit = zvtextgen::SizeUnit::Gbk;
-  std::string gbk;
-  if (!zvtextgen::ToGbk(zvtextgen::Generate(o).text, gbk)) return std::wstring();
-  kit::CFileHandle f(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-  DWORD written = 0;
-  if (!f || !WriteFile(f.Get(), gbk.data(), static_cast<DWORD>(gbk.size()), &written, nullptr))
-    return std::wstring();
-  return path;
-}
+using zvbench::Now;
+using zvbench::Pump;
+using zvbench::Spread;
 
 void CopyFolder(const std::wstring& from, const std::wstring& to) {
   CreateDirectoryW(to.c_str(), nullptr);
@@ -150,41 +52,14 @@ const char kHost[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                      "<div class=\"dialog.frame\" width=\"300\" height=\"720\" title=\"bench\">"
                      "<file pos=\"1,1,-1,-1\" src=\"book_page.xml\"/></div>";
 
-struct Spread {
-  double median = 0, slowest = 0;
-};
-Spread Of(std::vector<double> t) {
-  Spread s;
-  if (t.empty()) return s;
-  std::sort(t.begin(), t.end());
-  s.median = t[t.size() / 2];
-  s.slowest = t.back();
-  return s;
-}
-
 }  // namespace
 
 int main() {
-  ULONG_PTR token = 0;
-  Gdiplus::GdiplusStartupInput input;
-  Gdiplus::GdiplusStartup(&token, &input, nullptr);
-  wchar_t self[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  CWString tests(self);
-  tests = tests.Left(tests.ReverseFind(L'\\'));
-  const std::wstring program = std::wstring(tests.Left(tests.ReverseFind(L'\\'))) + L"\\program";
-  OverrideProgramFolder(program.c_str());
-  wchar_t temp[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, temp);
-  const std::wstring conf = std::wstring(temp) + L"navigation_bench_conf";
-  CreateDirectoryW(conf.c_str(), nullptr);
-  OverrideConfDir(conf.c_str());
-  if (!RegisterProgramModules({L"ZQDataVesp.dll", L"ZQTxtVesp.dll", L"ZQFrameVesp.dll"})) {
-    std::printf("the program's modules cannot be loaded\n");
-    return 1;
-  }
+  zvbench::CBenchSession session(L"navigation_bench");
+  if (!session.Ready()) return 1;
+  const std::wstring program = session.Program();
   // The installed theme with a host layout of the bench's own beside it.
-  const std::wstring themes = std::wstring(temp) + L"navigation_bench_themes";
+  const std::wstring themes = zvbench::TempPath(L"navigation_bench_themes");
   CopyFolder(program + L"\\themes", themes);
   {
     kit::CFileHandle f(CreateFileW((themes + L"\\default\\navgt_bench.xml").c_str(), GENERIC_WRITE,
@@ -207,9 +82,10 @@ int main() {
   dialog.FindChildById(10110)->SetVisible(FALSE, TRUE);
   container->SetVisible(TRUE, TRUE);
   ShowWindow(host, SW_SHOWNOACTIVATE);
-  SetBookViewMaker(MakeBenchView);
+  zvbench::UseRecordingViews(L"navigation_bench", RECT{320, 0, 1320, 720});
 
-  const std::wstring path = WriteBook(std::wstring(temp) + L"navigation_bench_100m.txt", 104857600, 3000);
+  const std::wstring path = zvbench::WriteNovel(zvbench::TempPath(L"navigation_bench_100m.txt"),
+                                                104857600, zvbench::BookEncoding::Gbk, 3000);
   if (path.empty()) {
     std::printf("no GBK conversion on this system\n");
     return 1;
@@ -222,12 +98,13 @@ int main() {
     list.SetMainWindow(host);
     int result = 0;
     BookBiz* book = list.OpenBook(path.c_str(), &result);
-    if (!book || !s_view || !book->GetNavigation()) {
+    zvbench::CRecordingBookView* view = zvbench::LastRecordingView();
+    if (!book || !view || !book->GetNavigation()) {
       std::printf("the book does not open (%d)\n", result);
       return 1;
     }
     RECT client = {};
-    GetClientRect(s_view->ViewWindow(), &client);
+    GetClientRect(view->ViewWindow(), &client);
     book->GetFrame()->SetViewRect(client);
     const double t0 = Now();
     // The headings are found while the pages are split: wait for both.
@@ -237,7 +114,7 @@ int main() {
       return SUCCEEDED(book->GetFrame()->GetChapterList(tree.Receive())) && tree &&
              SUCCEEDED(tree->GetRoot(root.Receive())) && root;
     };
-    while ((!s_view->shown || !chaptersReady() || book->GetPageCount() < 2) && Now() - t0 < 120000) {
+    while ((!view->FirstPageShown() || !chaptersReady() || book->GetPageCount() < 2) && Now() - t0 < 120000) {
       Pump();
       MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
     }
@@ -289,8 +166,8 @@ int main() {
       RedrawWindow(host, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
       steps.push_back(Now() - a);
     }
-    step = Of(steps);
-    peak = PeakPrivateMiB();
+    step = zvbench::SpreadOf(steps);
+    peak = zvbench::CPeakMemory().TotalMiB();
     list.CloseAll();
   }
   DeleteFileW(path.c_str());
@@ -307,6 +184,5 @@ int main() {
               "step_median_ms=%.3f step_max_ms=%.3f peak_mib=%.1f\n",
               static_cast<unsigned>(headings), catalogCold, catalogWarm, step.median, step.slowest,
               peak);
-  Gdiplus::GdiplusShutdown(token);
   return 0;
 }

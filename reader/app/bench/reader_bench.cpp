@@ -2,42 +2,28 @@
 // to the main window shown, cold (the first reader process of this wine server) and warm; a
 // start with the sample book to its first page shown; a second start's hand-over of another
 // book to its first page shown in the first reader; the private memory of the idle reader with
-// one book, over every process of the reader. Pages are seen through the reader's own log (the
-// engine's line at each page shown), which the benchmark receives through the log pipe.
-// Prints a table and one name=value line. Run: tools/run-benchmark.sh reader_bench [warm runs]
+// one book; a start with a generated 100 MiB book to its first page shown and the peak private
+// memory meanwhile. Memory is summed over every process of the reader. Pages are seen through
+// the reader's own log (the engine's line at each page shown), which the benchmark receives
+// through the log pipe. Prints a table and one name=value line.
+// Run: tools/run-benchmark.sh reader_bench [warm runs]
 #include <windows.h>
 
-#include <psapi.h>
-#include <tlhelp32.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "kit/Handles.h"
+#include "zvbench/BenchClock.h"
+#include "zvbench/BenchSession.h"
+#include "zvbench/ReaderMemory.h"
 #include "zvtests/LogReceiver.h"
 
 namespace {
 
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    ::QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  ::QueryPerformanceCounter(&t);
-  return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-std::wstring ProgramFolder() {
-  wchar_t path[MAX_PATH] = {};
-  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring tests = path;
-  tests = tests.substr(0, tests.find_last_of(L'\\'));
-  return tests.substr(0, tests.find_last_of(L'\\')) + L"\\program";
-}
+using zvbench::Now;
 
 const wchar_t kPageShown[] = L"first show complete";
 
@@ -122,37 +108,6 @@ void End(Reader& reader) {
   reader.process.Reset();
 }
 
-// Private bytes of every process of the reader (the program and its split helpers); Wine
-// leaves PrivateUsage empty, so its committed private bytes (PagefileUsage) stand in.
-double ReaderPrivateMiB(int* processes, double* workingSetMiB) {
-  *processes = 0;
-  SIZE_T total = 0;
-  SIZE_T working = 0;
-  kit::CHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  if (!snapshot || snapshot.Get() == INVALID_HANDLE_VALUE) return 0;
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof(entry);
-  for (BOOL ok = ::Process32FirstW(snapshot.Get(), &entry); ok;
-       ok = ::Process32NextW(snapshot.Get(), &entry)) {
-    if (_wcsicmp(entry.szExeFile, L"FolianVesp.exe") != 0 &&
-        _wcsicmp(entry.szExeFile, L"ZQWBProcess.exe") != 0)
-      continue;
-    kit::CHandle process(
-        ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, entry.th32ProcessID));
-    if (!process) continue;
-    PROCESS_MEMORY_COUNTERS_EX memory{};
-    memory.cb = sizeof(memory);
-    if (::GetProcessMemoryInfo(process.Get(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
-                               sizeof(memory))) {
-      total += memory.PrivateUsage ? memory.PrivateUsage : memory.PagefileUsage;
-      working += memory.WorkingSetSize;
-      ++*processes;
-    }
-  }
-  *workingSetMiB = working / (1024.0 * 1024.0);
-  return total / (1024.0 * 1024.0);
-}
-
 // A second book of its own for the hand-over: chapters of plain prose, UTF-8 with its mark.
 std::wstring WriteHandOverBook() {
   wchar_t temp[MAX_PATH] = {};
@@ -185,7 +140,7 @@ void Row(const char* what, double ms) {
 int main(int argc, char** argv) {
   int runs = argc > 1 ? std::atoi(argv[1]) : 3;
   if (runs < 1) runs = 1;
-  const std::wstring folder = ProgramFolder();
+  const std::wstring folder = zvbench::ProgramFolder();
   const std::wstring program = folder + L"\\FolianVesp.exe";
   const std::wstring sample = folder + L"\\data\\sample-book.txt";
   if (::GetFileAttributesW(program.c_str()) == INVALID_FILE_ATTRIBUTES) {
@@ -232,9 +187,8 @@ int main(int argc, char** argv) {
   const double firstPage = receiving ? WaitPage(log, reader.pid, 0, start, 60000) : -1;
   // Idle with the one book open: what every process of the reader keeps.
   ::Sleep(2000);
-  int processes = 0;
-  double workingSetMiB = 0;
-  const double privateMiB = ReaderPrivateMiB(&processes, &workingSetMiB);
+  const zvbench::ProcessMemory idle =
+      zvbench::MeasureProcesses({zvbench::kReaderProgram, zvbench::kSplitProgram}, false);
   const std::wstring other = WriteHandOverBook();
   const size_t before = PagesShown(log, reader.pid);
   start = Now();
@@ -245,6 +199,43 @@ int main(int argc, char** argv) {
   const double handOver = receiving ? WaitPage(log, reader.pid, before, start, 30000) : -1;
   End(reader);
   ::DeleteFileW(other.c_str());
+
+  // A 100 MiB book in the real program, its first open: to its first page shown, and the peak
+  // private memory of every reader process while it opens and its pages are split. The peaks
+  // are sampled sparsely, so that measuring does not slow the reader down.
+  double bigFirstPage = -1, bigPeakMiB = -1;
+  const std::wstring big = zvbench::WriteNovel(zvbench::TempPath(L"reader_bench_100m.txt"),
+                                               104857600, zvbench::BookEncoding::Gbk);
+  if (!big.empty()) {
+    auto sample = [&] {
+      bigPeakMiB = std::max(
+          bigPeakMiB,
+          zvbench::MeasureProcesses({zvbench::kReaderProgram, zvbench::kSplitProgram}, false)
+              .peakPrivateMiB);
+    };
+    start = Now();
+    reader = Start(program, big);
+    for (double sampled = 0; receiving && Now() - start < 60000; ::Sleep(2)) {
+      if (PagesShown(log, reader.pid) > 0) {
+        bigFirstPage = Now() - start;
+        break;
+      }
+      if (Now() - sampled >= 25) {
+        sample();
+        sampled = Now();
+      }
+    }
+    // The split goes on after the first page, in the reader and in its split programs.
+    const double splitting = Now();
+    do {
+      sample();
+      ::Sleep(25);
+    } while (Now() - splitting < 30000 &&
+             (Now() - splitting < 3000 ||
+              zvbench::MeasureProcesses({zvbench::kSplitProgram}, false).processes > 0));
+    End(reader);
+    ::DeleteFileW(big.c_str());
+  }
   log.Stop();
   if (madeSwitch) ::DeleteFileW(logSwitch.c_str());
 
@@ -255,12 +246,22 @@ int main(int argc, char** argv) {
   Row("start with the sample book to its first page", firstPage);
   Row("second start's hand-over: the second process ended", secondEnded);
   Row("second start's hand-over: its book's page shown", handOver);
-  std::printf("%-52s %10.1f\n", "private memory, idle reader with one book, MiB", privateMiB);
-  std::printf("%-52s %10.1f\n", "working set, idle reader with one book, MiB", workingSetMiB);
-  std::printf("  (summed over %d reader process(es); the wine server is not counted)\n", processes);
+  Row("start with a 100 MiB book to its first page", bigFirstPage);
+  std::printf("%-52s %10.1f\n", "peak private memory, the 100 MiB book, MiB", bigPeakMiB);
+  std::printf("%-52s %10.1f\n", "private memory, idle reader with one book, MiB",
+              idle.privateMiB);
+  std::printf("%-52s %10.1f\n", "working set, idle reader with one book, MiB",
+              idle.workingSetMiB);
+  std::printf("  (summed over %d reader process(es); the wine server is not counted)\n",
+              idle.processes);
   if (!receiving) std::printf("  (no log pipe: another receiver holds it; pages not seen)\n");
   std::printf("targets, warm: main window under 1000 ms, first page under 1500 ms, hand-over "
-              "under 500 ms\n");
-  std::printf("reader_start_warm_ms=%.0f\n", warm);
+              "under 500 ms; a 100 MiB book's first page under 1000 ms, memory under 3 times "
+              "the file\n");
+  std::printf("reader_bench reader_start_warm_ms=%.0f start_cold_ms=%.0f start_warm_ms=%.0f "
+              "book_first_page_ms=%.0f handover_ms=%.0f idle_private_mib=%.1f "
+              "idle_working_set_mib=%.1f idle_processes=%d open100m_ms=%.0f peak100m_mib=%.1f\n",
+              warm, cold, warm, firstPage, handOver, idle.privateMiB, idle.workingSetMiB,
+              idle.processes, bigFirstPage, bigPeakMiB);
   return 0;
 }

@@ -18,6 +18,7 @@
 #include "app/SettingBiz.h"
 #include "ctl/ControlLayer.h"
 #include "glint/Glint.h"
+#include "zvbench/BenchClock.h"
 
 namespace {
 
@@ -74,12 +75,7 @@ class CDefaultsConfMgr : public IZQConfMgr {
   }
 };
 
-double Now() {
-  LARGE_INTEGER frequency, counter;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&counter);
-  return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+using zvbench::Now;
 
 // Ends itself once shown and painted, noting when that was.
 class CTimedDialog : public CGlobalSettingDlg {

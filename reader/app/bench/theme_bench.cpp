@@ -17,19 +17,11 @@
 #include "effects/EffectRegistry.h"
 #include "glint/Glint.h"
 #include "glint/TinyXml.h"
+#include "zvbench/BenchClock.h"
 
 namespace {
 
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    ::QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  ::QueryPerformanceCounter(&t);
-  return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+using zvbench::Now;
 
 std::wstring ProgramFolder() {
   wchar_t path[MAX_PATH] = {};

@@ -7,12 +7,10 @@
 // timed. Run by hand: tools/run-benchmark.sh view_bench [--quick]
 #include <windows.h>
 
-#include <psapi.h>
-#include <tlhelp32.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,54 +18,46 @@
 #include "app/BookList.h"
 #include "app/BookUI.h"
 #include "apptest/ReaderTestHost.h"
+#include "winlayer/MessageLoop.h"
+#include "winlayer/UiModule.h"
+
+#include "zvbench/BenchClock.h"
+#include "zvbench/ReaderMemory.h"
 
 namespace {
 
 using apptest::ReaderTestHost;
 
-double Now() {
-  static LARGE_INTEGER freq = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(freq.QuadPart);
-}
-
-SIZE_T PeakOf(HANDLE process) {
-  PROCESS_MEMORY_COUNTERS_EX c = {};
-  if (!GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&c), sizeof(c)))
-    return 0;
-  return c.PeakPagefileUsage;
-}
-
-// Private bytes at their peak: this process and every split program alive now; the split
-// programs' peaks are also sampled while the open runs (they end when the split is done).
-struct MemoryWatch {
-  SIZE_T splitPeak = 0;
-  void Sample() {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return;
-    SIZE_T total = 0;
-    PROCESSENTRY32W entry = {sizeof(entry)};
-    for (BOOL more = Process32FirstW(snapshot, &entry); more;
-         more = Process32NextW(snapshot, &entry)) {
-      if (_wcsicmp(entry.szExeFile, L"ZQWBProcess.exe") != 0) continue;
-      HANDLE p = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, entry.th32ProcessID);
-      if (!p) continue;
-      total += PeakOf(p);
-      CloseHandle(p);
-    }
-    CloseHandle(snapshot);
-    splitPeak = std::max(splitPeak, total);
-  }
-  double TotalMiB() const { return (PeakOf(GetCurrentProcess()) + splitPeak) / 1048576.0; }
-};
+using zvbench::Now;
+// Private bytes at their peak: this process and every split program; the split programs' peaks
+// are also sampled while the open runs (they end when the split is done).
+using MemoryWatch = zvbench::CPeakMemory;
 
 void PaintNow(ReaderTestHost& host) {
   RedrawWindow(host.Window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+// Messages one at a time, through the loop's filters, until done() holds: the clock stops at
+// the message that brought it, not after the rest of the queue.
+bool PumpEachUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  wl::CMsgLoop* loop = wl::UiModule().GetMessageLoop();
+  MSG msg;
+  while (!done()) {
+    if (GetTickCount() - start > timeoutMs) return false;
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+      continue;
+    }
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return done();
+    }
+    if (loop && loop->PreTranslateMessage(&msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return true;
 }
 
 struct Open {
@@ -86,8 +76,9 @@ Open OpenToFirstPage(ReaderTestHost& host, const std::wstring& path, MemoryWatch
     std::printf("open failed: result %d\n", result);
     return figures;
   }
-  // The engine reports its first page shown (the reading clock takes the file size then).
-  bool shown = apptest::PumpUntil([&] { return view->GetReadingClock().fileSize > 0; }, 60000);
+  // The engine reports its first page shown (the reading clock takes the file size then) in
+  // the message that writes it; what is still invalid is painted at once.
+  bool shown = PumpEachUntil([&] { return view->GetReadingClock().fileSize > 0; }, 60000);
   PaintNow(host);
   if (shown) figures.ms = Now() - t0;
   for (int i = 0; i < 20; ++i) {

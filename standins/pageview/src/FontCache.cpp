@@ -113,30 +113,64 @@ HFONT FontCache::Scaled(int index, int deviceSize) {
   return f;
 }
 
+namespace {
+
+bool IsSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+int KnownAdvance(const FontEntry& e, wchar_t c) {
+  const size_t page = static_cast<size_t>(c) >> 8;
+  if (page >= e.advances.size() || e.advances[page].empty()) return kUnknownAdvance;
+  return e.advances[page][c & 0xFF];
+}
+
+void KeepAdvance(FontEntry& e, wchar_t c, int advance) {
+  const size_t page = static_cast<size_t>(c) >> 8;
+  if (e.advances.size() <= page) e.advances.resize(page + 1);
+  if (e.advances[page].empty()) e.advances[page].assign(256, kUnknownAdvance);
+  e.advances[page][c & 0xFF] = advance;
+}
+
+}  // namespace
+
 void FontCache::Measure(int index, const std::wstring& text, std::vector<int>& advance) {
-  const FontEntry& e = *m_entries[static_cast<size_t>(index)];
+  FontEntry& e = *m_entries[static_cast<size_t>(index)];
   advance.assign(text.size(), 0);
-  kit::CSelect sel(m_dc.Get(), e.font.Get());
   std::vector<int> ext;
+  std::wstring seg;
   size_t start = 0;
   while (start < text.size()) {
     size_t stop = text.find(L'\n', start);
     if (stop == std::wstring::npos) stop = text.size();
-    size_t n = stop - start;
+    const size_t n = stop - start;
     if (n > 0) {
-      std::wstring seg = text.substr(start, n);
+      seg.assign(text, start, n);
+      bool known = true;
+      bool pairs = false;
       for (auto& c : seg) {
         if (c == L'\t') c = L' ';
+        if (IsSurrogate(c)) pairs = true;
+        if (known && (pairs || KnownAdvance(e, c) == kUnknownAdvance)) known = false;
       }
-      ext.assign(n, 0);
-      SIZE sz{};
-      int fit = 0;
-      ::GetTextExtentExPointW(m_dc.Get(), seg.c_str(), static_cast<int>(n), INT_MAX, &fit,
-                              ext.data(), &sz);
-      int prev = 0;
-      for (size_t i = 0; i < n; ++i) {
-        advance[start + i] = ext[i] - prev;
-        prev = ext[i];
+      if (known) {
+        for (size_t i = 0; i < n; ++i) advance[start + i] = KnownAdvance(e, seg[i]);
+      } else {
+        ext.assign(n, 0);
+        SIZE sz{};
+        int fit = 0;
+        {
+          kit::CSelect sel(m_dc.Get(), e.font.Get());
+          ::GetTextExtentExPointW(m_dc.Get(), seg.c_str(), static_cast<int>(n), INT_MAX, &fit,
+                                  ext.data(), &sz);
+        }
+        int prev = 0;
+        for (size_t i = 0; i < n; ++i) {
+          advance[start + i] = ext[i] - prev;
+          prev = ext[i];
+        }
+        // A pair's two halves measure together only: such a line is always measured whole.
+        if (!pairs) {
+          for (size_t i = 0; i < n; ++i) KeepAdvance(e, seg[i], advance[start + i]);
+        }
       }
     }
     start = stop + 1;

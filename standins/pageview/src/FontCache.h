@@ -6,6 +6,7 @@
 // substitutes).
 #include <windows.h>
 
+#include <climits>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,7 +26,13 @@ struct FontEntry {
   int ascent = 0, descent = 0;
   int normalLineHeight = 0;          // line-height "normal": the cell height and external leading
   std::map<int, kit::CFont> zoomed;  // device size -> font for painting at another scale
+  // Advances per UTF-16 unit as the platform measured them in a line, in pages of 256 units
+  // (kUnknownAdvance where not measured yet): a page turn lays out hundreds of lines of
+  // characters measured before, and a line of known units needs no platform call.
+  std::vector<std::vector<int>> advances;
 };
+
+constexpr int kUnknownAdvance = INT_MIN;
 
 class FontCache {
  public:

@@ -121,11 +121,17 @@ LRESULT CDocumentWindow::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
   RECT rc;
   ::GetClientRect(m_hWnd, &rc);
   if (dc && rc.right > 0 && rc.bottom > 0) {
-    // Through a back buffer: the page is drawn whole, background included.
+    // Through a back buffer: the page is drawn, background included, where the window is
+    // to be painted; only that part goes to the screen.
+    if (!m_back || m_backSize.cx != rc.right || m_backSize.cy != rc.bottom) {
+      m_back.Reset(::CreateCompatibleBitmap(dc, rc.right, rc.bottom));
+      m_backSize = SIZE{rc.right, rc.bottom};
+    }
     kit::CMemoryDC mem(dc);
-    kit::CBitmap bmp(::CreateCompatibleBitmap(dc, rc.right, rc.bottom));
-    if (mem && bmp) {
-      kit::CSelect select(mem.Get(), bmp.Get());
+    if (mem && m_back) {
+      kit::CSelect select(mem.Get(), m_back.Get());
+      ::IntersectClipRect(mem.Get(), ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right,
+                          ps.rcPaint.bottom);
       m_view.Render(mem.Get(), rc, 0);
       ::BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
                ps.rcPaint.bottom - ps.rcPaint.top, mem.Get(), ps.rcPaint.left, ps.rcPaint.top,

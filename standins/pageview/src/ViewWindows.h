@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "kit/Gdi.h"
 #include "winlayer/WindowObject.h"
 
 namespace pv {
@@ -94,6 +95,10 @@ class CDocumentWindow : public wl::CWindowObject {
   void UpdateCursor(POINT client);
 
   CPageView& m_view;
+  // The back buffer is kept from paint to paint (made again for another size): a new one for
+  // every page turn costs its allocation and the first touch of every pixel.
+  kit::CBitmap m_back;
+  SIZE m_backSize = {0, 0};
   bool m_selecting = false;  // a native selection follows the mouse
   bool m_ownCapture = false;
   int m_anchor = 0;

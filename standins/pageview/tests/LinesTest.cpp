@@ -123,4 +123,43 @@ TEST(LineEdgeTest, LineTextEndingInCrLfIsOneLine) {
   }
 }
 
+// Lines of characters laid out before take their widths from what the platform measured then;
+// they must stay as wide as the platform measures the line now (a line one pixel off breaks
+// elsewhere than the split).
+TEST(LineWidthTest, CharactersMeasuredBeforeKeepThePlatformsWidths) {
+  pvtest::ViewWindow view(1200, 600);
+  ASSERT_TRUE(view.LoadHtml(L"<body style='margin:0;font-family:\x5FAE\x8F6F\x96C5\x9ED1;font-size:14px;line-height:19px'><div id='first'></div><div id='line'></div></body>"));
+  kit::CMemoryDC dc(nullptr);
+  LOGFONTW lf{};
+  lf.lfHeight = -14;
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  wcsncpy(lf.lfFaceName, L"\x5FAE\x8F6F\x96C5\x9ED1", LF_FACESIZE - 1);
+  kit::CFont font(::CreateFontIndirectW(&lf));
+  kit::CSelect select(dc.Get(), font.Get());
+  // Laid out first, above the rows: every character of the rows but the last row's pair.
+  view.Id(L"first")->SetInnerText(L"\x7B2C\x4E00\x7AE0 \x98CE\x8D77 The Wind, 1923!\x3002");
+  const wchar_t* rows[] = {
+      L"\x98CE\x8D77\x7B2C\x4E00\x7AE0 1923 The Wind!,",  // all seen before
+      L"\x7AE0\t\x4E00 Wi",                               // a tab is a blank
+      L"\x7B2C\x4E00\x3002\x7AE0 \x4E0A\x4E0B WWW",       // known and new characters
+      L"\xD840\xDC00\x98CE\x8D77 W",                      // a pair beside known characters
+      L"\x7B2C\x4E00\x7AE0 \x98CE\x8D77 The Wind, 1923!\x3002",
+  };
+  auto line = view.Id(L"line");
+  for (const wchar_t* row : rows) {
+    line->SetInnerText(row);
+    auto range = view.Doc().CreateBodyTextRange();
+    range->MoveToElementText(line);
+    const RECT r = range->GetBoundingClientRect();
+    std::wstring text = row;
+    for (auto& c : text) {
+      if (c == L'\t') c = L' ';
+    }
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc.Get(), text.c_str(), static_cast<int>(text.size()), &size);
+    EXPECT_EQ(size.cx, r.right - r.left) << W(CWString(row)).size();
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "TestSupport.h"
+#include "kit/Handles.h"
 #include "TextLineRule.h"
 
 using pvtest::W;
@@ -159,6 +160,58 @@ TEST(ScreenTest, ShownPageHasTextWhereTheLinesAre) {
   if (keep && *keep) shot.SaveBmp(keep);
 }
 
+// The document window's client size, and the screen's picture of it once it is painted.
+SIZE ClientSizeOf(HWND window) {
+  RECT r;
+  ::GetClientRect(window, &r);
+  return SIZE{r.right, r.bottom};
+}
+
+void ScreenOf(pvtest::ViewWindow& view, pvtest::Canvas& shot) {
+  ::UpdateWindow(view.DocWindow());
+  pvtest::PumpPending();
+  POINT origin{0, 0};
+  ::ClientToScreen(view.DocWindow(), &origin);
+  HDC screen = ::GetDC(nullptr);
+  ::BitBlt(shot.Dc(), 0, 0, shot.Width(), shot.Height(), screen, origin.x, origin.y, SRCCOPY);
+  ::ReleaseDC(nullptr, screen);
+}
+
+// Paints of one window share their back buffer: each paint shows the document as it is now,
+// and a window made larger is painted whole at its new size.
+TEST(ScreenTest, RepaintsShowTheCurrentPageAfterChangesAndResizes) {
+  pvtest::ViewWindow view(800, 500, true);
+  ::SetWindowPos(view.Frame(), HWND_TOPMOST, 790, 100, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+  ASSERT_TRUE(view.Load(pvtest::TemplateFolder() + L"\\temp.htm"));
+  auto lines = FillPage(view, 40);
+  const RECT text{70, 60, 690, 480};  // inside the page's text area, within 500 px
+  {
+    pvtest::Canvas shot(800, 500);
+    ScreenOf(view, shot);
+    EXPECT_GT(shot.CountNot(text, kPageColour), 1000);
+  }
+  // The lines emptied: the same buffer painted again holds none of the old text.
+  for (auto& line : lines) line->SetInnerText(L"");
+  {
+    pvtest::Canvas shot(800, 500);
+    ScreenOf(view, shot);
+    EXPECT_EQ(0, shot.CountNot(text, kPageColour));
+  }
+  // Larger: the lines below the old height are painted too.
+  ::SetWindowPos(view.Frame(), nullptr, 0, 0, 800, 1035, SWP_NOMOVE | SWP_NOZORDER);
+  ::SetWindowPos(view.View().GetHostWindow(), nullptr, 0, 0, 800, 1035,
+                 SWP_NOMOVE | SWP_NOZORDER);
+  pvtest::PumpPending();
+  const SIZE size = ClientSizeOf(view.DocWindow());
+  ASSERT_EQ(1035, size.cy);
+  const std::wstring& sample = pvtest::SampleText();
+  for (auto& line : lines) line->SetInnerText(sample.substr(0, 20).c_str());
+  pvtest::Canvas shot(size.cx, size.cy);
+  ScreenOf(view, shot);
+  ExpectTextWhereTheLinesAre(shot, view, lines, POINT{0, 0});
+  EXPECT_GT(shot.CountNot(RECT{70, 600, 690, 900}, kPageColour), 1000);
+}
+
 // A print thread: a hidden top-level window with its own view and message loop.
 void PrintThread(int id, int& textPixels, bool& completed) {
   ::OleInitialize(nullptr);
@@ -225,6 +278,55 @@ TEST(RenderTest, BackgroundColourAndImageFromARawWindowsPath) {
   drag->Style().SetBackground((L"#ff0000 url(" + folder + L"\\missing.png)").c_str());
   view.View().Render(tiled.Dc(), RECT{0, 0, 1000, 700});
   EXPECT_EQ(tiled.Pixel(5, 5), RGB(255, 0, 0));
+}
+
+// Pictures are kept for the process, one per version of their file: documents made after a
+// change of the file (its time of last write or its size) show the new picture, one made
+// after it is gone shows the colour; zoomed documents stretch what the file holds now.
+TEST(RenderTest, BackgroundPicturesFollowTheirFilesAcrossDocuments) {
+  pvtest::TempDir dir;
+  const std::wstring image = dir.Path() + L"\\page picture.bmp";
+  FILETIME now = {};
+  ::GetSystemTimeAsFileTime(&now);
+  auto secondsAgo = [&](ULONGLONG seconds) {
+    ULARGE_INTEGER t = {{now.dwLowDateTime, now.dwHighDateTime}};
+    t.QuadPart -= seconds * 10000000ull;
+    return FILETIME{t.LowPart, t.HighPart};
+  };
+  auto write = [&](int size, COLORREF colour, FILETIME written) {
+    {
+      pvtest::Canvas tile(size, size, colour);
+      ASSERT_TRUE(tile.SaveBmp(image));
+    }
+    kit::CFileHandle file(::CreateFileW(image.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                        OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(::SetFileTime(file.Get(), nullptr, nullptr, &written));
+  };
+  // A new document each time, as each open of a book makes one; the colour at (5, 5).
+  auto shown = [&](const wchar_t* zoom) {
+    pvtest::ViewWindow view(1000, 700);
+    EXPECT_TRUE(view.Load(pvtest::TemplateFolder() + L"\\index.htm"));
+    if (zoom) view.Doc().GetBody()->Style().SetZoom(zoom);
+    view.Id(L"drag")->Style().SetBackground((L"#ff0000 url(" + image + L")").c_str());
+    pvtest::Canvas picture(1000, 700);
+    view.View().Render(picture.Dc(), RECT{0, 0, 1000, 700});
+    return picture.Pixel(5, 5);
+  };
+  const COLORREF green = RGB(10, 200, 30), blue = RGB(20, 40, 220), grey = RGB(90, 90, 90);
+  write(8, green, secondsAgo(60));
+  EXPECT_EQ(green, shown(nullptr));
+  EXPECT_EQ(green, shown(nullptr));
+  EXPECT_EQ(green, shown(L"150%"));
+  write(8, blue, secondsAgo(30));  // the same size, written later
+  EXPECT_EQ(blue, shown(nullptr));
+  EXPECT_EQ(blue, shown(L"150%"));
+  write(16, grey, secondsAgo(30));  // the same time, another size
+  EXPECT_EQ(grey, shown(nullptr));
+  EXPECT_EQ(grey, shown(L"150%"));
+  ASSERT_TRUE(::DeleteFileW(image.c_str()));
+  EXPECT_EQ(RGB(255, 0, 0), shown(nullptr));
+  EXPECT_EQ(RGB(255, 0, 0), shown(L"150%"));
 }
 
 }  // namespace

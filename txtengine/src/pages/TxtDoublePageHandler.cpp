@@ -176,6 +176,7 @@ void CTxtDoublePageHandler::RenderPages() {
   m_store->RenderDouble(this, m_leftPage + 1);
   WriteLabel(L"LeftPageNum", m_leftPage);
   WriteLabel(L"RightPageNum", m_leftPage + 1);
+  PaintFirstPage();
   m_view->NotifyPageChanged();
 }
 
@@ -204,7 +205,7 @@ pv::ElementPtr CTxtDoublePageHandler::GetLineDiv(const pv::ElementPtr& parent, i
 }
 
 void CTxtDoublePageHandler::FirstShow() {
-  if (!m_view->TakeFirstShow()) return;
+  if (!TakeFirstShow()) return;
   if (IZQFrameNotifier* notifier = m_view->GetNotifier())
     notifier->OnOpenStatistics(static_cast<int>(GetTickCount() - m_view->GetOpenTick()),
                                static_cast<int>(m_view->GetFileSize() & 0xFFFFFFFFu));

@@ -56,6 +56,21 @@ void CTxtPageHandlerBase::ResetBaseState() {
   ClearSelection();
 }
 
+bool CTxtPageHandlerBase::TakeFirstShow() {
+  if (!m_view || !m_view->TakeFirstShow()) return false;
+  m_firstPagePaint = true;
+  return true;
+}
+
+void CTxtPageHandlerBase::PaintFirstPage() {
+  if (!m_firstPagePaint) return;
+  m_firstPagePaint = false;
+  // Only what is invalid paints: the page view's windows under the view's window.
+  HWND window = GetViewWindow();
+  if (window && ::IsWindow(window))
+    ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
 void CTxtPageHandlerBase::OnNotifyLayoutFinished() {
   if (m_store) m_store->OnSplitFinished();
 }

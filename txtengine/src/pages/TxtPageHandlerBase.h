@@ -185,6 +185,12 @@ class CTxtPageHandlerBase : public ISplitPageCallback,
   void MakeStore();
   // The hit, selection, pending and readiness state of a new handler.
   void ResetBaseState();
+  // The open's first show of a page (the view's TakeFirstShow), remembered so that the step
+  // writing it (a render of spreads; a batch or a page change of the strip, once scrolled)
+  // paints it at its end: the rest of the split's messages, queued before the paint, would
+  // otherwise keep the first page from the screen.
+  bool TakeFirstShow();
+  void PaintFirstPage();
 
   int m_lastHitPage = -1;
   CWString m_searchText;
@@ -204,4 +210,5 @@ class CTxtPageHandlerBase : public ISplitPageCallback,
   bool m_layoutRunning = true;
   COLORREF m_textColor = static_cast<COLORREF>(-1);
   int m_selectAll = 0;
+  bool m_firstPagePaint = false;
 };

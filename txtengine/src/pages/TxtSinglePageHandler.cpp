@@ -260,6 +260,7 @@ void CTxtSinglePageHandler::OnNotifyLayoutResult(std::vector<int>* pageEnds) {
   if (!pageEnds) return;
   m_store->OnPageEnds(*pageEnds);
   SetContentHeight();
+  PaintFirstPage();
 }
 
 void CTxtSinglePageHandler::OnNotifyLineBaseResult(PageBatch* batch, bool final) {
@@ -267,6 +268,7 @@ void CTxtSinglePageHandler::OnNotifyLineBaseResult(PageBatch* batch, bool final)
   TrakLog(L"#CTxtSinglePageHandler::OnNotifyLineBaseResult Start:vecResult size = %d",
           static_cast<int>(batch->size()));
   m_store->OnLineBatch(*batch, final);
+  PaintFirstPage();
 }
 
 void CTxtSinglePageHandler::UpdateContentHeight() { SetContentHeight(); }
@@ -406,7 +408,7 @@ void CTxtSinglePageHandler::RestoreSelection(const PageSlot& slot, int page) {
 
 void CTxtSinglePageHandler::PageShown(int page) {
   IZQFrameNotifier* notifier = m_view->GetNotifier();
-  if (m_view->TakeFirstShow() && notifier)
+  if (TakeFirstShow() && notifier)
     notifier->OnOpenStatistics(static_cast<int>(GetTickCount() - m_view->GetOpenTick()),
                                static_cast<int>(m_view->GetFileSize() & 0xFFFFFFFFu));
   if (notifier) notifier->OnPageShown(page);
@@ -496,6 +498,8 @@ void CTxtSinglePageHandler::GotoPage(ZQPosition position) {
   m_scrollX = scroll[0];
   m_scrollY = scroll[1];
   m_view->NotifyScrollPosChanged(m_scrollX, m_scrollY);
+  // Painted once the strip is scrolled to the page, not at the place it left.
+  PaintFirstPage();
 }
 
 void CTxtSinglePageHandler::GotoOffset(int offset) {

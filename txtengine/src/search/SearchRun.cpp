@@ -56,40 +56,39 @@ void SnapshotPages(SearchState& state, ISearchPageSource& layout) {
 
 namespace {
 
-// One page of the book, its text [start, end] inclusive, searched for every non-overlapping
-// occurrence that starts on it. An occurrence may run on past the page's end, up to `limit`
-// (exclusive): a word the split breaks over two lines or two pages is still one hit, of the
-// page it starts on. Without match case the window is folded once into folded and searched
-// for the folded text: the same answers as FindNoCase at each start, without folding every
-// unit again per start. The offset after the page's last hit, where the next page's hits may
-// begin.
-int SearchPage(SearchState& state, ISearchSource& source, std::wstring_view book, int start,
-               int end, int limit, int page, SearchHit& building, std::wstring_view foldedText,
-               std::wstring& folded) {
+// One line of the book, [start, end] inclusive, searched for every non-overlapping occurrence.
+// Without match case the line is folded once into folded and searched for the folded text:
+// the same answers as FindNoCase at each start, without folding every unit again per start.
+void SearchLine(SearchState& state, ISearchSource& source, std::wstring_view book, int start,
+                int end, int page, SearchHit& building, std::wstring_view foldedText,
+                std::wstring& folded) {
+  if (start > end) return;
   const int wantedLength = building.text.GetLength();
-  if (start > end) return start;
-  const int windowEnd = std::min(limit, end + wantedLength);
-  if (windowEnd - start < wantedLength) return start;
-  std::wstring_view window = book.substr(start, windowEnd - start);
+  // The split's line ends are where the layout wrapped, not breaks of the text: an occurrence
+  // that begins on this line may run on into the next. The line is searched with what follows
+  // it, and only occurrences beginning on it count, so each is found once.
+  const int lineLength = end - start + 1;
+  const size_t reach = std::min(book.size() - static_cast<size_t>(start),
+                                static_cast<size_t>(lineLength) + (wantedLength > 0 ? wantedLength - 1 : 0));
+  std::wstring_view line = book.substr(start, reach);
   std::wstring_view text(building.text.GetString(), wantedLength);
   if (!state.matchCase) {
-    folded.assign(window.begin(), window.end());
+    folded.assign(line.begin(), line.end());
     for (wchar_t& c : folded) c = FoldCase(c);
-    window = folded;
+    line = folded;
     text = foldedText;
   }
   int from = 0;
   for (;;) {
-    const size_t found = window.find(text, from);
-    if (found == std::wstring_view::npos || start + static_cast<int>(found) > end) break;
-    const int index = static_cast<int>(found);
+    const size_t found = line.find(text, from);
+    const int index = found == std::wstring_view::npos ? -1 : static_cast<int>(found);
+    if (index < 0 || index >= lineLength) return;
     building.previousOffset = building.offset;
     building.offset = start + index;
     building.page = page;
     if (state.AppendHitIsFirst(building)) source.PostSearchMessage(MessageSearchFirstHit);
     from = index + wantedLength;
   }
-  return start + from;
 }
 
 }  // namespace
@@ -123,26 +122,16 @@ void RunSearch(SearchState& state, ISearchSource& source, HANDLE stopEvent) {
   int searched = 0;
   DWORD lastStopTest = 0;
   int a = start;
-  // Where the next hit may start (after the hit before it), carried from page to page.
-  int next = 0;
-  int previousPage = -1;
-  // The first hit of the run: the page before the start, searched last, may run on into the
-  // start page but not over that hit.
-  int runFirstOffset = length;
   while (a >= 1 && a <= snapshotPages) {
     const std::vector<int>& lines = state.pages[a - 1];
-    int pageStart = 0;
-    if (a > 1 && !state.pages[a - 2].empty()) pageStart = state.pages[a - 2].back() + 1;
-    if (a != previousPage + 1) next = pageStart;
-    previousPage = a;
-    if (!lines.empty() && pageStart >= 0) {
+    int lineStart = 0;
+    if (a > 1 && !state.pages[a - 2].empty()) lineStart = state.pages[a - 2].back() + 1;
+    for (int end : lines) {
       // Line ends that lie outside the text are not searched.
-      const int pageEnd = std::min(lines.back(), length - 1);
-      const int limit = a + 1 == start ? std::min(length, runFirstOffset) : length;
-      const int hitsBefore = state.HitCount();
-      next = SearchPage(state, source, book, std::max(next, pageStart), pageEnd, limit, a,
-                        building, foldedText, folded);
-      if (a == start && state.HitCount() > hitsBefore) runFirstOffset = state.GetHit(1).offset;
+      const int last = end < length ? end : length - 1;
+      if (lineStart >= 0)
+        SearchLine(state, source, book, lineStart, last, a, building, foldedText, folded);
+      lineStart = end + 1;
     }
     // Each test of the event is a round trip to the system: after the first page it is
     // tested once per clock tick, so a stop still ends the run within a tick of pages.

@@ -1,6 +1,5 @@
-// The search itself: a walk over the snapshot of the layout's pages, page by page, wrapping
-// from the last page to page 1, collecting hits into the search state. A text the split broke
-// over two lines or two pages is found, as a hit of the page it starts on.
+// The search itself: a walk over the snapshot of the layout's pages, line by line, wrapping
+// from the last page to page 1, collecting hits into the search state.
 #pragma once
 
 #include <windows.h>

@@ -9,6 +9,7 @@
 #include "app/VespReport.h"
 #include "bk/BkWnd.h"
 #include "ctl/BkScroll.h"
+#include "ctl/BkToolBar.h"
 
 namespace {
 
@@ -148,7 +149,10 @@ void BookUI::Attach(CBkWnd* pagePanel, CBkWnd* mainToolArea) {
   m_navTabBar = FindPanel(10101);
   if (m_navTabBar) {
     m_navTabBar->SetNotify(this);
-    if (!(m_book && m_book->IsPdf())) SetShown(m_navTabBar->FindChildById(10150), false);
+    // Hidden as the bar's item, so that the bar counts and places only the buttons it shows
+    // (the panel is still hidden here: the button never reads as visible).
+    auto* bar = dynamic_cast<CBkToolBar*>(m_navTabBar);
+    if (bar && !(m_book && m_book->IsPdf())) bar->ShowItem(10150, FALSE, TRUE);
   }
   m_navContent = FindPanel(10102);
   for (int i = 0; i < 4; ++i) m_spacer[i] = FindPanel(10106 + i);

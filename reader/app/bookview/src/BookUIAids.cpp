@@ -11,6 +11,7 @@
 #include "app/IntroTip.h"
 #include "app/PrintDlg.h"
 #include "ZVString.h"
+#include "ZvTrakLog.h"
 #include "bk/BkWnd.h"
 #include "ctl/BkMenu.h"
 #include "ctl/BkToolBar.h"
@@ -173,6 +174,8 @@ void BookUI::ShowSearchBox(bool show, bool reset) {
 void BookUI::HideAndResetSearch() { ShowSearchBox(false, true); }
 
 void BookUI::ShowSearchResult(int current, int total) {
+  // The count is drawn inside the box, where nothing outside the reader can read it.
+  TrakLog(L"BookUI::ShowSearchResult: hit %d of %d", current, total);
   if (!IsSearchBoxShowing()) return;
   m_searchBox->SetHits(current, total);
   m_searchBox->UpdateResult(0);
@@ -210,13 +213,17 @@ void BookUI::UpdateArrows(bool show) {
   for (BookArrow* arrow : arrows) {
     if (!arrow) continue;
     const bool forward = arrow == m_rightArrow;
+    const bool shown = show && m_book && m_book->CanTurn(forward);
     if (HasWindow(arrow)) {
-      const bool shown = show && m_book && m_book->CanTurn(forward);
-      // The arrows never take the activation from the window they float over.
-      ::ShowWindow(arrow->m_hWnd, shown ? SW_SHOWNA : SW_HIDE);
+      // The arrows never take the activation from the window they float over. A floating
+      // window shown again repaints its layer: every page change would pay for it.
+      if ((::IsWindowVisible(arrow->m_hWnd) != FALSE) != shown)
+        ::ShowWindow(arrow->m_hWnd, shown ? SW_SHOWNA : SW_HIDE);
     } else if (show && arrow->CreateUnder(AidsOwner())) {
-      ::ShowWindow(arrow->m_hWnd, SW_SHOWNA);
+      // Made hidden while it cannot turn: hiding a shown top-level window costs the open a
+      // wait for the window manager.
       PositionArrows();
+      if (shown) ::ShowWindow(arrow->m_hWnd, SW_SHOWNA);
     }
   }
 }

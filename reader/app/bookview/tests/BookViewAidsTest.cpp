@@ -435,9 +435,11 @@ TEST_F(ViewAids, ArrowsAreMadeUnderThePageHostAndFlankThePage) {
   const RECT panel = m_host->Panel()->Rect();
   for (BookArrow* arrow : arrows) {
     ASSERT_TRUE(arrow && arrow->m_hWnd);
-    // Under the window that holds the page, shown the first time even where it cannot turn.
+    // Under the window that holds the page; made hidden, as this book (no pages) cannot turn.
     EXPECT_EQ(m_host->Window(), ::GetWindow(arrow->m_hWnd, GW_OWNER));
-    EXPECT_TRUE(::IsWindowVisible(arrow->m_hWnd));
+    EXPECT_FALSE(::IsWindowVisible(arrow->m_hWnd));
+    // Shown as a book that turns both ways shows them, for their places and their picture.
+    ::ShowWindow(arrow->m_hWnd, SW_SHOWNA);
   }
   struct Row {
     bool searchBox;
@@ -635,6 +637,13 @@ TEST_F(ViewAids, NavigationTabBarShowsAndHidesThePanel) {
   EXPECT_FALSE(m_host->Find(10150)->IsVisible());
   m_ui->RunCommand(52);
   EXPECT_EQ(0, m_ui->GetNavigationTab());
+  EXPECT_FALSE(m_host->Find(10150)->IsVisible()) << "nor once the panel shows";
+  // The catalog's button is the bar's first: selected, and in the first place.
+  auto* txtBar = dynamic_cast<CBkPinToolBar*>(m_host->Find(10101));
+  ASSERT_NE(nullptr, txtBar);
+  EXPECT_EQ(m_host->Find(10151), txtBar->GetSelected());
+  EXPECT_EQ(m_host->Find(10151), CBkToolBar::GetEnabledItemAt(txtBar, 0));
+  EXPECT_EQ(txtBar->Rect().top + txtBar->GetSpacing(), m_host->Find(10151)->Rect().top);
   EXPECT_EQ("Catalog1 ShortCut 0", m_stats.Joined());
 }
 

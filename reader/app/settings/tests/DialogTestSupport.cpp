@@ -17,8 +17,12 @@ std::wstring TestFolder() {
 std::wstring ThemeDirectory() { return TestFolder() + L"\\" SETTINGS_THEME_SUBPATH; }
 
 void Pump() {
+  // Bounded: a message that posts itself again or a window that never validates its paint
+  // would keep the queue from ever running dry.
+  constexpr DWORD kLimitMs = 2000;
+  const DWORD start = GetTickCount();
   MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  while (GetTickCount() - start < kLimitMs && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }

@@ -33,6 +33,14 @@ bool RecordLaunch(HWND, const std::wstring& program, const wchar_t* arguments) {
   return true;
 }
 
+// A system-wide key another program holds makes the settings say so in a modal box: the
+// test records it (and fails on it) instead of waiting for someone to press OK.
+std::vector<std::wstring> g_boxes;
+int RecordBox(HWND, const wchar_t* text, const wchar_t*, UINT) {
+  g_boxes.push_back(text ? text : L"");
+  return IDOK;
+}
+
 // A hidden window of the test's own: the hot-key window, and the update window that a save
 // tells the update mode (the modes it receives are kept).
 class CPlainWindow : public wl::CWindowObject {
@@ -70,6 +78,8 @@ class SettingsDialog : public ::testing::Test {
  protected:
   void SetUp() override {
     g_launches.clear();
+    g_boxes.clear();
+    OverrideSettingMessageBox(RecordBox);
     OverrideProgramLauncher(RecordLaunch);
     CSettingBiz::SetHotkeyWindow(hotkeyWindow.Handle());
     CGlobalSettingDlg::SetUpdateWindow(updateWindow.Handle());
@@ -81,6 +91,8 @@ class SettingsDialog : public ::testing::Test {
   }
   void TearDown() override {
     Close();
+    EXPECT_EQ(0u, g_boxes.size()) << "the settings said a system-wide key was refused";
+    OverrideSettingMessageBox(nullptr);
     biz.RegisterGlobalHotkeys(false);
     OverrideProgramLauncher(nullptr);
     OverrideAssociationRegistry(nullptr);

@@ -1,5 +1,6 @@
 #include "ctl/BkText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -18,6 +19,24 @@ namespace {
 CBkText::StringLookup& Lookup() {
   static CBkText::StringLookup lookup = [](int id) { return GetBkString(id); };
   return lookup;
+}
+
+// Captions measured together as one text of lines: GDI+ takes longer a line the more lines a
+// text has, and a call costs about as much as a few lines.
+constexpr int kLinesPerMeasure = 8;
+
+// GDI+'s box of a caption's text as it is measured: unbounded, trailing blanks counted (at the
+// end of every line), the textmode's alignment and hot-key prefix.
+bool MeasureCaption(Gdiplus::Graphics& g, Gdiplus::Font* font, UINT textmode,
+                    const std::wstring& text, Gdiplus::RectF* box) {
+  BkTextFormat f = DecodeTextMode(textmode);
+  Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsMeasureTrailingSpaces);
+  format.SetAlignment(f.align);
+  format.SetLineAlignment(f.lineAlign);
+  format.SetTrimming(Gdiplus::StringTrimmingNone);
+  format.SetHotkeyPrefix(f.hotkey);
+  return g.MeasureString(text.c_str(), static_cast<INT>(text.size()), font,
+                         Gdiplus::RectF(0, 0, 0, 0), &format, box) == Gdiplus::Ok;
 }
 
 }  // namespace
@@ -138,31 +157,104 @@ void CBkText::OnShowChanged(BOOL visible) {
 void CBkText::PaintContent(HDC dc) { DrawCaption(dc); }
 
 int CBkText::MeasureText(RECT* out) {
+  CCaptionMeasure measure;
+  return MeasureText(out, measure);
+}
+
+int CBkText::MeasureText(RECT* out, CCaptionMeasure& measure) {
   if (!out) return 0;
   *out = RECT{m_rect.left, m_rect.top, m_rect.left, m_rect.top};
   if (m_caption.empty()) return 1;
   return kit::Guarded(0, [&] {
-    kit::CClientDC dc(m_host && ::IsWindow(m_host) ? m_host : nullptr);
-    if (!dc) return 0;
-    CCaptionLook look(*this, dc.Get());
+    HWND host = m_host && ::IsWindow(m_host) ? m_host : nullptr;
+    Gdiplus::Graphics* g = measure.SurfaceFor(host);
+    if (!g) {
+      // A measure of another host's captions: this one on its own.
+      if (measure.m_host == host) return 0;
+      CCaptionMeasure own;
+      return MeasureText(out, own);
+    }
+    CCaptionLook look(*this, measure.m_dc->Get());
     if (!look.Font()) return 0;
-    BkTextFormat f = DecodeTextMode(m_style.textmode);
-    Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsMeasureTrailingSpaces);
-    format.SetAlignment(f.align);
-    format.SetLineAlignment(f.lineAlign);
-    format.SetTrimming(Gdiplus::StringTrimmingNone);
-    format.SetHotkeyPrefix(f.hotkey);
-    Gdiplus::Graphics g(dc.Get());
     Gdiplus::RectF box;
-    if (g.MeasureString(m_caption.c_str(), static_cast<INT>(m_caption.size()), look.Font(),
-                        Gdiplus::RectF(0, 0, 0, 0), &format, &box) != Gdiplus::Ok)
-      return 0;
+    if (!MeasureCaption(*g, look.Font(), m_style.textmode, m_caption, &box)) return 0;
     // Rounded up: a box cut to whole pixels below the measured one has no room for the last
     // character, which the drawing then leaves out.
     out->right = m_rect.left + static_cast<int>(std::ceil(box.Width));
     out->bottom = m_rect.top + static_cast<int>(std::ceil(box.Height));
     return 1;
   });
+}
+
+int CBkText::MeasureWidest(const std::vector<CBkText*>& captions, CCaptionMeasure& measure) {
+  // A text of lines is as wide as its widest line.
+  struct Group {
+    const void* font;
+    UINT textmode;
+    std::unique_ptr<CCaptionLook> look;
+    std::wstring lines;
+    int count;
+  };
+  std::vector<Group> groups;
+  int widest = 0;
+  auto measureLines = [&](Group& group) {
+    Gdiplus::Font* font = group.look->Font();
+    Gdiplus::RectF box;
+    if (font && measure.m_graphics && group.count > 0 &&
+        MeasureCaption(*measure.m_graphics, font, group.textmode, group.lines, &box))
+      widest = std::max(widest, static_cast<int>(std::ceil(box.Width)));
+    group.lines.clear();
+    group.count = 0;
+  };
+  kit::GuardedRun([&] {
+    for (CBkText* text : captions) {
+      if (!text || text->m_caption.empty()) continue;
+      HWND host = text->m_host && ::IsWindow(text->m_host) ? text->m_host : nullptr;
+      // Breaks, tabs and hot-key marks would read otherwise among other lines: alone.
+      if (!measure.SurfaceFor(host) ||
+          text->m_caption.find_first_of(L"\r\n\t&") != std::wstring::npos) {
+        RECT box{};
+        text->MeasureText(&box, measure);
+        widest = std::max(widest, static_cast<int>(box.right - box.left));
+        continue;
+      }
+      auto look = std::make_unique<CCaptionLook>(*text, measure.m_dc->Get());
+      const void* font = look->FontKey();
+      const UINT mode = text->m_style.textmode;
+      auto it = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
+        return g.font == font && g.textmode == mode;
+      });
+      if (it == groups.end()) {
+        groups.push_back(Group{font, mode, std::move(look), text->m_caption, 1});
+        continue;
+      }
+      if (it->count == kLinesPerMeasure) measureLines(*it);
+      if (it->count > 0) it->lines += L'\n';
+      it->lines += text->m_caption;
+      ++it->count;
+    }
+    for (Group& group : groups) measureLines(group);
+  });
+  return widest;
+}
+
+CCaptionMeasure::CCaptionMeasure() = default;
+CCaptionMeasure::~CCaptionMeasure() {
+  m_graphics.reset();  // before the context it draws on
+  m_dc.reset();
+}
+
+Gdiplus::Graphics* CCaptionMeasure::SurfaceFor(HWND host) {
+  if (!m_started) {
+    m_started = true;
+    m_host = host;
+    m_dc.reset(new kit::CClientDC(host));
+    if (*m_dc) {
+      m_graphics.reset(new Gdiplus::Graphics(m_dc->Get()));
+      if (m_graphics->GetLastStatus() != Gdiplus::Ok) m_graphics.reset();
+    }
+  }
+  return host == m_host ? m_graphics.get() : nullptr;
 }
 
 void CBkText::Reset() {

@@ -3,8 +3,10 @@
 // radio box's selection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "CaptionTestSupport.h"
 #include "ctl/CaptionText.h"
@@ -366,6 +368,62 @@ TEST(CaptionSize, TopLeftOnlyFollowsTheCaption) {
   three.SetText(L"x");
   SIZE t3 = Laid(three, "0,0,50");
   EXPECT_EQ(400, t3.cx);  // three values: the offered size
+}
+
+// Captions measured together give what the widest of them gives measured alone, whatever they
+// hold (blanks at either end, wide characters, breaks, tabs, hot-key marks, nothing) and in a
+// mix of formats; every first few of them as well.
+TEST(CaptionSize, TheWidestOfManyIsTheWidestMeasuredAlone) {
+  const wchar_t* const texts[] = {L"Short",
+                                  L"A rather longer caption",
+                                  L"trailing blanks   ",
+                                  L"   leading blanks",
+                                  L"\u7b2c\u5341\u4e8c\u7ae0 \u5c71\u96e8\u6b32\u6765",
+                                  L"W&ide &&marks",
+                                  L"two\nlines, the second one longer",
+                                  L"tab\tstop",
+                                  L"",
+                                  L"i",
+                                  L"WWWWWWWWWWWWWWWWWWWWWWWW",
+                                  L"mm mm"};
+  struct Format {
+    size_t index;
+    UINT textmode;
+  };
+  // Centred, hot-key marks as text, far aligned.
+  const Format formats[] = {{1, 0x1 | 0x800}, {5, 0x800}, {4, 0x1}, {11, 0x2}};
+  std::vector<std::unique_ptr<CBkText>> made;
+  for (const wchar_t* t : texts) {
+    made.push_back(std::make_unique<CBkText>());
+    made.back()->SetText(t);
+  }
+  for (const Format& f : formats) made[f.index]->Style().textmode = f.textmode;
+  auto alone = [](CBkText* text) {
+    RECT m{};
+    text->MeasureText(&m);
+    return static_cast<int>(m.right - m.left);
+  };
+  CCaptionMeasure measure;
+  std::vector<CBkText*> first;
+  int widest = 0;
+  CBkText* narrow = made[9].get();
+  for (auto& text : made) {
+    EXPECT_EQ(alone(text.get()), CBkText::MeasureWidest({text.get()}, measure))
+        << text->Caption().size();
+    // Behind and before a narrow line of the same format.
+    const UINT own = narrow->Style().textmode;
+    narrow->Style().textmode = text->Style().textmode;
+    const int pair = std::max(alone(text.get()), alone(narrow));
+    EXPECT_EQ(pair, CBkText::MeasureWidest({narrow, text.get()}, measure)) << first.size();
+    EXPECT_EQ(pair, CBkText::MeasureWidest({text.get(), narrow}, measure)) << first.size();
+    narrow->Style().textmode = own;
+    first.push_back(text.get());
+    widest = std::max(widest, alone(text.get()));
+    EXPECT_EQ(widest, CBkText::MeasureWidest(first, measure)) << first.size();
+  }
+  EXPECT_GT(widest, 100);
+  EXPECT_EQ(0, CBkText::MeasureWidest({}, measure));
+  EXPECT_EQ(0, CBkText::MeasureWidest({nullptr, made[8].get()}, measure));
 }
 
 TEST(CaptionSize, TextOptionAndTextRecomputeTheRectangle) {

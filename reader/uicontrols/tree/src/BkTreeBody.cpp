@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <unordered_map>
 
 #include "bk/BkStyle.h"
 #include "ctl/BkDivs.h"
+#include "ctl/BkText.h"
 #include "ctl/BkTree.h"
 #include "glint/Xml.h"
 
@@ -49,6 +51,7 @@ HRESULT CTreeBody::SetAttribute(const char* name, const char* value, int loading
   if (base != E_FAIL) return base;
   if (IsAttributeName(name, "Indent")) {
     m_indent = BkStrToInt(value);
+    ContentChanged();
   } else if (IsAttributeName(name, "crtextsel")) {
     m_crTextSel = ParseHexColor(value);
   } else if (IsAttributeName(name, "crtextnormal")) {
@@ -83,6 +86,7 @@ void CTreeBody::InsertNodesAfter(CTreeBody* body, CTreeNode* after,
   auto& rows = body->m_children;
   auto it = std::find(rows.begin(), rows.end(), after);
   rows.insert(it == rows.end() ? it : it + 1, nodes.begin(), nodes.end());
+  body->ContentChanged();
   for (CTreeNode* node : nodes) {
     node->SetParentKey(body->GetKey());
     if (CBkWnd* first = node->GetChildAt(0))
@@ -97,6 +101,7 @@ void CTreeBody::ForgetRow(CTreeNode* node) {
   if (m_selectedNode == node) m_selectedNode = nullptr;
   if (m_pressNode == node) m_pressNode = nullptr;
   m_children.erase(std::remove(m_children.begin(), m_children.end(), node), m_children.end());
+  ContentChanged();
 }
 
 CTreeNode* CTreeBody::NodeFromPoint(int x, int y) {
@@ -174,6 +179,7 @@ int CTreeBody::OnMouseWheel(UINT, int delta, int, int) {
 
 int CTreeBody::Release() {
   m_roots.clear();
+  ContentChanged();
   m_selectedNode = nullptr;
   m_pressNode = nullptr;
   return CBkDivVH::Release();
@@ -225,6 +231,7 @@ void CTreeBody::Reset() {
   m_selectedNode = nullptr;
   m_pressNode = nullptr;
   m_pressToggled = false;
+  ContentChanged();
 }
 
 void CTreeBody::LayoutChildren() {
@@ -285,13 +292,113 @@ void CTreeBody::SetHorzOffset(int offset) {
 }
 
 int CTreeBody::GetContentHeight() {
+  if (m_contentHeight >= 0) return m_contentHeight;
   int h = 0;
   for (CTreeNode* n : m_roots) h += n->GetSubtreeHeight();
+  m_contentHeight = h;
   return h;
 }
 
+namespace {
+
+// How far a shown node reaches: its level's indent, its caption's start, the caption's width
+// (as far as it is known) and 10 more.
+struct Reach {
+  CTreeNode* node;
+  int left;  // indent and caption start
+};
+
+}  // namespace
+
 int CTreeBody::GetContentWidth() {
+  if (m_contentWidth >= 0) return m_contentWidth;
+  std::vector<Reach> reaches;
   int w = 0;
-  for (CTreeNode* n : m_roots) w = std::max(w, n->GetSubtreeWidth());
+  std::vector<CTreeNode*> pending(m_roots.rbegin(), m_roots.rend());
+  while (!pending.empty()) {
+    CTreeNode* node = pending.back();
+    pending.pop_back();
+    int left = m_indent * node->Level();
+    if (CBkText* caption = node->Caption()) {
+      left += caption->PosRecord().item[0].value;
+      reaches.push_back(Reach{node, left});
+    }
+    w = std::max(w, left + 10);
+    if (node->IsExpanded())
+      pending.insert(pending.end(), node->ChildNodes().rbegin(), node->ChildNodes().rend());
+  }
+  CCaptionMeasure measure;
+  auto textOf = [](CTreeNode* node) {
+    const wchar_t* text = node->m_caption->GetText();
+    return std::wstring(text ? text : L"");
+  };
+  // Captions not measured for their text go eight at a time, by where they start: each of a
+  // group is at most as wide as the group's widest (exact for a group of one).
+  {
+    std::vector<std::pair<int, std::vector<CTreeNode*>>> groups;
+    auto flush = [&](std::vector<CTreeNode*>& nodes) {
+      std::vector<CBkText*> captions;
+      for (CTreeNode* n : nodes) captions.push_back(n->m_caption);
+      const int widest = CBkText::MeasureWidest(captions, measure);
+      const unsigned group = ++m_lastGroup;
+      for (CTreeNode* n : nodes) {
+        n->m_measured = true;
+        n->m_widthExact = nodes.size() == 1;
+        n->m_measuredText = textOf(n);
+        n->m_measuredWidth = widest;
+        n->m_group = group;
+        n->m_groupSize = nodes.size();
+      }
+      nodes.clear();
+    };
+    for (const Reach& r : reaches) {
+      CTreeNode* n = r.node;
+      if (n->m_measured && n->m_measuredText == textOf(n)) continue;
+      auto it = std::find_if(groups.begin(), groups.end(),
+                             [&](const std::pair<int, std::vector<CTreeNode*>>& g) {
+                               return g.first == r.left;
+                             });
+      if (it == groups.end()) {
+        groups.emplace_back(r.left, std::vector<CTreeNode*>());
+        it = groups.end() - 1;
+      }
+      it->second.push_back(n);
+      if (it->second.size() == 8) flush(it->second);
+    }
+    for (auto& g : groups)
+      if (!g.second.empty()) flush(g.second);
+  }
+  // A group whose nodes all still show has one as wide as the group's width: its reach is
+  // reached. Once no reach known only as a bound of a broken group passes the widest reached
+  // one, that is the content width; the nodes of the furthest such bound are measured alone
+  // until none does.
+  std::unordered_map<unsigned, size_t> shown;
+  for (const Reach& r : reaches)
+    if (!r.node->m_widthExact) ++shown[r.node->m_group];
+  for (;;) {
+    int exact = w, bound = -1;
+    for (const Reach& r : reaches) {
+      const int reach = r.left + r.node->m_measuredWidth + 10;
+      if (r.node->m_widthExact || shown[r.node->m_group] == r.node->m_groupSize)
+        exact = std::max(exact, reach);
+      else
+        bound = std::max(bound, reach);
+    }
+    if (bound <= exact) {
+      w = exact;
+      break;
+    }
+    for (const Reach& r : reaches) {
+      CTreeNode* n = r.node;
+      if (n->m_widthExact || shown[n->m_group] == n->m_groupSize ||
+          r.left + n->m_measuredWidth + 10 != bound)
+        continue;
+      RECT box{};
+      n->m_caption->MeasureText(&box, measure);
+      n->m_measuredWidth = box.right - box.left;
+      n->m_widthExact = true;
+    }
+  }
+  m_contentWidth = w;
   return w;
 }

@@ -31,6 +31,23 @@ void CTreeNode::AdoptParts() {
 
 CBkWnd* CTreeNode::Expander() const { return m_expander; }
 
+void CTreeNode::SetExpanded(bool expanded) {
+  m_expanded = expanded;
+  if (m_body) m_body->ContentChanged();
+}
+
+int CTreeNode::Move(WINDOWPOS* pos) {
+  const int before = BkControlHeight(this);
+  int result = CBkDiv::Move(pos);
+  if (m_body && BkControlHeight(this) != before) m_body->ContentChanged();
+  return result;
+}
+
+void CTreeNode::SetPos(const BkPosRecord* record, BOOL redraw) {
+  CBkDiv::SetPos(record, redraw);
+  if (m_body) m_body->ContentChanged();
+}
+
 void CTreeNode::ApplyCaptionColor(COLORREF color) {
   if (m_caption) m_caption->SetTextColor(color);
 }
@@ -68,7 +85,9 @@ void CTreeNode::Reset() {
   m_level = 0;
   m_expander = nullptr;
   m_caption = nullptr;
-  m_measured = false;
+  m_measured = m_widthExact = false;
+  m_group = 0;
+  m_groupSize = 0;
   m_measuredText.clear();
 }
 
@@ -96,6 +115,8 @@ void CTreeNode::InsertChildRows() {
   // rows below, not one of each per child (a part of a long book has many chapters).
   std::vector<CTreeNode*> block;
   CollectShownRows(&block);
+  // A node without children shows nothing more (the catalog expands every node it selects).
+  if (block.empty()) return;
   CTreeBody::InsertNodesAfter(m_body, this, block);
   for (CTreeNode* node : block) node->m_inserted = true;
   m_body->LayoutChildren();
@@ -122,6 +143,7 @@ void CTreeNode::RemoveChildRows() {
     child->m_inserted = false;
     child->SetVisible(FALSE, FALSE);
   }
+  m_body->ContentChanged();
   m_body->LayoutChildren();
   m_body->Invalidate();
 }
@@ -131,6 +153,7 @@ void CTreeNode::Expand() {
   if (auto* image = dynamic_cast<IBkImage*>(m_expander)) image->SetSub(0);
   InsertChildRows();
   m_expanded = true;
+  if (m_body && !m_childNodes.empty()) m_body->ContentChanged();
   CBkTree::UpdateScrollBars(m_tree, FALSE);
 }
 
@@ -141,6 +164,7 @@ void CTreeNode::Collapse() {
   if (auto* image = dynamic_cast<IBkImage*>(m_expander)) image->SetSub(1);
   RemoveChildRows();
   m_expanded = false;
+  if (m_body) m_body->ContentChanged();
   CBkTree::UpdateScrollBars(m_tree, TRUE);
 }
 
@@ -169,23 +193,26 @@ int CTreeNode::GetSubtreeHeight() {
   return h;
 }
 
-int CTreeNode::GetSubtreeWidth() {
+int CTreeNode::GetSubtreeWidth(CCaptionMeasure* measure) {
   int w = 0;
   if (m_body) w = m_body->m_indent * m_level;
   if (m_caption) {
     // Measured once a text: the content width is asked at every scroll step.
     const wchar_t* text = m_caption->GetText();
-    if (!m_measured || m_measuredText != (text ? text : L"")) {
+    if (!m_measured || !m_widthExact || m_measuredText != (text ? text : L"")) {
       RECT box{};
-      m_caption->MeasureText(&box);
+      if (measure)
+        m_caption->MeasureText(&box, *measure);
+      else
+        m_caption->MeasureText(&box);
       m_measuredText = text ? text : L"";
       m_measuredWidth = box.right - box.left;
-      m_measured = true;
+      m_measured = m_widthExact = true;
     }
     w += m_caption->PosRecord().item[0].value + m_measuredWidth;
   }
   w += 10;
   if (m_expanded)
-    for (CTreeNode* c : m_childNodes) w = std::max(w, c->GetSubtreeWidth());
+    for (CTreeNode* c : m_childNodes) w = std::max(w, c->GetSubtreeWidth(measure));
   return w;
 }

@@ -3,6 +3,8 @@
 // offset going back to 0, and templates that name no node or lack its parts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -348,6 +350,112 @@ TEST(Tree, ShorterContentRewindsTheOffsetAndGivesTheWidthBack) {
   EXPECT_EQ(40, t.Body()->VerticalOffset());
   EXPECT_EQ(0, t.Body()->Rows()[2]->Rect().top);
   EXPECT_FALSE(t.Body()->Rows()[1]->IsVisibleEx(FALSE));  // wholly above the top
+}
+
+// The body keeps its content size between changes (a step of a long tree asks for it several
+// times); after every kind of change the kept figures equal a fresh sum over the rows shown
+// (heights) and their widest extent (level indent, caption start, caption width and 10), and
+// the bars follow them.
+TEST(Tree, KeptContentSizeFollowsEveryChangeOfTheShownRows) {
+  Tree t;
+  Outline o(t);
+  CTreeBody* body = t.Body();
+  auto freshHeight = [&] {
+    int h = 0;
+    for (CTreeNode* n : body->Rows()) h += BkControlHeight(n);
+    return h;
+  };
+  auto freshWidth = [&] {
+    int w = 0;
+    for (CTreeNode* n : body->Rows()) {
+      RECT box{};
+      n->Caption()->MeasureText(&box);
+      w = std::max(w, n->Level() * body->Indent() + n->Caption()->PosRecord().item[0].value +
+                          static_cast<int>(box.right - box.left) + 10);
+    }
+    return w;
+  };
+  auto taller = [](CTreeNode* n, int height) {
+    BkPosRecord pos{};
+    n->GetPos(&pos);
+    pos.item[1].value = height;
+    n->SetPos(&pos, FALSE);
+  };
+  const std::wstring wide(40, L'W');
+  CTreeNode* seventh = nullptr;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"as built", [] {}},
+      {"expanded", [&] { o.a->Expand(); }},
+      {"nested expanded", [&] { o.a1->Expand(); }},
+      {"root added", [&] { t.Root(4); }},
+      {"child added under a shown node", [&] { t.Child(o.a1, 112); }},
+      {"child added under a collapsed node", [&] { t.Child(o.b, 22); }},
+      {"caption widened", [&] { CTreeNode::SetCaptionToolTip(o.a1x, wide.c_str()); }},
+      // Siblings are measured several at a time: the narrowed one leaves its former
+      // companions known only as at most its old width.
+      {"a dozen siblings, the seventh wider still",
+       [&] {
+         o.b->Expand();
+         for (int i = 0; i < 12; ++i) {
+           CTreeNode* n = t.Child(o.b, 200 + i);
+           if (i == 6) CTreeNode::SetCaptionToolTip(seventh = n, (wide + wide).c_str());
+         }
+       }},
+      {"the wide sibling narrowed", [&] { CTreeNode::SetCaptionToolTip(seventh, L"n"); }},
+      {"row made taller", [&] { taller(o.c, 45); }},
+      {"row made shorter", [&] { taller(o.c, 10); }},
+      {"wide row collapsed away", [&] { o.a1->Collapse(); }},
+      {"indent changed", [&] { body->SetAttribute("Indent", "30", 0); }},
+      {"everything collapsed", [&] { o.a->Collapse(); }},
+      {"expanded again", [&] { o.a->Expand(); o.a1->Expand(); }},
+      {"a shown subtree deleted", [&] { CTreeNode::DeleteSubtree(o.a, nullptr); }},
+      {"all nodes deleted", [&] { CBkTree::DeleteAllNodes(t.operator->()); }},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    CBkTree::Relayout(t.operator->());
+    const int h = freshHeight(), w = freshWidth();
+    EXPECT_EQ(h, body->GetContentHeight()) << step.what;
+    EXPECT_EQ(w, body->GetContentWidth()) << step.what;
+    EXPECT_EQ(h, body->GetContentHeight()) << step.what << " (kept)";
+    EXPECT_EQ(w, body->GetContentWidth()) << step.what << " (kept)";
+    EXPECT_EQ(h, t->GetVScroll()->m_range) << step.what;
+  }
+}
+
+// Resizing the tree shows and hides the bars by the kept content size.
+TEST(Tree, ResizingTheTreeShowsAndHidesTheBarsByTheKeptContent) {
+  Tree t;
+  CTreeNode* top = t.Root(0);
+  for (int i = 1; i <= 6; ++i) t.Child(top, i);
+  top->Expand();
+  CTreeNode::SetCaptionToolTip(top, std::wstring(40, L'W').c_str());
+  CBkTree::Relayout(t.operator->());
+  const int content = t.Body()->GetContentWidth();
+  ASSERT_GT(content, 200);
+  struct Size {
+    int cx, cy;
+    bool vertical, horizontal;
+  };
+  const Size sizes[] = {{200, 100, true, true},
+                        {content + 40, 400, false, false},
+                        {200, 400, false, true},
+                        {content + 40, 100, true, false},
+                        {200, 100, true, true}};
+  for (const Size& s : sizes) {
+    WINDOWPOS wp{};
+    wp.cx = s.cx;
+    wp.cy = s.cy;
+    t->Move(&wp);
+    EXPECT_EQ(140, t->GetVScroll()->m_range) << s.cx << "x" << s.cy;
+    EXPECT_EQ(s.vertical, t->GetVScroll()->HasThumb()) << s.cx << "x" << s.cy;
+    EXPECT_EQ(s.horizontal, t->GetHScroll()->IsVisibleEx(FALSE) && t->GetHScroll()->HasThumb())
+        << s.cx << "x" << s.cy;
+  }
 }
 
 TEST(Tree, VisibilityOfRows) {

@@ -41,6 +41,10 @@ class EventScope {
   MouseEvent m_saved;
 };
 
+// A control marked "background" that is no container (a button's caption laid over it) is
+// picture only: the pointer passes through it to the control beneath.
+bool PassesMouse(CBkWnd* c) { return c->IsBackground() && !c->IsContainer(); }
+
 }  // namespace
 
 int CBkPanel::OnMouseMove(UINT flags, int x, int y) {
@@ -59,7 +63,7 @@ int CBkPanel::OnMouseMove(UINT flags, int x, int y) {
   CBkWnd* old = nullptr;
   for (CBkWnd* c : m_children) {
     if (!c || !c->IsVisibleEx(TRUE) || (c->GetState() & BKS_DISABLED)) continue;
-    if (c->HitTest(x, y)) {
+    if (c->HitTest(x, y) && !PassesMouse(c)) {
       found = c;
       break;
     }
@@ -97,7 +101,7 @@ int CBkPanel::OnLButtonDown(UINT flags, int x, int y) {
   if (Unavailable()) return 0;
   EventScope scope(m_parentKey == 0);
   for (CBkWnd* c : m_children) {
-    if (!IsEligible(c, x, y)) continue;
+    if (!IsEligible(c, x, y) || PassesMouse(c)) continue;
     if (m_trackPressed) m_pressed = c;
     if (c->OnLButtonDown(flags, x, y) != 0) continue;  // the next child may try
     // Taken. The deepest container that saw it decides the capture; the ones above keep it.
@@ -124,7 +128,7 @@ int CBkPanel::OnLButtonUp(UINT flags, int x, int y, int real) {
   if (root) t_event.upCapture = GetHostCapture(this);
   int result = 1;
   for (CBkWnd* c : m_children) {
-    if (!IsEligible(c, x, y)) continue;
+    if (!IsEligible(c, x, y) || PassesMouse(c)) continue;
     if (c == t_event.upCapture) t_event.upDelivered = true;
     if (c->OnLButtonUp(flags, x, y, real) == 0) {
       if (GetHostCapture(this) == c) SetHostCapture(this, nullptr);
@@ -168,7 +172,7 @@ int CBkPanel::OnRButtonDown(UINT flags, int x, int y) {
   SetHostCapture(this, nullptr);
   if (Unavailable()) return 0;
   for (CBkWnd* c : m_children) {
-    if (!IsEligible(c, x, y)) continue;
+    if (!IsEligible(c, x, y) || PassesMouse(c)) continue;
     if (m_trackPressed) m_pressed = c;
     if (c->OnRButtonDown(flags, x, y) == 0) break;
   }

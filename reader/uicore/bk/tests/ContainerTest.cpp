@@ -234,6 +234,20 @@ TEST_F(ContainerTest, BackgroundMovesAndMaximisesTheWindow) {
   EXPECT_EQ(2u, host.ncMessages.size());
 }
 
+TEST_F(ContainerTest, ACaptionMarkedBackgroundLetsThePointerThroughToTheControlBeneath) {
+  // A button's caption laid over it (painted on top, so listed first), as message boxes do.
+  ASSERT_NE(nullptr, Load("<div><text id=\"2\" pos=\"10,10,60,60\" background=\"1\"/>"
+                          "<ctl id=\"1\" pos=\"10,10,60,60\"/></div>"));
+  root->OnMouseMove(0, 20, 20);
+  EXPECT_EQ(Ctl(1), root->GetHoverChild());
+  EXPECT_EQ(0, root->OnLButtonDown(MK_LBUTTON, 20, 20));
+  EXPECT_EQ(Ctl(1), host.Capture());
+  root->OnLButtonUp(0, 20, 20, 1);
+  EXPECT_EQ(1, Ctl(1)->downs);
+  EXPECT_EQ(1, Ctl(1)->ups);
+  EXPECT_EQ(0, Ctl(2)->downs + Ctl(2)->ups + Ctl(2)->enters);
+}
+
 TEST_F(ContainerTest, DropsGoToTheChildThatTakesThem) {
   ASSERT_NE(nullptr, Load("<div><ctl id=\"1\" pos=\"10,10,60,60\" drag=\"1\"/>"
                           "<ctl id=\"2\" pos=\"100,10,150,60\"/></div>"));

@@ -1,5 +1,7 @@
 #include "dialog/BkTransRealLayer.h"
 
+#include <windowsx.h>
+
 #include "kit/Guard.h"
 #include "winlayer/UiModule.h"
 
@@ -46,6 +48,14 @@ BOOL CBkTransRealLayer::ProcessWindowMessage(HWND, UINT uMsg, WPARAM wParam, LPA
 
 LRESULT CBkTransRealLayer::Handle(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) {
   handled = TRUE;
+  // Its own surface is all colour key, which the mouse falls through to the host below; where
+  // the platform hands keyed pixels' mouse to the companion anyway, it passes it on.
+  if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && msg != WM_MOUSEWHEEL && msg != WM_MOUSEHWHEEL &&
+      m_owner && ::IsWindow(m_owner)) {
+    POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    ::MapWindowPoints(m_hWnd, m_owner, &point, 1);
+    return ::SendMessageW(m_owner, msg, wParam, MAKELPARAM(point.x, point.y));
+  }
   switch (msg) {
     case WM_CREATE: {
       LONG style = ::GetWindowLongW(m_hWnd, GWL_STYLE);
@@ -62,11 +72,6 @@ LRESULT CBkTransRealLayer::Handle(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& 
     }
     case WM_CTLCOLORDLG:
       return reinterpret_cast<LRESULT>(m_brush.Get());
-    case WM_NCHITTEST:
-      // Its own surface is the colour key: what shows there is the host window below, so the
-      // pointer is the host's (a colour-keyed area is not clicked through everywhere); the
-      // native children answer for themselves.
-      return HTTRANSPARENT;
     case WM_ERASEBKGND: {
       RECT client{};
       ::GetClientRect(m_hWnd, &client);

@@ -262,26 +262,34 @@ TEST(Companion, ReportsALostFocusToItsOwner) {
             ::SendMessageW(layer.m_hWnd, WM_CTLCOLORDLG, 0, 0));
 }
 
-// The pointer over the companion's own (colour-keyed) surface is the window below it: clicks
-// reach the host's controls; a native child of the companion still takes its own.
-TEST(Companion, ThePointerOverItsSurfaceIsTheWindowBelow) {
-  HWND below = ::CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP | SS_NOTIFY, 300, 300, 120, 80,
-                                 nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
-  ASSERT_NE(nullptr, below);
+// A host window that records the last mouse message it got.
+UINT g_mouseMessage = 0;
+LPARAM g_mouseAt = 0;
+LRESULT CALLBACK MouseHostProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) g_mouseMessage = m, g_mouseAt = lp;
+  return ::DefWindowProcW(w, m, wp, lp);
+}
+
+TEST(Companion, PassesTheMouseOnItsKeyedSurfaceToTheHostBelow) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = &MouseHostProc;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"DialogTestMouseHost";
+  ::RegisterClassW(&wc);
+  HWND host = ::CreateWindowExW(0, L"DialogTestMouseHost", L"", WS_POPUP, 100, 100, 200, 100,
+                                nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(nullptr, host);
   CBkTransRealLayer layer;
-  ASSERT_NE(nullptr, layer.Create(below));
-  HWND child = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 0, 0, 20,
-                                 20, layer.m_hWnd, nullptr, ::GetModuleHandleW(nullptr), nullptr);
-  ASSERT_NE(nullptr, child);
-  ::SetWindowPos(below, nullptr, 300, 300, 120, 80, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  ::SetWindowPos(layer.m_hWnd, nullptr, 300, 300, 120, 80,
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  EXPECT_EQ(static_cast<LRESULT>(HTTRANSPARENT),
-            ::SendMessageW(layer.m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(360, 340)));
-  EXPECT_EQ(below, ::WindowFromPoint(POINT{360, 340}));
-  EXPECT_EQ(child, ::WindowFromPoint(POINT{310, 310}));
-  ::DestroyWindow(layer.m_hWnd);
-  ::DestroyWindow(below);
+  ASSERT_NE(nullptr, layer.Create(host));
+  // Placed 5 px right of and below the host: the point comes in the host's coordinates.
+  ::SetWindowPos(layer.m_hWnd, nullptr, 105, 105, 50, 50, SWP_NOZORDER | SWP_NOACTIVATE);
+  for (UINT message : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONUP}) {
+    g_mouseMessage = 0;
+    ::SendMessageW(layer.m_hWnd, message, 0, MAKELPARAM(10, 20));
+    EXPECT_EQ(message, g_mouseMessage);
+    EXPECT_EQ(MAKELPARAM(15, 25), g_mouseAt);
+  }
+  ::DestroyWindow(host);
 }
 
 // A native child that answers WM_GETDLGCODE as told.

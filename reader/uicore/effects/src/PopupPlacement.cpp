@@ -25,5 +25,7 @@ void PlacePopupOnMonitor(POINT point, HWND popup, SIZE size, int alignment) {
   RECT monitor{point.x, point.y, point.x + 1, point.y + 1};
   Glint::MonitorUtils().GetMonitorRect(&monitor);
   POINT at = PopupPosition(point, size, monitor, alignment);
-  ::SetWindowPos(popup, nullptr, at.x, at.y, size.cx, size.cy, SWP_SHOWWINDOW | SWP_NOZORDER);
+  // On top as it shows: a popup shown again would keep its old place among the windows, below
+  // those shown since (the page arrows), and under Wine without a window manager below its owner.
+  ::SetWindowPos(popup, HWND_TOP, at.x, at.y, size.cx, size.cy, SWP_SHOWWINDOW);
 }

@@ -83,6 +83,9 @@ CTreeNode* PrepareNode(CTreeBody* body, CBkWnd* made, Glint::IXmlElement* elemen
     CBkObjectPool::Instance().Recycle(made) || (delete made, true);
     return nullptr;
   }
+  // Hidden before it knows its parent: a node that never painted asks no repaint of the body
+  // while it is made, nor do its parts while they load (two host invalidations a node before).
+  node->SetVisible(FALSE, FALSE);
   node->SetParentKey(body->GetKey());
   node->SetHostHwnd(body->GetHostHwnd());
   node->SetDropTarget(body->GetBkDropTarget());
@@ -125,8 +128,8 @@ CTreeNode* CTreeBody::CreateNode(CTreeBody* body) {
   node->Attach(body->Tree(), body);
   // Hidden until the body's layout shows it as a row in view (as the rows out of view are):
   // a node shown nowhere registers no tool tip for its caption, and a long catalog would
-  // otherwise register one per heading.
-  node->SetVisible(FALSE, FALSE);
+  // otherwise register one per heading. (A template may have shown it again.)
+  if (node->IsVisibleEx(FALSE)) node->SetVisible(FALSE, FALSE);
   if (CBkText* caption = node->Caption()) caption->SetTextColor(body->TextNormal());
   return node;
 }
@@ -136,6 +139,7 @@ CTreeNode* CTreeBody::AddRootNode(CTreeBody* body) {
   if (!node) return nullptr;
   body->m_roots.push_back(node);
   body->AppendChild(node);
+  body->ContentChanged();
   node->MarkInserted(true);
   return node;
 }
@@ -153,7 +157,9 @@ CTreeNode* CTreeNode::InsertChild(CTreeNode* node) {
     child->SetVisible(TRUE, FALSE);
   }
   node->m_childNodes.push_back(child);
-  if (node->m_expander) node->m_expander->SetVisible(TRUE, TRUE);
+  node->m_body->ContentChanged();
+  if (node->m_expander && !node->m_expander->IsVisibleEx(FALSE))
+    node->m_expander->SetVisible(TRUE, TRUE);
   return child;
 }
 
@@ -168,6 +174,7 @@ CTreeNode* CTreeNode::FindInSubtree(CTreeNode* node,
 
 void CTreeNode::DeleteSubtree(CTreeNode* node, void (*callback)(int)) {
   if (!node) return;
+  if (node->m_body) node->m_body->ContentChanged();
   node->m_pressed = nullptr;
   node->m_hover = nullptr;
   if (callback) callback(node->GetItemData());
@@ -198,6 +205,7 @@ void CTreeBody::DeleteAllNodes(CTreeBody* body) {
   }
   // The rows pointed at the nodes just deleted.
   body->m_children.clear();
+  body->ContentChanged();
   if (hadRows && body->IsVisible()) body->LayoutChildren();
   body->Invalidate();
 }
@@ -217,6 +225,7 @@ void CTreeNode::SetCaptionToolTip(CTreeNode* node, const wchar_t* text) {
   if (!label) return;
   label->SetText(text);
   CBkWnd::SetToolTipText(label, text);
+  if (CTreeBody* body = node->Body()) body->ContentChanged();
 }
 
 void CBkTree::EnsureNodeVisible(int index, CBkTree* tree) {

@@ -65,4 +65,28 @@ TEST(PopupPlacement, PlacesTheWindowOnTheNearestMonitorClampedToZero) {
   Glint::MonitorUtils::SetMonitorSource(nullptr);
 }
 
+// Whether `upper` lies above `lower` among the top-level windows.
+bool Above(HWND upper, HWND lower) {
+  for (HWND w = ::GetWindow(upper, GW_HWNDNEXT); w; w = ::GetWindow(w, GW_HWNDNEXT))
+    if (w == lower) return true;
+  return false;
+}
+
+TEST(PopupPlacement, APopupShownAgainComesAboveWindowsShownSince) {
+  HWND popup = ::CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10,
+                                 nullptr, nullptr, nullptr, nullptr);
+  HWND later = ::CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10,
+                                 nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, popup);
+  ASSERT_NE(nullptr, later);
+  PlacePopupOnMonitor(POINT{0, 0}, popup, SIZE{40, 40}, 1);
+  ::ShowWindow(popup, SW_HIDE);
+  ::SetWindowPos(later, HWND_TOP, 0, 0, 40, 40, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  ASSERT_TRUE(Above(later, popup));
+  PlacePopupOnMonitor(POINT{0, 0}, popup, SIZE{40, 40}, 1);
+  EXPECT_TRUE(Above(popup, later));
+  ::DestroyWindow(later);
+  ::DestroyWindow(popup);
+}
+
 }  // namespace

@@ -7,12 +7,18 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bk/BkWnd.h"
 
 class CCaptionRaster;
+class CCaptionMeasure;
 namespace Gdiplus {
 class Font;
+class Graphics;
+}
+namespace kit {
+class CClientDC;
 }
 
 class CBkText : public CBkWnd {
@@ -43,6 +49,12 @@ class CBkText : public CBkWnd {
   // The caption's extent at the control's top-left corner (unbounded, trailing blanks
   // counted); 0 when GDI+ could not measure (out is then the empty box at the corner).
   int MeasureText(RECT* out);
+  // The same with the device context and GDI+ surface of a measure that many captions share.
+  int MeasureText(RECT* out, CCaptionMeasure& measure);
+  // The width of the widest caption's extent, as the widest MeasureText gives it; captions of
+  // one font and format are measured together, a few at a time as the lines of one text (a
+  // long tree's rows take an eighth of the GDI+ calls). 0 for none.
+  static int MeasureWidest(const std::vector<CBkText*>& captions, CCaptionMeasure& measure);
 
   // Keeps the drawn caption as a picture and blends it in again while its text, font, format,
   // size and colour stay, until the control is hidden (lists and trees repaint many captions
@@ -75,4 +87,25 @@ class CBkText : public CBkWnd {
 
   bool m_cachedCaption = false;
   std::unique_ptr<CCaptionRaster> m_raster;
+};
+
+// One device context and GDI+ surface for measuring many captions of one host window (a long
+// tree measures all its rows at once); a caption of another host is measured on its own.
+class CCaptionMeasure {
+ public:
+  CCaptionMeasure();
+  ~CCaptionMeasure();
+  CCaptionMeasure(const CCaptionMeasure&) = delete;
+  CCaptionMeasure& operator=(const CCaptionMeasure&) = delete;
+
+ private:
+  friend class CBkText;
+  // The surface for captions of that host (the screen's for none); null when none can be had
+  // or the measure already serves another host.
+  Gdiplus::Graphics* SurfaceFor(HWND host);
+
+  bool m_started = false;
+  HWND m_host = nullptr;
+  std::unique_ptr<kit::CClientDC> m_dc;
+  std::unique_ptr<Gdiplus::Graphics> m_graphics;
 };

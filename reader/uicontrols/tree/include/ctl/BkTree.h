@@ -14,6 +14,7 @@
 
 class CBkScroll;
 class CBkText;
+class CCaptionMeasure;
 class CBkImageWnd;
 class CTreeBody;
 class CBkTree;
@@ -45,6 +46,10 @@ class CTreeNode : public CBkDiv, public INotify {
   void Reset() override;
   CBkWnd* SetFocusChild(CBkWnd* control) override;
   int OnNotify(const BkNotifyRecord*) override { return 0; }
+  // A row's height is part of the body's content height: a change of it drops the body's
+  // kept content size.
+  int Move(WINDOWPOS* pos) override;
+  void SetPos(const BkPosRecord* record, BOOL redraw) override;
 
   void Expand();
   void Collapse();
@@ -53,7 +58,8 @@ class CTreeNode : public CBkDiv, public INotify {
   // Toggles when the point lies in the expander's rectangle, else selects with notification.
   void OnPress(int x, int y);
   int GetSubtreeHeight();
-  int GetSubtreeWidth();
+  // Captions not measured yet are measured with the measure when one is given.
+  int GetSubtreeWidth(CCaptionMeasure* measure = nullptr);
   bool IsDescendantOf(const CTreeNode* node) const;
 
   // The core's tree building (a child one level down; under an expanded node its row follows
@@ -68,7 +74,7 @@ class CTreeNode : public CBkDiv, public INotify {
   CTreeNode* ParentNode() const { return m_parentNode; }
   bool IsExpanded() const { return m_expanded; }
   // The flag alone (no rows change).
-  void SetExpanded(bool expanded) { m_expanded = expanded; }
+  void SetExpanded(bool expanded);
   bool IsInserted() const { return m_inserted; }
   bool IsSelected() const { return m_selected; }
   CBkWnd* Expander() const;
@@ -106,7 +112,13 @@ class CTreeNode : public CBkDiv, public INotify {
   int m_level = 0;
   CBkWnd* m_expander = nullptr;  // child 1 of the node's first child
   CBkText* m_caption = nullptr;  // child 0 of the node's first child
+  // The caption's width for that text: exact, or (measured among others) at most that much;
+  // the widest of the group it was measured with (which `m_group` names, of that many nodes)
+  // is that wide.
   bool m_measured = false;
+  bool m_widthExact = false;
+  unsigned m_group = 0;
+  size_t m_groupSize = 0;
   std::wstring m_measuredText;
   int m_measuredWidth = 0;
 };
@@ -136,8 +148,12 @@ class CTreeBody : public CBkDivVH, public INotify {
   void SelectNode(CTreeNode* node, BOOL notify);
   void SetVerticalOffset(int offset);
   void SetHorzOffset(int offset);
+  // The shown nodes' height and widest extent, kept until the rows, a row's height, level or
+  // caption, or the indent change (a step of a long tree asks for them several times).
   int GetContentHeight();
   int GetContentWidth();
+  // Drops the kept content size (the tree's own changes call it).
+  void ContentChanged() { m_contentHeight = m_contentWidth = -1; }
   // The first shown node whose rectangle holds the point.
   CTreeNode* NodeFromPoint(int x, int y);
   int RowIndex(CTreeNode* node);
@@ -183,6 +199,9 @@ class CTreeBody : public CBkDivVH, public INotify {
   // The node the last press landed on and whether it toggled it (for the double click).
   CTreeNode* m_pressNode = nullptr;
   bool m_pressToggled = false;
+  int m_contentHeight = -1;  // -1: to be summed again
+  int m_contentWidth = -1;
+  unsigned m_lastGroup = 0;  // of captions measured together
 };
 
 class CBkTree : public CBkDiv, public INotify {

@@ -1,0 +1,23 @@
+// The figures a benchmark prints: each ends with a line of name=value pairs, which the program
+// that gathers the reader's benchmarks reads back from their output.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace zvbench {
+
+using Figures = std::map<std::string, double>;
+
+// Every name=value pair of `output`: a blank-separated word with a name before its "=" and a
+// value that reads to its end as a number. A later pair of a name wins over an earlier one.
+Figures ParseFigures(const std::string& output);
+
+enum class Verdict { Met, Missed, NotMeasured, NoTarget };
+
+// A figure against its target "under `limit`" (no target when limit <= 0). A figure that is
+// absent, negative (the benchmarks' mark of a step that did not finish) or not a number is
+// not measured.
+Verdict Judge(const Figures& figures, const std::string& name, double limit);
+
+}  // namespace zvbench

@@ -1,0 +1,58 @@
+// The smallest view the document side needs, for benchmarks that time the document without the
+// reader's own view: a shown popup window the engine's page lives in, recording the first page
+// shown and the page changes.
+#pragma once
+
+#include <windows.h>
+
+#include "app/BookViewPort.h"
+
+namespace zvbench {
+
+class CRecordingBookView : public IBookView {
+ public:
+  CRecordingBookView(const wchar_t* title, const RECT& place);
+  ~CRecordingBookView() override;
+
+  // The engine reported its open statistics: the first page is shown.
+  bool FirstPageShown() const { return m_shown; }
+  int PageChanges() const { return m_pageChanges; }
+
+  HWND ViewWindow() override { return m_window; }
+  bool IsActive() override { return true; }
+  bool IsFullScreen() override { return false; }
+  bool GetScrollBarState(bool, int*, int*, int*) override { return false; }
+  void UpdateZoomControls(int, bool) override {}
+  void UpdatePageControls() override { ++m_pageChanges; }
+  void UpdatePageModeControls() override {}
+  void UpdateMouseButtons() override {}
+  void UpdatePdfTools() override {}
+  void UpdateArrows(bool) override {}
+  void UpdateArrowSkins() override {}
+  void ApplyMouseMode(int) override {}
+  void OnExtentChanged(bool, int, int) override {}
+  void SyncScrollBars(int, int) override {}
+  void ShowSearchResult(int, int) override {}
+  void ShowContextMenu(int, int) override {}
+  void SetOpenStatistics(int, int) override { m_shown = true; }
+  bool AskPassword(CWString*) override { return false; }
+  void ShowWrongPassword() override {}
+  void HideAndResetSearch() override {}
+  void ShowTip(const wchar_t*) override {}
+  void OpenPrintDialog() override {}
+  void LeaveFullScreen() override {}
+  void GotoPage(int) override {}
+
+ private:
+  HWND m_window = nullptr;
+  bool m_shown = false;
+  int m_pageChanges = 0;
+};
+
+// Every book opened from now on gets a recording view: a popup titled `title` at `place`.
+void UseRecordingViews(const wchar_t* title, const RECT& place);
+
+// The view of the book opened last while it lives; null before the first and after it closed.
+CRecordingBookView* LastRecordingView();
+
+}  // namespace zvbench

@@ -1,0 +1,33 @@
+#include "zvbench/Figures.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace zvbench {
+
+Figures ParseFigures(const std::string& output) {
+  Figures figures;
+  std::istringstream words(output);
+  std::string word;
+  while (words >> word) {
+    const size_t equals = word.find('=');
+    if (equals == 0 || equals == std::string::npos || equals + 1 == word.size()) continue;
+    const std::string value = word.substr(equals + 1);
+    char* end = nullptr;
+    const double number = std::strtod(value.c_str(), &end);
+    if (end != value.c_str() + value.size()) continue;
+    figures[word.substr(0, equals)] = number;
+  }
+  return figures;
+}
+
+Verdict Judge(const Figures& figures, const std::string& name, double limit) {
+  const auto found = figures.find(name);
+  if (found == figures.end() || std::isnan(found->second) || found->second < 0)
+    return limit > 0 ? Verdict::NotMeasured : Verdict::NoTarget;
+  if (limit <= 0) return Verdict::NoTarget;
+  return found->second < limit ? Verdict::Met : Verdict::Missed;
+}
+
+}  // namespace zvbench
