@@ -196,15 +196,22 @@ TEST_F(FullScreenReading, EntersTurnsByKeyAndLeavesByEscKeepingThePage) {
   // While the bar shows, the bottom zone does not call it up again.
   EXPECT_FALSE(ui->IsInFloatBarZone(bottom));
   EXPECT_FALSE(ui->IsInFloatBarZone(POINT{bottom.x, panel.bottom - 81}));
-  PumpUntil([] { return false; }, 1500);
-  // The bar shows the page and the count of the document.
+  // The bar shows the page and the count of the document (the layout may still be counting
+  // pages: the count follows it).
   BookToolbarUI* bar = ui->GetFloatBar();
   ASSERT_NE(nullptr, bar);
   auto* edit = dynamic_cast<CBkEdit*>(bar->FindChildById(BookToolbarUI::kPageEditId));
   CBkWnd* count = bar->FindChildById(BookToolbarUI::kPageCountId);
   ASSERT_TRUE(edit && count);
-  EXPECT_EQ(std::to_wstring(page), edit->GetEditText());
-  EXPECT_EQ(L"/" + std::to_wstring(m_book->GetPageCount()), std::wstring(count->GetText()));
+  auto text = [](const wchar_t* t) { return std::wstring(t ? t : L""); };
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        return text(edit->GetEditText()) == std::to_wstring(page) &&
+               text(count->GetText()) == L"/" + std::to_wstring(m_book->GetPageCount());
+      },
+      5000))
+      << "page " << page << " of " << m_book->GetPageCount() << ", the bar: "
+      << testing::PrintToString(text(edit->GetEditText()) + text(count->GetText()));
   // Two pages a spread: no zoom steps; both turns open from page 5.
   ASSERT_EQ(ZQ_PAGEMODE_DOUBLE, m_book->GetPageMode());
   EXPECT_TRUE(bar->FindChildById(BookToolbarUI::kZoomInId)->IsDisabled());
