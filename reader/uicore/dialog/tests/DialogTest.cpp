@@ -3,7 +3,12 @@
 // caption double clicks, mouse and keys.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <commctrl.h>
+
 #include <memory>
+#include <string>
 
 #include "DialogTestSupport.h"
 #include "TestHost.h"
@@ -64,6 +69,56 @@ TEST_F(Dialog, BuildsItsWindowAndTreeFromTheLayout) {
   ASSERT_NE(nullptr, m_dialog.GetTaborder());
   m_dialog.GetTaborder()->SetCurrentByOrder(2, 0);
   EXPECT_EQ(static_cast<IBkWnd*>(Child(2)), m_dialog.GetTaborder()->GetCurrent());
+}
+
+// The style each tip window is made with, seen before the tip control changes it.
+DWORD g_tipCreateStyle = 0;
+
+LRESULT CALLBACK RecordTipCreation(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND) {
+    wchar_t name[32] = {};
+    ::GetClassNameW(reinterpret_cast<HWND>(wParam), name, 32);
+    if (std::wstring(name) == L"tooltips_class32")
+      g_tipCreateStyle = static_cast<DWORD>(reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs->style);
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// A tip window made overlapped has a caption until the tip control makes it a popup, and a
+// window manager takes a captioned window, and its owner with it, as one to manage: the
+// dialog's tip is a popup from its creation, empty until a tip shows at its text's size.
+TEST_F(Dialog, ItsToolTipIsAPopupFromTheStartAndShowsAtItsTextsSize) {
+  g_tipCreateStyle = 0;
+  HHOOK hook = ::SetWindowsHookExW(WH_CBT, &RecordTipCreation, nullptr, ::GetCurrentThreadId());
+  ASSERT_NE(nullptr, hook);
+  HWND w = Make(kTwoCells);
+  ::UnhookWindowsHookEx(hook);
+  ASSERT_NE(nullptr, w);
+  EXPECT_EQ(static_cast<DWORD>(WS_POPUP), g_tipCreateStyle & (WS_POPUP | WS_CHILD | WS_CAPTION));
+  HWND tip = m_dialog.GetToolTip();
+  ASSERT_NE(nullptr, tip);
+  RECT made{};
+  ::GetWindowRect(tip, &made);
+  EXPECT_TRUE(::IsRectEmpty(&made));
+  EXPECT_FALSE(::IsWindowVisible(tip));
+
+  wchar_t text[] = L"A tip";
+  TTTOOLINFOW tool{};
+  tool.cbSize = TTTOOLINFOW_V2_SIZE;
+  tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+  tool.hwnd = w;
+  tool.uId = 7;
+  tool.lpszText = text;
+  ASSERT_TRUE(::SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)));
+  ::SendMessageW(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(40, 30));
+  ::SendMessageW(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+  RECT shown{};
+  ::GetWindowRect(tip, &shown);
+  EXPECT_TRUE(::IsWindowVisible(tip));
+  EXPECT_GT(shown.right - shown.left, 10);
+  EXPECT_GT(shown.bottom - shown.top, 5);
+  EXPECT_LT(shown.right - shown.left, ::GetSystemMetrics(SM_CXSCREEN) / 2);
+  ::SendMessageW(tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
 }
 
 struct AttributeCase {
