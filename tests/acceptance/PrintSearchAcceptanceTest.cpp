@@ -147,8 +147,8 @@ HWND WindowOfSize(DWORD pid, SIZE size) {
   return nullptr;
 }
 
-// The page-turn arrows shown over the view: narrow top-level windows along its edges (the
-// button at their top), the left one first.
+// The page-turn arrows shown over the view: narrow top-level windows along its edges, as high
+// as the page, the left one first.
 std::vector<HWND> ArrowsOf(DWORD pid) {
   HWND left = nullptr, right = nullptr;
   LONG leftX = LONG_MAX, rightX = LONG_MIN;
@@ -163,6 +163,22 @@ std::vector<HWND> ArrowsOf(DWORD pid) {
   if (left) arrows.push_back(left);
   if (right && right != left) arrows.push_back(right);
   return arrows;
+}
+
+// A click on an arrow's button by the real mouse. The button sits in the middle of its
+// page-high window, which shows and takes the pointer only there: the point must be the
+// arrow's own on the screen, not merely the reader's.
+void ClickArrow(HWND arrow) {
+  RECT r{};
+  GetClientRect(arrow, &r);
+  const POINT screen = ScreenPoint(arrow, POINT{r.right / 2, r.bottom / 2});
+  Reach(arrow, screen);
+  EXPECT_TRUE(WaitFor([&] { return WindowFromPoint(screen) == arrow; }, 5000))
+      << "the arrow's button takes the pointer at its middle";
+  MovePointer(screen);
+  MouseEvent(MOUSEEVENTF_LEFTDOWN);
+  MouseEvent(MOUSEEVENTF_LEFTUP);
+  Pump(200);
 }
 
 void Shot(HWND window, const wchar_t* name) {
@@ -344,12 +360,12 @@ TEST_F(ReaderRoads, PagesTurnByWheelArrowsAndToolBarInBothPageModes) {
   EXPECT_EQ(page, PageAfter(spread)) << "the tool bar's previous button";
   std::vector<HWND> arrows = ArrowsOf(m_pid);
   ASSERT_FALSE(arrows.empty());
-  Click(arrows.back(), POINT{16, 16});
+  ClickArrow(arrows.back());
   EXPECT_EQ(spread, PageAfter(page)) << "the right arrow";
   Shot(m_main, L"acceptance-two-pages-arrow.bmp");
   arrows = ArrowsOf(m_pid);
   ASSERT_EQ(2u, arrows.size()) << "past the first spread both arrows show";
-  Click(arrows.front(), POINT{16, 16});
+  ClickArrow(arrows.front());
   EXPECT_EQ(page, PageAfter(spread)) << "the left arrow";
   Wheel(m_main, -1);
   EXPECT_EQ(spread, PageAfter(page)) << "a wheel notch towards the end";

@@ -2,6 +2,7 @@
 
 #include "app/BookBiz.h"
 #include "app/VespReport.h"
+#include "kit/Gdi.h"
 
 BookArrow::BookArrow(BookBiz* biz, bool forward) : m_biz(biz), m_forward(forward) {}
 
@@ -11,6 +12,14 @@ HWND BookArrow::CreateUnder(HWND parent) {
   if (m_hWnd && ::IsWindow(m_hWnd)) Destroy();
   m_button = nullptr;
   return CreateFromXml(m_forward ? L"book_arrow_right.xml" : L"book_arrow_left.xml", parent);
+}
+
+HWND BookArrow::MoveUnder(HWND parent) {
+  if (!m_hWnd || !::IsWindow(m_hWnd)) return CreateUnder(parent);
+  SetFloatingParent(parent);
+  ::SetWindowLongPtrW(m_hWnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(parent));
+  ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  return m_hWnd;
 }
 
 void BookArrow::OnLayoutCreated() {
@@ -24,6 +33,11 @@ void BookArrow::MoveTo(POINT point, int height, int width) {
   UINT flags = SWP_NOACTIVATE | SWP_NOZORDER;
   if (width <= 0 || height <= 0) flags |= SWP_NOSIZE;
   ::SetWindowPos(m_hWnd, nullptr, point.x, point.y, width, height, flags);
+  // The window spans the page's height, the button only its middle: the window shows and takes
+  // the pointer only there, so the page beside the button stays in sight and in reach.
+  if (!m_button) return;
+  kit::CRegion shape(::CreateRectRgnIndirect(&m_button->Rect()));
+  if (shape && ::SetWindowRgn(m_hWnd, shape.Get(), TRUE)) shape.Release();  // the window's now
 }
 
 void BookArrow::SetButtonStyle(const char* style) {

@@ -313,6 +313,19 @@ void PressKey(UINT vk, bool ctrl, bool shift, bool alt) {
   Pump();
 }
 
+void TypeText(const wchar_t* text) {
+  for (const wchar_t* c = text; c && *c; ++c) {
+    INPUT in[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      in[i].type = INPUT_KEYBOARD;
+      in[i].ki.wScan = *c;
+      in[i].ki.dwFlags = KEYEVENTF_UNICODE | (i ? KEYEVENTF_KEYUP : 0);
+    }
+    SendInput(2, in, sizeof(INPUT));
+    Pump();
+  }
+}
+
 void MoveMouse(POINT screen) {
   ::SetCursorPos(screen.x, screen.y);
   // The move as input too, so the window under the pointer gets its WM_MOUSEMOVE.

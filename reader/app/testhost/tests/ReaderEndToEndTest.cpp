@@ -1,22 +1,30 @@
 // One generated book read end to end in the stand-in main window with the real view, frame and
 // engine, driven by real input: opened through the list of open books, its first page painted
-// into the view, pages turned by keys, the wheel and both scroll bars, the page dragged with
-// the hand tool, the text selected and copied; pictures of the view in both page modes with
-// every reading background.
+// into the view, pages turned by keys, the wheel, the page arrows and both scroll bars, the page
+// dragged with the hand tool, a word searched and its hits counted and stepped through, full
+// screen entered and left, the text selected and copied, and exported; pictures of the view in
+// both page modes with every reading background, of the arrows, the search box with its hits
+// and full screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
 
+#include "app/BookArrow.h"
 #include "app/BookBiz.h"
 #include "app/BookList.h"
-#include "app/BookArrow.h"
+#include "app/BookSearchWin.h"
 #include "app/BookUI.h"
+#include "app/FullScreenReadUI.h"
 #include "HistoryStore.h"
+#include "WindowShot.h"
 #include "apptest/ReaderTestHost.h"
 #include "bk/BkWnd.h"
 #include "ctl/BkScroll.h"
+#include "ctl/BkTabControl.h"
+#include "kit/Handles.h"
 
 namespace {
 
@@ -42,6 +50,45 @@ POINT ScreenOf(HWND window, int x, int y) {
   POINT p = {x, y};
   ClientToScreen(window, &p);
   return p;
+}
+
+// The middle of a window on the screen.
+POINT CentreOf(HWND window) {
+  RECT r = {};
+  GetWindowRect(window, &r);
+  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// The middle of a control of a floating window on the screen.
+POINT CentreOf(CBkFloatingWindow* window, int id) {
+  CBkWnd* control = window->FindChildById(id);
+  if (!control) return POINT{-1, -1};
+  const RECT& r = control->Rect();
+  return ScreenOf(window->m_hWnd, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// A press and release on the middle of a floating window's client area, as the window gets
+// them (real input does not reach the arrows' windows reliably once test windows are unmanaged).
+void ClickInside(HWND window) {
+  RECT r = {};
+  GetClientRect(window, &r);
+  const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+  PostMessageW(window, WM_MOUSEMOVE, 0, at);
+  PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageW(window, WM_LBUTTONUP, 0, at);
+  apptest::Pump();
+}
+
+bool Shown(CBkFloatingWindow* window) {
+  return window && window->m_hWnd && IsWindow(window->m_hWnd) && IsWindowVisible(window->m_hWnd);
+}
+
+// Occurrences of `word` in `text`, none overlapping.
+int CountOf(const std::wstring& text, const std::wstring& word) {
+  int n = 0;
+  for (size_t at = text.find(word); at != std::wstring::npos; at = text.find(word, at + word.size()))
+    ++n;
+  return n;
 }
 
 // The text of a hosted edit (its native window holds it).
@@ -356,6 +403,216 @@ TEST_F(ReaderEndToEnd, PicturesOfBothModesWithEveryBackground) {
     }
     EXPECT_GE(pages.size(), 4u) << "mode " << mode;
   }
+}
+
+// The page arrows float over the spread, under the window that holds the page; a click on
+// each turns the spread. Each shows only where the spread can turn, and neither in single pages.
+TEST_F(ReaderEndToEnd, ArrowsOverTheSpreadTurnItByClicks) {
+  BookBiz* book = OpenAndShow();
+  ASSERT_NE(nullptr, book);
+  BookUI* ui = m_host.CurrentView();
+  BookArrow* left = ui->GetLeftArrow();
+  BookArrow* right = ui->GetRightArrow();
+  ASSERT_TRUE(left && left->m_hWnd && right && right->m_hWnd);
+  EXPECT_EQ(m_host.Window(), GetWindow(left->m_hWnd, GW_OWNER));
+  EXPECT_EQ(m_host.Window(), GetWindow(right->m_hWnd, GW_OWNER));
+  // On the first spread only the forward arrow shows.
+  EXPECT_TRUE(apptest::PumpUntil([&] { return Shown(right) && !Shown(left); }, 5000));
+  // Both lie over the view, at its left and right.
+  RECT view = m_host.ViewRect();
+  MapWindowPoints(m_host.Window(), nullptr, reinterpret_cast<POINT*>(&view), 2);
+  const POINT l = CentreOf(left->m_hWnd), r = CentreOf(right->m_hWnd);
+  EXPECT_TRUE(PtInRect(&view, l) && PtInRect(&view, r)) << l.x << "," << l.y << " " << r.x << "," << r.y;
+  EXPECT_LT(l.x, (view.left + view.right) / 2);
+  EXPECT_GT(r.x, (view.left + view.right) / 2);
+
+  struct Click {
+    BookArrow* arrow;
+    int page;  // the spread it leads to
+    bool leftShown, rightShown;
+  } clicks[] = {{right, 3, true, true}, {right, 5, true, true}, {left, 3, true, true},
+                {left, 1, false, true}};
+  for (const Click& c : clicks) {
+    ASSERT_TRUE(Shown(c.arrow)) << c.page;
+    ClickInside(c.arrow->m_hWnd);
+    EXPECT_TRUE(ReachesPage(book, c.page)) << "to " << c.page << " at " << book->GetCurrentPage();
+    EXPECT_TRUE(apptest::PumpUntil([&] { return Shown(left) == c.leftShown && Shown(right) == c.rightShown; }, 3000))
+        << c.page;
+    // The click leaves the keyboard with the reader's window (another test program may take
+    // the foreground meanwhile, the arrow never).
+    EXPECT_NE(c.arrow->m_hWnd, GetForegroundWindow()) << c.page;
+    EXPECT_NE(c.arrow->m_hWnd, GetActiveWindow()) << c.page;
+    if (c.page == 3 && c.arrow == right) {
+      apptest::PumpFor(100);
+      EXPECT_TRUE(ReaderTestHost::Save(m_host.CaptureScreen(), L"reader-arrows.bmp"));
+    }
+  }
+  // At the last spread only the backward arrow shows, and it turns back.
+  Key(VK_END);
+  ASSERT_TRUE(apptest::PumpUntil([&] { return !book->CanTurn(true); }));
+  EXPECT_TRUE(apptest::PumpUntil([&] { return Shown(left) && !Shown(right); }, 3000));
+  const int last = book->GetCurrentPage();
+  ClickInside(left->m_hWnd);
+  EXPECT_TRUE(ReachesPage(book, last - 2)) << book->GetCurrentPage();
+  // Single pages have no arrows; the spread brings them back.
+  ToSinglePage(book);
+  EXPECT_FALSE(Shown(left));
+  EXPECT_FALSE(Shown(right));
+  Key(VK_F5);
+  ASSERT_TRUE(apptest::PumpUntil([&] { return book->GetPageMode() == ZQ_PAGEMODE_DOUBLE; }));
+  EXPECT_TRUE(apptest::PumpUntil([&] { return Shown(right); }, 3000));
+}
+
+// Search on the real engine: Ctrl+F opens the box, a word typed and Enter give as many hits
+// as the book's text holds, next and previous step through them and wrap, closing clears.
+TEST_F(ReaderEndToEnd, SearchCountsTheHitsOfAWordOfTheBook) {
+  BookBiz* book = OpenAndShow();
+  ASSERT_NE(nullptr, book);
+  BookUI* ui = m_host.CurrentView();
+  CBookSearchWin* box = ui->GetSearchBox();
+  ASSERT_NE(nullptr, box);
+  Key('F', true);
+  ASSERT_TRUE(apptest::PumpUntil([&] { return Shown(box); }, 5000));
+  CBkWnd* edit = box->FindChildById(CBookSearchWin::kEditId);
+  ASSERT_TRUE(edit && edit->GetRealHwnd());
+  EXPECT_TRUE(apptest::PumpUntil([&] { return GetFocus() == edit->GetRealHwnd(); }, 3000));
+  CBkWnd* result = box->FindChildById(CBookSearchWin::kResultId);
+  ASSERT_NE(nullptr, result);
+  auto shown = [&] { return std::wstring(result->GetText() ? result->GetText() : L""); };
+
+  const std::wstring word = L"江湖";
+  const int expected = CountOf(s_text, word);
+  ASSERT_GT(expected, 20);
+  apptest::TypeText(word.c_str());
+  EXPECT_TRUE(apptest::PumpUntil([&] { return EditText(edit) == word; }, 3000)) << EditText(edit).size();
+  apptest::PressKey(VK_RETURN);
+  const std::wstring all = L"/" + std::to_wstring(expected);
+  EXPECT_TRUE(apptest::PumpUntil([&] { return box->HitCount() == expected && box->CurrentHit() == 1; }))
+      << box->CurrentHit() << "/" << box->HitCount() << " of " << expected;
+  apptest::PumpFor(300);
+  EXPECT_EQ(expected, box->HitCount());
+  EXPECT_EQ(L"1" + all, shown());
+  EXPECT_TRUE(ReaderTestHost::Save(m_host.CaptureScreen(), L"reader-search-hits.bmp"));
+
+  // Next, next, previous, previous, and once more back to the last hit.
+  struct Step {
+    int button;
+    int current;
+  } steps[] = {{CBookSearchWin::kNextId, 2}, {CBookSearchWin::kNextId, 3}, {CBookSearchWin::kPrevId, 2},
+               {CBookSearchWin::kPrevId, 1}, {CBookSearchWin::kPrevId, expected}};
+  for (const Step& s : steps) {
+    apptest::ClickAt(CentreOf(box, s.button));
+    EXPECT_TRUE(apptest::PumpUntil([&] { return box->CurrentHit() == s.current; }, 5000))
+        << s.current << " at " << box->CurrentHit();
+    EXPECT_EQ(std::to_wstring(s.current) + all, shown());
+  }
+  // The last hit lies near the end of the book.
+  EXPECT_GT(book->GetCurrentPage(), book->GetPageCount() / 2);
+
+  // Closed by its button: the search ends and the box comes back empty.
+  apptest::ClickAt(CentreOf(box, CBookSearchWin::kCloseId));
+  EXPECT_TRUE(apptest::PumpUntil([&] { return !Shown(box); }, 3000));
+  EXPECT_EQ(0, box->HitCount());
+  EXPECT_FALSE(box->SearchStarted());
+  Key('F', true);
+  ASSERT_TRUE(apptest::PumpUntil([&] { return Shown(box); }, 5000));
+  edit = box->FindChildById(CBookSearchWin::kEditId);
+  result = box->FindChildById(CBookSearchWin::kResultId);
+  ASSERT_TRUE(edit && result);
+  EXPECT_EQ(L"", EditText(edit));
+  EXPECT_EQ(L"", shown());
+}
+
+// Full screen by the view's command in the stand-in main window: the page panel over the
+// monitor, a turn by a typed key there, Esc back into the document's tab with the page kept.
+TEST_F(ReaderEndToEnd, FullScreenComesAndGoesKeepingThePage) {
+  BookBiz* book = OpenAndShow();
+  ASSERT_NE(nullptr, book);
+  BookUI* ui = m_host.CurrentView();
+  Key(VK_NEXT);
+  ASSERT_TRUE(ReachesPage(book, 3));
+  CBkWnd* panel = m_host.PagePanel();
+  ASSERT_NE(nullptr, panel);
+  const RECT windowed = m_host.ViewRect();
+
+  ui->RunCommand(62);
+  ASSERT_TRUE(ui->IsFullScreen());
+  FullScreenReadUI* window = FullScreenReadUI::Instance();
+  ASSERT_TRUE(window && window->m_hWnd);
+  HWND full = window->m_hWnd;
+  EXPECT_EQ(full, panel->GetHostHwnd());
+  EXPECT_EQ(full, GetParent(ui->GetViewWindow()));
+  EXPECT_EQ(full, GetWindow(ui->GetRightArrow()->m_hWnd, GW_OWNER));
+  MONITORINFO monitor = {sizeof(monitor)};
+  GetMonitorInfoW(MonitorFromWindow(full, MONITOR_DEFAULTTONEAREST), &monitor);
+  RECT placed = {};
+  GetWindowRect(full, &placed);
+  EXPECT_TRUE(EqualRect(&monitor.rcMonitor, &placed));
+  RECT page = {};
+  GetWindowRect(ui->GetViewWindow(), &page);
+  EXPECT_GT(page.right - page.left, (monitor.rcMonitor.right - monitor.rcMonitor.left) * 3 / 4);
+
+  // A key typed over the full-screen page turns the spread.
+  ASSERT_TRUE(apptest::Activate(full));
+  apptest::PressKey(VK_NEXT);
+  EXPECT_TRUE(ReachesPage(book, 5)) << book->GetCurrentPage();
+  apptest::PumpFor(300);
+  EXPECT_TRUE(testshot::SaveBmp(testshot::CaptureScreenOf(full),
+                                testshot::TestsFolderFile(L"reader-fullscreen.bmp")));
+
+  apptest::PressKey(VK_ESCAPE);
+  EXPECT_TRUE(apptest::PumpUntil([&] { return !ui->IsFullScreen(); }, 5000));
+  EXPECT_FALSE(IsWindow(full));
+  EXPECT_EQ(5, book->GetCurrentPage());
+  EXPECT_EQ(panel, m_host.PagePanel());
+  EXPECT_EQ(m_host.Window(), panel->GetHostHwnd());
+  EXPECT_EQ(m_host.Window(), GetParent(ui->GetViewWindow()));
+  EXPECT_EQ(m_host.Window(), GetWindow(ui->GetRightArrow()->m_hWnd, GW_OWNER));
+  const RECT back = m_host.ViewRect();
+  EXPECT_TRUE(EqualRect(&windowed, &back)) << back.left << "," << back.top << " " << back.right << "," << back.bottom;
+  // Keys turn the spread in the window again.
+  Key(VK_NEXT);
+  EXPECT_TRUE(ReachesPage(book, 7)) << book->GetCurrentPage();
+}
+
+// The text exported by the view's command: the chooser asked for "<title>.txt" with the
+// ending "txt" over the main window; the file holds the book's text in UTF-16.
+std::wstring g_exportPath;
+BookFileChoice g_exportChoice;
+HWND g_exportOwner = nullptr;
+bool ExportChooser(const BookFileChoice& choice, HWND owner, std::wstring* path) {
+  g_exportChoice = choice;
+  g_exportOwner = owner;
+  *path = g_exportPath;
+  return true;
+}
+
+TEST_F(ReaderEndToEnd, ExportedTextIsTheBooksText) {
+  BookBiz* book = OpenAndShow();
+  ASSERT_NE(nullptr, book);
+  g_exportPath = apptest::ReaderTestSession::Instance()->ScratchFile(L"export\\reader-e2e.txt");
+  BookUI::SetFileChooser(&ExportChooser);
+  m_host.CurrentView()->ExportText();
+  BookUI::SetFileChooser(nullptr);
+  EXPECT_EQ(std::wstring(book->GetTitle().GetString()) + L".txt", g_exportChoice.fileName);
+  EXPECT_EQ(L"txt", g_exportChoice.defaultExt);
+  EXPECT_EQ(m_host.Window(), g_exportOwner);
+  std::string bytes;
+  {
+    kit::CFileHandle file(CreateFileW(g_exportPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file.Valid());
+    bytes.resize(GetFileSize(file.Get(), nullptr));
+    DWORD read = 0;
+    ASSERT_TRUE(ReadFile(file.Get(), &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr));
+    bytes.resize(read);
+  }
+  DeleteFileW(g_exportPath.c_str());
+  std::string expected = "\xFF\xFE";
+  expected.append(reinterpret_cast<const char*>(s_text.data()), s_text.size() * sizeof(wchar_t));
+  EXPECT_EQ(expected.size(), bytes.size());
+  EXPECT_TRUE(expected == bytes) << "first difference at "
+                                 << std::mismatch(expected.begin(), expected.end(), bytes.begin(), bytes.end()).first - expected.begin();
 }
 
 }  // namespace

@@ -73,6 +73,12 @@ LRESULT CBkFloatingWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam,
       return 0;
     case WM_ERASEBKGND:
       return 1;
+    case WM_MOUSEACTIVATE:
+      // A window that takes no activation is not activated by a click either (as the system
+      // does for WS_EX_NOACTIVATE; not every system's window manager does).
+      if (::GetWindowLongW(m_hWnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE) return MA_NOACTIVATE;
+      handled = FALSE;
+      return 0;
     case WM_KEYDOWN:
       OnKeyDownMessage(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam), handled);
       return 0;

@@ -219,4 +219,28 @@ TEST_F(Floating, ShowsOnceAndHidesOnFocusLoss) {
   EXPECT_EQ(1, m_window.hides);
 }
 
+// A press on it does not take the activation or the keyboard from the window that has them (as
+// the system treats WS_EX_NOACTIVATE); once it is the active window, its controls take the focus.
+TEST_F(Floating, APressLeavesTheActivationAndTheFocusWhereTheyAre) {
+  HWND w = Make(kTwoCells);
+  ASSERT_NE(nullptr, w);
+  m_window.Show(true);
+  HWND other = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 400, 400, 50, 50,
+                                 nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(nullptr, other);
+  ::SetActiveWindow(other);
+  ::SetFocus(other);
+  dlgtest::Pump();
+  ASSERT_EQ(other, ::GetActiveWindow());
+  EXPECT_EQ(MA_NOACTIVATE, ::SendMessageW(w, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(w),
+                                          MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)));
+  Child(1)->SetFocus();
+  EXPECT_EQ(other, ::GetActiveWindow());
+  EXPECT_EQ(other, ::GetFocus());
+  ::SetActiveWindow(w);
+  Child(2)->SetFocus();
+  EXPECT_EQ(w, ::GetFocus());
+  ::DestroyWindow(other);
+}
+
 }  // namespace

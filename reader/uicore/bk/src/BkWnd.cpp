@@ -477,6 +477,11 @@ void CBkWnd::SetFocus() {
   m_focused = 1;
   HWND real = GetRealHwnd();
   HWND target = real ? real : m_host;
+  // A press on a windowless control of a window that takes no activation (a floating arrow,
+  // a tip) leaves the keyboard where it is: focusing its host would activate it.
+  if (!real && target && ::IsWindow(target) && ::GetActiveWindow() != target &&
+      (::GetWindowLongW(target, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
+    target = nullptr;
   if (target && ::IsWindow(target)) ::SetFocus(target);
   if (m_tabOrder) {
     if (CBkWnd* old = static_cast<CBkWnd*>(m_tabOrder->GetDefault())) {

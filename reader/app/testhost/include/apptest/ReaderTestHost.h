@@ -75,6 +75,9 @@ void PumpFor(DWORD milliseconds);
 bool Activate(HWND window);
 // A key pressed and released with the modifiers held around it.
 void PressKey(UINT vk, bool ctrl = false, bool shift = false, bool alt = false);
+// Characters typed as the keyboard's Unicode packets (any script, no layout needed): each
+// reaches the focused window as WM_CHAR.
+void TypeText(const wchar_t* text);
 void MoveMouse(POINT screen);
 enum class Button { Left, Right, Middle };
 void MouseButton(Button button, bool down);
