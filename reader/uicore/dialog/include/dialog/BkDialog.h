@@ -97,6 +97,8 @@ class CBkDialog : public wl::CWindowObject, public wl::IMsgFilter, public CBkDiv
   LRESULT OnPaint();
   // The tree into `drawing` in the default font, limited to `clip` when given.
   void PaintTree(HDC drawing, HRGN clip);
+  // The requested part of the tree into the back buffer, less what child windows cover.
+  void PaintBackBuffer();
   void OnInvalidateRequest(const RECT& rect);
   void OnDeleteControl(WPARAM parentKey, LPARAM key);
   void OnGetMinMaxInfo(MINMAXINFO* info);
@@ -142,6 +144,8 @@ class CBkDialog : public wl::CWindowObject, public wl::IMsgFilter, public CBkDiv
   // What the window owns beside the record.
   HWND m_toolTip = nullptr;
   kit::CRegion m_clip;
+  // Back-buffer area the tree left unpainted under child windows (null: none).
+  kit::CRegion m_unpainted;
   IBkDropTarget* m_ownDropTarget = nullptr;
   bool m_dropRegistered = false;
   bool m_filterAdded = false;
