@@ -11,6 +11,7 @@
 #include "dialog/BkTransRealLayer.h"
 #include "dialog/HostServices.h"
 #include "glint/TinyXml.h"
+#include "glint/Utils.h"
 #include "kit/Guard.h"
 #include "winlayer/UiModule.h"
 
@@ -231,8 +232,17 @@ HWND CBkDialog::CreateFromXml(const wchar_t* file, HWND parent) {
 
     std::wstring path = BkHostServices().GetThemeDirectory() + L"\\" + (file ? file : L"");
     Glint::TinyXml xml;
-    bool loaded = file && xml.LoadFile(path) && xml.RootElement()->Name() &&
-                  Load(xml.RootElement()) != 0;
+    bool loaded = file && xml.LoadFile(path) && xml.RootElement()->Name();
+    // A dialog's root is a div: a file with another root (a menu's, a control's) is another
+    // window's layout and would build a wrong window, so it is refused like a broken file.
+    if (loaded && !IsClass(xml.RootElement()->Name())) {
+      const std::wstring line = L"layout " + path + L": the root element <" +
+                                Glint::Utf8ToWide(xml.RootElement()->Name()) +
+                                L"> is not a dialog's <div>\n";
+      ::OutputDebugStringW(line.c_str());
+      loaded = false;
+    }
+    loaded = loaded && Load(xml.RootElement()) != 0;
     if (!loaded || !m_hWnd) {
       DestroyPrevious();
       return;

@@ -189,6 +189,19 @@ TEST_P(MainPlacement, UsesTheStartOnlyWhenBothArePositive) {
   EXPECT_EQ(dialog.FindChildById(1), dialog.GetFocusChild());
 }
 
+// A main.xml with another root builds no main window (the program then says so and ends);
+// nothing is shown or left behind.
+TEST(MainDialog, AMainLayoutWithAnotherRootGivesNoWindow) {
+  ThemeFolder theme;
+  theme.Write(L"main.xml", "<menu id=\"2001\" width=\"120\" height=\"80\">"
+                           "<ctl id=\"1\" pos=\"0,0,10,10\"/></menu>");
+  CBkDialog dialog;
+  EXPECT_EQ(nullptr, CreateMainDialogFromXml(&dialog, nullptr));
+  EXPECT_EQ(nullptr, dialog.m_hWnd);
+  EXPECT_EQ(0, dialog.GetChildCount());
+  EXPECT_EQ(nullptr, dialog.GetTaborder());
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, MainPlacement,
                          ::testing::Values(PlacementCase{100, 120, true},
                                            PlacementCase{0, 120, false},
