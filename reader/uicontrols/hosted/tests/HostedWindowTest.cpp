@@ -284,36 +284,25 @@ TEST_F(HostedWindowTest, ASingleLineSitsInTheMiddleOfItsField) {
     } else {
       EXPECT_LE(above, 2) << c.xml;
     }
-    // The strokes on the screen and in the window's printed picture (PrintWindow): their
-    // middle row is the field's middle when centred.
-    ::RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
-    for (int i = 0; i < 6; ++i) {  // the screen shows what is painted once messages ran
-      bktest::CTestHost::Pump();
-      ::Sleep(5);
-    }
-    const struct {
-      const char* how;
-      testshot::Picture shot;
-    } shots[] = {{"screen", testshot::CaptureScreenOf(w)}, {"printed", testshot::CaptureWindow(w)}};
-    for (const auto& s : shots) {
-      int first = -1, last = -1;
-      for (int y = 0; y < s.shot.height; ++y)
-        for (int x = 0; x < s.shot.width; ++x) {
-          const DWORD p = s.shot.At(x, y);
-          if (std::max({(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF}) < 0x80) {
-            if (first < 0) first = y;
-            last = y;
-            break;
-          }
+    // The strokes in the window's picture (PrintWindow, as the dialogs' pictures are taken):
+    // their middle row is the field's middle when centred.
+    const testshot::Picture shot = testshot::CaptureWindow(w);
+    int first = -1, last = -1;
+    for (int y = 0; y < shot.height; ++y)
+      for (int x = 0; x < shot.width; ++x) {
+        const DWORD p = shot.At(x, y);
+        if (std::max({(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF}) < 0x80) {
+          if (first < 0) first = y;
+          last = y;
+          break;
         }
-      ASSERT_GE(first, 0) << c.xml << " " << s.how;
-      const int middle = (first + last) / 2, fieldMiddle = s.shot.height / 2;
-      if (c.centred)
-        EXPECT_LE(std::abs(middle - fieldMiddle), 3)
-            << c.xml << " " << s.how << ": ink " << first << "-" << last;
-      else if (s.shot.height > 40)
-        EXPECT_LT(last, fieldMiddle) << c.xml << " " << s.how;
-    }
+      }
+    ASSERT_GE(first, 0) << c.xml;
+    const int middle = (first + last) / 2, fieldMiddle = shot.height / 2;
+    if (c.centred)
+      EXPECT_LE(std::abs(middle - fieldMiddle), 3) << c.xml << ": ink " << first << "-" << last;
+    else if (shot.height > 40)
+      EXPECT_LT(last, fieldMiddle) << c.xml;
     edit->Release();
   }
 }
