@@ -13,6 +13,14 @@ HWND BookArrow::CreateUnder(HWND parent) {
   return CreateFromXml(m_forward ? L"book_arrow_right.xml" : L"book_arrow_left.xml", parent);
 }
 
+HWND BookArrow::MoveUnder(HWND parent) {
+  if (!m_hWnd || !::IsWindow(m_hWnd)) return CreateUnder(parent);
+  SetFloatingParent(parent);
+  ::SetWindowLongPtrW(m_hWnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(parent));
+  ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  return m_hWnd;
+}
+
 void BookArrow::OnLayoutCreated() {
   m_button = FindChildById(ButtonId());
   if (m_button) m_button->SetNotify(this);

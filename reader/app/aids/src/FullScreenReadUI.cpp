@@ -123,6 +123,7 @@ void FullScreenReadUI::OnTimer() {
   POINT cursor{0, 0};
   ::GetCursorPos(&cursor);
   TimerStep(cursor, ::GetTickCount());
+  if (m_view) m_view->RefreshFloatBarPage();
 }
 
 void FullScreenReadUI::TimerStep(POINT cursor, DWORD now) {

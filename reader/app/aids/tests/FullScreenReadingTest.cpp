@@ -249,3 +249,47 @@ TEST_F(FullScreenReading, EntersTurnsByKeyAndLeavesByEscKeepingThePage) {
   MSG again = Key(m_host.m_hWnd, VK_NEXT);
   EXPECT_FALSE(m_window.PreTranslateMessage(&again));
 }
+
+// While the two-page layout goes on after full screen came, the bar's count follows the
+// document's page count, not the count the bar was shown with.
+TEST_F(FullScreenReading, TheBarsPageCountFollowsTheLayout) {
+  ::DeleteFileW(m_path.c_str());
+  zvtextgen::Options o;
+  o.seed = 12;
+  o.chapters = 40;
+  o.targetBytes = 3000000;
+  o.sizeUnit = zvtextgen::SizeUnit::Utf8;
+  m_path = WriteTestFile(L"fullscreen-long-novel.txt",
+                         "\xEF\xBB\xBF" + zvtextgen::ToUtf8(zvtextgen::Generate(o).text));
+  // Into full screen at once after the open, while the layout has only begun.
+  int result = 0;
+  m_book = m_list.OpenBook(m_path.c_str(), &result);
+  ASSERT_EQ(ZQ_OPEN_OK, result);
+  ASSERT_NE(nullptr, m_book);
+  auto* ui = dynamic_cast<BookUI*>(m_book->GetView());
+  ASSERT_NE(nullptr, ui);
+  ui->Attach(m_page, m_host.FindChildById(1001));
+  ui->OnViewSized();
+  ASSERT_EQ(ZQ_PAGEMODE_DOUBLE, m_book->GetPageMode());
+  ui->EnterFullScreen();
+  ASSERT_TRUE(ui->IsFullScreen());
+  const int atEntry = m_book->GetPageCount();
+  BookToolbarUI* bar = ui->GetFloatBar();
+  ASSERT_NE(nullptr, bar);
+  CBkWnd* count = bar->FindChildById(BookToolbarUI::kPageCountId);
+  ASSERT_NE(nullptr, count);
+  EXPECT_EQ(L"/" + std::to_wstring(atEntry), std::wstring(count->GetText()));
+  // The layout ends: the count stays the same for a second.
+  int last = -1;
+  DWORD since = ::GetTickCount();
+  PumpUntil(
+      [&] {
+        const int now = m_book->GetPageCount();
+        if (now != last) last = now, since = ::GetTickCount();
+        return ::GetTickCount() - since > 1000;
+      },
+      60000);
+  ASSERT_GT(m_book->GetPageCount(), atEntry) << "the layout went on in full screen";
+  EXPECT_EQ(L"/" + std::to_wstring(m_book->GetPageCount()), std::wstring(count->GetText()));
+  ui->LeaveFullScreen();
+}

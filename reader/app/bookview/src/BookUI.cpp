@@ -377,6 +377,8 @@ void BookUI::UpdateZoomControls(int fitType, bool showZoomTip) {
 }
 
 void BookUI::UpdatePageControls() {
+  // The full-screen bar shows its own view's pages, whatever the main tool bar shows.
+  if (m_fullScreen) UpdateFloatBarPage();
   if (!m_active || !m_mainToolArea || !m_book) return;
   CBkWnd* edit = FindTool(3032);
   CBkWnd* count = FindTool(3033);
@@ -395,7 +397,6 @@ void BookUI::UpdatePageControls() {
     SetDisabled(prev, !m_book->CanTurn(false));
     SetDisabled(next, !m_book->CanTurn(true));
   }
-  if (m_fullScreen) UpdateFloatBarPage();
 }
 
 void BookUI::UpdatePageModeControls() { PageModeRefresh(PageMode()); }

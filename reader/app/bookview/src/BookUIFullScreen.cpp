@@ -66,7 +66,15 @@ void BookUI::LeaveFullScreen() {
   if (BookTipUI* tip = BookTipUI::Instance()) tip->Hide();
   if (BookMarkTip* mark = BookMarkTip::Instance()) mark->Hide();
   FullScreenReadUI* window = FullScreenReadUI::Instance();
-  if (window && window->View() == this) window->Leave(m_mainWindow);
+  if (window && window->View() == this) {
+    // The arrows go back under the main window before the full-screen window takes its owned
+    // windows down with it: made again, each would wait for a window manager under Wine.
+    BookArrow* arrows[2] = {m_leftArrow, m_rightArrow};
+    if (::IsWindow(m_mainWindow))
+      for (BookArrow* arrow : arrows)
+        if (arrow && HasWindow(arrow)) arrow->MoveUnder(m_mainWindow);
+    window->Leave(m_mainWindow);
+  }
   MoveFloatingAids();
   m_clock.lastPageMode = PageMode();
   m_clock.Add(wasFullScreen, Now());
@@ -90,10 +98,7 @@ void BookUI::MoveFloatingAids() {
   BookArrow* arrows[2] = {m_leftArrow, m_rightArrow};
   for (BookArrow* arrow : arrows) {
     if (!arrow || !HasWindow(arrow) || ::GetWindow(arrow->m_hWnd, GW_OWNER) == owner) continue;
-    if (arrow->CreateUnder(owner)) {
-      arrow->Show(true);
-      PositionArrows();
-    }
+    arrow->MoveUnder(owner);
   }
   UpdateArrows(PageMode() == 3);
   PositionArrows();
@@ -158,6 +163,20 @@ void BookUI::UpdateFloatBarPage() {
     swprintf(text, 32, L"/%d", m_book->GetPageCount());
     count->SetText(text);
   }
+  CBkWnd* prev = m_floatBar->FindChildById(BookToolbarUI::kPrevId);
+  CBkWnd* next = m_floatBar->FindChildById(BookToolbarUI::kNextId);
+  if (prev && next) {
+    SetDisabled(prev, !m_book->CanTurn(false));
+    SetDisabled(next, !m_book->CanTurn(true));
+  }
+}
+
+void BookUI::RefreshFloatBarPage() {
+  if (!m_floatBar || !HasWindow(m_floatBar) || !m_book) return;
+  CBkWnd* count = m_floatBar->FindChildById(BookToolbarUI::kPageCountId);
+  wchar_t text[32];
+  swprintf(text, 32, L"/%d", m_book->GetPageCount());
+  if (count && std::wcscmp(count->GetText() ? count->GetText() : L"", text) != 0) count->SetText(text);
   CBkWnd* prev = m_floatBar->FindChildById(BookToolbarUI::kPrevId);
   CBkWnd* next = m_floatBar->FindChildById(BookToolbarUI::kNextId);
   if (prev && next) {

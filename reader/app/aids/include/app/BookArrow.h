@@ -16,6 +16,9 @@ class BookArrow : public CBkFloatingWindow, public INotify {
 
   // Creates the window under `parent` (the page panel's host window); the handle or null.
   HWND CreateUnder(HWND parent);
+  // Puts an existing window under `parent`, above it, without taking it down: under Wine every
+  // hide or show of such a window waits for a window manager. Creates it when there is none.
+  HWND MoveUnder(HWND parent);
   // Moves the window to `point` (the parent's client coordinates) without activating it; a
   // width or height of 0 or less keeps the size.
   void MoveTo(POINT point, int height, int width);

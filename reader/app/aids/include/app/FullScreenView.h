@@ -25,6 +25,9 @@ class IFullScreenView {
   virtual void ShowFloatBar() = 0;
   virtual void HideFloatBar(bool animated) = 0;
   virtual int FloatBarState() = 0;
+  // The bar's page and count again: the layout goes on after the bar came, and no report of
+  // the document says when its page count grew.
+  virtual void RefreshFloatBarPage() {}
 
  protected:
   ~IFullScreenView() = default;

@@ -159,6 +159,8 @@ class BookUI : public INotify, public IBookView, public IFullScreenView, public 
   void HideFloatBar(bool animated);
   // The bar's state (BookToolbarFade::State; 0 without a bar).
   int FloatBarState();
+  // The bar's count and turn buttons follow the page count (the typed page is left alone).
+  void RefreshFloatBarPage() override;
   BookToolbarUI* GetFloatBar() const { return m_floatBar; }
   void UpdateArrows(bool show) override;
   void PositionArrows();

@@ -17,12 +17,14 @@ extern const InstanceNames kReaderInstance;
 
 // How long a second start waits for the first one. A hung or still starting first instance
 // must not keep the second start forever: each send is bounded, zero answers are retried after
-// a short sleep, and the whole hand-over gives up after giveUpMs.
+// a short sleep, and the whole hand-over gives up after giveUpMs. A first instance that is only
+// busy for some seconds (under Wine each hide of one of its windows can wait 2 s for a window
+// manager) must still get the document: giving up drops it.
 struct HandOverTiming {
   UINT sendTimeoutMs = 1000;
   DWORD retrySleepMs = 20;
   DWORD pollMs = 10;  // between looks for the tray window while the mutex is held
-  DWORD giveUpMs = 5000;
+  DWORD giveUpMs = 30000;
 };
 
 // Whether a mutex of that name exists (opened and closed at once).
