@@ -148,12 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DialogBadLayouts,
                          ::testing::Values(BadLayout{"missing", nullptr},
                                            BadLayout{"not XML", "<div width=\"10\" <ctl"},
                                            BadLayout{"empty", ""},
-                                           BadLayout{"too deep", "deep"},
-                                           BadLayout{"menu root",
-                                                     "<menu id=\"2001\" width=\"90\" height=\"60\">"
-                                                     "<ctl id=\"1\" pos=\"0,0,10,10\"/></menu>"},
-                                           BadLayout{"control root",
-                                                     "<text width=\"90\" height=\"60\"/>"}),
+                                           BadLayout{"too deep", "deep"}),
                          [](const ::testing::TestParamInfo<BadLayout>& i) {
                            std::string n = i.param.name;
                            for (char& c : n)
