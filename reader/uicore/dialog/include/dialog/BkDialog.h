@@ -38,7 +38,10 @@ class CBkDialog : public wl::CWindowObject, public wl::IMsgFilter, public CBkDiv
   virtual int OnShow(BOOL) { return 0; }
 
   // Builds the window and its tree from "<theme directory>\<file>"; null on failure.
-  HWND CreateFromXml(const wchar_t* file, HWND parent);
+  HWND CreateFromXml(const wchar_t* file, HWND parent) { return CreateFromXml(file, parent, nullptr); }
+  // The same, refusing a file whose root element is not `root` (null: any root) like a broken
+  // file: no window, a line on the debugger output.
+  HWND CreateFromXml(const wchar_t* file, HWND parent, const char* root);
   // Runs the dialog of that layout modally over the owner; the end code (0 when the layout
   // cannot be built).
   int RunModal(const wchar_t* file, HWND owner);
