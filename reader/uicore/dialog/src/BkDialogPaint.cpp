@@ -22,7 +22,8 @@ namespace {
 // What the window's shown child windows cover of its client area (null for nothing). Only a
 // window that clips its children leaves that area to them: its back buffer never reaches the
 // screen there, so the tree need not paint it. See-through and layered children cover nothing.
-kit::CRegion CoveredByChildWindows(HWND window) {
+// Children outside `within` are not looked at further (a window region is the server's).
+kit::CRegion CoveredByChildWindows(HWND window, const RECT& within) {
   kit::CRegion covered;
   if (!(::GetWindowLongW(window, GWL_STYLE) & WS_CLIPCHILDREN)) return covered;
   for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
@@ -31,6 +32,8 @@ kit::CRegion CoveredByChildWindows(HWND window) {
     RECT rect{};
     ::GetWindowRect(child, &rect);
     ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+    RECT meets{};
+    if (!::IntersectRect(&meets, &rect, &within)) continue;
     kit::CRegion part(::CreateRectRgn(0, 0, 0, 0));
     if (!part) continue;
     // A child with a window region covers only that region.
@@ -58,7 +61,9 @@ void CBkDialog::PaintBackBuffer() {
     m_unpainted.Reset();
     return;
   }
-  const kit::CRegion covered = CoveredByChildWindows(m_hWnd);
+  RECT box{};
+  ::GetRgnBox(wanted.Get(), &box);
+  const kit::CRegion covered = CoveredByChildWindows(m_hWnd, box);
   if (covered) {
     kit::CRegion skipped(::CreateRectRgn(0, 0, 0, 0));
     if (skipped && ::CombineRgn(skipped.Get(), wanted.Get(), covered.Get(), RGN_AND) > NULLREGION) {
@@ -75,7 +80,6 @@ void CBkDialog::PaintBackBuffer() {
   } else if (m_unpainted) {
     ::CombineRgn(m_unpainted.Get(), m_unpainted.Get(), wanted.Get(), RGN_DIFF);
   }
-  RECT box{};
   if (m_unpainted && ::GetRgnBox(m_unpainted.Get(), &box) == NULLREGION) m_unpainted.Reset();
   if (::GetRgnBox(wanted.Get(), &box) != NULLREGION) PaintTree(m_back.Dc(), wanted.Get());
 }
