@@ -224,8 +224,9 @@ TEST_F(Tray, MenuOpensAtTheCursorWithinTheScreenAndRunsItsItems) {
   }
   PumpFor(100);
   CBkMenu* menu = m_tray.GetTrayMenu();
-  // The menu may be a layered window: what the screen shows of it.
-  const testshot::Picture picture = testshot::CaptureScreenOf(menu->m_hWnd);
+  // What the menu paints: under Wine this process's own reads of the screen show black where
+  // its popups are that no window manager has (the display shows them).
+  const testshot::Picture picture = testshot::CaptureWindow(menu->m_hWnd);
   testshot::SaveBmp(picture, testshot::TestsFolderFile(L"program_tray_menu.bmp"));
   std::set<DWORD> colours(picture.pixels.begin(), picture.pixels.end());
   EXPECT_GT(colours.size(), 3u) << "the menu drew its rows and texts";

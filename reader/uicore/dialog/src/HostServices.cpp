@@ -61,8 +61,12 @@ BkLayeredUpdater GetLayeredUpdater() {
 }
 
 HWND CreateToolTipWindow(HWND* holder, HWND owner) {
-  HWND tip = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner,
+  // Made a popup from the start: a window made without WS_POPUP is an overlapped one with a
+  // caption until the tip control changes its style, and Wine's X11 driver leaves a captioned
+  // window, and every window owning it, to a window manager, so that each hide of the owner
+  // waits 2 s where there is none. The tip places and sizes itself at each show.
+  HWND tip = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr,
+                               WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0, 0, owner,
                                nullptr, ::GetModuleHandleW(nullptr), nullptr);
   if (holder) *holder = tip;
   return tip;

@@ -3,7 +3,12 @@
 // caption double clicks, mouse and keys.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <commctrl.h>
+
 #include <memory>
+#include <string>
 
 #include "DialogTestSupport.h"
 #include "TestHost.h"
@@ -64,6 +69,56 @@ TEST_F(Dialog, BuildsItsWindowAndTreeFromTheLayout) {
   ASSERT_NE(nullptr, m_dialog.GetTaborder());
   m_dialog.GetTaborder()->SetCurrentByOrder(2, 0);
   EXPECT_EQ(static_cast<IBkWnd*>(Child(2)), m_dialog.GetTaborder()->GetCurrent());
+}
+
+// The style each tip window is made with, seen before the tip control changes it.
+DWORD g_tipCreateStyle = 0;
+
+LRESULT CALLBACK RecordTipCreation(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND) {
+    wchar_t name[32] = {};
+    ::GetClassNameW(reinterpret_cast<HWND>(wParam), name, 32);
+    if (std::wstring(name) == L"tooltips_class32")
+      g_tipCreateStyle = static_cast<DWORD>(reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs->style);
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// A tip window made overlapped has a caption until the tip control makes it a popup, and a
+// window manager takes a captioned window, and its owner with it, as one to manage: the
+// dialog's tip is a popup from its creation, empty until a tip shows at its text's size.
+TEST_F(Dialog, ItsToolTipIsAPopupFromTheStartAndShowsAtItsTextsSize) {
+  g_tipCreateStyle = 0;
+  HHOOK hook = ::SetWindowsHookExW(WH_CBT, &RecordTipCreation, nullptr, ::GetCurrentThreadId());
+  ASSERT_NE(nullptr, hook);
+  HWND w = Make(kTwoCells);
+  ::UnhookWindowsHookEx(hook);
+  ASSERT_NE(nullptr, w);
+  EXPECT_EQ(static_cast<DWORD>(WS_POPUP), g_tipCreateStyle & (WS_POPUP | WS_CHILD | WS_CAPTION));
+  HWND tip = m_dialog.GetToolTip();
+  ASSERT_NE(nullptr, tip);
+  RECT made{};
+  ::GetWindowRect(tip, &made);
+  EXPECT_TRUE(::IsRectEmpty(&made));
+  EXPECT_FALSE(::IsWindowVisible(tip));
+
+  wchar_t text[] = L"A tip";
+  TTTOOLINFOW tool{};
+  tool.cbSize = TTTOOLINFOW_V2_SIZE;
+  tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+  tool.hwnd = w;
+  tool.uId = 7;
+  tool.lpszText = text;
+  ASSERT_TRUE(::SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)));
+  ::SendMessageW(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(40, 30));
+  ::SendMessageW(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+  RECT shown{};
+  ::GetWindowRect(tip, &shown);
+  EXPECT_TRUE(::IsWindowVisible(tip));
+  EXPECT_GT(shown.right - shown.left, 10);
+  EXPECT_GT(shown.bottom - shown.top, 5);
+  EXPECT_LT(shown.right - shown.left, ::GetSystemMetrics(SM_CXSCREEN) / 2);
+  ::SendMessageW(tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
 }
 
 struct AttributeCase {
@@ -206,6 +261,68 @@ TEST_F(Dialog, RepaintsOnlyTheRequestedRectanglesIntoItsBackBuffer) {
   ::SendMessageW(w, WM_PAINT, 0, 0);
   EXPECT_TRUE(dlgtest::Near(0x00FFFFu, dlgtest::Rgb(m_dialog.BackBuffer().PixelAt(10, 10)))) << std::hex << dlgtest::Rgb(m_dialog.BackBuffer().PixelAt(10, 10));
   EXPECT_TRUE(dlgtest::Near(0xFF00FFu, dlgtest::Rgb(m_dialog.BackBuffer().PixelAt(120, 10)))) << std::hex << dlgtest::Rgb(m_dialog.BackBuffer().PixelAt(120, 10));
+}
+
+// A plain child window over the dialog's client area.
+HWND ChildWindow(HWND parent, int x, int y, int w, int h) {
+  return ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, x, y, w, h, parent, nullptr,
+                           nullptr, nullptr);
+}
+
+DWORD BackPixel(const CBkDialog& dialog, int x, int y) {
+  return dlgtest::Rgb(dialog.BackBuffer().PixelAt(x, y));
+}
+
+TEST_F(Dialog, LeavesWhatItsChildWindowsCoverToThemWhenItClipsThem) {
+  for (bool clips : {true, false}) {
+    CBkDialog dialog;
+    if (!clips) dialog.SetPresetStyle(WS_POPUP | WS_SYSMENU);
+    m_theme.Write(L"test.xml", kTwoCells);
+    HWND w = dialog.CreateFromXml(L"test.xml", nullptr);
+    ASSERT_NE(nullptr, w);
+    HWND child = ChildWindow(w, 0, 0, 60, 60);
+    ASSERT_NE(nullptr, child);
+    ::SendMessageW(w, WM_PAINT, 0, 0);
+    // Without clipping, the back buffer's copy reaches the child's area too: the tree paints it.
+    EXPECT_EQ(!clips, dlgtest::Near(0xFF0000u, BackPixel(dialog, 10, 10))) << clips;
+    EXPECT_TRUE(dlgtest::Near(0x0000FFu, BackPixel(dialog, 120, 10))) << clips;
+    // A child that lets the dialog show through covers nothing.
+    dialog.FindChildById(1)->Style().crbg = RGB(0, 255, 0);
+    ::SetWindowLongW(child, GWL_EXSTYLE, WS_EX_TRANSPARENT);
+    dialog.FindChildById(1)->Invalidate();
+    ::SendMessageW(w, WM_PAINT, 0, 0);
+    EXPECT_TRUE(dlgtest::Near(0x00FF00u, BackPixel(dialog, 10, 10))) << clips;
+    ::DestroyWindow(child);
+    ::DestroyWindow(w);
+  }
+}
+
+TEST_F(Dialog, PaintsWhatAChildWindowUncoversAsTheTreeIsNow) {
+  HWND w = Make(kTwoCells);
+  ASSERT_NE(nullptr, w);
+  ::ShowWindow(w, SW_SHOWNOACTIVATE);
+  HWND child = ChildWindow(w, 0, 0, 60, 60);
+  ASSERT_NE(nullptr, child);
+  ::UpdateWindow(w);
+  // A change under the child is asked for but left to it.
+  Child(1)->Style().crbg = RGB(0, 255, 0);
+  Child(1)->Invalidate();
+  ::UpdateWindow(w);
+  EXPECT_FALSE(dlgtest::Near(0x00FF00u, BackPixel(m_dialog, 10, 10)));
+  // Moved away, the child uncovers the first cell: its newest colour shows, not the old one.
+  ::SetWindowPos(child, nullptr, 100, 0, 60, 60, SWP_NOZORDER | SWP_NOACTIVATE);
+  ::UpdateWindow(w);
+  EXPECT_TRUE(dlgtest::Near(0x00FF00u, BackPixel(m_dialog, 10, 10))) << std::hex << BackPixel(m_dialog, 10, 10);
+  EXPECT_TRUE(dlgtest::Near(0x0000FFu, BackPixel(m_dialog, 120, 10)));
+  // Destroyed, it uncovers the second cell the same way.
+  Child(2)->Style().crbg = RGB(255, 255, 0);
+  Child(2)->Invalidate();
+  ::UpdateWindow(w);
+  EXPECT_TRUE(dlgtest::Near(0x0000FFu, BackPixel(m_dialog, 120, 10)));
+  ::DestroyWindow(child);
+  ::UpdateWindow(w);
+  EXPECT_TRUE(dlgtest::Near(0xFFFF00u, BackPixel(m_dialog, 120, 10))) << std::hex << BackPixel(m_dialog, 120, 10);
+  EXPECT_TRUE(dlgtest::Near(0x00FF00u, BackPixel(m_dialog, 10, 10)));
 }
 
 TEST_F(Dialog, OpaquePaintsLeaveNoGdiObjectsBehind) {

@@ -68,8 +68,8 @@ typedef BOOL(WINAPI* BkLayeredUpdater)(HWND window, HDC screen, POINT* position,
 BkLayeredUpdater SetLayeredUpdater(BkLayeredUpdater updater);
 BkLayeredUpdater GetLayeredUpdater();
 
-// A "tooltips_class32" window owned by `owner` (TTS_ALWAYSTIP | TTS_NOPREFIX, no title,
-// default place and size) stored in `holder`; the window held before is not destroyed here.
+// A "tooltips_class32" popup owned by `owner` (TTS_ALWAYSTIP | TTS_NOPREFIX, no title, empty
+// until a tip shows) stored in `holder`; the window held before is not destroyed here.
 HWND CreateToolTipWindow(HWND* holder, HWND owner);
 
 // SetWindowTheme(window, "", "") when the visual-styles library is already loaded.
