@@ -13,6 +13,25 @@ namespace {
 
 using namespace acceptance;
 
+// The screen shows the page over the whole monitor: the bottom corners, which the main window
+// (in the monitor's middle) does not reach, are the page's desk, not the screen's black, and
+// the middle is mostly the page, not black.
+bool PageOverTheMonitor(const testshot::Picture& shot) {
+  if (shot.width < 400 || shot.height < 100) return false;
+  const RECT corners[] = {{0, shot.height - 40, 200, shot.height - 10},
+                          {shot.width - 200, shot.height - 40, shot.width - 40, shot.height - 10}};
+  for (const RECT& corner : corners)
+    for (LONG y = corner.top; y < corner.bottom; ++y)
+      for (LONG x = corner.left; x < corner.right; ++x)
+        if ((shot.At(x, y) & 0xFFFFFF) == 0) return false;
+  // The page itself, in the middle, is drawn: not the black of the window before the view paints.
+  size_t black = 0, all = 0;
+  for (int y = shot.height / 4; y < shot.height * 3 / 4; y += 2)
+    for (int x = shot.width / 4; x < shot.width * 3 / 4; x += 2, ++all)
+      if ((shot.At(x, y) & 0xFFFFFF) == 0) ++black;
+  return black * 2 < all;
+}
+
 class ReaderAcceptance : public CReaderLogFixture {
  protected:
   void SetUp() override {
@@ -111,9 +130,17 @@ TEST_F(ReaderAcceptance, TheSampleBookIsReadAsTheReadmeStartsIt) {
       10000))
       << "F11: the full-screen window covers the monitor";
   if (full) {
-    Pump(500);
-    testshot::SaveBmp(testshot::CaptureScreenOf(full),
-                      testshot::TestsFolderFile(L"acceptance-full-screen.bmp"));
+    // The window shows black until the page's view painted over it (and the main window lies
+    // under it until then): the picture is kept once the page shows.
+    testshot::Picture page;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          page = testshot::CaptureScreenOf(full);
+          return PageOverTheMonitor(page);
+        },
+        10000))
+        << "the full-screen window shows the page";
+    testshot::SaveBmp(page, testshot::TestsFolderFile(L"acceptance-full-screen.bmp"));
     PostMessageW(full, WM_KEYDOWN, VK_ESCAPE, 0);
     PostMessageW(full, WM_KEYUP, VK_ESCAPE, 0);
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(full); }, 10000)) << "Esc leaves it";

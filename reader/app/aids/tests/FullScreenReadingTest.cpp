@@ -77,6 +77,19 @@ std::wstring ProgramFolder() {
   return tests.substr(0, tests.find_last_of(L'\\', tests.size() - 2)) + L"\\program";
 }
 
+// The dark pixels the screen shows inside the edit, its frame's two pixels left out: the digits
+// of its number (the field around it is light).
+int DarkPixelsOf(HWND edit) {
+  const testshot::Picture shot = testshot::CaptureScreenOf(edit);
+  int dark = 0;
+  for (int y = 2; y < shot.height - 2; ++y)
+    for (int x = 2; x < shot.width - 2; ++x) {
+      const DWORD c = shot.At(x, y);
+      if (((c >> 16) & 0xFF) < 0xA0 && ((c >> 8) & 0xFF) < 0xA0 && (c & 0xFF) < 0xA0) ++dark;
+    }
+  return dark;
+}
+
 MSG Key(HWND window, UINT key) {
   MSG msg{};
   msg.hwnd = window;
@@ -218,6 +231,12 @@ TEST_F(FullScreenReading, EntersTurnsByKeyAndLeavesByEscKeepingThePage) {
   EXPECT_TRUE(bar->FindChildById(BookToolbarUI::kZoomOutId)->IsDisabled());
   EXPECT_FALSE(bar->FindChildById(BookToolbarUI::kPrevId)->IsDisabled());
   EXPECT_FALSE(bar->FindChildById(BookToolbarUI::kNextId)->IsDisabled());
+  // The screen shows the number: the edit lies on the bar's companion, whose children only the
+  // bar's layered picture brings to the screen.
+  ASSERT_TRUE(edit->m_hWnd && ::IsWindowVisible(edit->m_hWnd));
+  EXPECT_TRUE(PumpUntil([&] { return DarkPixelsOf(edit->m_hWnd) > 4; }, 2000))
+      << "the page edit shows blank on the screen";
+  const testshot::Picture entered = testshot::CaptureScreenOf(edit->m_hWnd);
   testshot::SaveBmp(testshot::CaptureScreenOf(full), testshot::TestsFolderFile(L"fullscreen-bar.bmp"));
 
   // A command key through the full-screen window's filter turns the page.
@@ -225,6 +244,15 @@ TEST_F(FullScreenReading, EntersTurnsByKeyAndLeavesByEscKeepingThePage) {
   EXPECT_TRUE(m_window.PreTranslateMessage(&next));
   EXPECT_TRUE(PumpUntil([&] { return m_book->GetCurrentPage() > page; }, 5000));
   const int turned = m_book->GetCurrentPage();
+  // After the turn the screen shows the new number, not the picture of the old one.
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        return text(edit->GetEditText()) == std::to_wstring(turned) &&
+               DarkPixelsOf(edit->m_hWnd) > 4 &&
+               testshot::CaptureScreenOf(edit->m_hWnd).pixels != entered.pixels;
+      },
+      2000))
+      << "page " << turned << ", the edit: " << testing::PrintToString(text(edit->GetEditText()));
 
   ui->HideFloatBar(true);
   EXPECT_TRUE(PumpUntil([&] { return ui->FloatBarState() == BookToolbarFade::kHidden; }, 3000));

@@ -273,6 +273,7 @@ LRESULT CBkFloatingWindow::OnPaint() {
       if (dib && mem) {
         kit::CSelect selected(mem.Get(), dib.Get());
         PaintTree(mem.Get(), nullptr);
+        if (m_layerWindow) m_layerWindow->PrintChildrenInto(mem.Get());
         LONG ex = ::GetWindowLongW(m_hWnd, GWL_EXSTYLE);
         if (!(ex & WS_EX_LAYERED)) ::SetWindowLongW(m_hWnd, GWL_EXSTYLE, ex | WS_EX_LAYERED);
         RECT window{};

@@ -127,6 +127,7 @@ LRESULT CBkDialog::OnPaint() {
     if (dib && mem) {
       kit::CSelect selected(mem.Get(), dib.Get());
       PaintTree(mem.Get(), nullptr);
+      if (m_layerWindow) m_layerWindow->PrintChildrenInto(mem.Get());
       RECT window{};
       ::GetWindowRect(m_hWnd, &window);
       POINT position{window.left, window.top};

@@ -2,6 +2,10 @@
 
 #include <windowsx.h>
 
+#include <vector>
+
+#include "bk/Services.h"
+
 #include "kit/Guard.h"
 #include "winlayer/UiModule.h"
 
@@ -10,6 +14,23 @@ namespace {
 // Keeps what a plain popup may have: no caption, system menu, frame or size boxes.
 constexpr LONG kCompanionStyleMask = static_cast<LONG>(0xDE32FFFF);
 constexpr UINT kNotifyKillFocus = 8;
+
+// Makes the pixels of `area` (client coordinates of the picture) fully opaque: GDI leaves
+// the alpha of what it draws undefined, and the layered picture blends by it.
+void MakeOpaque(const DIBSECTION& dib, const RECT& area) {
+  const int width = dib.dsBm.bmWidth;
+  const int height = dib.dsBm.bmHeight;
+  RECT bounds{0, 0, width, height};
+  RECT part{};
+  if (!::IntersectRect(&part, &area, &bounds)) return;
+  auto* bits = static_cast<BYTE*>(dib.dsBm.bmBits);
+  const bool bottomUp = dib.dsBmih.biHeight > 0;
+  for (int y = part.top; y < part.bottom; ++y) {
+    auto* row = reinterpret_cast<DWORD*>(bits + static_cast<size_t>(bottomUp ? height - 1 - y : y) *
+                                                    dib.dsBm.bmWidthBytes);
+    for (int x = part.left; x < part.right; ++x) row[x] |= 0xFF000000u;
+  }
+}
 
 }  // namespace
 
@@ -28,6 +49,37 @@ HWND CBkTransRealLayer::Create(HWND owner) {
   DWORD exStyle = WS_EX_LAYERED | (m_activatable ? 0 : WS_EX_NOACTIVATE);
   return wl::CWindowObject::Create(owner, nullptr, nullptr,
                                    WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, exStyle);
+}
+
+void CBkTransRealLayer::PrintChildrenInto(HDC picture) const {
+  if (!picture || !m_hWnd || !::IsWindow(m_hWnd) || !m_owner || !::IsWindowVisible(m_hWnd)) return;
+  DIBSECTION dib{};
+  HGDIOBJ target = ::GetCurrentObject(picture, OBJ_BITMAP);
+  if (!target || ::GetObjectW(target, sizeof(dib), &dib) != sizeof(dib) ||
+      dib.dsBm.bmBitsPixel != 32 || !dib.dsBm.bmBits)
+    return;
+  // The bottom of the z-order first: the windows above are drawn over those below.
+  std::vector<HWND> children;
+  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+    children.push_back(child);
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    HWND child = *it;
+    if (!::IsWindowVisible(child)) continue;
+    RECT place{};
+    ::GetWindowRect(child, &place);
+    ::MapWindowPoints(nullptr, m_owner, reinterpret_cast<POINT*>(&place), 2);
+    const int width = place.right - place.left;
+    const int height = place.bottom - place.top;
+    if (width <= 0 || height <= 0) continue;
+    kit::CMemoryDC mem(picture);
+    kit::CBitmap shot(CreateRectDib(RECT{0, 0, width, height}));
+    if (!mem || !shot) continue;
+    kit::CSelect selected(mem.Get(), shot.Get());
+    ::SendMessageW(child, WM_PRINT, reinterpret_cast<WPARAM>(mem.Get()),
+                   PRF_NONCLIENT | PRF_CLIENT | PRF_CHILDREN | PRF_ERASEBKGND);
+    ::BitBlt(picture, place.left, place.top, width, height, mem.Get(), 0, 0, SRCCOPY);
+    MakeOpaque(dib, place);
+  }
 }
 
 BOOL CBkTransRealLayer::PreTranslateMessage(MSG* msg) {
@@ -70,6 +122,13 @@ LRESULT CBkTransRealLayer::Handle(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& 
       handled = FALSE;
       return 0;
     }
+    case WM_COMMAND:
+      // What a child shows changed: a layered owner's picture carries it, so it is drawn anew.
+      if (lParam && m_owner && (HIWORD(wParam) == EN_CHANGE || HIWORD(wParam) == EN_SETFOCUS ||
+                                HIWORD(wParam) == EN_KILLFOCUS) &&
+          (::GetWindowLongW(m_owner, GWL_EXSTYLE) & WS_EX_LAYERED))
+        ::InvalidateRect(m_owner, nullptr, FALSE);
+      break;
     case WM_CTLCOLORDLG:
       return reinterpret_cast<LRESULT>(m_brush.Get());
     case WM_ERASEBKGND: {

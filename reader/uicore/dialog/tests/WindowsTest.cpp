@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "DialogTestSupport.h"
 #include "TestHost.h"
 #include "bk/KeyTable.h"
 #include "dialog/BkTransRealLayer.h"
 #include "dialog/FloatingHost.h"
+#include "dialog/HostServices.h"
 #include "effects/FrameTimer.h"
 #include "winlayer/ComObject.h"
 #include "winlayer/UiModule.h"
@@ -260,6 +262,67 @@ TEST(Companion, ReportsALostFocusToItsOwner) {
   EXPECT_EQ(static_cast<IBkWnd*>(&layer), owner.records[0].sender);
   EXPECT_EQ(reinterpret_cast<LRESULT>(layer.GetBrush()),
             ::SendMessageW(layer.m_hWnd, WM_CTLCOLORDLG, 0, 0));
+}
+
+// The picture a layered window hands to UpdateLayeredWindow: 0xAARRGGBB, top-down.
+std::vector<DWORD> g_picture;
+int g_pictureWidth = 0;
+BOOL WINAPI KeepPicture(HWND, HDC, POINT*, SIZE*, HDC source, POINT*, COLORREF, BLENDFUNCTION*,
+                        DWORD) {
+  DIBSECTION dib{};
+  if (::GetObjectW(::GetCurrentObject(source, OBJ_BITMAP), sizeof(dib), &dib) != sizeof(dib) ||
+      !dib.dsBm.bmBits)
+    return TRUE;
+  const int w = dib.dsBm.bmWidth, h = dib.dsBm.bmHeight;
+  const DWORD* bits = static_cast<const DWORD*>(dib.dsBm.bmBits);
+  g_pictureWidth = w;
+  g_picture.assign(static_cast<size_t>(w) * h, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) g_picture[static_cast<size_t>(y) * w + x] = bits[(h - 1 - y) * w + x];
+  return TRUE;
+}
+
+TEST(Companion, ItsShownChildWindowsAreInALayeredOwnersPictureOpaque) {
+  // The platform shows only the layered picture of the owner: native controls on the
+  // companion are seen there or nowhere.
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = &::DefWindowProcW;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.hbrBackground = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
+  wc.lpszClassName = L"CompanionBlackChild";
+  ::RegisterClassW(&wc);
+  ThemeFolder theme;
+  theme.Write(L"layered.xml",
+              "<div width=\"120\" height=\"80\" alpha=\"200\" crbg=\"FFFFFF\" layer-trans=\"1\"/>");
+  CBkDialog dialog;
+  HWND w = dialog.CreateFromXml(L"layered.xml", nullptr);
+  ASSERT_NE(nullptr, w);
+  ASSERT_NE(nullptr, dialog.GetLayer());
+  HWND layer = dialog.GetLayer()->m_hWnd;
+  HWND shown = ::CreateWindowExW(0, wc.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 20, 10, 30, 20,
+                                 layer, nullptr, wc.hInstance, nullptr);
+  HWND hidden = ::CreateWindowExW(0, wc.lpszClassName, L"", WS_CHILD, 70, 10, 30, 20, layer,
+                                  nullptr, wc.hInstance, nullptr);
+  ASSERT_TRUE(shown && hidden);
+  dialog.ShowDialog(TRUE);
+  g_picture.clear();
+  BkLayeredUpdater old = SetLayeredUpdater(&KeepPicture);
+  ::SendMessageW(w, WM_PAINT, 0, 0);
+  SetLayeredUpdater(old);
+  ASSERT_EQ(120, g_pictureWidth);
+  auto at = [](int x, int y) { return g_picture[static_cast<size_t>(y) * g_pictureWidth + x]; };
+  // Inside the shown child (both corners), opaque black; the hidden one and the rest are the
+  // dialog's white.
+  EXPECT_EQ(0xFF000000u, at(20, 10)) << std::hex << at(20, 10);
+  EXPECT_EQ(0xFF000000u, at(49, 29)) << std::hex << at(49, 29);
+  EXPECT_TRUE(dlgtest::Near(0xFFFFFFu, at(50, 20) & 0xFFFFFF)) << std::hex << at(50, 20);
+  EXPECT_TRUE(dlgtest::Near(0xFFFFFFu, at(80, 20) & 0xFFFFFF)) << std::hex << at(80, 20);
+  // An edit's change on the companion draws the owner anew.
+  ::ValidateRect(w, nullptr);
+  ::SendMessageW(layer, WM_COMMAND, MAKEWPARAM(5, EN_CHANGE), reinterpret_cast<LPARAM>(shown));
+  RECT dirty{};
+  EXPECT_TRUE(::GetUpdateRect(w, &dirty, FALSE));
+  ::DestroyWindow(w);
 }
 
 // A host window that records the last mouse message it got.

@@ -26,6 +26,10 @@ class CBkTransRealLayer : public wl::CWindowObject, public wl::IMsgFilter, publi
   // Tab, Enter and Esc of a native child that does not want them go to the owner window.
   BOOL PreTranslateMessage(MSG* msg) override;
   HWND GetRealHwnd() override { return m_hWnd; }
+  // Draws the shown child windows into `picture`, the owner's layered picture (a 32-bit DIB
+  // selected into a DC, owner client coordinates), opaque: a window whose picture comes from
+  // UpdateLayeredWindow shows nothing else, so the owner carries the controls' pictures.
+  void PrintChildrenInto(HDC picture) const;
 
   HWND GetOwnerWindow() const { return m_owner; }
   COLORREF GetColorKey() const { return m_colorKey; }
