@@ -4,7 +4,10 @@
 // with its stored page tables); a page turn from the key command to the painted page in single
 // and two-page mode (median and slowest of 40); the peak private memory of this process and of
 // every split program. Spreads turn at once (no page-turn effect runs), so no effect frame is
-// timed. Run by hand: tools/run-benchmark.sh view_bench [--quick]
+// timed. Run by hand: tools/run-benchmark.sh view_bench [--quick] [--stages] [--messages]
+// --stages also breaks each open down by the road's own timing marks and three phases (the call,
+// the wait for the first page, the last paint); --messages adds each phase's time by window
+// message (its hooks slow every message under Wine: compare its figures with each other only).
 #include <windows.h>
 
 #include <algorithm>
@@ -22,7 +25,9 @@
 #include "winlayer/UiModule.h"
 
 #include "zvbench/BenchClock.h"
+#include "zvbench/MessageProfile.h"
 #include "zvbench/ReaderMemory.h"
+#include "zvbench/TraceMarks.h"
 
 namespace {
 
@@ -39,7 +44,8 @@ void PaintNow(ReaderTestHost& host) {
 
 // Messages one at a time, through the loop's filters, until done() holds: the clock stops at
 // the message that brought it, not after the rest of the queue.
-bool PumpEachUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+bool PumpEachUntil(const std::function<bool()>& done, DWORD timeoutMs,
+                   zvbench::CMessageProfile* profile) {
   const DWORD start = GetTickCount();
   wl::CMsgLoop* loop = wl::UiModule().GetMessageLoop();
   MSG msg;
@@ -55,10 +61,57 @@ bool PumpEachUntil(const std::function<bool()>& done, DWORD timeoutMs) {
     }
     if (loop && loop->PreTranslateMessage(&msg)) continue;
     TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    if (profile) profile->Dispatch(msg);
+    else DispatchMessageW(&msg);
   }
   return true;
 }
+
+// The stage breakdown of --stages: the marks of the road and where each phase's time went.
+struct Stages {
+  zvbench::CTraceMarks marks;
+  zvbench::CMessageProfile profile;
+  struct Phase {
+    const char* name;
+    double ms;
+    std::vector<zvbench::CMessageProfile::Row> rows;
+  };
+  std::vector<Phase> phases;
+  double t0 = 0, last = 0;
+  bool byMessage = false;
+
+  void Begin() {
+    marks.Take();
+    profile.Clear();
+    phases.clear();
+    if (byMessage) profile.Start();
+    t0 = last = Now();
+  }
+  void EndPhase(const char* name) {
+    const double now = Now();
+    phases.push_back({name, now - last, profile.Rows(1.0)});
+    profile.Clear();
+    last = now;
+  }
+  void Print(const char* title) {
+    profile.Stop();
+    std::printf("\n%s: timing marks (ms from the call)\n", title);
+    for (const zvbench::CTraceMarks::Mark& m : marks.Take()) {
+      std::printf("  %8.1f %s %ls\n", m.at - t0, m.uiThread ? " " : "*", m.text.c_str());
+    }
+    for (const Phase& phase : phases) {
+      double inside = 0;
+      for (const auto& row : phase.rows) inside += row.ms;
+      if (!byMessage) {
+        std::printf("%s: %s %.1f ms\n", title, phase.name, phase.ms);
+        continue;
+      }
+      std::printf("%s: %s %.1f ms, %.1f in messages:\n", title, phase.name, phase.ms, inside);
+      for (const auto& row : phase.rows)
+        std::printf("  %8.1f ms %5d x  %s\n", row.ms, row.count, row.what.c_str());
+    }
+  }
+};
 
 struct Open {
   double ms = -1;
@@ -66,11 +119,14 @@ struct Open {
 };
 
 // The open through the list into the view, to the first page painted.
-Open OpenToFirstPage(ReaderTestHost& host, const std::wstring& path, MemoryWatch* memory) {
+Open OpenToFirstPage(ReaderTestHost& host, const std::wstring& path, MemoryWatch* memory,
+                     Stages* stages = nullptr, const char* title = "") {
   Open figures;
   int result = 0;
+  if (stages) stages->Begin();
   const double t0 = Now();
   BookBiz* book = host.Open(path, &result);
+  if (stages) stages->EndPhase("the open call");
   BookUI* view = host.CurrentView();
   if (!book || !view) {
     std::printf("open failed: result %d\n", result);
@@ -78,9 +134,15 @@ Open OpenToFirstPage(ReaderTestHost& host, const std::wstring& path, MemoryWatch
   }
   // The engine reports its first page shown (the reading clock takes the file size then) in
   // the message that writes it; what is still invalid is painted at once.
-  bool shown = PumpEachUntil([&] { return view->GetReadingClock().fileSize > 0; }, 60000);
+  bool shown = PumpEachUntil([&] { return view->GetReadingClock().fileSize > 0; }, 60000,
+                             stages && stages->byMessage ? &stages->profile : nullptr);
+  if (stages) stages->EndPhase("to the first page written");
   PaintNow(host);
   if (shown) figures.ms = Now() - t0;
+  if (stages) {
+    stages->EndPhase("the last paint");
+    stages->Print(title);
+  }
   for (int i = 0; i < 20; ++i) {
     memory->Sample();
     apptest::PumpFor(10);
@@ -125,7 +187,12 @@ void SettleSplit(ReaderTestHost& host) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  bool quick = false, staged = false, byMessage = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--quick") == 0) quick = true;
+    if (std::strcmp(argv[i], "--stages") == 0) staged = true;
+    if (std::strcmp(argv[i], "--messages") == 0) staged = byMessage = true;
+  }
   apptest::ReaderTestSession session;
   if (!session.Problem().empty()) {
     std::printf("start-up incomplete: %ls\n", session.Problem().c_str());
@@ -138,6 +205,12 @@ int main(int argc, char** argv) {
   } sizes[] = {{"1 MiB", L"view_bench_1m.txt", 1048576ull},
                {"100 MiB", L"view_bench_100m.txt", 104857600ull}};
   const int count = quick ? 1 : 2;
+  Stages stages;
+  stages.byMessage = byMessage;
+  if (staged && !stages.marks.Start(session.ConfFolder() + L"\\log")) {
+    std::printf("the log takes no timing marks\n");
+    staged = false;
+  }
 
   std::printf("%-8s %10s %10s %10s %10s %10s %10s %10s %10s\n", "book", "cold ms", "warm ms",
               "peak MiB", "x file", "one med", "one max", "two med", "two max");
@@ -155,7 +228,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     MemoryWatch memory;
-    const Open cold = OpenToFirstPage(host, path, &memory);
+    std::string title = std::string(sizes[s].name) + " cold";
+    const Open cold = OpenToFirstPage(host, path, &memory, staged ? &stages : nullptr, title.c_str());
     SettleSplit(host);
     const Turns two = TimeTurns(host, 40);
     host.CurrentView()->OnKeyCommand(VK_F5);  // single page
@@ -165,7 +239,8 @@ int main(int argc, char** argv) {
     host.CurrentView()->OnKeyCommand(VK_F5);  // back to the spread the next open starts in
     apptest::PumpFor(100);
     host.CloseCurrent();
-    const Open warm = OpenToFirstPage(host, path, &memory);
+    title = std::string(sizes[s].name) + " warm";
+    const Open warm = OpenToFirstPage(host, path, &memory, staged ? &stages : nullptr, title.c_str());
     host.CloseCurrent();
     double* f = figures[s];
     f[0] = cold.ms;

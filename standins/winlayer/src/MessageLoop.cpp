@@ -46,6 +46,10 @@ bool CMsgLoop::RemoveMessageFilter(IMsgFilter* filter) {
   return RemoveEntry(m_filters, filter, m_askingFilters > 0);
 }
 
+bool CMsgLoop::HasMessageFilter(const IMsgFilter* filter) const {
+  return filter && std::find(m_filters.begin(), m_filters.end(), filter) != m_filters.end();
+}
+
 bool CMsgLoop::AddIdleHandler(IIdleTask* handler) { return AddEntry(m_idle, handler); }
 
 bool CMsgLoop::RemoveIdleHandler(IIdleTask* handler) {

@@ -70,8 +70,12 @@ TEST(MessageFilters, MayRemoveFiltersWhileBeingAsked) {
   loop.PreTranslateMessage(&msg);
   EXPECT_EQ(trace, "B");
   EXPECT_FALSE(loop.RemoveMessageFilter(&a));
+  EXPECT_FALSE(loop.HasMessageFilter(&a));
+  EXPECT_TRUE(loop.HasMessageFilter(&b));
   EXPECT_TRUE(loop.RemoveMessageFilter(&b));
+  EXPECT_FALSE(loop.HasMessageFilter(&b));
   EXPECT_FALSE(loop.AddMessageFilter(nullptr));
+  EXPECT_FALSE(loop.HasMessageFilter(nullptr));
 }
 
 struct ThrowingFilter : wl::IMsgFilter {

@@ -1,10 +1,11 @@
-// The strategies' result windows: hidden top-level windows on the UI thread that receive what
-// the split sends (LAYOUT_RESULT from the split thread, WM_COPYDATA from the split program).
+// The strategies' result windows: message-only windows on the UI thread that receive what the
+// split sends (LAYOUT_RESULT from the split thread, WM_COPYDATA from the split program, which
+// gets the handle on its command line).
 #pragma once
 
 #include <windows.h>
 
 #include "winlayer/WindowObject.h"
 
-// Makes window a hidden top-level result window; null when it cannot be made.
+// Makes window a message-only result window; null when it cannot be made.
 HWND CreateSplitResultWindow(wl::CWindowObject& window);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,21 @@ class CRecordingDocument : public IZQReadController {
 };
 
 using Calls = std::vector<std::wstring>;
+
+// Pixels of the control's rectangle in a picture of its window that are clearly darker than
+// the light box around them: a text's strokes.
+int InkOf(const testshot::Picture& shot, CBkWnd* control) {
+  RECT r{};
+  control->GetRect(&r);
+  int ink = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      const DWORD p = shot.At(x, y);
+      const int brightest = std::max({(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF});
+      if (p != 0xFFFFFFFF && brightest < 0xB0) ++ink;
+    }
+  return ink;
+}
 
 void Pump(int ms) {
   DWORD end = ::GetTickCount() + static_cast<DWORD>(ms);
@@ -290,7 +306,8 @@ TEST_F(SearchBox, CloseEndsTheSearchResetsAndTheWindowGoes) {
   EXPECT_EQ(Calls{L"EndFind"}, m_document.Take());
 }
 
-// The real theme's search box with and without hits, saved for a person to judge its looks.
+// The real theme's search box with and without hits, saved for a person to judge its looks;
+// the count shows in both (the edit's frame once painted over it).
 TEST(SearchBoxTheme, WithAndWithoutHitsDrawnFromTheThemeAreSaved) {
   const std::wstring tests = testshot::TestsFolderFile(L"");
   const std::wstring program =
@@ -314,16 +331,23 @@ TEST(SearchBoxTheme, WithAndWithoutHitsDrawnFromTheThemeAreSaved) {
   ::PostMessageW(edit->m_hWnd, WM_KEYDOWN, VK_RETURN, 0);
   Pump(30);
   EXPECT_EQ(Calls{L"Find 春风 0,-1"}, document.Take());
-  box.SetHits(2, 17);
-  box.UpdateResult(0);
-  Pump(30);
-  EXPECT_TRUE(testshot::SaveBmp(testshot::CaptureScreenOf(box.m_hWnd),
-                                testshot::TestsFolderFile(L"aids-search-hits.bmp")));
-  box.SetHits(0, 0);
-  box.UpdateResult(0);
-  Pump(30);
-  EXPECT_TRUE(testshot::SaveBmp(testshot::CaptureScreenOf(box.m_hWnd),
-                                testshot::TestsFolderFile(L"aids-search-nohits.bmp")));
+  CBkWnd* count = box.FindChildById(2072);
+  const struct {
+    int current, hits;
+    const wchar_t* shown;
+    const wchar_t* picture;
+  } rows[] = {{2, 17, L"2/17", L"aids-search-hits.bmp"},
+              {0, 0, L"0/0", L"aids-search-nohits.bmp"}};
+  for (const auto& row : rows) {
+    box.SetHits(row.current, row.hits);
+    box.UpdateResult(0);
+    Pump(30);
+    const testshot::Picture shot = testshot::CaptureScreenOf(box.m_hWnd);
+    EXPECT_TRUE(testshot::SaveBmp(shot, testshot::TestsFolderFile(row.picture)));
+    EXPECT_EQ(std::wstring(row.shown), count->GetText());
+    // A few glyphs of an 11-px font: some dozens of dark pixels.
+    EXPECT_GT(InkOf(shot, count), 20) << row.shown;
+  }
   box.Close();
   Pump(30);
   ShutdownControlLayer();

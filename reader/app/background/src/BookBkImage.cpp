@@ -5,6 +5,8 @@
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "app/ReaderPaths.h"
@@ -30,6 +32,24 @@ HBITMAP ReadPieceFile(const wchar_t* path, bool* made) {
   return Glint::DecodePngFile(path);
 }
 CBookBkImage::PieceReader g_reader = ReadPieceFile;
+
+// A file's version: a piece read before is used again only while its file is unchanged.
+struct FileVersion {
+  ULONGLONG size = 0;
+  FILETIME written = {};
+  bool Same(const FileVersion& o) const {
+    return size == o.size && written.dwLowDateTime == o.written.dwLowDateTime &&
+           written.dwHighDateTime == o.written.dwHighDateTime;
+  }
+};
+
+bool VersionOf(const wchar_t* path, FileVersion* version) {
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  if (!::GetFileAttributesExW(path, GetFileExInfoStandard, &data)) return false;
+  version->size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  version->written = data.ftLastWriteTime;
+  return true;
+}
 
 int HexDigit(wchar_t c) {
   if (c >= L'0' && c <= L'9') return c - L'0';
@@ -121,17 +141,37 @@ CBookBkImage::Piece CBookBkImage::ReadPiece(HBITMAP picture) {
   return piece;
 }
 
+// Every open document has its own picture object, and reading a colour's 21 files cost each
+// open about 4 ms: what the files' own reader decoded is kept for the process (UI thread only),
+// by path and file version.
+bool CBookBkImage::ReadStoredPiece(const CWString& path, Piece* out) {
+  struct Stored {
+    FileVersion version;
+    Piece piece;
+  };
+  static auto* store = new std::map<std::wstring, Stored>();  // lives to the end of the process
+  FileVersion version;
+  const bool versioned = g_reader == ReadPieceFile && VersionOf(path, &version);
+  if (versioned) {
+    auto found = store->find(path.GetString());
+    if (found != store->end() && found->second.version.Same(version)) {
+      *out = found->second.piece;
+      return true;
+    }
+  }
+  bool made = false;
+  kit::CBitmap picture(g_reader(path, &made));
+  if (!made) return false;
+  *out = ReadPiece(picture.Get());
+  if (versioned) (*store)[path.GetString()] = Stored{version, *out};
+  return true;
+}
+
 bool CBookBkImage::LoadPieces() {
   ++m_loads;
   const CWString folder = TemplateFolder() + ColourFolder(m_colour);
-  auto load = [&](Piece& slot, const wchar_t* file) {
-    // A missing or undecodable file gives an empty piece: its parts are simply not drawn.
-    bool made = false;
-    kit::CBitmap picture(g_reader(folder + file, &made));
-    if (!made) return false;
-    slot = ReadPiece(picture.Get());
-    return true;
-  };
+  // A missing or undecodable file gives an empty piece: its parts are simply not drawn.
+  auto load = [&](Piece& slot, const wchar_t* file) { return ReadStoredPiece(folder + file, &slot); };
   for (int i = 0; i < 9; ++i)
     if (!load(m_cover[i], kCoverFiles[i])) return false;
   for (int i = 0; i < kSpineCount; ++i)

@@ -11,6 +11,7 @@
 #include "app/BookBkImage.h"
 #include "app/ReaderPaths.h"
 #include "kit/Gdi.h"
+#include "kit/Handles.h"
 
 namespace {
 
@@ -150,6 +151,35 @@ TEST(BookBkImageRules, ColoursNameTheirFoldersAndKeys) {
     EXPECT_STREQ(CBookBkImage::ColourFolder(row.colour), row.folder) << row.colour;
     EXPECT_EQ(CBookBkImage::ColourKey(row.colour), row.key) << row.colour;
   }
+}
+
+TEST_F(BookBkImageTest, APieceFileChangedSinceItWasReadIsReadAgainByTheNextObject) {
+  // Pieces read once serve every later object of the process, but never an older picture.
+  const CWString folder = s_root + L"\\template\\danlan";
+  WriteSet(folder, RGB(10, 20, 30));
+  {
+    CBookBkImage image;
+    HBITMAP page = image.GetImage(FALSE, Screen(), L"E7F4FD", 300, 200, 0, 0, 300, 200);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(Read(page).At(150, 100), RGB(10, 20, 30));
+  }
+  WriteSet(folder, RGB(40, 50, 60));
+  // Written within the same clock tick the time may read the same: moved on by ten seconds.
+  kit::CFileHandle centre(CreateFileW(folder + L"\\page_mm.png", FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(centre);
+  FILETIME written = {};
+  ASSERT_TRUE(GetFileTime(centre.Get(), nullptr, nullptr, &written));
+  ULARGE_INTEGER t = {{written.dwLowDateTime, written.dwHighDateTime}};
+  t.QuadPart += 100000000ull;
+  written = FILETIME{t.LowPart, t.HighPart};
+  ASSERT_TRUE(SetFileTime(centre.Get(), nullptr, nullptr, &written));
+  centre.Reset();
+  CBookBkImage again;
+  HBITMAP page = again.GetImage(FALSE, Screen(), L"E7F4FD", 300, 200, 0, 0, 300, 200);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(Read(page).At(150, 100), RGB(40, 50, 60));
+  EXPECT_EQ(Read(page).At(5, 5), kCornerColour);
 }
 
 TEST_F(BookBkImageTest, SinglePageIsTheFramedPageInItsColour) {

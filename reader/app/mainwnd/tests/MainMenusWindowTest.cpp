@@ -176,6 +176,12 @@ TEST_F(MainMenus, TheMoreDocumentsListFitsItsRowsMarksTheCurrentAndHidesOnAChoic
   EXPECT_EQ(list.List()->GetBody()->GetContentHeight() + MoreBookListUI::kExtraHeight,
             r.bottom - r.top);
   EXPECT_TRUE(::IsWindowVisible(list.m_hWnd));
+  // Rows that fit: all of them in view and no scroll bar.
+  RECT body{};
+  list.List()->GetBody()->GetRect(&body);
+  EXPECT_EQ(list.List()->GetBody()->GetContentHeight(), body.bottom - body.top);
+  EXPECT_FALSE(list.List()->GetVScroll()->IsVisibleEx(FALSE));
+  for (int row = 0; row < 3; ++row) EXPECT_TRUE(list.List()->IsRowFullyVisible(row)) << row;
   for (int row = 0; row < 3; ++row) {
     EXPECT_STREQ(titles[row], list.List()->GetItemText(row, 0, 0));
     EXPECT_EQ(row == 1, list.List()->GetItem(row, 1, 0)->IsVisibleEx(FALSE) != FALSE) << row;
@@ -190,6 +196,7 @@ TEST_F(MainMenus, TheMoreDocumentsListFitsItsRowsMarksTheCurrentAndHidesOnAChoic
   Pump(40);
   ::GetWindowRect(list.m_hWnd, &r);
   EXPECT_EQ(MoreBookListUI::kMaxHeight, r.bottom - r.top);
+  EXPECT_TRUE(list.List()->GetVScroll()->IsVisibleEx(FALSE));
   EXPECT_TRUE(list.List()->IsRowFullyVisible(18));
   EXPECT_FALSE(list.List()->IsRowFullyVisible(0));
   EXPECT_EQ(20, list.List()->GetRowCount());

@@ -237,7 +237,7 @@ void BookNavgtBiz::LoadCatalog(const wchar_t* chapterId, int refresh) {
     if (empty) return;
     m_ui->AddCatalogNodes(chapters.p, root.p);
     CBkTree::Relayout(tree);
-    return;
+    // A new catalog opens on the chapter being read, as a later chapter report would show it.
   }
   if (!chapterId || !*chapterId) return;
   // Only a selected node has an id to compare with.

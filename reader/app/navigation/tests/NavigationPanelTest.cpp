@@ -208,6 +208,47 @@ TEST_F(NavigationPanel, SelectionFollowsTheChapterIdWhileTheBodyShows) {
   EXPECT_TRUE(host.frame.moves.empty());  // following the document never moves it
 }
 
+// Opened on a chapter far down a long catalog: the built tree shows that chapter selected, its
+// volume opened and its row inside the body, without moving the document.
+TEST_F(NavigationPanel, TheCatalogOpensWithTheCurrentChapterSelectedAndInView) {
+  struct Case {
+    const wchar_t* id;
+    const wchar_t* selected;  // null: none
+  } cases[] = {{L"", nullptr}, {L"77777", nullptr}, {L"2", L"第3章"}, {L"80", L"第60节"},
+               {L"79", L"第80章"}};
+  for (const Case& c : cases) {
+    host.Remake();
+    CZVPtr<FakeTree> chapters;
+    chapters.Attach(new FakeTree());
+    int volume = -1;
+    for (int i = 1; i <= 80; ++i) {
+      const int chapter = chapters->AddHeading(L"第" + std::to_wstring(i) + L"章",
+                                               std::to_wstring(i * 100), -1);
+      if (i == 59) volume = chapter;
+    }
+    chapters->AddHeading(L"第60节", L"5950", volume);  // id "80", below chapter 59
+    host.frame.chapters = chapters;
+    host.holder->ShowTab(c.id, 0, 1);
+    CTreeBody* body = tree()->GetBody();
+    ASSERT_EQ(80u, body->Roots().size()) << c.id;
+    CTreeNode* selected = body->Selected();
+    if (!c.selected) {
+      EXPECT_EQ(nullptr, selected) << c.id;
+      continue;
+    }
+    ASSERT_NE(nullptr, selected) << c.id;
+    EXPECT_EQ(c.selected, Text(selected->Caption())) << c.id;
+    if (selected->ParentNode()) EXPECT_TRUE(selected->ParentNode()->IsExpanded()) << c.id;
+    RECT row{}, shown{};
+    selected->GetRect(&row);
+    body->GetRect(&shown);
+    EXPECT_LT(row.top, row.bottom) << c.id;
+    EXPECT_GE(row.top, shown.top) << c.id;
+    EXPECT_LE(row.bottom, shown.bottom) << c.id;
+    EXPECT_TRUE(host.frame.moves.empty()) << c.id;
+  }
+}
+
 TEST_F(NavigationPanel, AClickOnAChapterMovesTheDocumentWithTheNavigatingFlag) {
   host.frame.chapters = MakeChapters();
   Show(1);

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "SettingsTestSupport.h"
+#include "ZvTrakLog.h"
 #include "app/BookBiz.h"
 #include "app/BookMarkTip.h"
 #include "app/BookTipUI.h"
@@ -460,6 +461,8 @@ BookBiz* ReaderTestHost::Open(const std::wstring& path, int* result, int entry) 
   BookBiz* book = m_list.OpenBook(path.c_str(), &answer);
   if (result) *result = answer;
   if (!book) return nullptr;
+  // Timing marks as the reader's own road writes them (the benchmarks break the open down).
+  TrakLog(L"#Start:TestHost_Tab");
   if (CBkWnd* start = Control(1003)) start->SetVisible(FALSE, TRUE);
   if (CBkWnd* area = Control(1002)) area->SetVisible(TRUE, TRUE);
   if (!MakeTab()) {
@@ -473,11 +476,14 @@ BookBiz* ReaderTestHost::Open(const std::wstring& path, int* result, int entry) 
     if (CBkWnd* name = strip->GetItem(0)->FindChildById(1033)) name->SetText(static_cast<const wchar_t*>(title));
   }
   if (CBkWnd* caption = Control(1010)) caption->SetText(static_cast<const wchar_t*>(title));
+  TrakLog(L"#End:TestHost_Tab");
+  TrakLog(L"#Start:TestHost_Attach");
   if (BookUI* view = CurrentView()) {
     view->StartReadingClock(entry);
     view->Attach(PagePanel(), ToolArea());
   }
   ::InvalidateRect(m_hWnd, nullptr, FALSE);
+  TrakLog(L"#End:TestHost_Attach");
   return book;
 }
 

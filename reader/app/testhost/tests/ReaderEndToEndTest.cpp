@@ -323,6 +323,58 @@ TEST_F(ReaderEndToEnd, SelectedTextIsCopiedToTheClipboard) {
 
 // Pictures of the view in both page modes with each of the five reading backgrounds:
 // "reader-view-<two|one>-<scheme>.bmp"; each background colours the page differently.
+// Pixels where the screen differs from a fresh paint of the window, away from its child windows
+// and from the floating arrows, which only the screen shows.
+size_t StalePixels(ReaderTestHost& host) {
+  const ReaderTestHost::Picture screen = host.CaptureScreen();
+  const ReaderTestHost::Picture fresh = host.Capture();
+  if (screen.width != fresh.width || screen.height != fresh.height) return static_cast<size_t>(-1);
+  std::vector<RECT> skipped;
+  // Child windows paint themselves, a little otherwise for PrintWindow (the engine's without
+  // their desk texture, the edits' text a pixel higher): the window's own pixels are compared.
+  for (HWND child = GetWindow(host.Window(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child)) continue;
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, host.Window(), reinterpret_cast<POINT*>(&r), 2);
+    skipped.push_back(r);
+  }
+  BookUI* view = host.CurrentView();
+  for (HWND arrow : {view && view->GetLeftArrow() ? view->GetLeftArrow()->m_hWnd : nullptr,
+                     view && view->GetRightArrow() ? view->GetRightArrow()->m_hWnd : nullptr}) {
+    if (!arrow || !IsWindowVisible(arrow)) continue;
+    RECT r;
+    GetWindowRect(arrow, &r);
+    MapWindowPoints(nullptr, host.Window(), reinterpret_cast<POINT*>(&r), 2);
+    skipped.push_back(r);
+  }
+  size_t n = 0;
+  for (int y = 0; y < screen.height; ++y) {
+    for (int x = 0; x < screen.width; ++x) {
+      if (screen.At(x, y) == fresh.At(x, y)) continue;
+      bool skip = false;
+      for (const RECT& r : skipped) skip = skip || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
+      n += skip ? 0 : 1;
+    }
+  }
+  return n;
+}
+
+TEST_F(ReaderEndToEnd, TheScreenShowsTheWindowAsItIsNowAfterTheViewMovesAndGoes) {
+  // The main window leaves what the view's window covers to it: where the view uncovers the
+  // window (a narrower view in single pages, the view gone), the window's own picture shows.
+  BookBiz* book = OpenAndShow();
+  ASSERT_NE(nullptr, book);
+  // Stale parts of the window would be thousands of pixels.
+  const size_t kFew = 50;
+  EXPECT_LT(StalePixels(m_host), kFew) << "open";
+  ToSinglePage(book);
+  EXPECT_LT(StalePixels(m_host), kFew) << "single pages";
+  m_host.CloseCurrent();
+  apptest::PumpFor(200);
+  EXPECT_LT(StalePixels(m_host), kFew) << "closed";
+}
+
 TEST_F(ReaderEndToEnd, PicturesOfBothModesWithEveryBackground) {
   BookBiz* book = OpenAndShow();
   ASSERT_NE(nullptr, book);

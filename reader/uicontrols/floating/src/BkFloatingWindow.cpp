@@ -145,6 +145,13 @@ void CBkFloatingWindow::Destroy() {
   }
   if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
   m_hWnd = nullptr;
+  // Only WM_NCDESTROY takes the filter out: one built without a window (a sub-menu never
+  // shown) would stay in the loop and be asked after this object is gone.
+  if (m_filterLoop && m_filterLoop == wl::UiModule().GetMessageLoop()) {
+    while (m_filterLoop->RemoveMessageFilter(this)) {
+    }
+  }
+  m_filterLoop = nullptr;
 }
 
 HWND CBkFloatingWindow::FinishCreation(bool loaded) {

@@ -1,5 +1,7 @@
 #include "ctl/BkEdit.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 
 #include "bk/BkPools.h"
@@ -381,29 +383,98 @@ LRESULT CBkEdit::OnNcCalcSize(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled)
   auto* p = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam);
   int dx = m_shadow ? 2 : (m_style.xMargin ? m_style.xMargin : 1);
   int dy = m_shadow ? 2 : (m_style.yMargin ? m_style.yMargin : 1);
-  ::InflateRect(&p->rgrc[0], -dx, -dy);
+  RECT& client = p->rgrc[0];
+  ::InflateRect(&client, -dx, -dy);
+  // One line sits in the middle of a taller field, as in the platform's own edits (a native
+  // single-line edit draws at the top of its client area): the bands above and below it
+  // join the painted ring.
+  const int line = m_multiline ? 0 : LineHeight();
+  const int spare = (client.bottom - client.top) - line;
+  if (line > 0 && spare > 1) {
+    client.top += spare / 2;
+    client.bottom = client.top + line;
+  }
   return 0;
+}
+
+int CBkEdit::LineHeight() {
+  HFONT font = reinterpret_cast<HFONT>(::SendMessageW(m_hWnd, WM_GETFONT, 0, 0));
+  if (!font) return 0;
+  kit::CClientDC dc(m_hWnd);
+  if (!dc.Get()) return 0;
+  kit::CSelect selected(dc.Get(), font);
+  TEXTMETRICW metrics{};
+  return ::GetTextMetricsW(dc.Get(), &metrics) ? metrics.tmHeight : 0;
+}
+
+LRESULT CBkEdit::OnSetFont(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&) {
+  LRESULT result = CallDefault(msg, wParam, lParam);
+  // A new line height moves the line within the field.
+  if (!m_multiline)
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                   SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return result;
+}
+
+LRESULT CBkEdit::OnNcHitTest(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&) {
+  // The ring is the field too: a click above or below the line places the caret.
+  LRESULT hit = CallDefault(msg, wParam, lParam);
+  if (hit == HTNOWHERE || hit == HTBORDER) {
+    RECT window{};
+    ::GetWindowRect(m_hWnd, &window);
+    const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    if (::PtInRect(&window, at)) return HTCLIENT;
+  }
+  return hit;
 }
 
 LRESULT CBkEdit::OnNcPaint(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&) {
   // The native painting first (scroll bars), then the ring and frame over it.
   LRESULT result = CallDefault(msg, wParam, lParam);
-  RECT window, client;
-  ::GetWindowRect(m_hWnd, &window);
+  kit::CWindowDC dc(m_hWnd);
+  if (dc.Get()) PaintRing(dc.Get());
+  return result;
+}
+
+RECT CBkEdit::ClientInWindow(RECT* window) const {
+  RECT client{};
+  ::GetWindowRect(m_hWnd, window);
   ::GetClientRect(m_hWnd, &client);
   ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
-  ::OffsetRect(&client, -window.left, -window.top);
-  ::OffsetRect(&window, -window.left, -window.top);
+  ::OffsetRect(&client, -window->left, -window->top);
+  ::OffsetRect(window, -window->left, -window->top);
+  return client;
+}
+
+void CBkEdit::PaintRing(HDC dc) {
+  RECT window{};
+  const RECT client = ClientInWindow(&window);
   EditColors c = EditColorsFor(m_style.skin.c_str(), CurrentState(), nullptr);
-  kit::CWindowDC dc(m_hWnd);
-  if (!dc.Get()) return result;
   kit::CBrush background(::CreateSolidBrush(c.background));
   kit::CBrush border(::CreateSolidBrush(c.border));
   {
-    kit::CSavedDC saved(dc.Get());
-    ::ExcludeClipRect(dc.Get(), client.left, client.top, client.right, client.bottom);
-    ::FillRect(dc.Get(), &window, background.Get());
+    kit::CSavedDC saved(dc);
+    ::ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
+    ::FillRect(dc, &window, background.Get());
   }
-  ::FrameRect(dc.Get(), &window, border.Get());
-  return result;
+  ::FrameRect(dc, &window, border.Get());
+}
+
+LRESULT CBkEdit::OnPrint(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) {
+  HDC dc = reinterpret_cast<HDC>(wParam);
+  // Scroll bars are the native painting's: a field with one is printed as it always was.
+  if (!dc || !(lParam & PRF_NONCLIENT) || (::GetWindowLongW(m_hWnd, GWL_STYLE) & WS_VSCROLL) ||
+      ((lParam & PRF_CHECKVISIBLE) && !::IsWindowVisible(m_hWnd))) {
+    handled = FALSE;
+    return 0;
+  }
+  // The ring, then the client drawn at its place in the window: the default printing draws
+  // the client at the window's corner, so a picture of the field would show its line too high.
+  PaintRing(dc);
+  RECT window{};
+  const RECT client = ClientInWindow(&window);
+  kit::CSavedDC saved(dc);
+  ::OffsetViewportOrgEx(dc, client.left, client.top, nullptr);
+  ::IntersectClipRect(dc, 0, 0, client.right - client.left, client.bottom - client.top);
+  return CallDefault(msg, wParam, lParam & ~static_cast<LPARAM>(PRF_NONCLIENT));
 }

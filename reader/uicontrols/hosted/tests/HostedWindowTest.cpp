@@ -6,10 +6,12 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "Doubles.h"
 #include "HostedTestHost.h"
+#include "WindowShot.h"
 #include "bk/BkPools.h"
 #include "bk/BkStyle.h"
 #include "ctl/BkEdit.h"
@@ -250,7 +252,59 @@ TEST_F(HostedWindowTest, ColoursFollowTheState) {
                                   "<edit pos=\"10,40,200,64\" shadow=\"1\"/>");
   ::GetWindowRect(shadow->GetRealHwnd(), &window);
   ::GetClientRect(shadow->GetRealHwnd(), &client);
-  EXPECT_EQ(window.bottom - window.top - 4, client.bottom);
+  EXPECT_EQ(window.right - window.left - 4, client.right);
+}
+
+// A single line sits in the middle of a field taller than the line, as in the platform's
+// edits (the native edit draws at the top of its client area); a multi-line edit keeps its
+// text at the top, and a field no taller than its line keeps its margins.
+TEST_F(HostedWindowTest, ASingleLineSitsInTheMiddleOfItsField) {
+  struct Case {
+    const char* xml;
+    bool centred;
+  } cases[] = {
+      {"<edit pos=\"10,10,200,34\">中文 Abc</edit>", true},
+      {"<edit pos=\"10,10,200,36\" shadow=\"1\">中文 Abc</edit>", true},
+      {"<edit pos=\"10,10,200,60\" readonly=\"1\">中文 Abc</edit>", true},
+      {"<edit pos=\"10,10,200,21\">中文 Abc</edit>", false},
+      {"<edit pos=\"10,10,200,80\" multiline=\"1\">中文 Abc</edit>", false},
+  };
+  for (const Case& c : cases) {
+    auto edit = LoadInto<CBkEdit>(host.GetHwnd(), &owner, c.xml);
+    ASSERT_TRUE(edit && edit->GetRealHwnd()) << c.xml;
+    HWND w = edit->GetRealHwnd();
+    RECT window{}, client{};
+    ::GetWindowRect(w, &window);
+    ::GetClientRect(w, &client);
+    ::MapWindowPoints(w, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    const int above = client.top - window.top, below = window.bottom - client.bottom;
+    if (c.centred) {
+      EXPECT_LE(std::abs(above - below), 1) << c.xml;
+      EXPECT_GT(above, 2) << c.xml;
+    } else {
+      EXPECT_LE(above, 2) << c.xml;
+    }
+    // The strokes in the window's picture (PrintWindow, as the dialogs' pictures are taken):
+    // their middle row is the field's middle when centred.
+    const testshot::Picture shot = testshot::CaptureWindow(w);
+    int first = -1, last = -1;
+    for (int y = 0; y < shot.height; ++y)
+      for (int x = 0; x < shot.width; ++x) {
+        const DWORD p = shot.At(x, y);
+        if (std::max({(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF}) < 0x80) {
+          if (first < 0) first = y;
+          last = y;
+          break;
+        }
+      }
+    ASSERT_GE(first, 0) << c.xml;
+    const int middle = (first + last) / 2, fieldMiddle = shot.height / 2;
+    if (c.centred)
+      EXPECT_LE(std::abs(middle - fieldMiddle), 3) << c.xml << ": ink " << first << "-" << last;
+    else if (shot.height > 40)
+      EXPECT_LT(last, fieldMiddle) << c.xml;
+    edit->Release();
+  }
 }
 
 TEST_F(HostedWindowTest, AnEditSkinGivesTheColoursOfEachState) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "MenuTestSupport.h"
+#include "winlayer/MessageLoop.h"
+#include "winlayer/UiModule.h"
 #include "ctl/ControlTimers.h"
 #include "effects/ToolkitHelpers.h"
 
@@ -301,6 +303,33 @@ TEST_F(MenuTest, ARebuildForTheSameParentKeepsTheWindow) {
   EXPECT_EQ(nullptr, menu->CreateFromXml(L"layouts\\no_such_menu.xml", other.m_hWnd));
   EXPECT_FALSE(::IsWindow(second));
   EXPECT_EQ(nullptr, menu->GetBody());
+}
+
+// The menu and its sub-menu are the loop's filters from their build; a sub-menu never shown
+// has no window whose end takes its filter out, yet rebuilding and dropping the menu must
+// leave none behind: the loop would call an object already gone.
+TEST_F(MenuTest, NoFilterOutlivesItsMenuOrANeverShownSubmenu) {
+  wl::CMsgLoop loop;
+  ASSERT_TRUE(wl::UiModule().AddMessageLoop(&loop));
+  CBkMenu* menu = FromFile(L"layouts\\menu_test.xml");
+  CBkMenu* first = Item(menu, 1005)->GetSubmenu();
+  ASSERT_NE(nullptr, first);
+  EXPECT_EQ(nullptr, first->m_hWnd);
+  EXPECT_TRUE(loop.HasMessageFilter(menu));
+  EXPECT_TRUE(loop.HasMessageFilter(first));
+  const wl::IMsgFilter* firstFilter = first;
+  ASSERT_NE(nullptr, menu->CreateFromXml(L"layouts\\menu_test.xml", m_parent.m_hWnd));
+  CBkMenu* second = Item(menu, 1005)->GetSubmenu();
+  ASSERT_NE(nullptr, second);
+  const wl::IMsgFilter* secondFilter = second;
+  const wl::IMsgFilter* menuFilter = menu;
+  m_menus.clear();
+  EXPECT_FALSE(loop.HasMessageFilter(menuFilter));
+  EXPECT_FALSE(loop.HasMessageFilter(firstFilter));
+  EXPECT_FALSE(loop.HasMessageFilter(secondFilter));
+  MSG msg{};
+  loop.PreTranslateMessage(&msg);
+  wl::UiModule().RemoveMessageLoop();
 }
 
 struct BadMenu {

@@ -101,6 +101,8 @@ void CTreeBody::ForgetRow(CTreeNode* node) {
   if (m_selectedNode == node) m_selectedNode = nullptr;
   if (m_pressNode == node) m_pressNode = nullptr;
   m_children.erase(std::remove(m_children.begin(), m_children.end(), node), m_children.end());
+  // A top-level node goes from the roots too: nothing may walk into it once it is freed.
+  m_roots.erase(std::remove(m_roots.begin(), m_roots.end(), node), m_roots.end());
   ContentChanged();
 }
 

@@ -458,6 +458,39 @@ TEST(Tree, ResizingTheTreeShowsAndHidesTheBarsByTheKeptContent) {
   }
 }
 
+// A node that leaves the rows leaves the top-level list too: a deleted chapter must not stay
+// behind as a root that searches and later deletes walk into.
+TEST(Tree, AForgottenRowIsNoRowNoRootAndNoSelection) {
+  Tree t;
+  Outline o(t);
+  o.a->Expand();
+  t.Body()->SelectNode(o.b, FALSE);
+  struct Case {
+    CTreeNode* node;
+    std::vector<int> rows;
+    std::vector<CTreeNode*> roots;
+  } cases[] = {
+      {o.a2, {1, 11, 2, 3}, {o.a, o.b, o.c}},  // a child row: the roots stay
+      {o.b, {1, 11, 3}, {o.a, o.c}},
+      {nullptr, {1, 11, 3}, {o.a, o.c}},
+  };
+  for (const Case& c : cases) {
+    if (c.node) CTreeNode::DeleteSubtree(c.node, nullptr);
+    t.Body()->ForgetRow(c.node);
+    EXPECT_EQ(c.rows, t.Rows());
+    EXPECT_EQ(c.roots, t.Body()->Roots());
+  }
+  EXPECT_EQ(nullptr, t.Body()->Selected());
+  EXPECT_EQ(nullptr, CBkTree::FindNode(t.operator->(), [](CTreeNode* n) {
+              return n->GetItemData() == 2 || n->GetItemData() == 21;
+            }));
+  // The forgotten root is its caller's to free; the tree deletes the rest.
+  o.b->Release();
+  CBkObjectPool::Instance().Recycle(o.b);
+  CBkTree::DeleteAllNodes(t.operator->());
+  EXPECT_TRUE(t.Body()->Roots().empty());
+}
+
 TEST(Tree, VisibilityOfRows) {
   Tree t;
   CTreeNode* top = t.Root(0);

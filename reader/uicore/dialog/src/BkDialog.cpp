@@ -11,6 +11,7 @@
 #include "dialog/BkTransRealLayer.h"
 #include "dialog/HostServices.h"
 #include "glint/TinyXml.h"
+#include "glint/Utils.h"
 #include "kit/Guard.h"
 #include "winlayer/UiModule.h"
 
@@ -217,7 +218,7 @@ void CBkDialog::DestroyPrevious() {
   m_startX = m_startY = -1;
 }
 
-HWND CBkDialog::CreateFromXml(const wchar_t* file, HWND parent) {
+HWND CBkDialog::CreateFromXml(const wchar_t* file, HWND parent, const char* root) {
   HWND result = nullptr;
   kit::GuardedRun([&] {
     DestroyPrevious();
@@ -231,8 +232,17 @@ HWND CBkDialog::CreateFromXml(const wchar_t* file, HWND parent) {
 
     std::wstring path = BkHostServices().GetThemeDirectory() + L"\\" + (file ? file : L"");
     Glint::TinyXml xml;
-    bool loaded = file && xml.LoadFile(path) && xml.RootElement()->Name() &&
-                  Load(xml.RootElement()) != 0;
+    bool loaded = file && xml.LoadFile(path) && xml.RootElement()->Name();
+    // A file with another root (a menu's, a control's) is another window's layout: it would
+    // build a wrong window, so it is refused like a broken file.
+    if (loaded && root && !IsAttributeName(root, xml.RootElement()->Name())) {
+      const std::wstring line = L"layout " + path + L": the root element <" +
+                                Glint::Utf8ToWide(xml.RootElement()->Name()) + L"> is not <" +
+                                Glint::Utf8ToWide(root) + L">\n";
+      ::OutputDebugStringW(line.c_str());
+      loaded = false;
+    }
+    loaded = loaded && Load(xml.RootElement()) != 0;
     if (!loaded || !m_hWnd) {
       DestroyPrevious();
       return;
@@ -342,7 +352,8 @@ int CBkDialog::RunModal(const wchar_t* file, HWND owner) {
 
 HWND CreateMainDialogFromXml(CBkDialog* dialog, HWND parent) {
   if (!dialog) return nullptr;
-  HWND window = dialog->CreateFromXml(L"main.xml", parent);
+  // The main window's layout is a dialog's: its root is a div.
+  HWND window = dialog->CreateFromXml(L"main.xml", parent, "div");
   if (!window) return nullptr;
   kit::GuardedRun([&] {
     if (dialog->GetStartX() > 0 && dialog->GetStartY() > 0)

@@ -17,6 +17,69 @@ void CBkDialog::PaintTree(HDC drawing, HRGN clip) {
   Paint(&dc);
 }
 
+namespace {
+
+// What the window's shown child windows cover of its client area (null for nothing). Only a
+// window that clips its children leaves that area to them: its back buffer never reaches the
+// screen there, so the tree need not paint it. See-through and layered children cover nothing.
+kit::CRegion CoveredByChildWindows(HWND window) {
+  kit::CRegion covered;
+  if (!(::GetWindowLongW(window, GWL_STYLE) & WS_CLIPCHILDREN)) return covered;
+  for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (!(::GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE)) continue;
+    if (::GetWindowLongW(child, GWL_EXSTYLE) & (WS_EX_TRANSPARENT | WS_EX_LAYERED)) continue;
+    RECT rect{};
+    ::GetWindowRect(child, &rect);
+    ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+    kit::CRegion part(::CreateRectRgn(0, 0, 0, 0));
+    if (!part) continue;
+    // A child with a window region covers only that region.
+    if (::GetWindowRgn(child, part.Get()) == ERROR) {
+      ::SetRectRgn(part.Get(), rect.left, rect.top, rect.right, rect.bottom);
+    } else {
+      ::OffsetRgn(part.Get(), rect.left, rect.top);
+    }
+    if (!covered)
+      covered = std::move(part);
+    else
+      ::CombineRgn(covered.Get(), covered.Get(), part.Get(), RGN_OR);
+  }
+  return covered;
+}
+
+}  // namespace
+
+void CBkDialog::PaintBackBuffer() {
+  kit::CRegion wanted(m_clip ? m_clip.Release() : ::CreateRectRgnIndirect(&m_rect));
+  m_clip.Reset();
+  if (!wanted) {
+    // No region to work with: the whole tree, as ever.
+    PaintTree(m_back.Dc(), nullptr);
+    m_unpainted.Reset();
+    return;
+  }
+  const kit::CRegion covered = CoveredByChildWindows(m_hWnd);
+  if (covered) {
+    kit::CRegion skipped(::CreateRectRgn(0, 0, 0, 0));
+    if (skipped && ::CombineRgn(skipped.Get(), wanted.Get(), covered.Get(), RGN_AND) > NULLREGION) {
+      ::CombineRgn(wanted.Get(), wanted.Get(), covered.Get(), RGN_DIFF);
+      if (m_unpainted) {
+        ::CombineRgn(m_unpainted.Get(), m_unpainted.Get(), wanted.Get(), RGN_DIFF);
+        ::CombineRgn(m_unpainted.Get(), m_unpainted.Get(), skipped.Get(), RGN_OR);
+      } else {
+        m_unpainted = std::move(skipped);
+      }
+    } else if (m_unpainted) {
+      ::CombineRgn(m_unpainted.Get(), m_unpainted.Get(), wanted.Get(), RGN_DIFF);
+    }
+  } else if (m_unpainted) {
+    ::CombineRgn(m_unpainted.Get(), m_unpainted.Get(), wanted.Get(), RGN_DIFF);
+  }
+  RECT box{};
+  if (m_unpainted && ::GetRgnBox(m_unpainted.Get(), &box) == NULLREGION) m_unpainted.Reset();
+  if (::GetRgnBox(wanted.Get(), &box) != NULLREGION) PaintTree(m_back.Dc(), wanted.Get());
+}
+
 void CBkDialog::OnInvalidateRequest(const RECT& rect) {
   if (!m_hWnd) return;
   kit::CRegion area(::CreateRectRgnIndirect(&rect));
@@ -37,6 +100,15 @@ void CBkDialog::OnInvalidateRequest(const RECT& rect) {
 }
 
 LRESULT CBkDialog::OnPaint() {
+  // What the tree left to child windows that have gone from there since is painted now (the
+  // system asks for it, BeginPaint forgets the request).
+  kit::CRegion uncovered;
+  if (m_unpainted) {
+    kit::CRegion update(::CreateRectRgn(0, 0, 0, 0));
+    if (update && ::GetUpdateRgn(m_hWnd, update.Get(), FALSE) > NULLREGION &&
+        ::CombineRgn(update.Get(), update.Get(), m_unpainted.Get(), RGN_AND) > NULLREGION)
+      uncovered = std::move(update);
+  }
   PAINTSTRUCT ps;
   HDC dc = ::BeginPaint(m_hWnd, &ps);
   if (!dc) return 0;
@@ -61,12 +133,21 @@ LRESULT CBkDialog::OnPaint() {
     }
     m_dirtyAll = 0;
     m_clip.Reset();
+    m_unpainted.Reset();
     m_lastPaint = ::timeGetTime();
     ::EndPaint(m_hWnd, &ps);
     return 0;
   }
+  if (uncovered) {
+    if (!m_dirtyAll) {
+      m_clip = std::move(uncovered);
+    } else if (m_clip) {
+      ::CombineRgn(m_clip.Get(), m_clip.Get(), uncovered.Get(), RGN_OR);
+    }
+    m_dirtyAll = 1;
+  }
   if (m_dirtyAll && m_back.Dc()) {
-    PaintTree(m_back.Dc(), m_clip.Get());
+    PaintBackBuffer();
     ::SelectClipRgn(m_back.Dc(), nullptr);
     m_dirtyAll = 0;
     m_clip.Reset();

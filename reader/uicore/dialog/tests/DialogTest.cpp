@@ -263,6 +263,68 @@ TEST_F(Dialog, RepaintsOnlyTheRequestedRectanglesIntoItsBackBuffer) {
   EXPECT_TRUE(dlgtest::Near(0xFF00FFu, dlgtest::Rgb(m_dialog.BackBuffer().PixelAt(120, 10)))) << std::hex << dlgtest::Rgb(m_dialog.BackBuffer().PixelAt(120, 10));
 }
 
+// A plain child window over the dialog's client area.
+HWND ChildWindow(HWND parent, int x, int y, int w, int h) {
+  return ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, x, y, w, h, parent, nullptr,
+                           nullptr, nullptr);
+}
+
+DWORD BackPixel(const CBkDialog& dialog, int x, int y) {
+  return dlgtest::Rgb(dialog.BackBuffer().PixelAt(x, y));
+}
+
+TEST_F(Dialog, LeavesWhatItsChildWindowsCoverToThemWhenItClipsThem) {
+  for (bool clips : {true, false}) {
+    CBkDialog dialog;
+    if (!clips) dialog.SetPresetStyle(WS_POPUP | WS_SYSMENU);
+    m_theme.Write(L"test.xml", kTwoCells);
+    HWND w = dialog.CreateFromXml(L"test.xml", nullptr);
+    ASSERT_NE(nullptr, w);
+    HWND child = ChildWindow(w, 0, 0, 60, 60);
+    ASSERT_NE(nullptr, child);
+    ::SendMessageW(w, WM_PAINT, 0, 0);
+    // Without clipping, the back buffer's copy reaches the child's area too: the tree paints it.
+    EXPECT_EQ(!clips, dlgtest::Near(0xFF0000u, BackPixel(dialog, 10, 10))) << clips;
+    EXPECT_TRUE(dlgtest::Near(0x0000FFu, BackPixel(dialog, 120, 10))) << clips;
+    // A child that lets the dialog show through covers nothing.
+    dialog.FindChildById(1)->Style().crbg = RGB(0, 255, 0);
+    ::SetWindowLongW(child, GWL_EXSTYLE, WS_EX_TRANSPARENT);
+    dialog.FindChildById(1)->Invalidate();
+    ::SendMessageW(w, WM_PAINT, 0, 0);
+    EXPECT_TRUE(dlgtest::Near(0x00FF00u, BackPixel(dialog, 10, 10))) << clips;
+    ::DestroyWindow(child);
+    ::DestroyWindow(w);
+  }
+}
+
+TEST_F(Dialog, PaintsWhatAChildWindowUncoversAsTheTreeIsNow) {
+  HWND w = Make(kTwoCells);
+  ASSERT_NE(nullptr, w);
+  ::ShowWindow(w, SW_SHOWNOACTIVATE);
+  HWND child = ChildWindow(w, 0, 0, 60, 60);
+  ASSERT_NE(nullptr, child);
+  ::UpdateWindow(w);
+  // A change under the child is asked for but left to it.
+  Child(1)->Style().crbg = RGB(0, 255, 0);
+  Child(1)->Invalidate();
+  ::UpdateWindow(w);
+  EXPECT_FALSE(dlgtest::Near(0x00FF00u, BackPixel(m_dialog, 10, 10)));
+  // Moved away, the child uncovers the first cell: its newest colour shows, not the old one.
+  ::SetWindowPos(child, nullptr, 100, 0, 60, 60, SWP_NOZORDER | SWP_NOACTIVATE);
+  ::UpdateWindow(w);
+  EXPECT_TRUE(dlgtest::Near(0x00FF00u, BackPixel(m_dialog, 10, 10))) << std::hex << BackPixel(m_dialog, 10, 10);
+  EXPECT_TRUE(dlgtest::Near(0x0000FFu, BackPixel(m_dialog, 120, 10)));
+  // Destroyed, it uncovers the second cell the same way.
+  Child(2)->Style().crbg = RGB(255, 255, 0);
+  Child(2)->Invalidate();
+  ::UpdateWindow(w);
+  EXPECT_TRUE(dlgtest::Near(0x0000FFu, BackPixel(m_dialog, 120, 10)));
+  ::DestroyWindow(child);
+  ::UpdateWindow(w);
+  EXPECT_TRUE(dlgtest::Near(0xFFFF00u, BackPixel(m_dialog, 120, 10))) << std::hex << BackPixel(m_dialog, 120, 10);
+  EXPECT_TRUE(dlgtest::Near(0x00FF00u, BackPixel(m_dialog, 10, 10)));
+}
+
 TEST_F(Dialog, OpaquePaintsLeaveNoGdiObjectsBehind) {
   HWND w = Make(kTwoCells);
   ASSERT_NE(nullptr, w);

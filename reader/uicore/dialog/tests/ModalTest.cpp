@@ -189,6 +189,26 @@ TEST_P(MainPlacement, UsesTheStartOnlyWhenBothArePositive) {
   EXPECT_EQ(dialog.FindChildById(1), dialog.GetFocusChild());
 }
 
+// A main.xml with another root builds no main window (the program then says so and ends);
+// nothing is shown or left behind.
+TEST(MainDialog, AMainLayoutWithAnotherRootGivesNoWindow) {
+  for (const char* layout : {"<menu id=\"2001\" width=\"120\" height=\"80\">"
+                             "<ctl id=\"1\" pos=\"0,0,10,10\"/></menu>",
+                             "<text width=\"120\" height=\"80\">main</text>"}) {
+    ThemeFolder theme;
+    theme.Write(L"main.xml", layout);
+    CBkDialog dialog;
+    EXPECT_EQ(nullptr, CreateMainDialogFromXml(&dialog, nullptr)) << layout;
+    EXPECT_EQ(nullptr, dialog.m_hWnd) << layout;
+    EXPECT_EQ(0, dialog.GetChildCount()) << layout;
+    EXPECT_EQ(nullptr, dialog.GetTaborder()) << layout;
+    // Other windows' files still build wherever they are asked for.
+    theme.Write(L"any.xml", layout);
+    CBkDialog plain;
+    EXPECT_NE(nullptr, plain.CreateFromXml(L"any.xml", nullptr)) << layout;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, MainPlacement,
                          ::testing::Values(PlacementCase{100, 120, true},
                                            PlacementCase{0, 120, false},

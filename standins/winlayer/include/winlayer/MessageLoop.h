@@ -41,6 +41,8 @@ class CMsgLoop {
   // remove filters, itself included, while it is being asked.
   bool AddMessageFilter(IMsgFilter* filter);
   bool RemoveMessageFilter(IMsgFilter* filter);
+  // Whether the filter is in the list (an owner going away must have taken it out).
+  bool HasMessageFilter(const IMsgFilter* filter) const;
   bool AddIdleHandler(IIdleTask* handler);
   bool RemoveIdleHandler(IIdleTask* handler);
 

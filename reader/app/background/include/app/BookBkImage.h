@@ -63,6 +63,9 @@ class CBookBkImage : public CBkSkinBackground {
   };
 
   bool LoadPieces();
+  // One piece file through the reader, or as read before while the file is unchanged; false
+  // when the reader could not even try.
+  static bool ReadStoredPiece(const CWString& path, Piece* out);
   void ReleasePieces();
   HBITMAP Draw(bool twoPage, HDC reference, int width, int height, const RECT& area);
   static Piece ReadPiece(HBITMAP picture);

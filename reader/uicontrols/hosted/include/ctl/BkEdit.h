@@ -50,6 +50,9 @@ class CBkEdit : public wl::CWindowObject, public CBkRealCtrl {
   WL_MESSAGE_HANDLER(WM_LBUTTONUP, OnButtonUp)
   WL_MESSAGE_HANDLER(WM_NCCALCSIZE, OnNcCalcSize)
   WL_MESSAGE_HANDLER(WM_NCPAINT, OnNcPaint)
+  WL_MESSAGE_HANDLER(WM_NCHITTEST, OnNcHitTest)
+  WL_MESSAGE_HANDLER(WM_PRINT, OnPrint)
+  WL_MESSAGE_HANDLER(WM_SETFONT, OnSetFont)
   WL_END_MSG_MAP()
 
   BOOL IsClass(const char* tag) override { return IsAttributeName("edit", tag); }
@@ -98,6 +101,15 @@ class CBkEdit : public wl::CWindowObject, public CBkRealCtrl {
   LRESULT OnButtonUp(UINT, WPARAM, LPARAM, BOOL& handled);
   LRESULT OnNcCalcSize(UINT, WPARAM, LPARAM, BOOL& handled);
   LRESULT OnNcPaint(UINT, WPARAM, LPARAM, BOOL& handled);
+  LRESULT OnNcHitTest(UINT, WPARAM, LPARAM, BOOL& handled);
+  LRESULT OnSetFont(UINT, WPARAM, LPARAM, BOOL& handled);
+  LRESULT OnPrint(UINT, WPARAM, LPARAM, BOOL& handled);
+  // The non-client ring (the window less the client area) in the state's colours.
+  void PaintRing(HDC dc);
+  // The client area in window coordinates; `window` gets the window's own rectangle at 0, 0.
+  RECT ClientInWindow(RECT* window) const;
+  // The height of one line of the window's font; 0 before it has one.
+  int LineHeight();
 
   int m_readonly = 0;
   int m_number = 0;

@@ -180,7 +180,7 @@ class CTreeBody : public CBkDivVH, public INotify {
   COLORREF TextNormal() const { return m_crTextNormal; }
   COLORREF TextHover() const { return m_crTextHover; }
   Glint::IXmlElement* Template() const { return m_template.get(); }
-  // The node leaves the rows (also as pressed, hover or selected node).
+  // The node leaves the rows and the roots (also as pressed, hover or selected node).
   void ForgetRow(CTreeNode* node);
 
  private:

@@ -38,7 +38,10 @@ class CBkDialog : public wl::CWindowObject, public wl::IMsgFilter, public CBkDiv
   virtual int OnShow(BOOL) { return 0; }
 
   // Builds the window and its tree from "<theme directory>\<file>"; null on failure.
-  HWND CreateFromXml(const wchar_t* file, HWND parent);
+  HWND CreateFromXml(const wchar_t* file, HWND parent) { return CreateFromXml(file, parent, nullptr); }
+  // The same, refusing a file whose root element is not `root` (null: any root) like a broken
+  // file: no window, a line on the debugger output.
+  HWND CreateFromXml(const wchar_t* file, HWND parent, const char* root);
   // Runs the dialog of that layout modally over the owner; the end code (0 when the layout
   // cannot be built).
   int RunModal(const wchar_t* file, HWND owner);
@@ -97,6 +100,8 @@ class CBkDialog : public wl::CWindowObject, public wl::IMsgFilter, public CBkDiv
   LRESULT OnPaint();
   // The tree into `drawing` in the default font, limited to `clip` when given.
   void PaintTree(HDC drawing, HRGN clip);
+  // The requested part of the tree into the back buffer, less what child windows cover.
+  void PaintBackBuffer();
   void OnInvalidateRequest(const RECT& rect);
   void OnDeleteControl(WPARAM parentKey, LPARAM key);
   void OnGetMinMaxInfo(MINMAXINFO* info);
@@ -142,6 +147,8 @@ class CBkDialog : public wl::CWindowObject, public wl::IMsgFilter, public CBkDiv
   // What the window owns beside the record.
   HWND m_toolTip = nullptr;
   kit::CRegion m_clip;
+  // Back-buffer area the tree left unpainted under child windows (null: none).
+  kit::CRegion m_unpainted;
   IBkDropTarget* m_ownDropTarget = nullptr;
   bool m_dropRegistered = false;
   bool m_filterAdded = false;
