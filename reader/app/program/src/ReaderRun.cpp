@@ -39,6 +39,21 @@ std::wstring ProgramFileFolder() {
   return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }
 
+// Milliseconds since this process was made: what the user waited before the main run.
+unsigned MsSinceProcessStart() {
+  FILETIME created{}, exited{}, kernel{}, user{};
+  if (!::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER made{}, at{};
+  made.LowPart = created.dwLowDateTime;
+  made.HighPart = created.dwHighDateTime;
+  at.LowPart = now.dwLowDateTime;
+  at.HighPart = now.dwHighDateTime;
+  return at.QuadPart > made.QuadPart ? static_cast<unsigned>((at.QuadPart - made.QuadPart) / 10000)
+                                     : 0;
+}
+
 }  // namespace
 
 // The main window could not be built (main.xml missing or broken): said plainly, instead of a
@@ -50,6 +65,8 @@ int RunReader(const wchar_t* commandLine) {
   VespReport& report = VespReport::Instance();
   report.ReportLaunch();
   const DWORD start = ::GetTickCount();
+  // The start's steps in the log, for what the user waits for until the first page.
+  TrakLog(L"Time %u: process made to the main run", MsSinceProcessStart());
   int commandLineResult = 0;
 
   wl::CMsgLoop loop;
@@ -59,15 +76,18 @@ int RunReader(const wchar_t* commandLine) {
   Glint::Library library;
   ui->Init("GDI", "GDI", "GDI", "GDI", &library);
   Glint::LoadGlintTheme(ProgramFileFolder() + L"\\themes", L"default");
+  TrakLog(L"Time %u: theme", static_cast<unsigned>(::GetTickCount() - start));
 
   auto update = std::make_unique<AutoUpdate>();
   update->CheckUpdateMode();
 
   LoadBkResources();
   SetAboutDialogRunner(&RunAboutDialog);
+  TrakLog(L"Time %u: control layer", static_cast<unsigned>(::GetTickCount() - start));
 
   CTrayWnd tray;
   tray.CreateTray(kReaderInstance.trayTitle);
+  TrakLog(L"Time %u: tray", static_cast<unsigned>(::GetTickCount() - start));
 
   ReaderUI* main = new ReaderUI();
   DWORD loopStart = start;
@@ -75,6 +95,7 @@ int RunReader(const wchar_t* commandLine) {
     if (HWND updateWindow = update->CreateUpdateWindow(main->m_hWnd))
       ::ShowWindow(updateWindow, SW_HIDE);
     tray.SetMainWindow(main, [main] { main->Exit(); });
+    TrakLog(L"Time %u: main window", static_cast<unsigned>(::GetTickCount() - start));
     if (*commandLine) commandLineResult = main->OpenCommandLine(commandLine);
     loopStart = ::GetTickCount();
     TrakLog(L"Time %u: message loop", static_cast<unsigned>(loopStart - start));

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <shellapi.h>
+
+#include <cstddef>
+#include <cwchar>
 #include <set>
 #include <string>
 #include <vector>
@@ -92,6 +96,34 @@ class Tray : public ::testing::Test {
   int m_exits = 0;
   BkMenuCursorSource m_oldMenuCursor = nullptr;
 };
+
+// Whether the shell holds an icon of `window` (a change is refused for an icon it lacks).
+bool ShellHasIcon(HWND window) {
+  NOTIFYICONDATAW data{};
+  data.cbSize = offsetof(NOTIFYICONDATAW, guidItem);
+  data.hWnd = window;
+  data.uID = 0;
+  data.uFlags = NIF_TIP;
+  std::wcsncpy(data.szTip, CTrayWnd::kTipText, 63);
+  return ::Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+}
+
+// The icon is there with the window, goes with it, and a window that goes at once leaves none
+// behind.
+TEST_F(Tray, ItsIconComesWithTheWindowAndGoesWithIt) {
+  EXPECT_TRUE(ShellHasIcon(m_tray.m_hWnd));
+  HWND gone = m_tray.m_hWnd;
+  ::DestroyWindow(m_tray.m_hWnd);
+  EXPECT_FALSE(ShellHasIcon(gone));
+
+  for (int i = 0; i < 3; ++i) {
+    CTrayWnd brief;
+    HWND made = brief.CreateTray(programtest::UniqueNames(L"brief-tray").tray.c_str());
+    ASSERT_NE(nullptr, made);
+    ::DestroyWindow(made);
+    EXPECT_FALSE(ShellHasIcon(made)) << i;
+  }
+}
 
 TEST_F(Tray, HandOverRecordsAreTakenOnlyInTheirOwnForm) {
   const std::wstring path = L"C:\\书\\book.txt";
