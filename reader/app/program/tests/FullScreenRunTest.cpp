@@ -17,27 +17,11 @@ namespace {
 
 using programtest::ProgramFolder;
 
+// The reader started with `arguments`, as the README's run command starts it.
 kit::CHandle StartProgram(const std::wstring& arguments, DWORD* threadId = nullptr) {
-  const std::wstring program = ProgramFolder() + L"\\FolianVesp.exe";
-  std::wstring line = L"\"" + program + L"\"";
-  if (!arguments.empty()) line += L" " + arguments;
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION info{};
-  if (!::CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info))
-    return kit::CHandle();
-  kit::CHandle thread(info.hThread);
-  if (threadId) *threadId = info.dwThreadId;
-  return kit::CHandle(info.hProcess);
+  return programtest::StartProgram(ProgramFolder() + L"\\FolianVesp.exe", arguments, threadId);
 }
-
-DWORD WaitExit(const kit::CHandle& process, DWORD ms) {
-  if (::WaitForSingleObject(process.Get(), ms) != WAIT_OBJECT_0) return STILL_ACTIVE;
-  DWORD code = 0;
-  ::GetExitCodeProcess(process.Get(), &code);
-  return code;
-}
+using programtest::WaitExit;
 
 struct Search {
   DWORD pid;

@@ -38,8 +38,7 @@ kit::CHandle Spawn(const std::wstring& arguments) {
   return kit::CHandle(info.hProcess);
 }
 
-DWORD WaitExit(HANDLE process, DWORD ms);
-DWORD WaitExit(const kit::CHandle& process, DWORD ms) { return WaitExit(process.Get(), ms); }
+using programtest::WaitExit;
 
 bool WaitForLine(const std::wstring& file, const std::string& line, DWORD ms) {
   const DWORD start = ::GetTickCount();
@@ -89,13 +88,6 @@ class HandOver : public ::testing::Test {
   TempFolder m_folder{L"handover"};
   std::vector<std::pair<kit::CHandle, std::wstring>> m_firsts;
 };
-
-DWORD WaitExit(HANDLE process, DWORD ms) {
-  if (::WaitForSingleObject(process, ms) != WAIT_OBJECT_0) return STILL_ACTIVE;
-  DWORD code = 0;
-  ::GetExitCodeProcess(process, &code);
-  return code;
-}
 
 TEST_F(HandOver, LaterStartsHandTheirTextOverAndShowTheFirstWindow) {
   const TestNames names = UniqueNames(L"args");

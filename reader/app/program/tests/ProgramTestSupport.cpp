@@ -66,6 +66,28 @@ std::string ReadText(const std::wstring& path) {
   return text;
 }
 
+kit::CHandle StartProgram(const std::wstring& program, const std::wstring& arguments,
+                          DWORD* threadId) {
+  std::wstring line = L"\"" + program + L"\"";
+  if (!arguments.empty()) line += L" " + arguments;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info{};
+  if (!::CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &info))
+    return kit::CHandle();
+  kit::CHandle thread(info.hThread);
+  if (threadId) *threadId = info.dwThreadId;
+  return kit::CHandle(info.hProcess);
+}
+
+DWORD WaitExit(HANDLE process, DWORD ms) {
+  if (::WaitForSingleObject(process, ms) != WAIT_OBJECT_0) return STILL_ACTIVE;
+  DWORD code = 0;
+  ::GetExitCodeProcess(process, &code);
+  return code;
+}
+
 bool PumpUntil(const std::function<bool()>& done, DWORD ms) {
   const DWORD start = ::GetTickCount();
   for (;;) {

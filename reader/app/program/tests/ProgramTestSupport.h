@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "kit/Handles.h"
+
 namespace programtest {
 
 // The build's program folder ("<tests folder>\..\program").
@@ -24,6 +26,13 @@ class TempFolder {
 };
 bool WriteText(const std::wstring& path, const std::string& utf8);
 std::string ReadText(const std::wstring& path);
+
+// Starts `program` with `arguments` after its quoted path; an invalid handle when it cannot.
+kit::CHandle StartProgram(const std::wstring& program, const std::wstring& arguments,
+                          DWORD* threadId = nullptr);
+// The process's exit code, or STILL_ACTIVE when it has not ended within `ms`.
+DWORD WaitExit(HANDLE process, DWORD ms);
+inline DWORD WaitExit(const kit::CHandle& process, DWORD ms) { return WaitExit(process.Get(), ms); }
 
 // Runs the thread's messages until `done` answers true or `ms` passed.
 bool PumpUntil(const std::function<bool()>& done, DWORD ms);

@@ -20,27 +20,8 @@ namespace {
 using programtest::ProgramFolder;
 using programtest::TempFolder;
 
-kit::CHandle StartProgram(const std::wstring& program, const std::wstring& arguments,
-                          DWORD* threadId = nullptr) {
-  std::wstring line = L"\"" + program + L"\"";
-  if (!arguments.empty()) line += L" " + arguments;
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION info{};
-  if (!::CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info))
-    return kit::CHandle();
-  kit::CHandle thread(info.hThread);
-  if (threadId) *threadId = info.dwThreadId;
-  return kit::CHandle(info.hProcess);
-}
-
-DWORD WaitExit(const kit::CHandle& process, DWORD ms) {
-  if (::WaitForSingleObject(process.Get(), ms) != WAIT_OBJECT_0) return STILL_ACTIVE;
-  DWORD code = 0;
-  ::GetExitCodeProcess(process.Get(), &code);
-  return code;
-}
+using programtest::StartProgram;
+using programtest::WaitExit;
 
 struct Found {
   DWORD pid;
