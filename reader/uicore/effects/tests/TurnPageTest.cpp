@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "EffectTestSupport.h"
@@ -200,7 +201,10 @@ class PageTurns : public ::testing::Test {
     ASSERT_NE(nullptr, m_hwnd);
     wchar_t dir[MAX_PATH];
     ::GetTempPathW(MAX_PATH, dir);
-    m_page = std::wstring(dir) + L"effects-turn-page.htm";
+    // Each test runs in a process of its own, in parallel: a name per process, or one test's
+    // TearDown deletes the page another is loading.
+    m_page = std::wstring(dir) + L"effects-turn-page-" + std::to_wstring(::GetCurrentProcessId()) +
+             L".htm";
     std::ofstream(m_page.c_str()) << "<html><body style=\"font-size:40px\">Turning pages: "
                                      "the new page shows this text.</body></html>";
     RECT r{0, 0, kW, kH};
