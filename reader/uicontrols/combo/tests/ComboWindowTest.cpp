@@ -178,13 +178,20 @@ TEST_F(ComboWindow, DownOpensEnterClosesAndDownInThePopupChoosesTheNextRow) {
   box->SetCurSel(3);
   box->SetFocus();
   m_owner.records.clear();
+  // Typed keys reach the focus of the foreground window: each key waits for the popup to be
+  // in front holding the keyboard, or it lands on whatever had it a moment before.
+  const auto popupHasTheKeys = [&] {
+    return ::GetForegroundWindow() == Popup(1) && ::GetFocus() == Popup(1);
+  };
   ASSERT_TRUE(OpenBy([&] { Key(VK_DOWN); }, 1));
+  ASSERT_TRUE(PumpUntil(popupHasTheKeys, 2000));
   Key(VK_RETURN);
   ASSERT_TRUE(Closes(1));
   EXPECT_TRUE(Chosen().empty());
   // The keys are the box's again: Down opens, and Down in the list moves to the next row.
   ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == m_window; }, 2000));
   ASSERT_TRUE(OpenBy([&] { Key(VK_DOWN); }, 1));
+  ASSERT_TRUE(PumpUntil(popupHasTheKeys, 2000));
   Key(VK_DOWN);
   ASSERT_TRUE(Closes(1));
   EXPECT_EQ(std::vector<intptr_t>{4}, Chosen());
