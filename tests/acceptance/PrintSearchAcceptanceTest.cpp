@@ -47,17 +47,6 @@ POINT ScreenPoint(HWND window, POINT client) {
   return client;
 }
 
-void MovePointer(POINT screen) {
-  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dx = static_cast<LONG>((screen.x * 65536LL + w / 2) / w);
-  input.mi.dy = static_cast<LONG>((screen.y * 65536LL + h / 2) / h);
-  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  SendInput(1, &input, sizeof(input));
-  Pump(50);
-}
-
 void MouseEvent(DWORD flags, DWORD data = 0) {
   INPUT input{};
   input.type = INPUT_MOUSE;
@@ -88,7 +77,7 @@ void Reach(HWND window, POINT screen) {
 void Click(HWND window, POINT client) {
   const POINT screen = ScreenPoint(window, client);
   Reach(window, screen);
-  MovePointer(screen);
+  MoveMouse(screen);
   MouseEvent(MOUSEEVENTF_LEFTDOWN);
   MouseEvent(MOUSEEVENTF_LEFTUP);
   Pump(200);
@@ -100,7 +89,7 @@ void Wheel(HWND window, int notches) {
   GetClientRect(window, &r);
   const POINT screen = ScreenPoint(window, POINT{r.right / 2, r.bottom / 2 + 40});
   Reach(window, screen);
-  MovePointer(screen);
+  MoveMouse(screen);
   MouseEvent(MOUSEEVENTF_WHEEL, static_cast<DWORD>(notches * WHEEL_DELTA));
   Pump(200);
 }
@@ -175,7 +164,7 @@ void ClickArrow(HWND arrow) {
   Reach(arrow, screen);
   EXPECT_TRUE(WaitFor([&] { return WindowFromPoint(screen) == arrow; }, 5000))
       << "the arrow's button takes the pointer at its middle";
-  MovePointer(screen);
+  MoveMouse(screen);
   MouseEvent(MOUSEEVENTF_LEFTDOWN);
   MouseEvent(MOUSEEVENTF_LEFTUP);
   Pump(200);
