@@ -122,10 +122,18 @@ TEST_F(PdfEngine, PositionsRoundTripThroughTheirText) {
   doc->FirstPage();
   doc->SetZoom(150, nullptr);  // another zoom: the place inside the page is kept in proportion
   doc->GotoPositionString(text.c_str());
-  EXPECT_EQ(text, PositionText(doc.p));
+  ZQPosition back = {};
+  ASSERT_TRUE(ZQParsePosition(PositionText(doc.p).c_str(), &back));
+  EXPECT_EQ(4, back.page);
+  EXPECT_NEAR(pos.currentpos, back.currentpos, 10) << "within a pixel of the page";
   int scroll[2] = {};
   doc->GetScrollPos(scroll);
   EXPECT_NEAR(300, scroll[1], 2);
+  // At the same zoom the text comes back exactly.
+  const std::wstring again = PositionText(doc.p);
+  doc->FirstPage();
+  doc->GotoPositionString(again.c_str());
+  EXPECT_EQ(again, PositionText(doc.p));
   // A chapter's position is its page.
   doc->GotoOffsetString(L"9");
   doc->GetPosition(&pos);
@@ -162,9 +170,15 @@ TEST_F(PdfEngine, PageTurnsReportOnceEachAndStopAtTheEnds) {
   // Lines past the bottom of a page go on to the next one; past the top, back.
   doc->FirstPage();
   doc->SetZoom(100, nullptr);
-  for (int i = 0; i < 60; ++i) doc->ScrollBy(-1);
   doc->GetPosition(&pos);
+  for (int i = 0; i < 20 && pos.page == 1; ++i) {
+    doc->ScrollBy(-1);
+    doc->GetPosition(&pos);
+  }
   EXPECT_EQ(2, pos.page);
+  int top[2] = {};
+  doc->GetScrollPos(top);
+  EXPECT_EQ(0, top[1]) << "at the top of the next page";
   doc->ScrollBy(1);
   doc->GetPosition(&pos);
   EXPECT_EQ(1, pos.page);

@@ -62,7 +62,7 @@ TEST(PdfLayout, ThePlaceInAPageSurvivesAZoomAsAFraction) {
   const int fraction = layout.ScrollFraction();
   layout.SetZoom(300);
   layout.SetScrollFraction(fraction);
-  EXPECT_NEAR(1400, layout.Scroll().y, 2);
+  EXPECT_NEAR(1400, layout.Scroll().y, 1);
   layout.SetScrollFraction(20000);  // out of range: the bottom
   EXPECT_EQ(layout.MaxScroll().y, layout.Scroll().y);
 }

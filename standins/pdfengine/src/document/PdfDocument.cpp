@@ -130,6 +130,7 @@ void CZQPdfImpl::Changed() {
   if (m_view.m_hWnd) InvalidateRect(m_view.m_hWnd, nullptr, FALSE);
   Schedule();
   Report();
+  ReportShown();
 }
 
 void CZQPdfImpl::Report() {
@@ -253,17 +254,20 @@ void CZQPdfImpl::OnPagesRendered() {
   }
   if (!shownArrived) return;
   if (m_view.m_hWnd) InvalidateRect(m_view.m_hWnd, nullptr, FALSE);
-  if (ShownPagesReady()) {
-    // The old pictures of these pages only take room now.
-    m_cache.DropAllBut(m_layout.Zoom(), m_layout.Rotation(), m_look.paper, -1);
-    if (m_notifier) {
-      CZVPtr<IZQFrameNotifier> notifier(m_notifier);
-      notifier->OnPageShown(m_layout.Current() + 1);
-      if (!m_firstShown) {
-        m_firstShown = true;
-        notifier->OnOpenStatistics(static_cast<int>(GetTickCount() - m_openTick), m_fileSize);
-      }
-    }
+  ReportShown();
+}
+
+void CZQPdfImpl::ReportShown() {
+  if (!ShownPagesReady()) return;
+  // The old pictures of these pages only take room now.
+  m_cache.DropAllBut(m_layout.Zoom(), m_layout.Rotation(), m_look.paper, -1);
+  if (m_toldShown == m_layout.Current() || !m_notifier) return;
+  m_toldShown = m_layout.Current();
+  CZVPtr<IZQFrameNotifier> notifier(m_notifier);
+  notifier->OnPageShown(m_layout.Current() + 1);
+  if (!m_firstShown) {
+    m_firstShown = true;
+    notifier->OnOpenStatistics(static_cast<int>(GetTickCount() - m_openTick), m_fileSize);
   }
 }
 

@@ -149,6 +149,9 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   void ApplyFit();
   // Tells the reader what changed since the last report: extent, scroll, page, chapter.
   void Report();
+  // Once the shown pages have their pictures: the page-shown notice, and the open's figures
+  // the first time.
+  void ReportShown();
   void Changed();  // repaint, report, and render what the new place needs
   void Schedule();
   pdfengine::RenderRequest RequestFor(int page) const;
@@ -185,5 +188,6 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   POINT m_toldScroll = {-1, -1};
   int m_toldPage = -1;
   CZQPdfCategoryImpl* m_toldChapter = nullptr;
+  int m_toldShown = -1;
   bool m_firstShown = false;
 };

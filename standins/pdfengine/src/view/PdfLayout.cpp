@@ -151,16 +151,30 @@ int PdfLayout::FitZoom(int fitMode, int viewWidth, int viewHeight) const {
   return std::max<int>(kMinZoom, std::min<int>(kMaxZoom, z));
 }
 
+int PdfLayout::PageHeight() const {
+  int height = 0;
+  for (int p : Shown()) height = std::max<int>(height, PagePixels(p).cy);
+  return height;
+}
+
+int PdfLayout::ScrollFor(int fraction) const {
+  fraction = std::max(0, std::min(fraction, 10000));
+  return static_cast<int>((static_cast<long long>(fraction) * PageHeight() + 9999) / 10000);
+}
+
 int PdfLayout::ScrollFraction() const {
-  const SIZE e = Extent();
-  if (e.cy <= 0) return 0;
-  return static_cast<int>(static_cast<long long>(m_scrollY) * 10000 / e.cy);
+  const int height = PageHeight();
+  if (height <= 0 || m_scrollY <= 0) return 0;
+  // The smallest fraction that comes back to this very place: a position text read back at
+  // the same zoom gives the same text again.
+  int f = static_cast<int>(static_cast<long long>(m_scrollY) * 10000 / height);
+  while (f > 0 && ScrollFor(f - 1) >= m_scrollY) --f;
+  while (f < 10000 && ScrollFor(f) < m_scrollY) ++f;
+  return f;
 }
 
 void PdfLayout::SetScrollFraction(int fraction) {
-  const SIZE e = Extent();
-  fraction = std::max(0, std::min(fraction, 10000));
-  m_scrollY = static_cast<int>((static_cast<long long>(fraction) * e.cy + 9999) / 10000);
+  m_scrollY = ScrollFor(fraction);
   Clamp();
 }
 

@@ -57,13 +57,15 @@ class PdfLayout {
   // 3 the whole page.
   int FitZoom(int fitMode, int viewWidth, int viewHeight) const;
 
-  // The vertical place inside the page in ten-thousandths of its height (zoom-independent,
-  // the position text's last value), and back.
+  // The vertical place on the page in ten-thousandths of the page's height (the position
+  // text's last value: it holds across zooms), and back.
   int ScrollFraction() const;
   void SetScrollFraction(int fraction);
 
  private:
   void Clamp();
+  int PageHeight() const;  // the tallest shown page, in pixels
+  int ScrollFor(int fraction) const;
 
   std::vector<PageSize> m_pages;
   int m_mode = kSingle;
