@@ -20,10 +20,10 @@ This file is the sample document of FolianVesp. It shows a few chapters of the s
 Turn pages with the arrow keys or the wheel, zoom with Ctrl and the wheel, and open the thumbnails to jump to any page."""
 
 
-def hills(x, y, w=240, h=150):
+def hills(x, y, w=480, h=300):
     """Calm layered hills under a pale sky: the sample's picture."""
-    ridge1 = h * 0.45 + 18 * math.sin(x / 23.0) + 9 * math.sin(x / 7.0)
-    ridge2 = h * 0.65 + 12 * math.sin(x / 31.0 + 1.3)
+    ridge1 = h * 0.45 + 36 * math.sin(x / 46.0) + 18 * math.sin(x / 14.0)
+    ridge2 = h * 0.65 + 24 * math.sin(x / 62.0 + 1.3)
     if y < ridge1:
         t = y / float(h)
         return (int(214 + 30 * t), int(228 + 18 * t), 244)
@@ -45,7 +45,7 @@ def main():
     font = CjkFont("".join(texts) + "0123456789")
     doc = Document()
     font_ref = font.objects(doc)
-    image = doc.add(rgb_image(240, 150, hills))
+    image = doc.add(rgb_image(480, 300, hills))
     resources = {"Font": {"F1": font_ref}, "XObject": {"Im1": image}}
     width, height = A5
     text_width = width - 2 * MARGIN

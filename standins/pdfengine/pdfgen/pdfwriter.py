@@ -345,4 +345,4 @@ def rgb_image(width, height, pixel):
             rows += bytes(pixel(x, y))
     return Stream(bytes(rows), {"Type": Raw("/XObject"), "Subtype": Raw("/Image"), "Width": width,
                                 "Height": height, "ColorSpace": Raw("/DeviceRGB"),
-                                "BitsPerComponent": 8})
+                                "BitsPerComponent": 8, "Interpolate": True})
