@@ -31,6 +31,8 @@ set_property(TARGET dep::freetype PROPERTY INTERFACE_INCLUDE_DIRECTORIES
 set_property(TARGET dep::freetype PROPERTY INTERFACE_LINK_LIBRARIES dep::zlib)
 zv_import_static(openjpeg libopenjp2.a)
 set_property(TARGET dep::openjpeg PROPERTY INTERFACE_COMPILE_DEFINITIONS OPJ_STATIC)
+set_property(TARGET dep::openjpeg PROPERTY INTERFACE_INCLUDE_DIRECTORIES
+  ${DEPS_PREFIX}/include/openjpeg-2.5)
 zv_import_static(lcms2 liblcms2.a)
 zv_import_static(poppler libpoppler.a)
 set_target_properties(dep::poppler PROPERTIES
