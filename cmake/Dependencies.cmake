@@ -22,3 +22,19 @@ set_property(TARGET dep::crypto PROPERTY INTERFACE_LINK_LIBRARIES ws2_32 crypt32
 
 add_library(dep::rapidxml INTERFACE IMPORTED GLOBAL)
 set_target_properties(dep::rapidxml PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${DEPS_PREFIX}/include)
+
+# The PDF engine's library: Poppler's core with its Splash renderer, over FreeType, OpenJPEG
+# and Little CMS, all linked statically into the engine module.
+zv_import_static(freetype libfreetype.a)
+set_property(TARGET dep::freetype PROPERTY INTERFACE_INCLUDE_DIRECTORIES
+  ${DEPS_PREFIX}/include/freetype2)
+set_property(TARGET dep::freetype PROPERTY INTERFACE_LINK_LIBRARIES dep::zlib)
+zv_import_static(openjpeg libopenjp2.a)
+set_property(TARGET dep::openjpeg PROPERTY INTERFACE_COMPILE_DEFINITIONS OPJ_STATIC)
+set_property(TARGET dep::openjpeg PROPERTY INTERFACE_INCLUDE_DIRECTORIES
+  ${DEPS_PREFIX}/include/openjpeg-2.5)
+zv_import_static(lcms2 liblcms2.a)
+zv_import_static(poppler libpoppler.a)
+set_target_properties(dep::poppler PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${DEPS_PREFIX}/include/poppler;${DEPS_PREFIX}/include"
+  INTERFACE_LINK_LIBRARIES "dep::openjpeg;dep::lcms2;dep::freetype;dep::png;dep::jpeg;dep::zlib;gdi32;advapi32;shell32;user32")

@@ -1,0 +1,72 @@
+#include "view/PdfViewWnd.h"
+
+#include "kit/Gdi.h"
+
+namespace pdfengine {
+
+HWND PdfViewWnd::CreateIn(HWND parent) {
+  return Create(parent, nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
+}
+
+void PdfViewWnd::RequestSchedule() {
+  if (m_schedulePosted || !m_hWnd) return;
+  m_schedulePosted = PostMessageW(m_hWnd, kMsgSchedule, 0, 0) != FALSE;
+}
+
+LRESULT PdfViewWnd::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(m_hWnd, &ps);
+  RECT client;
+  GetClientRect(m_hWnd, &client);
+  if (dc && client.right > 0 && client.bottom > 0) {
+    // Composed off screen, then shown in one copy: no flicker while pages come in.
+    kit::CMemoryDC buffer(dc);
+    kit::CBitmap picture(CreateCompatibleBitmap(dc, client.right, client.bottom));
+    if (buffer && picture) {
+      kit::CSelect selected(buffer.Get(), picture.Get());
+      m_owner->PaintView(buffer.Get(), client);
+      BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
+             ps.rcPaint.bottom - ps.rcPaint.top, buffer.Get(), ps.rcPaint.left, ps.rcPaint.top,
+             SRCCOPY);
+    } else {
+      m_owner->PaintView(dc, client);
+    }
+  }
+  EndPaint(m_hWnd, &ps);
+  return 0;
+}
+
+LRESULT PdfViewWnd::OnPrintClient(UINT, WPARAM wParam, LPARAM, BOOL&) {
+  RECT client;
+  GetClientRect(m_hWnd, &client);
+  if (wParam) m_owner->PaintView(reinterpret_cast<HDC>(wParam), client);
+  return 0;
+}
+
+LRESULT PdfViewWnd::OnSize(UINT, WPARAM, LPARAM lParam, BOOL&) {
+  m_owner->OnViewResized(LOWORD(lParam), HIWORD(lParam));
+  return 0;
+}
+
+LRESULT PdfViewWnd::OnRightButtonUp(UINT, WPARAM, LPARAM, BOOL&) {
+  m_owner->OnViewContextMenu();
+  return 0;
+}
+
+LRESULT PdfViewWnd::OnPagesRendered(UINT, WPARAM, LPARAM, BOOL&) {
+  m_owner->OnPagesRendered();
+  return 0;
+}
+
+LRESULT PdfViewWnd::OnThumbnailsRendered(UINT, WPARAM, LPARAM, BOOL&) {
+  m_owner->OnThumbnailsRendered();
+  return 0;
+}
+
+LRESULT PdfViewWnd::OnSchedule(UINT, WPARAM, LPARAM, BOOL&) {
+  m_schedulePosted = false;
+  m_owner->OnScheduleDue();
+  return 0;
+}
+
+}  // namespace pdfengine
