@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "FoldCase.h"
 #include "search/SearchState.h"
 
 // What a run reads of its view and layout. Called on the task thread: the text stays as it
@@ -29,11 +30,6 @@ class ISearchPageSource {
   // Line ends of page p (1-based); empty when the page is unknown.
   virtual std::vector<int> GetSnapshotPageLines(int page) = 0;
 };
-
-// Lower case of one code unit: ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic and
-// full-width Latin letters, whatever the C runtime's locale folds (its C locale folds A-Z
-// only); other units through towlower.
-wchar_t FoldCase(wchar_t c);
 
 // Index of the first occurrence of text in line at or after start, comparing folded units;
 // -1 when text is empty, start is negative or past the line, or there is none.

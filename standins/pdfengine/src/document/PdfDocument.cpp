@@ -11,6 +11,7 @@
 #include "library/OutlineTree.h"
 #include "library/PageTable.h"
 #include "render/PageRenderer.h"
+#include "select/OverlayPainter.h"
 
 using namespace pdfengine;
 
@@ -40,6 +41,9 @@ CZQPdfImpl::CZQPdfImpl() : m_view(this), m_cache(kCacheBytes) {}
 CZQPdfImpl::~CZQPdfImpl() {
   kit::GuardedRun([&] {
     // The threads go first: nothing renders for a window that is gone.
+    m_printWorker.reset();
+    m_textWorker.reset();
+    DiscardQueuedPrintRecords();
     m_thumbs.reset();
     m_pages.reset();
     if (m_view.m_hWnd && IsWindow(m_view.m_hWnd)) DestroyWindow(m_view.m_hWnd);
@@ -79,10 +83,18 @@ HRESULT CZQPdfImpl::OpenChecked(const std::wstring& path, IZQFrameNotifier* noti
   }
   std::vector<PageSize> pages = ReadPageTable(opened.doc.get());
   std::vector<OutlineNode> outline = ReadOutline(opened.doc.get());
-  // The thumbnails' own copy of the file, so that they never wait for a page.
-  OpenedPdf second = OpenPdfFile(path, opened.password.empty() ? nullptr : &opened.password);
+  // The thumbnails', the text layer's and printing's own copies of the file, so that none of
+  // them waits for a page.
+  const std::string* password = opened.password.empty() ? nullptr : &opened.password;
+  OpenedPdf second = OpenPdfFile(path, password);
+  OpenedPdf textCopy = OpenPdfFile(path, password);
+  OpenedPdf printCopy = OpenPdfFile(path, password);
   WipePassword(&opened.password);
   if (pages.empty()) return ZQ_E_BAD_DOCUMENT;
+  kit::GuardedRun([&] {
+    m_mayCopy = opened.doc->okToCopy();
+    m_mayPrint = opened.doc->okToPrint();
+  });
   m_layout.SetPages(std::move(pages));
   m_chapters.Build(outline);
   if (FAILED(m_thumbnailList.CreateInstance(ZVClassId::List))) return E_OUTOFMEMORY;
@@ -102,6 +114,8 @@ HRESULT CZQPdfImpl::OpenChecked(const std::wstring& path, IZQFrameNotifier* noti
     thumbs.limitMs = kThumbnailTimeLimitMs;
     m_thumbs = std::make_unique<RenderWorker>(std::move(second.doc), thumbs);
   }
+  if (textCopy.status == OpenStatus::kOk) StartTextLayer(std::move(textCopy.doc));
+  if (printCopy.status == OpenStatus::kOk) StartPrinting(std::move(printCopy.doc));
   TrakLog(L"pdf: opened, %d pages, %d outline items", m_layout.PageCount(),
           static_cast<int>(m_chapters.Count()));
   return S_OK;
@@ -212,6 +226,7 @@ void CZQPdfImpl::Schedule() {
   for (int k = 1; k <= kSpreadsBehind; ++k)
     for (int i = 0; i < step; ++i) want(first - k * step + i);
   m_pages->SetWanted(std::move(wanted));
+  WantShownTexts();
 }
 
 bool CZQPdfImpl::ShownPagesReady() const {
@@ -231,6 +246,7 @@ bool CZQPdfImpl::PageFailed(int page) const {
 void CZQPdfImpl::PaintView(HDC dc, const RECT& client) {
   PagePainter::Paint(dc, client, m_layout, m_cache, m_look,
                      [this](int page) { return RequestFor(page); });
+  OverlayPainter::Paint(dc, client, m_layout, m_texts, m_selection, m_search.Shown());
 }
 
 void CZQPdfImpl::OnViewResized(int width, int height) {
@@ -525,13 +541,7 @@ HRESULT CZQPdfImpl::GetPositionString(IZVString* position, IZVString* excerpt) {
     ZQFormatPosition(pos, text);
     position->SetString(text);
   }
-  // The page's text comes with the text layer (README.md); until then no excerpt.
-  if (excerpt) excerpt->SetString(L"");
-  return S_OK;
-}
-
-HRESULT CZQPdfImpl::IsPrinting(int* busy) {
-  if (busy) *busy = 0;
+  if (excerpt) excerpt->SetString(Excerpt().c_str());
   return S_OK;
 }
 
@@ -689,19 +699,3 @@ HRESULT CZQPdfImpl::GetPageRect(RECT* out) {
   return S_OK;
 }
 
-HRESULT CZQPdfImpl::GetSelectionKind(int* kind) {
-  if (!kind) return E_POINTER;
-  *kind = 0;
-  return S_OK;
-}
-
-HRESULT CZQPdfImpl::HitTest(int, int, int* code) {
-  if (!code) return E_POINTER;
-  *code = 0;
-  return S_OK;
-}
-
-HRESULT CZQPdfImpl::SetTextSelectMode(BOOL on) {
-  m_textSelect = on;
-  return S_OK;
-}

@@ -1,8 +1,9 @@
 // The PDF document: the library's file behind IZQDocument. The window thread keeps the
 // layout, the page pictures and the reader's settings; two render threads own a PDFDoc each,
 // one for the pages (current page first, then its neighbours) and one, at the lowest
-// priority, for the thumbnails. Everything the window thread needs of the file (page sizes,
-// the outline) is read once at open.
+// priority, for the thumbnails; the text worker (the text layer: search, selection, copying,
+// the export) and the print worker own two more. Everything the window thread needs of the
+// file (page sizes, the outline, the permissions) is read once at open.
 #pragma once
 
 #include <windows.h>
@@ -16,8 +17,14 @@
 #include "ZVCom.h"
 #include "document/ChapterIndex.h"
 #include "document/PdfThumbnail.h"
+#include "ZQErrors.h"
+#include "print/PrintWorker.h"
 #include "render/PageCache.h"
 #include "render/RenderWorker.h"
+#include "search/PdfSearch.h"
+#include "select/TextSelection.h"
+#include "text/PageTextStore.h"
+#include "text/TextWorker.h"
 #include "view/PagePainter.h"
 #include "view/PdfLayout.h"
 #include "view/PdfViewWnd.h"
@@ -74,18 +81,18 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   HRESULT GotoPositionString(const wchar_t* position) override;
   HRESULT GotoOffsetString(const wchar_t* offset) override;
   HRESULT GetPositionString(IZVString* position, IZVString* excerpt) override;
-  // Search, selection, copying, printing: not yet (see README.md).
-  HRESULT Find(const wchar_t*, int[2]) override { return E_NOTIMPL; }
-  HRESULT EndFind() override { return S_OK; }
-  HRESULT FindNext() override { return E_NOTIMPL; }
-  HRESULT FindPrevious() override { return E_NOTIMPL; }
-  HRESULT SelectAll() override { return E_NOTIMPL; }
-  HRESULT GetPrintPreview(int, HDC, int, int, int) override { return E_NOTIMPL; }
-  HRESULT CancelPrintPreview() override { return S_FALSE; }
-  HRESULT Print(HDC, int, const ZQPageRange*, int) override { return E_NOTIMPL; }
+  // Search, selection and copying: PdfDocumentText.cpp; printing: PdfDocumentPrint.cpp.
+  HRESULT Find(const wchar_t* text, int start[2]) override;
+  HRESULT EndFind() override;
+  HRESULT FindNext() override;
+  HRESULT FindPrevious() override;
+  HRESULT SelectAll() override;
+  HRESULT GetPrintPreview(int page, HDC dc, int width, int height, int kind) override;
+  HRESULT CancelPrintPreview() override;
+  HRESULT Print(HDC printer, int kind, const ZQPageRange* ranges, int count) override;
   HRESULT PreparePrint(int, int, int, int) override { return E_NOTIMPL; }
   HRESULT IsPrinting(int* busy) override;
-  HRESULT CopySelection() override { return E_NOTIMPL; }
+  HRESULT CopySelection() override;
   HRESULT ReservedRead39(void*) override { return E_FAIL; }
   HRESULT SetPageInfo(IZVString*) override { return E_NOTIMPL; }
   HRESULT GetPageInfo(IZVString*) override { return E_NOTIMPL; }
@@ -122,13 +129,33 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   HRESULT SetTextStyle(ZQTextStyle) override { return S_OK; }
   HRESULT GetPageRect(RECT* out) override;
   HRESULT GetSelectionKind(int* kind) override;
-  HRESULT GetSelectedText(int, IZVString*) override { return E_NOTIMPL; }
-  HRESULT GetSelectedImage(int*, HBITMAP*) override { return E_FAIL; }
+  HRESULT GetSelectedText(int kind, IZVString* out) override;
+  HRESULT GetSelectedImage(int* kind, HBITMAP* out) override;
   HRESULT HitTest(int x, int y, int* code) override;
   HRESULT SetTextSelectMode(BOOL on) override;
 
+  // Hit codes of HitTest.
+  enum : int {
+    kHitNothing = 0,
+    kHitText = 1,
+    kHitSelection = 3,
+    kHitSearchHit = 4,
+    kHitImage = 5,
+    kHitBlankWithSelection = 7,
+  };
+  // The text worker's waits: a page's text, a picture's pixels.
+  enum : DWORD { kTextWaitMs = 5000 };
+  // What the reader is told when the file's permissions forbid an operation.
+  static HRESULT Forbidden() { return ZQ_E_ACCESS_DENIED; }
+
   // ---- for tests ----
   const pdfengine::PdfLayout& Layout() const { return m_layout; }
+  // The text of a page once the text worker has read it (null before).
+  pdfengine::PageTextPtr ShownText(int page) const { return m_texts.Find(page); }
+  const pdfengine::PdfSearch& Search() const { return m_search; }
+  const pdfengine::TextSelection& Selection() const { return m_selection; }
+  bool MayCopy() const { return m_mayCopy; }
+  bool MayPrint() const { return m_mayPrint; }
   const pdfengine::PageCache& Cache() const { return m_cache; }
   HWND ViewWindow() const { return m_view.m_hWnd; }
   // True when every shown page has its picture (or is shown as failed).
@@ -143,6 +170,7 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   void OnThumbnailsRendered() override;
   void OnScheduleDue() override;
   void OnViewContextMenu() override;
+  LRESULT OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) override;
 
   HRESULT OpenChecked(const std::wstring& path, IZQFrameNotifier* notifier);
   void GoTo(int page, int fraction);
@@ -159,6 +187,33 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   void RequestThumbnail(int page);
   void DropThumbnails();
   void TrimThumbnails();
+
+  // The text layer (PdfDocumentText.cpp).
+  void StartTextLayer(std::unique_ptr<PDFDoc> textCopy);
+  void WantShownTexts();
+  void OnTextResults();
+  void ShowSearchHit();
+  void RevealHit();
+  pdfengine::PageTextPtr TextOf(int page);
+  // The page shown under a point of the view, and the point on it; -1 when none is.
+  int PageAt(POINT view, double* x, double* y, bool nearest) const;
+  bool CaretAt(POINT view, pdfengine::Caret* caret, bool nearest);
+  void OnMouseDown(POINT view);
+  void OnMouseDrag(POINT view);
+  void OnMouseUp();
+  void OnRightMouseDown(POINT view);
+  void OnDragTimer();
+  bool PickImageAt(POINT view);
+  HRESULT WholeText(std::wstring* out);
+  HRESULT SelectedText(int kind, std::wstring* out);
+  std::wstring Excerpt();
+  void Repaint();
+
+  // Printing (PdfDocumentPrint.cpp).
+  void StartPrinting(std::unique_ptr<PDFDoc> printCopy);
+  void OnPrintPreviewRecord(WPARAM wParam);
+  void OnPrintEndedRecord(WPARAM wParam);
+  void DiscardQueuedPrintRecords();
 
   std::wstring m_path;
   DWORD m_openTick = 0;
@@ -190,4 +245,21 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   CZQPdfCategoryImpl* m_toldChapter = nullptr;
   int m_toldShown = -1;
   bool m_firstShown = false;
+
+  // The text layer: its worker, the pages' texts the window keeps, the search, the selection.
+  std::unique_ptr<pdfengine::TextWorker> m_textWorker;
+  pdfengine::PageTextStore m_texts;
+  pdfengine::PdfSearch m_search;
+  bool m_revealPending = false;  // the hit on show waits for its page's text to be scrolled to
+  pdfengine::TextSelection m_selection;
+  bool m_dragging = false;
+  POINT m_dragPoint = {0, 0};
+  // The file's permissions (a password that opens it as its owner allows everything).
+  bool m_mayCopy = true;
+  bool m_mayPrint = true;
+
+  // Printing.
+  std::unique_ptr<pdfengine::PrintWorker> m_printWorker;
+  int m_previewGeneration = 0;
+  bool m_printing = false;
 };

@@ -17,6 +17,9 @@ class IPdfViewOwner {
   virtual void OnThumbnailsRendered() = 0;
   virtual void OnScheduleDue() = 0;
   virtual void OnViewContextMenu() = 0;
+  // The mouse, the window's timers and the text layer's and printing's messages; handled
+  // false leaves the message to the window.
+  virtual LRESULT OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) = 0;
 
  protected:
   ~IPdfViewOwner() = default;
@@ -28,6 +31,9 @@ class PdfViewWnd : public wl::CWindowObject {
     kMsgPagesRendered = WM_APP + 0x310,
     kMsgThumbnailsRendered = WM_APP + 0x311,
     kMsgSchedule = WM_APP + 0x312,
+    // The owner's own: the text worker's results, the print worker's records.
+    kMsgOwnerFirst = WM_APP + 0x313,
+    kMsgOwnerLast = WM_APP + 0x31F,
   };
 
   explicit PdfViewWnd(IPdfViewOwner* owner) : m_owner(owner) {}
@@ -41,6 +47,10 @@ class PdfViewWnd : public wl::CWindowObject {
     WL_MESSAGE_HANDLER(WM_PRINTCLIENT, OnPrintClient)
     WL_MESSAGE_HANDLER(WM_SIZE, OnSize)
     WL_MESSAGE_HANDLER(WM_RBUTTONUP, OnRightButtonUp)
+    WL_MESSAGE_RANGE_HANDLER(WM_MOUSEFIRST, WM_MOUSELAST, OnOwnerMessage)
+    WL_MESSAGE_HANDLER(WM_TIMER, OnOwnerMessage)
+    WL_MESSAGE_HANDLER(WM_CAPTURECHANGED, OnOwnerMessage)
+    WL_MESSAGE_RANGE_HANDLER(kMsgOwnerFirst, kMsgOwnerLast, OnOwnerMessage)
     WL_MESSAGE_HANDLER(kMsgPagesRendered, OnPagesRendered)
     WL_MESSAGE_HANDLER(kMsgThumbnailsRendered, OnThumbnailsRendered)
     WL_MESSAGE_HANDLER(kMsgSchedule, OnSchedule)
@@ -56,6 +66,9 @@ class PdfViewWnd : public wl::CWindowObject {
   LRESULT OnPagesRendered(UINT, WPARAM, LPARAM, BOOL&);
   LRESULT OnThumbnailsRendered(UINT, WPARAM, LPARAM, BOOL&);
   LRESULT OnSchedule(UINT, WPARAM, LPARAM, BOOL&);
+  LRESULT OnOwnerMessage(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) {
+    return m_owner->OnViewMessage(message, wParam, lParam, handled);
+  }
 
   IPdfViewOwner* m_owner;
   bool m_schedulePosted = false;

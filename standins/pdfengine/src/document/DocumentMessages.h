@@ -1,0 +1,18 @@
+// The document's own messages to its view window (in the window's range for its owner).
+#pragma once
+
+#include "view/PdfViewWnd.h"
+
+namespace pdfengine {
+
+enum : UINT {
+  kMsgTextResults = PdfViewWnd::kMsgOwnerFirst,  // the text worker has results waiting
+  kMsgPrintPreview = PdfViewWnd::kMsgOwnerFirst + 1,  // wParam a PrintPreviewResult
+  kMsgPrintEnded = PdfViewWnd::kMsgOwnerFirst + 2,    // wParam a PrintEnded
+};
+
+// The view window's timer that scrolls while a selection is dragged past its edge.
+enum : UINT_PTR { kDragScrollTimer = 1 };
+enum : UINT { kDragScrollMs = 50 };
+
+}  // namespace pdfengine

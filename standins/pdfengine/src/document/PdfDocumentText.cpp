@@ -1,0 +1,507 @@
+// The document's text layer: search, selection by the pointer, copying, the whole text, the
+// pictures under the pointer, hit codes and the bookmark excerpt. The text worker reads the
+// pages; the window thread keeps the shown pages' texts and decides everything else.
+#include <string.h>
+
+#include <algorithm>
+
+#include "PDFDoc.h"
+#include "ZvTrakLog.h"
+#include "document/DocumentMessages.h"
+#include "document/PdfDocument.h"
+#include "export/WholeTextRun.h"
+#include "kit/Global.h"
+#include "kit/Guard.h"
+#include "view/PageMapping.h"
+
+using namespace pdfengine;
+
+namespace {
+
+// How far from the view's top a hit is brought when it has to be scrolled to.
+const int kRevealFromTop = 3;  // a third of the view
+
+bool Inside(int unit, int from, int to) { return unit >= from && unit < to; }
+
+std::wstring WithoutBlanks(const std::wstring& text) {
+  std::wstring out;
+  for (wchar_t c : text)
+    if (c != L' ' && c != 0x3000 && c != L'\n') out += c;
+  return out;
+}
+
+}  // namespace
+
+void CZQPdfImpl::StartTextLayer(std::unique_ptr<PDFDoc> textCopy) {
+  TextWorker::Options options;
+  options.notify = m_view.m_hWnd;
+  options.message = kMsgTextResults;
+  options.pageCount = m_layout.PageCount();
+  m_textWorker = std::make_unique<TextWorker>(std::move(textCopy), options);
+}
+
+void CZQPdfImpl::Repaint() {
+  if (m_view.m_hWnd) InvalidateRect(m_view.m_hWnd, nullptr, FALSE);
+}
+
+void CZQPdfImpl::WantShownTexts() {
+  if (!m_textWorker) return;
+  std::vector<int> wanted;
+  for (int page : m_layout.Shown())
+    if (!m_texts.Find(page)) wanted.push_back(page);
+  // The next page too, so that a turn or a drag over the page end finds it read.
+  const int next = m_layout.NextPage();
+  if (next != m_layout.Current() && !m_texts.Find(next)) wanted.push_back(next);
+  m_textWorker->Want(std::move(wanted));
+}
+
+PageTextPtr CZQPdfImpl::TextOf(int page) {
+  if (PageTextPtr t = m_texts.Find(page)) return t;
+  if (!m_textWorker) return nullptr;
+  PageTextPtr t = m_textWorker->TextNow(page, kTextWaitMs);
+  if (t) m_texts.Put(t, m_layout.Current());
+  return t;
+}
+
+void CZQPdfImpl::OnTextResults() {
+  if (!m_textWorker) return;
+  TextWorker::Results results = m_textWorker->TakeResults();
+  bool repaint = false;
+  const std::vector<int> shown = m_layout.Shown();
+  for (PageTextPtr& t : results.pages) {
+    repaint = repaint || std::find(shown.begin(), shown.end(), t->page) != shown.end();
+    m_texts.Put(std::move(t), m_layout.Current());
+  }
+  const PdfSearch::Taken taken = m_search.Take(results);
+  if (taken.firstHit && m_search.Current() == 0) {
+    m_search.Step(true);
+    ShowSearchHit();
+  } else if (taken.report && m_notifier) {
+    CZVPtr<IZQFrameNotifier>(m_notifier)->OnSearchResult(m_search.Current(), m_search.Count());
+  }
+  if (m_revealPending) RevealHit();
+  if (repaint) Repaint();
+}
+
+// ---- search ----
+
+HRESULT CZQPdfImpl::Find(const wchar_t* text, int start[2]) {
+  return kit::GuardedHr([&]() -> HRESULT {
+    if (!text) return E_FAIL;
+    m_revealPending = false;
+    const std::wstring needle = NormaliseNeedle(text);
+    CZVPtr<IZQFrameNotifier> notifier(m_notifier);
+    // A new search stops the one before; its hits go.
+    if (m_textWorker) m_textWorker->StopSearch();
+    m_search.End();
+    Repaint();
+    if (!start || needle.empty() || !m_textWorker || m_layout.PageCount() == 0) {
+      if (notifier) notifier->OnSearchResult(0, 0);
+      return S_OK;
+    }
+    SearchQuery query;
+    query.generation = m_search.Begin();
+    query.needle = needle;
+    query.matchCase = start[0] != 0;
+    query.startPage = start[1] == -1 ? m_layout.Current()
+                                     : std::max(0, std::min(start[1] - 1, m_layout.PageCount() - 1));
+    m_textWorker->StartSearch(query);
+    return S_OK;
+  });
+}
+
+HRESULT CZQPdfImpl::EndFind() {
+  if (m_textWorker) m_textWorker->StopSearch();
+  m_search.End();
+  m_revealPending = false;
+  Repaint();
+  return S_OK;
+}
+
+HRESULT CZQPdfImpl::FindNext() {
+  return kit::GuardedHr([&]() -> HRESULT {
+    if (m_search.Step(true)) ShowSearchHit();
+    return S_OK;
+  });
+}
+
+HRESULT CZQPdfImpl::FindPrevious() {
+  return kit::GuardedHr([&]() -> HRESULT {
+    if (m_search.Step(false)) ShowSearchHit();
+    return S_OK;
+  });
+}
+
+void CZQPdfImpl::ShowSearchHit() {
+  const PdfSearch::Hit* hit = m_search.Shown();
+  if (!hit) return;
+  m_selection.Clear();
+  if (m_dragging) OnMouseUp();
+  const std::vector<int> shown = m_layout.Shown();
+  if (std::find(shown.begin(), shown.end(), hit->page) == shown.end()) GoTo(hit->page, 0);
+  m_revealPending = true;
+  RevealHit();
+  Repaint();
+  if (m_notifier) CZVPtr<IZQFrameNotifier>(m_notifier)->OnSearchResult(m_search.Current(), m_search.Count());
+}
+
+void CZQPdfImpl::RevealHit() {
+  const PdfSearch::Hit* hit = m_search.Shown();
+  const std::vector<int> shown = m_layout.Shown();
+  if (!hit || std::find(shown.begin(), shown.end(), hit->page) == shown.end()) {
+    m_revealPending = false;
+    return;
+  }
+  const PageTextPtr text = m_texts.Find(hit->page);
+  if (!text) return;  // comes with the page's text
+  m_revealPending = false;
+  const PageMapping map = PageMapping::Of(m_layout, hit->page);
+  RECT all = {0, 0, 0, 0};
+  for (const TextBox& box : text->RangeBoxes(hit->start, hit->end)) {
+    const RECT r = map.BoxToView(box);
+    UnionRect(&all, &all, &r);
+  }
+  if (IsRectEmpty(&all)) return;
+  const SIZE view = m_layout.View();
+  POINT scroll = m_layout.Scroll();
+  if (all.top < 0 || all.bottom > view.cy) scroll.y += all.top - view.cy / kRevealFromTop;
+  if (all.left < 0 || all.right > view.cx) scroll.x += all.left - view.cx / kRevealFromTop;
+  if (m_layout.SetScroll(scroll.x, scroll.y)) Changed();
+}
+
+// ---- where the pointer is ----
+
+int CZQPdfImpl::PageAt(POINT view, double* x, double* y, bool nearest) const {
+  int best = -1;
+  long bestDistance = 0;
+  for (int page : m_layout.Shown()) {
+    const RECT r = m_layout.PageRect(page);
+    const long dx = view.x < r.left ? r.left - view.x : (view.x >= r.right ? view.x - r.right + 1 : 0);
+    const long dy = view.y < r.top ? r.top - view.y : (view.y >= r.bottom ? view.y - r.bottom + 1 : 0);
+    if (dx == 0 && dy == 0) {
+      best = page;
+      break;
+    }
+    if (nearest && (best < 0 || dx + dy < bestDistance)) {
+      best = page;
+      bestDistance = dx + dy;
+    }
+  }
+  if (best < 0) return -1;
+  const PageMapping map = PageMapping::Of(m_layout, best);
+  const RECT& r = map.Rect();
+  const double vx = std::max<double>(r.left, std::min<double>(r.right - 1, view.x));
+  const double vy = std::max<double>(r.top, std::min<double>(r.bottom - 1, view.y));
+  map.ToPage(vx + 0.5, vy + 0.5, x, y);
+  return best;
+}
+
+bool CZQPdfImpl::CaretAt(POINT view, Caret* caret, bool nearest) {
+  double x = 0, y = 0;
+  const int page = PageAt(view, &x, &y, nearest);
+  if (page < 0) return false;
+  const PageTextPtr text = TextOf(page);
+  if (!text) return false;
+  caret->page = page;
+  caret->index = text->CaretAt(x, y);
+  return true;
+}
+
+HRESULT CZQPdfImpl::HitTest(int x, int y, int* code) {
+  if (!code) return E_POINTER;
+  *code = kHitNothing;
+  if (!m_view.m_hWnd) return S_OK;
+  POINT p = {x, y};
+  MapWindowPoints(GetParent(m_view.m_hWnd), m_view.m_hWnd, &p, 1);
+  const bool picked = m_selection.HasText() || m_selection.HasImage() || m_search.Shown();
+  double px = 0, py = 0;
+  const int page = PageAt(p, &px, &py, false);
+  // Asked at every move of the pointer: only what the window already has is looked at.
+  const PageTextPtr text = page >= 0 ? m_texts.Find(page) : nullptr;
+  if (!text) {
+    *code = picked ? kHitBlankWithSelection : kHitNothing;
+    return S_OK;
+  }
+  const int unit = text->UnitAt(px, py);
+  int from = 0, to = 0;
+  const PdfSearch::Hit* hit = m_search.Shown();
+  if (unit >= 0) {
+    if (m_selection.RangeOn(page, text->Length(), &from, &to) && Inside(unit, from, to))
+      *code = kHitSelection;
+    else if (hit && hit->page == page && Inside(unit, hit->start, hit->end))
+      *code = kHitSearchHit;
+    else
+      *code = kHitText;
+  } else if (text->ImageAt(px, py)) {
+    *code = kHitImage;
+  } else {
+    *code = picked ? kHitBlankWithSelection : kHitNothing;
+  }
+  return S_OK;
+}
+
+// ---- the pointer ----
+
+LRESULT CZQPdfImpl::OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) {
+  handled = TRUE;
+  kit::GuardedRun([&] {
+    const POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    switch (message) {
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONDBLCLK:
+        if (m_textSelect) OnMouseDown(at);
+        break;
+      case WM_MOUSEMOVE:
+        if (m_dragging) OnMouseDrag(at);
+        break;
+      case WM_LBUTTONUP:
+        if (m_dragging) OnMouseUp();
+        break;
+      case WM_RBUTTONDOWN:
+        OnRightMouseDown(at);
+        break;
+      case WM_TIMER:
+        if (wParam == kDragScrollTimer)
+          OnDragTimer();
+        else
+          handled = FALSE;
+        break;
+      case WM_CAPTURECHANGED:
+        if (m_dragging && reinterpret_cast<HWND>(lParam) != m_view.m_hWnd) OnMouseUp();
+        break;
+      case kMsgTextResults:
+        OnTextResults();
+        break;
+      case kMsgPrintPreview:
+        OnPrintPreviewRecord(wParam);
+        break;
+      case kMsgPrintEnded:
+        OnPrintEndedRecord(wParam);
+        break;
+      default:
+        handled = FALSE;
+        break;
+    }
+  });
+  return 0;
+}
+
+bool CZQPdfImpl::PickImageAt(POINT view) {
+  double x = 0, y = 0;
+  const int page = PageAt(view, &x, &y, false);
+  if (page < 0) return false;
+  const PageTextPtr text = TextOf(page);
+  const ImagePlace* image = text ? text->ImageAt(x, y) : nullptr;
+  if (!image || text->UnitAt(x, y) >= 0) return false;
+  m_selection.SelectImage(page, *image);
+  m_search.Hide();
+  Repaint();
+  return true;
+}
+
+void CZQPdfImpl::OnMouseDown(POINT view) {
+  m_search.Hide();
+  if (PickImageAt(view)) return;
+  Caret caret;
+  if (!CaretAt(view, &caret, false)) {
+    m_selection.Clear();
+    Repaint();
+    return;
+  }
+  m_selection.Begin(caret);
+  m_dragging = true;
+  m_dragPoint = view;
+  SetCapture(m_view.m_hWnd);
+  Repaint();
+}
+
+void CZQPdfImpl::OnMouseDrag(POINT view) {
+  m_dragPoint = view;
+  Caret caret;
+  if (CaretAt(view, &caret, true)) m_selection.Extend(caret);
+  const SIZE size = m_layout.View();
+  // Past the top or the bottom the page scrolls, and on to the next page, while the button is held.
+  if (view.y < 0 || view.y >= size.cy)
+    SetTimer(m_view.m_hWnd, kDragScrollTimer, kDragScrollMs, nullptr);
+  else
+    KillTimer(m_view.m_hWnd, kDragScrollTimer);
+  Repaint();
+}
+
+void CZQPdfImpl::OnDragTimer() {
+  const SIZE size = m_layout.View();
+  const int lines = m_dragPoint.y < 0 ? 1 : (m_dragPoint.y >= size.cy ? -1 : 0);
+  if (!m_dragging || lines == 0) {
+    KillTimer(m_view.m_hWnd, kDragScrollTimer);
+    return;
+  }
+  ScrollBy(lines);
+  Caret caret;
+  if (CaretAt(m_dragPoint, &caret, true)) m_selection.Extend(caret);
+  Repaint();
+}
+
+void CZQPdfImpl::OnMouseUp() {
+  m_dragging = false;
+  KillTimer(m_view.m_hWnd, kDragScrollTimer);
+  if (GetCapture() == m_view.m_hWnd) ReleaseCapture();
+  if (!m_selection.HasText() && !m_selection.HasImage()) m_selection.Clear();
+  Repaint();
+}
+
+void CZQPdfImpl::OnRightMouseDown(POINT view) {
+  // Inside the selection it stays, for its menu; on a picture the picture is picked.
+  double x = 0, y = 0;
+  const int page = PageAt(view, &x, &y, false);
+  const PageTextPtr text = page >= 0 ? m_texts.Find(page) : nullptr;
+  int from = 0, to = 0;
+  if (text && m_selection.RangeOn(page, text->Length(), &from, &to) && Inside(text->UnitAt(x, y), from, to))
+    return;
+  PickImageAt(view);
+}
+
+HRESULT CZQPdfImpl::SetTextSelectMode(BOOL on) {
+  m_textSelect = on;
+  if (!on) {
+    if (m_dragging) OnMouseUp();
+    if (m_selection.HasText()) m_selection.Clear();
+    Repaint();
+  }
+  return S_OK;
+}
+
+// ---- what is selected ----
+
+HRESULT CZQPdfImpl::SelectAll() {
+  m_selection.SelectAll();
+  m_search.Hide();
+  Repaint();
+  return S_OK;
+}
+
+HRESULT CZQPdfImpl::GetSelectionKind(int* kind) {
+  if (!kind) return E_POINTER;
+  if (m_selection.HasText())
+    *kind = 1;
+  else if (m_selection.HasImage())
+    *kind = 3;
+  else if (m_search.Shown())
+    *kind = 2;
+  else
+    *kind = 0;
+  return S_OK;
+}
+
+HRESULT CZQPdfImpl::WholeText(std::wstring* out) {
+  if (!m_textWorker) return E_FAIL;
+  // The wait runs the thread's messages: whatever they do, this object outlives the call.
+  CZVPtr<IZQDocument> hold(this);
+  return WholeTextRun::Read(*m_textWorker, m_view.m_hWnd, out);
+}
+
+HRESULT CZQPdfImpl::SelectedText(int kind, std::wstring* out) {
+  const PdfSearch::Hit* hit = m_search.Shown();
+  auto hitText = [&]() -> HRESULT {
+    if (!hit) return E_FAIL;
+    const PageTextPtr t = TextOf(hit->page);
+    if (!t) return E_FAIL;
+    *out = t->Copy(hit->start, hit->end);
+    return S_OK;
+  };
+  auto selectionText = [&]() -> HRESULT {
+    if (m_selection.All()) return WholeText(out);
+    if (!m_selection.HasText()) return E_FAIL;
+    out->clear();
+    for (int page = m_selection.First().page; page <= m_selection.Last().page; ++page) {
+      const PageTextPtr t = TextOf(page);
+      int from = 0, to = 0;
+      if (!t || !m_selection.RangeOn(page, t->Length(), &from, &to)) continue;
+      if (!out->empty() && out->back() != L'\n') *out += L"\r\n";
+      *out += t->Copy(from, to);
+    }
+    return out->empty() ? E_FAIL : S_OK;
+  };
+  switch (kind) {
+    case 0: return selectionText();
+    case 1: return hitText();
+    case 2: return WholeText(out);
+    case 3: return m_selection.HasText() ? selectionText() : hitText();
+    default: return E_FAIL;
+  }
+}
+
+HRESULT CZQPdfImpl::GetSelectedText(int kind, IZVString* out) {
+  return kit::GuardedHr([&]() -> HRESULT {
+    if (!out) return E_POINTER;
+    if (!m_mayCopy) return Forbidden();
+    std::wstring text;
+    const HRESULT hr = SelectedText(kind, &text);
+    if (FAILED(hr)) return hr;
+    out->SetString(text.c_str());
+    return S_OK;
+  });
+}
+
+HRESULT CZQPdfImpl::CopySelection() {
+  return kit::GuardedHr([&]() -> HRESULT {
+    if (!m_mayCopy) return Forbidden();
+    std::wstring text;
+    if (FAILED(SelectedText(3, &text)) || text.empty()) return S_FALSE;  // nothing selected: nothing done
+    kit::COpenClipboard clipboard(m_view.m_hWnd);
+    if (!clipboard.Opened()) return E_FAIL;
+    kit::CGlobalMemory block(GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t)));
+    if (!block) return E_OUTOFMEMORY;
+    {
+      kit::CGlobalLock locked(block.Get());
+      if (!locked.Get()) return E_FAIL;
+      memcpy(locked.Get(), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    }
+    EmptyClipboard();
+    if (!SetClipboardData(CF_UNICODETEXT, block.Get())) return E_FAIL;
+    block.Release();  // the clipboard's now
+    return S_OK;
+  });
+}
+
+HRESULT CZQPdfImpl::GetSelectedImage(int* kind, HBITMAP* out) {
+  return kit::GuardedHr([&]() -> HRESULT {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!m_selection.HasImage() || !m_textWorker) return E_FAIL;
+    if (!m_mayCopy) return Forbidden();
+    ImagePixels pixels;
+    if (!m_textWorker->ImageNow(m_selection.ImagePage(), m_selection.Image().index, kTextWaitMs, &pixels))
+      return E_FAIL;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = pixels.width;
+    info.bmiHeader.biHeight = pixels.height;  // bottom-up, as the clipboard and image files take it
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    kit::CBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap || !bits) return E_OUTOFMEMORY;
+    const size_t row = static_cast<size_t>(pixels.width) * 4;
+    for (int y = 0; y < pixels.height; ++y)
+      memcpy(static_cast<BYTE*>(bits) + (pixels.height - 1 - y) * row, &pixels.pixels[y * row], row);
+    GdiFlush();
+    if (kind) *kind = 3;
+    *out = static_cast<HBITMAP>(bitmap.Release());
+    return S_OK;
+  });
+}
+
+std::wstring CZQPdfImpl::Excerpt() {
+  if (m_layout.PageCount() == 0) return std::wstring();
+  const int page = m_layout.Current();
+  const PageTextPtr text = TextOf(page);
+  if (!text) return std::wstring();
+  // The first line in view: its bottom below the view's top.
+  const PageMapping map = PageMapping::Of(m_layout, page);
+  for (const TextLineSpan& line : text->lines) {
+    if (map.BoxToView(line.box).bottom <= 0) continue;
+    const std::wstring words = WithoutBlanks(text->text.substr(line.first, line.end - line.first));
+    if (!words.empty()) return words;
+  }
+  return std::wstring();
+}

@@ -1,0 +1,73 @@
+#include "export/WholeTextRun.h"
+
+#include "export/ExportProgressWnd.h"
+
+namespace pdfengine {
+namespace {
+
+int s_stopAfterPages = 0;
+
+// The reader's window is disabled for the run and enabled again however the run ends.
+class DisabledOwner {
+ public:
+  explicit DisabledOwner(HWND owner) : m_owner(owner && IsWindow(owner) && IsWindowEnabled(owner) ? owner : nullptr) {
+    if (m_owner) EnableWindow(m_owner, FALSE);
+  }
+  ~DisabledOwner() {
+    if (m_owner && IsWindow(m_owner)) EnableWindow(m_owner, TRUE);
+  }
+  DisabledOwner(const DisabledOwner&) = delete;
+  DisabledOwner& operator=(const DisabledOwner&) = delete;
+
+ private:
+  HWND m_owner;
+};
+
+}  // namespace
+
+void WholeTextRun::StopAfterPagesForTest(int pages) { s_stopAfterPages = pages; }
+
+HRESULT WholeTextRun::Read(TextWorker& worker, HWND owner, std::wstring* out) {
+  if (!out) return E_POINTER;
+  const int stopAfter = s_stopAfterPages;
+  s_stopAfterPages = 0;
+  worker.StartWholeText();
+  HWND root = owner && IsWindow(owner) ? GetAncestor(owner, GA_ROOT) : nullptr;
+  const DWORD start = GetTickCount();
+  bool quit = false;
+  WPARAM quitCode = 0;
+  bool stopped = false;
+  {
+    // The reader's window is enabled again before the progress window goes, so that the
+    // focus returns to it.
+    ExportProgressWnd progress;
+    DisabledOwner disabled(root);
+    while (!worker.WholeTextFinished()) {
+      HANDLE done = worker.WholeTextEvent();
+      MsgWaitForMultipleObjects(1, &done, FALSE, 100, QS_ALLINPUT);
+      MSG msg;
+      while (!quit && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+          quit = true;
+          quitCode = msg.wParam;
+          break;
+        }
+        if (progress.m_hWnd && IsDialogMessageW(progress.m_hWnd, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+      if (quit || progress.StopAsked() || (stopAfter > 0 && worker.WholeTextDone() >= stopAfter)) {
+        stopped = true;
+        break;
+      }
+      if (!progress.m_hWnd && GetTickCount() - start >= kShowAfterMs) progress.Show(root);
+      if (progress.m_hWnd) progress.SetProgress(worker.WholeTextDone(), worker.PageCount());
+    }
+    if (stopped) worker.StopWholeText();
+  }
+  if (quit) PostQuitMessage(static_cast<int>(quitCode));
+  if (stopped) return E_ABORT;
+  return worker.TakeWholeText(out) ? S_OK : E_FAIL;
+}
+
+}  // namespace pdfengine

@@ -1,0 +1,49 @@
+#include "select/TextSelection.h"
+
+#include <algorithm>
+
+namespace pdfengine {
+
+void TextSelection::Clear() {
+  m_all = false;
+  m_anchor = m_focus = Caret();
+  m_imagePage = -1;
+  m_image = ImagePlace();
+}
+
+void TextSelection::Begin(Caret anchor) {
+  Clear();
+  m_anchor = m_focus = anchor;
+}
+
+void TextSelection::Extend(Caret focus) {
+  if (m_anchor.page < 0) return;
+  m_focus = focus;
+}
+
+void TextSelection::SelectAll() {
+  Clear();
+  m_all = true;
+}
+
+void TextSelection::SelectImage(int page, const ImagePlace& image) {
+  Clear();
+  m_imagePage = page;
+  m_image = image;
+}
+
+bool TextSelection::RangeOn(int page, int length, int* from, int* to) const {
+  if (m_all) {
+    *from = 0;
+    *to = length;
+    return length > 0;
+  }
+  if (!HasText()) return false;
+  const Caret a = First(), b = Last();
+  if (page < a.page || page > b.page) return false;
+  *from = page == a.page ? std::min(a.index, length) : 0;
+  *to = page == b.page ? std::min(b.index, length) : length;
+  return *to > *from;
+}
+
+}  // namespace pdfengine

@@ -1,0 +1,25 @@
+// The pages' texts with their boxes and pictures that the window thread keeps: the shown pages
+// and the latest others, bounded in number; the farthest from the reading place go first.
+#pragma once
+
+#include <vector>
+
+#include "text/PageText.h"
+
+namespace pdfengine {
+
+class PageTextStore {
+ public:
+  explicit PageTextStore(size_t most = 48) : m_most(most) {}
+
+  void Put(PageTextPtr text, int currentPage);
+  PageTextPtr Find(int page) const;
+  void Clear() { m_texts.clear(); }
+  size_t Count() const { return m_texts.size(); }
+
+ private:
+  size_t m_most;
+  std::vector<PageTextPtr> m_texts;
+};
+
+}  // namespace pdfengine

@@ -1,0 +1,154 @@
+// The thread that owns the document's text copy of the file (a PDFDoc of its own) and does all
+// the work on its text layer: the shown pages' text with boxes and pictures, a search through
+// every page, the whole text in reading order, and answers the window thread waits for (a
+// page's text, a picture's pixels). Waiting answers go first, then the wanted pages, then one
+// page of the search, then one page of the whole text; a page being read for the search or
+// the whole text is given up when a waiting answer comes in, and read again later.
+//
+// The pages' texts are kept for later searches and exports (up to a bound). Results wait in an
+// outbox that the window thread empties when the worker's message arrives (the message
+// carries nothing). The thread is stopped cooperatively and joined by the destructor.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kit/Handles.h"
+#include "search/SearchMatch.h"
+#include "text/TextExtractor.h"
+
+class PDFDoc;
+
+namespace pdfengine {
+
+struct SearchQuery {
+  int generation = 0;
+  std::wstring needle;  // normalised
+  bool matchCase = false;
+  int startPage = 0;    // 0-based; the walk wraps from the last page to the first
+};
+
+struct SearchHitRecord {
+  int page = 0;
+  TextMatch match;
+};
+
+class TextWorker {
+ public:
+  struct Options {
+    HWND notify = nullptr;  // gets `message` when results are waiting
+    UINT message = 0;
+    int pageCount = 0;      // the document's, as read at open
+    size_t keptUnits = 32u * 1024 * 1024;  // pages' texts kept for searches, in UTF-16 units
+  };
+
+  TextWorker(std::unique_ptr<PDFDoc> doc, const Options& options);
+  ~TextWorker();
+  TextWorker(const TextWorker&) = delete;
+  TextWorker& operator=(const TextWorker&) = delete;
+
+  int PageCount() const { return m_pageCount; }
+
+  // Pages whose text with boxes and pictures is wanted, most wanted first.
+  void Want(std::vector<int> pages);
+  // The page's text with boxes and pictures, read ahead of everything else; null when it
+  // cannot be read or does not come within timeoutMs.
+  PageTextPtr TextNow(int page, DWORD timeoutMs);
+  // The pixels of a page's picture, read ahead of everything else.
+  bool ImageNow(int page, int index, DWORD timeoutMs, ImagePixels* out);
+
+  // A search replaces the one before; its hits come out in the order found, from the start
+  // page on, with progress every 50 pages and at its end.
+  void StartSearch(const SearchQuery& query);
+  void StopSearch();
+
+  // The whole text, page after page (CR LF line ends, a blank line between pages). One at a
+  // time; progress is the number of pages done.
+  void StartWholeText();
+  void StopWholeText();
+  int WholeTextDone() const { return m_wholeDone.load(); }
+  bool WholeTextFinished() const { return m_wholeFinished.load(); }
+  // Set when the whole text is finished (or stopped): for waits.
+  HANDLE WholeTextEvent() const { return m_wholeEvent.Get(); }
+  // The text once finished; false while running or after a stop.
+  bool TakeWholeText(std::wstring* out);
+
+  struct Results {
+    std::vector<PageTextPtr> pages;
+    int searchGeneration = 0;
+    std::vector<SearchHitRecord> hits;  // of that generation, since the last take
+    int searchedPages = 0;              // of that generation, so far
+    bool searchFinished = false;
+  };
+  Results TakeResults();
+
+ private:
+  // A request the window thread waits for; kept alive by both sides, so an answer that comes
+  // after the wait gave up lands nowhere harmful.
+  struct Waiting {
+    int page = 0;
+    int image = -1;  // -1: the page's text
+    bool done = false;
+    PageTextPtr text;
+    ImagePixels pixels;
+    bool grabbed = false;
+  };
+
+  void Run();
+  void Post();  // with m_lock held: one message until the window thread takes the results
+  bool Preempted() const;
+  void Keep(int page, const std::wstring& text);  // with m_lock held
+  bool Kept(int page, std::wstring* out);         // with m_lock held
+  void SearchStep(std::unique_lock<std::mutex>& hold);
+  void WholeStep(std::unique_lock<std::mutex>& hold);
+  bool Wait(const std::shared_ptr<Waiting>& waiting, DWORD timeoutMs);
+
+  std::unique_ptr<PDFDoc> m_doc;
+  std::unique_ptr<TextExtractor> m_extractor;
+  Options m_options;
+  int m_pageCount = 0;
+
+  mutable std::mutex m_lock;
+  std::condition_variable m_wake;
+  std::condition_variable m_answered;
+  bool m_stop = false;
+  std::deque<std::shared_ptr<Waiting>> m_waiting;
+  std::atomic<int> m_waitingCount{0};
+  std::deque<int> m_wanted;
+
+  // The texts kept, by page.
+  std::vector<std::wstring> m_texts;
+  std::vector<bool> m_have;
+  size_t m_keptUnits = 0;
+
+  // The search run.
+  bool m_searching = false;
+  SearchQuery m_query;
+  int m_searchNext = 0;
+  int m_searchDone = 0;
+  int m_searchHits = 0;
+  std::atomic<int> m_searchGeneration{0};
+
+  // The whole-text run.
+  bool m_wholeRunning = false;
+  int m_wholeNext = 0;
+  std::wstring m_whole;
+  std::atomic<int> m_wholeDone{0};
+  std::atomic<bool> m_wholeFinished{false};
+  std::atomic<int> m_wholeGeneration{0};
+  kit::CHandle m_wholeEvent;
+
+  Results m_outbox;
+  bool m_posted = false;
+  std::thread m_thread;
+};
+
+}  // namespace pdfengine
