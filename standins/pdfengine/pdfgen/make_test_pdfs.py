@@ -6,7 +6,7 @@ import os
 import random
 import sys
 
-from pdfwriter import CjkFont, Document, Raw, Ref, Stream, rgb_image, text_content
+from pdfwriter import CjkFont, Document, Raw, Ref, StandardSecurity, Stream, rgb_image, text_content
 
 A4 = (595, 842)
 PASSWORD = "secret-42"
@@ -40,6 +40,55 @@ NESTED_OUTLINE = [
     ("Chapter 2 第二章", 5, [("Section 2.1", 6, [("Part 2.1.1", 7, [])])]),
     ("Chapter 3 第三章", 10, []),
 ]
+
+
+# The text layer's file: lines of known text at known places (tests/PdfTextTest.cpp knows
+# them too). Page 1 mixes the scripts a search folds, page 2 is Chinese with a phrase broken
+# over a line end, pages 3 and 4 end and begin a sentence for a selection across them.
+TEXT_PAGES = [
+    ["The quick brown fox jumps over the lazy dog.",
+     "Apple apple APPLE and an orange.",
+     "Greek \u0391\u039b\u03a6\u0391 \u03b1\u03bb\u03c6\u03b1, Cyrillic \u041f\u0420\u0418\u0412\u0415\u0422 \u043f\u0440\u0438\u0432\u0435\u0442.",
+     "Full width \uff21\uff22\uff23 \uff41\uff42\uff43 and a broken",
+     "phrase across two lines."],
+    ["山中一年，春天来了。", "我们在山中住了一年，看山看水。", "山中的日子很长", "久，也很安静。"],
+    ["The last line of this page ends here."],
+    ["The next page goes on from there."],
+]
+TEXT_LEFT = 72
+TEXT_TOP = 770  # the first baseline, from the page's bottom
+TEXT_SIZE = 20
+TEXT_LEADING = 30
+
+
+def text_document():
+    doc = Document()
+    font = CjkFont("".join("".join(lines) for lines in TEXT_PAGES))
+    ref = font.objects(doc)
+    for lines in TEXT_PAGES:
+        content = "0 g\n" + text_content("F1", font, lines, TEXT_SIZE, TEXT_LEFT, TEXT_TOP, TEXT_LEADING)
+        doc.add_page(A4[0], A4[1], content.encode("latin-1"), {"Font": {"F1": ref}})
+    return doc
+
+
+# A picture of its own size, 120 x 80 pixels, shown twice as large with a caption under it; a
+# page that is only a picture (a scan: no text at all).
+PICTURE = (120, 80)
+
+
+def picture_document(pages_of_scan=0, caption=True):
+    doc = Document()
+    font = CjkFont("Caption of the picture")
+    ref = font.objects(doc)
+    image = doc.add(rgb_image(PICTURE[0], PICTURE[1], lambda x, y: (x * 2, y * 3, 200)))
+    resources = {"Font": {"F1": ref}, "XObject": {"Im1": image}}
+    if caption:
+        content = "q 240 0 0 160 100 500 cm /Im1 Do Q\n0 g\n" + text_content(
+            "F1", font, ["Caption of the picture"], 18, 100, 470, 24)
+        doc.add_page(A4[0], A4[1], content.encode("latin-1"), resources)
+    for _ in range(pages_of_scan):
+        doc.add_page(A4[0], A4[1], b"q 515 0 0 762 40 40 cm /Im1 Do Q", resources)
+    return doc
 
 
 def write(folder, name, data):
@@ -124,6 +173,15 @@ def main():
     write(folder, "bad-image.pdf", bad_image.write())
 
     write(folder, "outline-loop.pdf", looping_outline())
+
+    write(folder, "text.pdf", text_document().write())
+    write(folder, "picture.pdf", picture_document(1).write())
+    write(folder, "scanned.pdf", picture_document(3, caption=False).write())
+    # Protected files that open without a password but forbid copying or printing.
+    write(folder, "no-copy.pdf", text_document().write(user_password="", owner_password="owner-42",
+                                                         permissions=StandardSecurity.NO_COPY))
+    write(folder, "no-print.pdf", text_document().write(user_password="", owner_password="owner-42",
+                                                          permissions=StandardSecurity.NO_PRINT))
 
     # A page of many small marks that takes a while to draw (the render time limit's case).
     slow = Document()

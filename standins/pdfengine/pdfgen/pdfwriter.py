@@ -221,7 +221,7 @@ class Document:
                                       "Count": count}
         return root
 
-    def write(self, user_password=None, owner_password=None):
+    def write(self, user_password=None, owner_password=None, permissions=None):
         pages_ref, page_refs = self._build_tree()
         outline = self._build_outline(page_refs)
         catalog = {"Type": Raw("/Catalog"), "Pages": pages_ref}
@@ -235,7 +235,8 @@ class Document:
         crypt = None
         encrypt_ref = None
         if user_password is not None:
-            crypt = StandardSecurity(user_password, owner_password or user_password + "-owner", file_id)
+            crypt = StandardSecurity(user_password, owner_password or user_password + "-owner", file_id,
+                                     StandardSecurity.ALLOW_ALL if permissions is None else permissions)
             encrypt_ref = self.add(crypt.dictionary())
 
         out = bytearray(b"%PDF-1.6\n%\xe2\xe3\xcf\xd3\n")
@@ -272,8 +273,13 @@ class Document:
 class StandardSecurity:
     """The standard security handler, revision 3, RC4 with a 128-bit key."""
 
-    def __init__(self, user, owner, file_id):
-        self.p = -3904  # printing and copying allowed
+    # Permission bits of /P: printing (bit 3) and copying text and pictures (bit 5).
+    ALLOW_ALL = -4
+    NO_PRINT = ALLOW_ALL & ~(1 << 2)
+    NO_COPY = ALLOW_ALL & ~(1 << 4)
+
+    def __init__(self, user, owner, file_id, permissions=ALLOW_ALL):
+        self.p = permissions
         self.file_id = file_id
         upad = (user.encode("latin-1") + PASSWORD_PAD)[:32]
         opad = (owner.encode("latin-1") + PASSWORD_PAD)[:32]

@@ -144,8 +144,11 @@ void BuildText(PageText& t, const TextPage* page) {
           for (int i = before; i < t.Length(); ++i) Grow(&span.box, t.boxes[static_cast<size_t>(i)], &any);
           const TextWord* next = word->getNext();
           if (!next || !word->getSpaceAfter() || t.Length() == before) continue;
-          // Chinese, Japanese and Korean are written without blanks: none is made up.
-          if (IsCjk(t.text.back()) && IsCjk(FirstUnit(next))) continue;
+          // Chinese, Japanese and Korean are written without blanks: between two of their
+          // characters a gap is no blank, only a blank the page itself has (a character
+          // between the two words in the page's content).
+          const bool blankInFile = next->getCharPos() > word->getCharPos() + word->getCharLen();
+          if (IsCjk(t.text.back()) && IsCjk(FirstUnit(next)) && !blankInFile) continue;
           AppendUnit(t, L' ', GapBox(word, next));
         }
         span.end = t.Length();

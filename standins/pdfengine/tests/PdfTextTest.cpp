@@ -1,0 +1,455 @@
+// The PDF engine's text layer through the document interface, on files of known text: what it
+// reads, the search with its counts, wrap, case and scripts, the hit shown, selection by the
+// pointer across lines and pages and its copy, hit codes, pictures, the whole text with its
+// stop, the bookmark excerpt and the permissions of protected files.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <string>
+#include <vector>
+
+#include "PdfTestSupport.h"
+#include "document/PdfDocument.h"
+#include "export/WholeTextRun.h"
+#include "kit/Gdi.h"
+#include "kit/Global.h"
+#include "select/OverlayPainter.h"
+#include "view/PageMapping.h"
+
+using namespace pdfengine;
+
+namespace {
+
+// What text.pdf holds (pdfgen/make_test_pdfs.py, TEXT_PAGES), page by page.
+const wchar_t* const kTextPages[] = {
+    L"The quick brown fox jumps over the lazy dog.\nApple apple APPLE and an orange.\n"
+    L"Greek ΑΛΦΑ αλφα, Cyrillic ПРИВЕТ привет.\nFull width ＡＢＣ ａｂｃ and a broken\n"
+    L"phrase across two lines.\n",
+    L"山中一年，春天来了。\n我们在山中住了一年，看山看水。\n山中的日子很长\n久，也很安静。\n",
+    L"The last line of this page ends here.\n",
+    L"The next page goes on from there.\n",
+};
+
+std::wstring Crlf(const std::wstring& text) {
+  std::wstring out;
+  for (wchar_t c : text) {
+    if (c == L'\n') out += L'\r';
+    out += c;
+  }
+  return out;
+}
+
+std::wstring ClipboardText() {
+  std::wstring text;
+  kit::COpenClipboard clipboard(nullptr);
+  if (!clipboard.Opened()) return text;
+  HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  kit::CGlobalLock locked(data);
+  if (locked.Get()) text = static_cast<const wchar_t*>(locked.Get());
+  return text;
+}
+
+void SetClipboardText(const wchar_t* text) {
+  kit::COpenClipboard clipboard(nullptr);
+  ASSERT_TRUE(clipboard.Opened());
+  EmptyClipboard();
+  const size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  memcpy(GlobalLock(block), text, bytes);
+  GlobalUnlock(block);
+  SetClipboardData(CF_UNICODETEXT, block);
+}
+
+LPARAM At(POINT p) { return MAKELPARAM(p.x, p.y); }
+
+// The export's progress window, found and told to stop by a timer while the export runs.
+HWND s_progress = nullptr;
+void CALLBACK PressStop(HWND, UINT, UINT_PTR, DWORD) {
+  HWND progress = FindWindowW(nullptr, L"导出TXT");
+  if (progress && !s_progress) {
+    s_progress = progress;
+    PostMessageW(progress, WM_COMMAND, IDCANCEL, 0);
+  }
+}
+
+class PdfText : public ::testing::Test {
+ protected:
+  void Open(const wchar_t* name) {
+    HRESULT hr = E_FAIL;
+    doc = OpenPdf(Fixture(name), host.Get(), notifier.Notifier(), &hr);
+    ASSERT_EQ(S_OK, hr);
+    pdf = static_cast<CZQPdfImpl*>(doc.p);
+    ASSERT_TRUE(PumpUntil([&] { return pdf->ShownPagesReady() && pdf->ShownText(pdf->Layout().Current()); }));
+  }
+  void TearDown() override {
+    if (doc) doc->SetFrameNotifier(nullptr);
+    doc.Release();
+  }
+  // Searches and waits for the whole run; the number of hits.
+  int Search(const wchar_t* text, bool matchCase = false, int startPage = -1) {
+    int start[2] = {matchCase ? 1 : 0, startPage};
+    notifier.calls.clear();
+    EXPECT_EQ(S_OK, doc->Find(text, start));
+    EXPECT_TRUE(PumpUntil([&] { return pdf->Search().Finished() || notifier.Count("OnSearchResult") > 0 && !pdf->Search().Active(); }));
+    return pdf->Search().Count();
+  }
+  // The view point in the middle of the unit at that index of a shown page, or left of it.
+  POINT PointOf(int page, int unit, bool leftEdge = false) {
+    PageTextPtr text = pdf->ShownText(page);
+    EXPECT_TRUE(text);
+    if (!text) return POINT{0, 0};
+    const RECT r = PageMapping::Of(pdf->Layout(), page).BoxToView(text->boxes[unit]);
+    return POINT{leftEdge ? r.left + 1 : (r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  int UnitOf(int page, const wchar_t* part) {
+    PageTextPtr text = pdf->ShownText(page);
+    return text ? static_cast<int>(text->text.find(part)) : -1;
+  }
+  void Drag(POINT from, POINT to) {
+    HWND view = pdf->ViewWindow();
+    SendMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, At(from));
+    SendMessageW(view, WM_MOUSEMOVE, MK_LBUTTON, At(to));
+    SendMessageW(view, WM_LBUTTONUP, 0, At(to));
+  }
+  std::wstring Selected(int kind) {
+    CZVPtr<IZVString> text;
+    text.CreateInstance(3);
+    last = doc->GetSelectedText(kind, text.p);
+    return SUCCEEDED(last) ? std::wstring(text->GetString()) : std::wstring();
+  }
+  int Kind() {
+    int kind = -1;
+    doc->GetSelectionKind(&kind);
+    return kind;
+  }
+  int Hit(POINT view) {
+    POINT p = view;
+    MapWindowPoints(pdf->ViewWindow(), GetParent(pdf->ViewWindow()), &p, 1);
+    int code = -1;
+    EXPECT_EQ(S_OK, doc->HitTest(p.x, p.y, &code));
+    return code;
+  }
+
+  HostWindow host;
+  ScriptedNotifier notifier;
+  CZVPtr<IZQDocument> doc;
+  CZQPdfImpl* pdf = nullptr;
+  HRESULT last = S_OK;
+};
+
+}  // namespace
+
+// ---- what the text layer reads ----
+
+TEST_F(PdfText, EachPageReadsInReadingOrderWithoutBlanksBetweenChineseCharacters) {
+  Open(L"text.pdf");
+  for (int page = 0; page < 4; ++page) {
+    doc->GotoPosition(ZQPosition{page + 1, page + 1, 0, 0});
+    ASSERT_TRUE(PumpUntil([&] { return pdf->ShownText(page) != nullptr; }));
+    EXPECT_EQ(kTextPages[page], pdf->ShownText(page)->text) << "page " << page + 1;
+  }
+  // The first character sits where the file puts it: 72 points from the left, its baseline
+  // 770 points above the bottom of an 842-point page.
+  PageTextPtr first = pdf->ShownText(0);
+  EXPECT_NEAR(72, first->boxes[0].x0, 1.5);
+  EXPECT_LT(first->boxes[0].y0, 842 - 770);
+  EXPECT_GT(first->boxes[0].y1, 842 - 770);
+}
+
+// ---- search ----
+
+TEST_F(PdfText, SearchCountsHitsAcrossScriptsCaseAndLineEndsAsTheTextEngineFolds) {
+  Open(L"text.pdf");
+  struct Case {
+    const wchar_t* text;
+    bool matchCase;
+    int hits;
+  } cases[] = {
+      {L"apple", false, 3},    {L"apple", true, 1},       {L"APPLE", true, 1},
+      {L"αλφα", false, 2},     {L"привет", false, 2},      {L"ａｂｃ", false, 2},
+      {L"broken phrase", false, 1},  // over a line end
+      {L"山中", false, 3},       {L"很长久", false, 1},      // Chinese over a line end, no blank
+      {L"the", false, 5},      {L"zebra", false, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.hits, Search(c.text, c.matchCase)) << "row " << (&c - cases);
+    const FakeBookBiz::Call* last = notifier.Last("OnSearchResult");
+    ASSERT_TRUE(last);
+    EXPECT_EQ(c.hits, last->b);
+    EXPECT_EQ(c.hits ? 1 : 0, last->a);
+  }
+}
+
+TEST_F(PdfText, SearchesThatCannotMatchEndAtOnceWithNothingFound) {
+  Open(L"text.pdf");
+  std::wstring longer;
+  for (int i = 0; i < 40; ++i) longer += L"The quick brown fox jumps over the lazy dog. ";
+  EXPECT_EQ(0, Search(longer.c_str()));
+  EXPECT_EQ(0, Search(L"  \t "));
+  EXPECT_EQ(0, notifier.Last("OnSearchResult")->b);
+  int start[2] = {0, -1};
+  EXPECT_EQ(E_FAIL, doc->Find(nullptr, start));
+  notifier.calls.clear();
+  EXPECT_EQ(S_OK, doc->Find(L"apple", nullptr));
+  EXPECT_EQ(0, notifier.Last("OnSearchResult")->b);
+
+  // Scanned pages have no text layer: nothing is found, and the run ends.
+  TearDown();
+  Open(L"scanned.pdf");
+  EXPECT_EQ(0, Search(L"Caption"));
+  EXPECT_TRUE(pdf->Search().Finished());
+}
+
+TEST_F(PdfText, HitsComeFromTheStartPageOnAndNextAndPreviousWrapRound) {
+  Open(L"text.pdf");
+  ASSERT_EQ(5, Search(L"the", false, 3));
+  // Pages 3, 4, then 1 and 2: the first hit is on page 3 and shown there.
+  EXPECT_EQ(2, pdf->Search().Shown()->page);
+  EXPECT_EQ(2, pdf->Layout().Current());
+  std::vector<int> pages;
+  for (int i = 0; i < 5; ++i) {
+    pages.push_back(pdf->Search().Shown()->page);
+    doc->FindNext();
+  }
+  EXPECT_EQ((std::vector<int>{2, 3, 3, 0, 0}), pages);
+  // After the last the first again, before the first the last.
+  EXPECT_EQ(1, notifier.Last("OnSearchResult")->a);
+  doc->FindPrevious();
+  EXPECT_EQ(5, notifier.Last("OnSearchResult")->a);
+  EXPECT_EQ(5, notifier.Last("OnSearchResult")->b);
+  EXPECT_EQ(0, pdf->Layout().Current());
+}
+
+TEST_F(PdfText, TheHitIsScrolledIntoViewTintedAndSelectedAndEndFindClearsIt) {
+  Open(L"text.pdf");
+  doc->SetZoom(400, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return pdf->ShownPagesReady(); }));
+  ASSERT_EQ(1, Search(L"lines"));
+  ASSERT_TRUE(PumpUntil([&] { return pdf->ShownPagesReady(); }));
+  const int unit = UnitOf(0, L"lines");
+  const POINT p = PointOf(0, unit);
+  const RECT client = {0, 0, pdf->Layout().View().cx, pdf->Layout().View().cy};
+  EXPECT_TRUE(PtInRect(&client, p)) << p.x << "," << p.y;
+  EXPECT_EQ(2, Kind());
+  EXPECT_EQ(L"lines", Selected(1));
+  EXPECT_EQ(L"lines", Selected(3));
+  EXPECT_EQ(4, Hit(p));
+  // The hit's tint lies over the page: an orange cast on what is white paper elsewhere.
+  WindowPicture picture(pdf->ViewWindow());
+  bool tinted = false;
+  const RECT box = PageMapping::Of(pdf->Layout(), 0).BoxToView(pdf->ShownText(0)->RangeBoxes(unit, unit + 5)[0]);
+  for (int x = box.left + 1; x < box.right - 1 && !tinted; ++x) {
+    const COLORREF c = picture.At(x, box.top + 2);
+    tinted = GetRValue(c) > 200 && GetBValue(c) < 160;
+  }
+  EXPECT_TRUE(tinted);
+
+  EXPECT_EQ(S_OK, doc->EndFind());
+  EXPECT_EQ(0, Kind());
+  EXPECT_EQ(0, pdf->Search().Count());
+}
+
+TEST_F(PdfText, ANewSearchStopsTheOneBeforeAndOnlyItsOwnHitsCount) {
+  Open(L"10000-pages.pdf");
+  int start[2] = {0, -1};
+  ASSERT_EQ(S_OK, doc->Find(L"Page", start));
+  ASSERT_EQ(0, Search(L"nowhere"));
+  EXPECT_EQ(0, pdf->Search().Count());
+  Pump(100);
+  EXPECT_EQ(0, pdf->Search().Count());
+  EXPECT_EQ(0, notifier.Last("OnSearchResult")->b);
+}
+
+// ---- selection and copying ----
+
+TEST_F(PdfText, ADragSelectsInReadingOrderAcrossLinesAndCopiesAsUnicode) {
+  Open(L"text.pdf");
+  ASSERT_EQ(S_OK, doc->SetTextSelectMode(TRUE));
+  // From "quick" on the first line to the middle of "apple" on the second, dragged backwards.
+  const int quick = UnitOf(0, L"quick");
+  const int apple = UnitOf(0, L"apple");
+  Drag(PointOf(0, apple + 2, true), PointOf(0, quick, true));
+  EXPECT_EQ(1, Kind());
+  EXPECT_EQ(L"quick brown fox jumps over the lazy dog.\r\nApple ap", Selected(0));
+  EXPECT_EQ(3, Hit(PointOf(0, quick + 1)));
+  EXPECT_EQ(1, Hit(PointOf(0, UnitOf(0, L"orange"))));
+  EXPECT_EQ(7, Hit(POINT{2, 2}));
+
+  SetClipboardText(L"before");
+  ASSERT_EQ(S_OK, doc->CopySelection());
+  EXPECT_EQ(L"quick brown fox jumps over the lazy dog.\r\nApple ap", ClipboardText());
+
+  // Chinese copies back as it reads.
+  doc->GotoPosition(ZQPosition{2, 2, 0, 0});
+  ASSERT_TRUE(PumpUntil([&] { return pdf->ShownText(1) != nullptr; }));
+  Drag(PointOf(1, 0, true), PointOf(1, UnitOf(1, L"春"), true));
+  EXPECT_EQ(L"山中一年，", Selected(0));
+}
+
+TEST_F(PdfText, ADragPastTheViewsEdgeGoesOnIntoTheNextPage) {
+  Open(L"text.pdf");
+  doc->SetFitMode(3);  // the whole page in view: scrolling on turns the page
+  doc->GotoPosition(ZQPosition{3, 3, 0, 0});
+  ASSERT_TRUE(PumpUntil([&] { return pdf->ShownText(2) != nullptr; }));
+  doc->SetTextSelectMode(TRUE);
+  HWND view = pdf->ViewWindow();
+  const POINT from = PointOf(2, UnitOf(2, L"ends"), true);
+  SendMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, At(from));
+  const POINT below = {from.x, pdf->Layout().View().cy + 20};
+  SendMessageW(view, WM_MOUSEMOVE, MK_LBUTTON, At(below));
+  ASSERT_TRUE(PumpUntil([&] { return pdf->Layout().Current() == 3 && pdf->ShownText(3); }, 5000));
+  const POINT to = PointOf(3, UnitOf(3, L"goes"), true);
+  SendMessageW(view, WM_MOUSEMOVE, MK_LBUTTON, At(to));
+  SendMessageW(view, WM_LBUTTONUP, 0, At(to));
+  EXPECT_EQ(L"ends here.\r\nThe next page ", Selected(0));
+}
+
+TEST_F(PdfText, SelectAllTakesTheWholeTextAndCopyWithNothingSelectedDoesNothing) {
+  Open(L"text.pdf");
+  SetClipboardText(L"kept");
+  EXPECT_EQ(S_FALSE, doc->CopySelection());
+  EXPECT_EQ(L"kept", ClipboardText());
+  EXPECT_EQ(0, Kind());
+  EXPECT_EQ(L"", Selected(0));
+  EXPECT_EQ(E_FAIL, last);
+
+  // With the hand tool a drag selects nothing (the reader pans).
+  doc->SetTextSelectMode(FALSE);
+  Drag(PointOf(0, 0), PointOf(0, 20));
+  EXPECT_EQ(0, Kind());
+
+  std::wstring whole;
+  for (size_t i = 0; i < 4; ++i) whole += (i ? L"\r\n" : L"") + Crlf(kTextPages[i]);
+  ASSERT_EQ(S_OK, doc->SelectAll());
+  EXPECT_EQ(1, Kind());
+  EXPECT_EQ(whole, Selected(0));
+  EXPECT_EQ(whole, Selected(2));
+}
+
+// ---- pictures ----
+
+TEST_F(PdfText, APictureUnderThePointerIsPickedAndHandedOverAtItsOwnSize) {
+  Open(L"picture.pdf");
+  PageTextPtr text = pdf->ShownText(0);
+  ASSERT_EQ(1u, text->images.size());
+  EXPECT_EQ(120, text->images[0].width);
+  EXPECT_EQ(80, text->images[0].height);
+  const PageMapping map = PageMapping::Of(pdf->Layout(), 0);
+  const RECT r = map.BoxToView(text->images[0].box);
+  const POINT middle = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  EXPECT_EQ(5, Hit(middle));
+  SendMessageW(pdf->ViewWindow(), WM_RBUTTONDOWN, MK_RBUTTON, At(middle));
+  EXPECT_EQ(3, Kind());
+
+  int kind = 0;
+  HBITMAP handed = nullptr;
+  ASSERT_EQ(S_OK, doc->GetSelectedImage(&kind, &handed));
+  kit::CBitmap bitmap(handed);
+  BITMAP info = {};
+  ASSERT_TRUE(GetObjectW(bitmap.Get(), sizeof(info), &info));
+  EXPECT_EQ(120, info.bmWidth);
+  EXPECT_EQ(80, info.bmHeight);
+
+  // Saved as the reader saves it, and decoded again: its own size and pixels.
+  ULONG_PTR token = 0;
+  Gdiplus::GdiplusStartupInput input;
+  ASSERT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&token, &input, nullptr));
+  {
+    Gdiplus::Bitmap image(bitmap.Get(), nullptr);
+    CLSID png;
+    UINT count = 0, size = 0;
+    Gdiplus::GetImageEncodersSize(&count, &size);
+    std::vector<BYTE> block(size);
+    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(block.data());
+    Gdiplus::GetImageEncoders(count, size, encoders);
+    for (UINT i = 0; i < count; ++i)
+      if (wcscmp(encoders[i].MimeType, L"image/png") == 0) png = encoders[i].Clsid;
+    const std::wstring path = Fixture(L"..\\pdf-picture-saved.png");
+    ASSERT_EQ(Gdiplus::Ok, image.Save(path.c_str(), &png, nullptr));
+    Gdiplus::Bitmap again(path.c_str());
+    EXPECT_EQ(120u, again.GetWidth());
+    EXPECT_EQ(80u, again.GetHeight());
+    Gdiplus::Color c;
+    again.GetPixel(50, 20, &c);
+    EXPECT_EQ(100, c.GetR());
+    EXPECT_EQ(60, c.GetG());
+    EXPECT_EQ(200, c.GetB());
+  }
+  Gdiplus::GdiplusShutdown(token);
+
+  // On the caption the picture is not picked.
+  doc->SetTextSelectMode(TRUE);
+  Drag(PointOf(0, 0, true), PointOf(0, 7, true));
+  EXPECT_EQ(1, Kind());
+  EXPECT_EQ(L"Caption", Selected(0));
+}
+
+// ---- the whole text ----
+
+TEST_F(PdfText, TheWholeTextComesPageByPageAndAStopGivesNothing) {
+  Open(L"text.pdf");
+  std::wstring whole;
+  for (size_t i = 0; i < 4; ++i) whole += (i ? L"\r\n" : L"") + Crlf(kTextPages[i]);
+  EXPECT_EQ(whole, Selected(2));
+
+  // A long file shows its progress, and its stop button ends the run cleanly.
+  TearDown();
+  Open(L"10000-pages.pdf");
+  s_progress = nullptr;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 900, &PressStop);
+  CZVPtr<IZVString> text;
+  text.CreateInstance(3);
+  text->SetString(L"untouched");
+  EXPECT_EQ(E_ABORT, doc->GetSelectedText(2, text.p));
+  KillTimer(nullptr, timer);
+  EXPECT_TRUE(s_progress);
+  EXPECT_STREQ(L"untouched", text->GetString());
+  EXPECT_TRUE(IsWindowEnabled(host.Get()));
+  EXPECT_FALSE(IsWindow(s_progress));
+
+  // Stopped by the test hook as well.
+  WholeTextRun::StopAfterPagesForTest(3);
+  EXPECT_EQ(E_ABORT, doc->GetSelectedText(2, text.p));
+}
+
+// ---- the bookmark excerpt ----
+
+TEST_F(PdfText, TheExcerptIsTheFirstLineInViewWithoutBlanks) {
+  Open(L"text.pdf");
+  CZVPtr<IZVString> excerpt;
+  excerpt.CreateInstance(3);
+  ASSERT_EQ(S_OK, doc->GetPositionString(nullptr, excerpt.p));
+  EXPECT_STREQ(L"Thequickbrownfoxjumpsoverthelazydog.", excerpt->GetString());
+  // Scrolled so that the first line is above the view.
+  doc->SetZoom(300, nullptr);
+  const PageMapping map = PageMapping::Of(pdf->Layout(), 0);
+  const RECT line = map.BoxToView(pdf->ShownText(0)->lines[0].box);
+  doc->SetScrollPos(0, pdf->Layout().Scroll().y + line.bottom + 2, 0);
+  ASSERT_EQ(S_OK, doc->GetPositionString(nullptr, excerpt.p));
+  EXPECT_STREQ(L"AppleappleAPPLEandanorange.", excerpt->GetString());
+  doc->GotoPosition(ZQPosition{2, 2, 0, 0});
+  ASSERT_EQ(S_OK, doc->GetPositionString(nullptr, excerpt.p));
+  EXPECT_STREQ(L"山中一年，春天来了。", excerpt->GetString());
+}
+
+// ---- permissions ----
+
+TEST_F(PdfText, AFileThatForbidsCopyingIsStillReadAndSearchedButNothingLeavesIt) {
+  Open(L"no-copy.pdf");
+  EXPECT_FALSE(pdf->MayCopy());
+  EXPECT_TRUE(pdf->MayPrint());
+  EXPECT_EQ(3, Search(L"apple"));
+  doc->SetTextSelectMode(TRUE);
+  Drag(PointOf(0, 0), PointOf(0, 5));
+  EXPECT_EQ(1, Kind());
+  SetClipboardText(L"kept");
+  EXPECT_EQ(ZQ_E_ACCESS_DENIED, doc->CopySelection());
+  EXPECT_EQ(L"kept", ClipboardText());
+  for (int kind : {0, 1, 2, 3}) {
+    Selected(kind);
+    EXPECT_EQ(ZQ_E_ACCESS_DENIED, last) << kind;
+  }
+}
