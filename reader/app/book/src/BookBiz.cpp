@@ -630,10 +630,13 @@ bool BookBiz::SaveSelectedImage(const wchar_t* path) {
   return image && SaveImageFile(path, image.get(), mime);
 }
 
-bool BookBiz::SaveText(const wchar_t* path) {
+bool BookBiz::SaveText(const wchar_t* path, bool* stopped) {
+  if (stopped) *stopped = false;
   CZVString text;
-  if (!m_frame || !path || !*path || !text || FAILED(m_frame->GetSelectedText(2, text.p)))
-    return false;
+  if (!m_frame || !path || !*path || !text) return false;
+  const HRESULT hr = m_frame->GetSelectedText(2, text.p);
+  if (stopped) *stopped = hr == E_ABORT;
+  if (FAILED(hr)) return false;
   CWString folder;
   if (SplitPath(path, &folder, nullptr, nullptr) && !folder.IsEmpty()) CreateDirectoryPath(folder);
   kit::CFileHandle file(CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,

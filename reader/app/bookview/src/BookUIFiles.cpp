@@ -73,7 +73,9 @@ void BookUI::ExportText() {
   const CWString title = m_book->GetTitle();
   std::wstring path;
   if (!s_chooser(ExportTextChoice(title.GetString()), m_mainWindow, &path)) return;
-  if (!m_book->SaveText(path.c_str())) ShowMessage(L"此文档不允许导出文本。", L"导出TXT", 1);
+  bool stopped = false;
+  if (!m_book->SaveText(path.c_str(), &stopped) && !stopped)
+    ShowMessage(L"此文档不允许导出文本。", L"导出TXT", 1);
 }
 
 bool BookUI::AskPassword(CWString* password) {

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "ZQErrors.h"
 #include "ZvTrakLog.h"
 #include "app/ImageFiles.h"
+#include "app/ReaderMessageBox.h"
 #include "app/PaperSizes.h"
 #include "ctl/BkCombobox.h"
 #include "ctl/BkEdit.h"
@@ -25,6 +27,8 @@ const wchar_t kPrintCopiesWarning[] = L"请输入1-999的数字";
 const wchar_t kPrintInputError[] = L"输入错误";
 const wchar_t kPrintNoPrinter[] = L"没有合适的打印设备";
 const wchar_t kPrintFailed[] = L"打印失败";
+const wchar_t kPrintForbidden[] = L"此文档不允许打印。";
+const wchar_t kPrintForbiddenTitle[] = L"打印";
 
 namespace {
 
@@ -578,6 +582,14 @@ bool CPrintDlg::DoPrint() {
   }
   // The DC goes with the document's print job from here, on every path.
   const HRESULT hr = doc->Print(printer, kind, ranges.Data(), ranges.Count());
+  if (hr == ZQ_E_ACCESS_DENIED) {
+    // The document's own permissions forbid it: the user is told why, and nothing prints.
+    TrakLog(L"print: the document does not allow printing");
+    ReaderMessageBox box(kPrintForbidden, kPrintForbiddenTitle, 1, 0);
+    box.RunModal(L"messagebox.xml", m_hWnd);
+    EndWith(kPrintResultCancelled);
+    return false;
+  }
   if (FAILED(hr)) {
     TrakLog(L"print: the document refused the job (0x%08lx)", static_cast<unsigned long>(hr));
     doc->ShowTip(kPrintFailed);

@@ -90,7 +90,8 @@ class BookBiz : public CZVObjectRoot<IZQImageProvider, 0>,
   bool CopySelectedText();
   bool CopySelectedImage();
   bool SaveSelectedImage(const wchar_t* path);
-  bool SaveText(const wchar_t* path);
+  // stopped (when given) tells a user's stop of a long export from a refusal.
+  bool SaveText(const wchar_t* path, bool* stopped = nullptr);
   void ShowPrint();
   HRESULT Print(HDC printer, int kind, const ZQPageRange* ranges, int count);
   void ShowNavigationPage(int type);
