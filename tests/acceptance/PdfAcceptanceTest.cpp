@@ -34,6 +34,9 @@ constexpr POINT kPageEdit = {1 + 198, 32 + 20};
 constexpr POINT kSearchButton = {1 + 548, 32 + 20};
 constexpr POINT kMainMenu = {-136, 14};  // the caption's main-menu button, from the right
 constexpr int kPageTop = 96;
+// The tabs: the sample book's, then the PDF's (168 px each from 8 px in, 2 px apart).
+constexpr POINT kBookTab = {1 + 8 + 60, 72 + 12};
+constexpr POINT kPdfTab = {1 + 8 + 170 + 60, 72 + 12};
 // The navigation tab bar of a PDF: thumbnails, chapters, bookmarks.
 constexpr POINT kThumbnailTab = {1 + 20, kPageTop + 20};
 constexpr POINT kChapterTab = {1 + 20, kPageTop + 52};
@@ -83,10 +86,10 @@ void MouseEvent(DWORD flags, DWORD data = 0) {
 }
 
 void ClickAt(HWND window, POINT client, bool right = false) {
-  // The main window is brought to the front when another test's window took it; a popup of
-  // its own (a menu) would close if it were.
+  // The main window is brought to the front when another test's window took it; the windows
+  // it owns (menus, dialogs) are clicked as they are: a menu closes when it loses the focus.
   HWND root = GetAncestor(window, GA_ROOT);
-  if (root == window && GetForegroundWindow() != root && IsWindowEnabled(root)) Front(root);
+  if (!GetWindow(root, GW_OWNER) && GetForegroundWindow() != root && IsWindowEnabled(root)) Front(root);
   MoveMouse(ScreenPoint(window, client));
   MouseEvent(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
   MouseEvent(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
@@ -173,6 +176,22 @@ HWND NewWindow(DWORD pid, const std::vector<HWND>& before, DWORD ms = 10000) {
   return found;
 }
 
+// The selection menu (menu_book_rightclick_selecttext.xml: a body 148 px wide) once it shows.
+HWND SelectionMenu(DWORD pid, const std::vector<HWND>& before) {
+  HWND found = nullptr;
+  WaitFor(
+      [&] {
+        for (HWND w : WindowsOf(pid)) {
+          RECT r{};
+          GetWindowRect(w, &r);
+          if (r.right - r.left == 148 && std::find(before.begin(), before.end(), w) == before.end()) found = w;
+        }
+        return found != nullptr;
+      },
+      10000);
+  return found;
+}
+
 std::wstring ClipboardText() {
   std::wstring text;
   kit::COpenClipboard clipboard(nullptr);
@@ -207,10 +226,16 @@ RECT PaperIn(const testshot::Picture& shot, int top) {
   return r;
 }
 
+void EmptyTheClipboard() {
+  kit::COpenClipboard clipboard(nullptr);
+  if (clipboard.Opened()) EmptyClipboard();
+}
+
+// The save dialog's file name box: the edit of its file name combo box (control 0x47C).
 BOOL CALLBACK FindNameEdit(HWND w, LPARAM p) {
   wchar_t name[16] = {};
   GetClassNameW(w, name, 16);
-  if (wcscmp(name, L"Edit") == 0 && IsWindowVisible(w)) {
+  if (wcscmp(name, L"Edit") == 0 && GetDlgCtrlID(w) == 0x47C) {
     *reinterpret_cast<HWND*>(p) = w;
     return FALSE;
   }
@@ -242,7 +267,6 @@ bool SaveAs(DWORD pid, const std::vector<HWND>& before, const std::wstring& path
       }, 10000))
     return false;
   Pump(500);
-  // The file name box (a combo box's edit) is the dialog's one visible edit.
   HWND edit = nullptr;
   EnumChildWindows(dialog, &FindNameEdit, reinterpret_cast<LPARAM>(&edit));
   if (!edit) return false;
@@ -428,6 +452,128 @@ TEST_F(PdfAcceptance, SearchCopyTurnFitAndTheNavigationPanelOnTheSamplePdf) {
   SendMessageW(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
   PostMessageW(editor, WM_KEYDOWN, VK_RETURN, 0);  // an empty name takes the new row back
   Pump(500);
+  EXPECT_TRUE(m_reader.Exit());
+}
+
+TEST_F(PdfAcceptance, PrintSavePictureTabsFullScreenAndTheReopenOnTheSamplePdf) {
+  wchar_t printer[256] = {};
+  DWORD length = 256;
+  ASSERT_TRUE(GetDefaultPrinterW(printer, &length));
+  DeleteFileW(kPrintedFile);
+  ASSERT_NO_FATAL_FAILURE(OpenBoth());
+
+  // Pages 2 and 3 to the file printer, their text as text.
+  ClickAt(Main(), kPrintButton);
+  HWND dialog = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (dialog = WindowOfSize(m_reader.Pid(), SIZE{720, 540})) != nullptr; }, 10000))
+      << "the print button opens the print dialog";
+  Pump(1500);  // the preview comes back from the engine
+  Shot(dialog, L"acceptance-pdf-print-dialog.bmp");
+  ClickAt(dialog, kTypedRangeRadio);
+  HWND range = EditAt(dialog, kRangeEdit);
+  ASSERT_NE(nullptr, range);
+  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(range) != FALSE; }, 3000));
+  ClickAt(dialog, kRangeEdit);
+  PostMessageW(range, EM_SETSEL, 0, -1);
+  PostText(range, L"2-3");
+  Shot(dialog, L"acceptance-pdf-print-range.bmp");
+  ClickAt(dialog, kPrintGo);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 10000));
+  PostScriptSummary printed;
+  EXPECT_TRUE(WaitFor([&] { return (printed = ReadPostScript(kPrintedFile)).pages >= 2; }, 30000));
+  Pump(1000);
+  printed = ReadPostScript(kPrintedFile);
+  EXPECT_EQ(2, printed.pages) << "pages 2 and 3";
+  if (printed.pages == 2) {
+    EXPECT_NE(std::wstring::npos, printed.pageText[0].find(L"About")) << "page 2's text";
+    EXPECT_NE(printed.pageText[0], printed.pageText[1]);
+  }
+
+  // The cover's picture: saved from its menu at its own size (480 x 300), and copied.
+  ClickAt(Main(), kPageEdit);
+  PostMessageW(Main(), WM_KEYDOWN, VK_HOME, 0);
+  WaitFor([&] { return Page() == 1; }, 5000);
+  Pump(800);
+  const RECT paper = PaperIn(m_reader.Capture(), kPageTop + 10);
+  const POINT picture = {(paper.left + paper.right) / 2, 600};
+  const std::wstring saved = testshot::TestsFolderFile(L"acceptance-pdf-picture.png");
+  DeleteFileW(saved.c_str());
+  std::vector<HWND> before = WindowsOf(m_reader.Pid());
+  ClickAt(Main(), picture, true);
+  HWND menu = SelectionMenu(m_reader.Pid(), before);
+  ASSERT_NE(nullptr, menu) << "a right click on the picture opens the picture's menu";
+  Shot(menu, L"acceptance-pdf-picture-menu.bmp");
+  Shot(Main(), L"acceptance-pdf-picture-picked.bmp");
+  // The menu opens under the pointer, and its first item keeps the pointer until it leaves it.
+  MoveMouse(ScreenPoint(menu, POINT{60, 4 + 14}));
+  MoveMouse(ScreenPoint(menu, POINT{60, 4 + 28 + 8}));
+  before = WindowsOf(m_reader.Pid());
+  ClickAt(menu, POINT{60, 4 + 28 + 14});  // save the picture as
+  ASSERT_TRUE(SaveAs(m_reader.Pid(), before, saved)) << "the picture's save asks where to";
+  ASSERT_TRUE(WaitFor([&] { return GetFileAttributesW(saved.c_str()) != INVALID_FILE_ATTRIBUTES; }, 10000));
+  // With the text tool, Ctrl+C copies the picture that is picked. The bitmap is the reader
+  // process's own (Wine renders no other form of it for another process): its place on the
+  // clipboard is what shows here.
+  EmptyTheClipboard();
+  ClickAt(Main(), kTextTool);
+  ClickAt(Main(), picture, true);
+  Key(VK_ESCAPE);
+  Key('C', true);
+  EXPECT_TRUE(WaitFor([&] { return IsClipboardFormatAvailable(CF_BITMAP) != FALSE; }, 5000))
+      << "the clipboard holds the picture";
+  ULONG_PTR token = 0;
+  Gdiplus::GdiplusStartupInput input;
+  ASSERT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&token, &input, nullptr));
+  {
+    Gdiplus::Bitmap again(saved.c_str());
+    EXPECT_EQ(480u, again.GetWidth());
+    EXPECT_EQ(300u, again.GetHeight());
+  }
+  Gdiplus::GdiplusShutdown(token);
+
+  // The book's tab and back; full screen and back; the boss key hides the reader and a second
+  // start brings it back.
+  ClickAt(Main(), kBookTab);
+  EXPECT_TRUE(WaitFor([&] { return TitleOf(Main()).find(L"sample-book") == 0; }, 5000));
+  Shot(Main(), L"acceptance-pdf-book-tab.bmp");
+  ClickAt(Main(), kPdfTab);
+  EXPECT_TRUE(WaitFor([&] { return PdfIsCurrent(); }, 5000));
+  Chord({VK_F11});
+  HWND full = nullptr;
+  EXPECT_TRUE(WaitFor([&] {
+    for (HWND w : WindowsOf(m_reader.Pid())) {
+      RECT r{};
+      GetWindowRect(w, &r);
+      if (r.right - r.left >= GetSystemMetrics(SM_CXSCREEN)) full = w;
+    }
+    return full != nullptr;
+  }, 10000)) << "F11 shows the PDF full screen";
+  Pump(1500);
+  if (full) Shot(full, L"acceptance-pdf-full-screen.bmp");
+  Chord({VK_ESCAPE});
+  EXPECT_TRUE(WaitFor([&] { return !full || !IsWindowVisible(full); }, 10000));
+  Chord({VK_MENU, 'B'});
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(Main()); }, 10000)) << "the boss key hides the reader";
+
+  // At page 4 the tab closes; the PDF handed over again opens there.
+  kit::CHandle again = Start(L"\"" + SamplePdf() + L"\"");
+  EXPECT_EQ(0u, WaitExit(again, 30000));
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(Main()) && PdfIsCurrent(); }, 10000));
+  Front(Main());
+  ASSERT_NO_FATAL_FAILURE(GoToPage(4));
+  const testshot::Picture left = m_reader.Capture();
+  Shot(Main(), L"acceptance-pdf-before-close.bmp");
+  Front(Main());
+  Chord({VK_CONTROL, 'W'});
+  ASSERT_TRUE(WaitFor([&] { return TitleOf(Main()).find(L"sample-book") == 0; }, 10000)) << "Ctrl+W closes the tab";
+  const size_t mark = LogMark();
+  kit::CHandle reopen = Start(L"\"" + SamplePdf() + L"\"");
+  EXPECT_EQ(0u, WaitExit(reopen, 30000));
+  ASSERT_TRUE(LoggedAfter(mark, L"#End:TraceOpenBook_UI_After_Open", 30000));
+  EXPECT_TRUE(WaitFor([&] { return PdfIsCurrent() && Page() == 4; }, 10000)) << "the PDF reopens at page 4";
+  Pump(1500);
+  Shot(Main(), L"acceptance-pdf-reopened.bmp");
+  EXPECT_TRUE(SameMiddle(left, m_reader.Capture())) << "the same place shows";
   EXPECT_TRUE(m_reader.Exit());
 }
 
