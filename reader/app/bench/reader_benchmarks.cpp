@@ -37,6 +37,7 @@ std::vector<Child> s_children = {
     {"view_bench", L""},
     {"navigation_bench", L""},
     {"print_bench", L""},
+    {"pdf_bench", L""},
 };
 
 struct Row {
@@ -52,7 +53,8 @@ struct Row {
 // Targets as the reader's issues set them: the start (warm) 1 s, the sample book's first
 // page 1.5 s and a hand-over 0.5 s; a first page of 100 MiB 1 s and of 1 MiB 150 ms; a turn and
 // its frame 16 ms; the catalog 200 ms and its step 1 ms; a preview 300 ms; memory three times
-// the 100 MiB file.
+// the 100 MiB file; a PDF's first hit 100 ms, its whole search 1.5 and PDF to text 1.3 times
+// the library's own text export.
 const Row kRows[] = {
     {"start to the main window shown, cold", "reader_bench", "start_cold_ms", "ms", 0},
     {"start to the main window shown, warm (mean)", "reader_bench", "start_warm_ms", "ms", 1000},
@@ -80,6 +82,18 @@ const Row kRows[] = {
     {"peak private memory, 100 MiB book", "reader_bench", "peak100m_mib", "MiB", 3 * 100.0},
     {"peak private memory, 100 MiB book", "view_bench", "peak100m_mib", "MiB", 3 * 100.0},
     {"idle private memory, reader with one book", "reader_bench", "idle_private_mib", "MiB", 0},
+    // A generated 1,000-page PDF: the search and PDF to text against the library's own text
+    // export of the same pages (the floor, taken around each run).
+    {"PDF: library text export of 1,000 pages (floor)", "pdf_bench", "floor_ms", "ms", 0},
+    {"PDF: search, first hit on the current page, cold", "pdf_bench", "first_hit_ms", "ms", 100},
+    {"PDF: search, first hit on the current page, warm", "pdf_bench", "first_hit_warm_ms", "ms", 100},
+    {"PDF: whole search, a word on every page, cold", "pdf_bench", "search_many_ms", "ms", 0},
+    {"PDF: whole search, a word on every page / floor", "pdf_bench", "search_many_ratio", "x", 1.5},
+    {"PDF: whole search, a word nowhere / floor", "pdf_bench", "search_none_ratio", "x", 1.5},
+    {"PDF: PDF to text of 1,000 pages, cold", "pdf_bench", "export_ms", "ms", 0},
+    {"PDF: PDF to text / floor", "pdf_bench", "export_ratio", "x", 1.3},
+    {"PDF: print preview, median of 20", "pdf_bench", "preview_ms", "ms", 300},
+    {"PDF: 100 pages to the file printer", "pdf_bench", "print100_ms", "ms", 0},
 };
 
 std::wstring TestsFolder() {

@@ -6,7 +6,7 @@ namespace pdfengine {
 namespace {
 
 const int kWidth = 320;
-const int kHeight = 120;
+const int kHeight = 112;
 
 }  // namespace
 
@@ -17,10 +17,13 @@ bool ExportProgressWnd::Show(HWND owner) {
                 around.top + (around.bottom - around.top - kHeight) / 2, 0, 0};
   place.right = place.left + kWidth;
   place.bottom = place.top + kHeight;
-  if (!Create(owner, &place, L"导出TXT", WS_POPUP | WS_CAPTION | WS_SYSMENU,
-              WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT))
+  // A bordered popup without a caption, shown without taking the activation: the window
+  // manager leaves it alone, so it comes and goes at once (a managed window makes the X11
+  // driver wait for the manager when it goes).
+  if (!Create(owner, &place, L"导出TXT", WS_POPUP | WS_BORDER | WS_CLIPCHILDREN,
+              WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT))
     return false;
-  ShowWindow(m_hWnd, SW_SHOW);
+  ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
   UpdateWindow(m_hWnd);
   return true;
 }
@@ -29,17 +32,17 @@ LRESULT ExportProgressWnd::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
   RECT client;
   GetClientRect(m_hWnd, &client);
   HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  m_text = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_CENTER, 10, 14,
+  HWND title = CreateWindowExW(0, L"STATIC", L"导出TXT", WS_CHILD | WS_VISIBLE, 10, 8,
+                               client.right - 20, 20, m_hWnd, nullptr, nullptr, nullptr);
+  m_text = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_CENTER, 10, 36,
                            client.right - 20, 22, m_hWnd, reinterpret_cast<HMENU>(kText),
                            nullptr, nullptr);
+  if (title) SendMessageW(title, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   HWND stop = CreateWindowExW(0, L"BUTTON", L"停止", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                              (client.right - 80) / 2, client.bottom - 40, 80, 26, m_hWnd,
+                              (client.right - 80) / 2, client.bottom - 38, 80, 26, m_hWnd,
                               reinterpret_cast<HMENU>(kStopButton), nullptr, nullptr);
   if (m_text) SendMessageW(m_text, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  if (stop) {
-    SendMessageW(stop, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    SetFocus(stop);
-  }
+  if (stop) SendMessageW(stop, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   return 0;
 }
 

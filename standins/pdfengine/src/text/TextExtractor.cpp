@@ -27,25 +27,6 @@ struct TextPageHold {
   }
 };
 
-void AppendUnit(PageText& t, wchar_t unit, const TextBox& box) {
-  t.text.push_back(unit);
-  t.boxes.push_back(box);
-}
-
-void AppendCodePoint(PageText& t, Unicode u, const TextBox& box) {
-  if (u == 0) return;
-  if (u < 0x20 || (u >= 0x7F && u < 0xA0)) u = L' ';
-  if (u >= 0x10000 && u <= 0x10FFFF) {
-    u -= 0x10000;
-    AppendUnit(t, static_cast<wchar_t>(0xD800 + (u >> 10)), box);
-    AppendUnit(t, static_cast<wchar_t>(0xDC00 + (u & 0x3FF)), box);
-  } else if (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) {
-    AppendUnit(t, 0xFFFD, box);
-  } else {
-    AppendUnit(t, static_cast<wchar_t>(u), box);
-  }
-}
-
 TextBox CharBox(const TextWord* word, int i) {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   word->getCharBBox(i, &x0, &y0, &x1, &y1);
@@ -106,60 +87,94 @@ wchar_t FirstUnit(const TextWord* w) {
   return w && w->getLength() > 0 ? static_cast<wchar_t>(std::min<Unicode>(*w->getChar(0), 0xFFFF)) : 0;
 }
 
-void AddWord(PageText& t, const TextWord* word) {
-  TextRun run;
-  run.first = t.Length();
-  for (int i = 0; i < word->getLength(); ++i) AppendCodePoint(t, *word->getChar(i), CharBox(word, i));
-  run.count = t.Length() - run.first;
-  if (run.count == 0) return;
-  run.size = static_cast<float>(word->getFontSize());
-  run.baseline = static_cast<float>(word->getBaseline());
-  run.rotation = static_cast<unsigned char>(word->getRotation() & 3);
-  double r = 0, g = 0, b = 0;
-  word->getColor(&r, &g, &b);
-  auto byte = [](double v) { return static_cast<BYTE>(std::max(0.0, std::min(1.0, v)) * 255 + 0.5); };
-  run.colour = RGB(byte(r), byte(g), byte(b));
-  if (const TextFontInfo* font = word->getFontInfo(0)) {
-    run.serif = font->isSerif();
-    run.bold = font->isBold();
-    run.italic = font->isItalic();
-  }
-  t.runs.push_back(run);
-}
+// Puts a page's text together from the library's flows, blocks, lines and words; with the
+// layout (for the pages on show and printing) each unit's box, the lines and the words' runs
+// as well, without it (searches and the whole text) the units alone.
+class TextBuilder {
+ public:
+  TextBuilder(PageText& t, bool layout) : m_t(t), m_layout(layout) {}
 
-void BuildText(PageText& t, const TextPage* page) {
-  bool firstFlow = true;
-  for (const TextFlow* flow = page->getFlows(); flow; flow = flow->getNext()) {
-    // A blank line between flows, as the library's own export writes it.
-    if (!firstFlow) AppendUnit(t, L'\n', TextBox());
-    firstFlow = false;
-    for (const TextBlock* block = flow->getBlocks(); block; block = block->getNext()) {
-      for (const TextLine* line = block->getLines(); line; line = line->getNext()) {
-        TextLineSpan span;
-        span.first = t.Length();
-        bool any = false;
-        for (const TextWord* word = line->getWords(); word; word = word->getNext()) {
-          const int before = t.Length();
-          AddWord(t, word);
-          for (int i = before; i < t.Length(); ++i) Grow(&span.box, t.boxes[static_cast<size_t>(i)], &any);
-          const TextWord* next = word->getNext();
-          if (!next || !word->getSpaceAfter() || t.Length() == before) continue;
-          // Chinese, Japanese and Korean are written without blanks: between two of their
-          // characters a gap is no blank, only a blank the page itself has (a character
-          // between the two words in the page's content).
-          const bool blankInFile = next->getCharPos() > word->getCharPos() + word->getCharLen();
-          if (IsCjk(t.text.back()) && IsCjk(FirstUnit(next)) && !blankInFile) continue;
-          AppendUnit(t, L' ', GapBox(word, next));
-        }
-        span.end = t.Length();
-        if (span.end > span.first) {
-          t.lines.push_back(span);
-          AppendUnit(t, L'\n', TextBox());
-        }
-      }
+  void Build(const TextPage* page) {
+    bool firstFlow = true;
+    for (const TextFlow* flow = page->getFlows(); flow; flow = flow->getNext()) {
+      // A blank line between flows, as the library's own export writes it.
+      if (!firstFlow) Unit(L'\n', TextBox());
+      firstFlow = false;
+      for (const TextBlock* block = flow->getBlocks(); block; block = block->getNext())
+        for (const TextLine* line = block->getLines(); line; line = line->getNext()) Line(line);
     }
   }
-}
+
+ private:
+  void Unit(wchar_t unit, const TextBox& box) {
+    m_t.text.push_back(unit);
+    if (m_layout) m_t.boxes.push_back(box);
+  }
+
+  void CodePoint(Unicode u, const TextBox& box) {
+    if (u == 0) return;
+    if (u < 0x20 || (u >= 0x7F && u < 0xA0)) u = L' ';
+    if (u >= 0x10000 && u <= 0x10FFFF) {
+      u -= 0x10000;
+      Unit(static_cast<wchar_t>(0xD800 + (u >> 10)), box);
+      Unit(static_cast<wchar_t>(0xDC00 + (u & 0x3FF)), box);
+    } else if (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) {
+      Unit(0xFFFD, box);
+    } else {
+      Unit(static_cast<wchar_t>(u), box);
+    }
+  }
+
+  void Word(const TextWord* word) {
+    TextRun run;
+    run.first = m_t.Length();
+    for (int i = 0; i < word->getLength(); ++i)
+      CodePoint(*word->getChar(i), m_layout ? CharBox(word, i) : TextBox());
+    run.count = m_t.Length() - run.first;
+    if (!m_layout || run.count == 0) return;
+    run.size = static_cast<float>(word->getFontSize());
+    run.baseline = static_cast<float>(word->getBaseline());
+    run.rotation = static_cast<unsigned char>(word->getRotation() & 3);
+    double r = 0, g = 0, b = 0;
+    word->getColor(&r, &g, &b);
+    auto byte = [](double v) { return static_cast<BYTE>(std::max(0.0, std::min(1.0, v)) * 255 + 0.5); };
+    run.colour = RGB(byte(r), byte(g), byte(b));
+    if (const TextFontInfo* font = word->getFontInfo(0)) {
+      run.serif = font->isSerif();
+      run.bold = font->isBold();
+      run.italic = font->isItalic();
+    }
+    m_t.runs.push_back(run);
+  }
+
+  void Line(const TextLine* line) {
+    TextLineSpan span;
+    span.first = m_t.Length();
+    bool any = false;
+    for (const TextWord* word = line->getWords(); word; word = word->getNext()) {
+      const int before = m_t.Length();
+      Word(word);
+      if (m_layout)
+        for (int i = before; i < m_t.Length(); ++i) Grow(&span.box, m_t.boxes[static_cast<size_t>(i)], &any);
+      const TextWord* next = word->getNext();
+      if (!next || !word->getSpaceAfter() || m_t.Length() == before) continue;
+      // Chinese, Japanese and Korean are written without blanks: between two of their
+      // characters a gap is no blank, only a blank the page itself has (a character between
+      // the two words in the page's content).
+      const bool blankInFile = next->getCharPos() > word->getCharPos() + word->getCharLen();
+      if (IsCjk(m_t.text.back()) && IsCjk(FirstUnit(next)) && !blankInFile) continue;
+      Unit(L' ', m_layout ? GapBox(word, next) : TextBox());
+    }
+    span.end = m_t.Length();
+    if (span.end > span.first) {
+      if (m_layout) m_t.lines.push_back(span);
+      Unit(L'\n', TextBox());
+    }
+  }
+
+  PageText& m_t;
+  bool m_layout;
+};
 
 // Where a page's pictures lie, and the pixels of one of them.
 class ImageScanner : public OutputDev {
@@ -268,7 +283,7 @@ class VisibleTextDevice : public TextOutputDev {
   }
 };
 
-std::shared_ptr<PageText> Read(PDFDoc* doc, TextOutputDev& device, int page,
+std::shared_ptr<PageText> Read(PDFDoc* doc, TextOutputDev& device, int page, bool layout,
                                const std::function<bool()>& stop) {
   if (!doc || page < 0 || page >= doc->getNumPages() || !device.isOk()) return nullptr;
   std::function<bool()> test = stop;
@@ -278,7 +293,7 @@ std::shared_ptr<PageText> Read(PDFDoc* doc, TextOutputDev& device, int page,
   if (!hold.page) return nullptr;
   auto t = std::make_shared<PageText>();
   t->page = page;
-  BuildText(*t, hold.page);
+  TextBuilder(*t, layout).Build(hold.page);
   return t;
 }
 
@@ -293,17 +308,27 @@ std::shared_ptr<PageText> TextExtractor::Extract(int page, bool images,
   std::shared_ptr<PageText> result;
   kit::GuardedRun([&] {
     TextOutputDev device(nullptr, nullptr, false, 0, false, false);
-    result = Read(m_doc, device, page, stop);
+    result = Read(m_doc, device, page, true, stop);
     if (result && images) ScanImages(m_doc, page, *result);
   });
   return result;
+}
+
+std::wstring TextExtractor::ExtractText(int page, const std::function<bool()>& stop, bool* read) {
+  std::shared_ptr<PageText> result;
+  kit::GuardedRun([&] {
+    TextOutputDev device(nullptr, nullptr, false, 0, false, false);
+    result = Read(m_doc, device, page, false, stop);
+  });
+  if (read) *read = result != nullptr;
+  return result ? std::move(result->text) : std::wstring();
 }
 
 std::shared_ptr<PageText> TextExtractor::ExtractVisible(int page) {
   std::shared_ptr<PageText> result;
   kit::GuardedRun([&] {
     VisibleTextDevice device;
-    result = Read(m_doc, device, page, nullptr);
+    result = Read(m_doc, device, page, true, nullptr);
   });
   return result;
 }

@@ -33,6 +33,9 @@ class TextExtractor {
   // pictures lie as well. Null when the page cannot be read or stop() said so meanwhile.
   std::shared_ptr<PageText> Extract(int page, bool images,
                                     const std::function<bool()>& stop = nullptr);
+  // The same text without boxes, runs or pictures (searches and the whole text); read tells
+  // whether the page could be read.
+  std::wstring ExtractText(int page, const std::function<bool()>& stop, bool* read);
   // The text as it is seen, for printing it as text: without the invisible text of scanned
   // pages (their recognised text lies hidden over the picture), and without pictures.
   std::shared_ptr<PageText> ExtractVisible(int page);

@@ -200,16 +200,11 @@ void TextWorker::SearchStep(std::unique_lock<std::mutex>& hold) {
   if (!kept) {
     hold.unlock();
     const int generation = query.generation;
-    std::shared_ptr<PageText> t = m_extractor->Extract(
-        page, false, [&] { return Preempted() || m_searchGeneration.load() != generation; });
+    text = m_extractor->ExtractText(
+        page, [&] { return Preempted() || m_searchGeneration.load() != generation; }, &read);
     hold.lock();
-    if (!t) {
-      // Given up for a waiting answer or a new search: this page comes again.
-      if (Preempted() || m_searchGeneration.load() != generation) return;
-    } else {
-      text = t->text;
-      read = true;
-    }
+    // Given up for a waiting answer or a new search: this page comes again.
+    if (!read && (Preempted() || m_searchGeneration.load() != generation)) return;
   }
   hold.unlock();
   const std::vector<TextMatch> matches = FindInPage(text, query.needle, query.matchCase);
@@ -237,14 +232,12 @@ void TextWorker::WholeStep(std::unique_lock<std::mutex>& hold) {
   std::wstring text;
   if (!Kept(page, &text)) {
     hold.unlock();
-    std::shared_ptr<PageText> t = m_extractor->Extract(
-        page, false, [&] { return Preempted() || m_wholeGeneration.load() != generation; });
+    bool read = false;
+    text = m_extractor->ExtractText(
+        page, [&] { return Preempted() || m_wholeGeneration.load() != generation; }, &read);
     hold.lock();
-    if (!t && (Preempted() || m_wholeGeneration.load() != generation)) return;
-    if (t) {
-      text = t->text;
-      Keep(page, text);
-    }
+    if (!read && (Preempted() || m_wholeGeneration.load() != generation)) return;
+    if (read) Keep(page, text);
   }
   if (!m_wholeRunning || m_wholeGeneration.load() != generation) return;
   if (page > 0) m_whole += L"\r\n";
