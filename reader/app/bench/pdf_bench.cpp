@@ -209,6 +209,10 @@ void Profile(const std::wstring& path) {
     ours += Now() - t0;
   }
   std::printf("profile: library %.1f ms, ours %.1f ms (%.2fx)\n", library / 2, ours / 2, ours / library);
+  // What one more copy of the file costs the open (the text layer and printing open one each).
+  const double t0 = Now();
+  for (int i = 0; i < 10; ++i) pdfengine::OpenPdfFile(path, nullptr);
+  std::printf("profile: opening one more copy of the file %.2f ms\n", (Now() - t0) / 10);
 }
 
 void Row(const char* what, double ms) { std::printf("%-48s %10.1f\n", what, ms); }

@@ -84,11 +84,15 @@ HRESULT CZQPdfImpl::OpenChecked(const std::wstring& path, IZQFrameNotifier* noti
   std::vector<PageSize> pages = ReadPageTable(opened.doc.get());
   std::vector<OutlineNode> outline = ReadOutline(opened.doc.get());
   // The thumbnails', the text layer's and printing's own copies of the file, so that none of
-  // them waits for a page.
+  // them waits for a page. The two latter open on their workers' threads, unless the file
+  // needs its password, which is not kept past this open.
   const std::string* password = opened.password.empty() ? nullptr : &opened.password;
   OpenedPdf second = OpenPdfFile(path, password);
-  OpenedPdf textCopy = OpenPdfFile(path, password);
-  OpenedPdf printCopy = OpenPdfFile(path, password);
+  PdfOpener textCopy = OpenLater(path), printCopy = OpenLater(path);
+  if (password) {
+    textCopy = AlreadyOpen(OpenPdfFile(path, password).doc);
+    printCopy = AlreadyOpen(OpenPdfFile(path, password).doc);
+  }
   WipePassword(&opened.password);
   if (pages.empty()) return ZQ_E_BAD_DOCUMENT;
   kit::GuardedRun([&] {
@@ -114,8 +118,8 @@ HRESULT CZQPdfImpl::OpenChecked(const std::wstring& path, IZQFrameNotifier* noti
     thumbs.limitMs = kThumbnailTimeLimitMs;
     m_thumbs = std::make_unique<RenderWorker>(std::move(second.doc), thumbs);
   }
-  if (textCopy.status == OpenStatus::kOk) StartTextLayer(std::move(textCopy.doc));
-  if (printCopy.status == OpenStatus::kOk) StartPrinting(std::move(printCopy.doc));
+  StartTextLayer(std::move(textCopy));
+  StartPrinting(std::move(printCopy));
   TrakLog(L"pdf: opened, %d pages, %d outline items", m_layout.PageCount(),
           static_cast<int>(m_chapters.Count()));
   return S_OK;

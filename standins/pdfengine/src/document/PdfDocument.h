@@ -189,7 +189,7 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   void TrimThumbnails();
 
   // The text layer (PdfDocumentText.cpp).
-  void StartTextLayer(std::unique_ptr<PDFDoc> textCopy);
+  void StartTextLayer(pdfengine::PdfOpener textCopy);
   void WantShownTexts();
   void OnTextResults();
   void ShowSearchHit();
@@ -210,7 +210,7 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   void Repaint();
 
   // Printing (PdfDocumentPrint.cpp).
-  void StartPrinting(std::unique_ptr<PDFDoc> printCopy);
+  void StartPrinting(pdfengine::PdfOpener printCopy);
   void OnPrintPreviewRecord(WPARAM wParam);
   void OnPrintEndedRecord(WPARAM wParam);
   void DiscardQueuedPrintRecords();

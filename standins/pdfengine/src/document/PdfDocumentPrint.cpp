@@ -20,7 +20,7 @@ const int kMostPreviewSide = 4096;
 
 }  // namespace
 
-void CZQPdfImpl::StartPrinting(std::unique_ptr<PDFDoc> printCopy) {
+void CZQPdfImpl::StartPrinting(PdfOpener printCopy) {
   PrintWorker::Options options;
   options.notify = m_view.m_hWnd;
   options.previewMessage = kMsgPrintPreview;

@@ -32,7 +32,7 @@ std::wstring WithoutBlanks(const std::wstring& text) {
 
 }  // namespace
 
-void CZQPdfImpl::StartTextLayer(std::unique_ptr<PDFDoc> textCopy) {
+void CZQPdfImpl::StartTextLayer(PdfOpener textCopy) {
   TextWorker::Options options;
   options.notify = m_view.m_hWnd;
   options.message = kMsgTextResults;

@@ -53,4 +53,13 @@ OpenedPdf OpenPdfFile(const std::wstring& path, const std::string* password) {
   return result;
 }
 
+PdfOpener OpenLater(const std::wstring& path) {
+  return [path] { return OpenPdfFile(path, nullptr).doc; };
+}
+
+PdfOpener AlreadyOpen(std::unique_ptr<PDFDoc> doc) {
+  auto held = std::make_shared<std::unique_ptr<PDFDoc>>(std::move(doc));
+  return [held] { return std::move(*held); };
+}
+
 }  // namespace pdfengine

@@ -2,6 +2,7 @@
 // nothing it throws leaves these functions.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,12 @@ struct OpenedPdf {
 
 // password: null for none. The text is used for this open only and not kept.
 OpenedPdf OpenPdfFile(const std::wstring& path, const std::string* password);
+
+// A copy of a file for a worker: opened on the worker's own thread when the file needs no
+// password (so that the open on the window thread stays short), or handed over opened.
+using PdfOpener = std::function<std::unique_ptr<PDFDoc>()>;
+PdfOpener OpenLater(const std::wstring& path);
+PdfOpener AlreadyOpen(std::unique_ptr<PDFDoc> doc);
 
 // Overwrites a password's characters before the string goes.
 void WipePassword(std::string* password);

@@ -16,8 +16,8 @@ void PostOrFree(HWND window, UINT message, int kind, std::unique_ptr<T> record) 
 
 }  // namespace
 
-PrintWorker::PrintWorker(std::unique_ptr<PDFDoc> doc, const Options& options)
-    : m_doc(std::move(doc)), m_options(options) {
+PrintWorker::PrintWorker(PdfOpener open, const Options& options)
+    : m_open(std::move(open)), m_options(options) {
   m_thread = std::thread([this] { kit::GuardedRun([this] { Run(); }); });
 }
 
@@ -58,6 +58,8 @@ bool PrintWorker::Start(std::unique_ptr<PrintJob> job) {
 }
 
 void PrintWorker::Run() {
+  m_doc = m_open ? m_open() : nullptr;
+  m_open = nullptr;
   // One drawer for previews and jobs: its devices are made once.
   PrintPageDrawer drawer(m_doc.get());
   for (;;) {

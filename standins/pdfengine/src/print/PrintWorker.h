@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "kit/Gdi.h"
+#include "library/PdfFile.h"
 #include "print/PrintPlacement.h"
 #include "print/PrintTarget.h"
 
@@ -66,7 +67,8 @@ class PrintWorker {
     UINT endedMessage = 0;    // wParam a PrintEnded
   };
 
-  PrintWorker(std::unique_ptr<PDFDoc> doc, const Options& options);
+  // The worker's copy of the file is opened (or taken) on its thread, first thing.
+  PrintWorker(PdfOpener open, const Options& options);
   ~PrintWorker();
   PrintWorker(const PrintWorker&) = delete;
   PrintWorker& operator=(const PrintWorker&) = delete;
@@ -82,7 +84,8 @@ class PrintWorker {
   void RunPreview(PrintPageDrawer& drawer, const PrintPreviewRequest& request);
   bool Stopping() const { return m_stop.load(); }
 
-  std::unique_ptr<PDFDoc> m_doc;
+  PdfOpener m_open;
+  std::unique_ptr<PDFDoc> m_doc;  // the worker thread's
   Options m_options;
   std::mutex m_lock;
   std::condition_variable m_wake;

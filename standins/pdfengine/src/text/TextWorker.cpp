@@ -26,9 +26,8 @@ void AppendCrLf(std::wstring* out, const std::wstring& text) {
 
 }  // namespace
 
-TextWorker::TextWorker(std::unique_ptr<PDFDoc> doc, const Options& options)
-    : m_doc(std::move(doc)), m_options(options), m_pageCount(std::max(0, options.pageCount)) {
-  m_extractor = std::make_unique<TextExtractor>(m_doc.get());
+TextWorker::TextWorker(PdfOpener open, const Options& options)
+    : m_open(std::move(open)), m_options(options), m_pageCount(std::max(0, options.pageCount)) {
   m_texts.resize(static_cast<size_t>(m_pageCount));
   m_have.assign(static_cast<size_t>(m_pageCount), false);
   m_wholeEvent.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
@@ -252,6 +251,9 @@ void TextWorker::WholeStep(std::unique_lock<std::mutex>& hold) {
 }
 
 void TextWorker::Run() {
+  m_doc = m_open ? m_open() : nullptr;
+  m_open = nullptr;
+  m_extractor = std::make_unique<TextExtractor>(m_doc.get());
   for (;;) {
     std::unique_lock<std::mutex> hold(m_lock);
     m_wake.wait(hold, [this] {

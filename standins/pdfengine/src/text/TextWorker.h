@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "kit/Handles.h"
+#include "library/PdfFile.h"
 #include "search/SearchMatch.h"
 #include "text/TextExtractor.h"
 
@@ -50,7 +51,8 @@ class TextWorker {
     size_t keptUnits = 32u * 1024 * 1024;  // pages' texts kept for searches, in UTF-16 units
   };
 
-  TextWorker(std::unique_ptr<PDFDoc> doc, const Options& options);
+  // The worker's copy of the file is opened (or taken) on its thread, first thing.
+  TextWorker(PdfOpener open, const Options& options);
   ~TextWorker();
   TextWorker(const TextWorker&) = delete;
   TextWorker& operator=(const TextWorker&) = delete;
@@ -111,7 +113,8 @@ class TextWorker {
   void WholeStep(std::unique_lock<std::mutex>& hold);
   bool Wait(const std::shared_ptr<Waiting>& waiting, DWORD timeoutMs);
 
-  std::unique_ptr<PDFDoc> m_doc;
+  PdfOpener m_open;
+  std::unique_ptr<PDFDoc> m_doc;  // the worker thread's
   std::unique_ptr<TextExtractor> m_extractor;
   Options m_options;
   int m_pageCount = 0;
