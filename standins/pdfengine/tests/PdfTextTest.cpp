@@ -255,12 +255,17 @@ TEST_F(PdfText, TheHitIsScrolledIntoViewTintedAndSelectedAndEndFindClearsIt) {
 TEST_F(PdfText, ANewSearchStopsTheOneBeforeAndOnlyItsOwnHitsCount) {
   Open(L"10000-pages.pdf");
   int start[2] = {0, -1};
+  // A word on every one of the 10,000 pages: the run is far from its end when the next comes.
   ASSERT_EQ(S_OK, doc->Find(L"Page", start));
-  ASSERT_EQ(0, Search(L"nowhere"));
+  ASSERT_TRUE(PumpUntil([&] { return pdf->Search().Count() > 0; }));
+  notifier.calls.clear();
+  ASSERT_EQ(S_OK, doc->Find(L"nowhere", start));
   EXPECT_EQ(0, pdf->Search().Count());
-  Pump(100);
-  EXPECT_EQ(0, pdf->Search().Count());
-  EXPECT_EQ(0, notifier.Last("OnSearchResult")->b);
+  Pump(500);
+  EXPECT_EQ(0, pdf->Search().Count()) << "no hit of the first run counts for the second";
+  for (const FakeBookBiz::Call& c : notifier.calls)
+    if (c.name == "OnSearchResult") EXPECT_EQ(0, c.b);
+  EXPECT_EQ(S_OK, doc->EndFind());
 }
 
 // ---- selection and copying ----
