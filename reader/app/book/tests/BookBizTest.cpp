@@ -458,7 +458,14 @@ TEST_F(BookBizTest, SavedTextIsLittleEndianUtf16WithAByteOrderMark) {
   ASSERT_TRUE(book->SaveText(path.c_str()));  // an existing file is replaced
   EXPECT_EQ(std::string("\xFF\xFEx\0", 4), ReadFileBytes(path));
   fake->textAnswer = E_FAIL;
-  EXPECT_FALSE(book->SaveText(path.c_str()));
+  bool stopped = true;
+  EXPECT_FALSE(book->SaveText(path.c_str(), &stopped));
+  EXPECT_FALSE(stopped) << "a refusal";
+  // A long export the user stopped writes nothing and is told apart from a refusal.
+  fake->textAnswer = E_ABORT;
+  EXPECT_FALSE(book->SaveText(path.c_str(), &stopped));
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(std::string("\xFF\xFEx\0", 4), ReadFileBytes(path));
   BookBiz unopened(nullptr);
   EXPECT_FALSE(unopened.SaveText(path.c_str()));
 }

@@ -3,6 +3,8 @@
 // who keeps the printer DC; screenshots with a preview and with the warnings.
 #include <gtest/gtest.h>
 
+#include "ZQErrors.h"
+
 #include <objidl.h>
 
 #include <gdiplus.h>
@@ -396,6 +398,34 @@ TEST_F(PrintDialog, ARefusedJobOrDcIsSaidAndTheDialogStays) {
   EXPECT_FALSE(dialog->DoPrint());
   EXPECT_TRUE(state.jobs.empty());
   EXPECT_EQ(std::vector<std::wstring>{kPrintFailed}, state.tips);
+}
+
+// The message box a job the document forbids brings up, answered OK from its modal run.
+HWND s_printDialog = nullptr;
+HWND s_reasonBox = nullptr;
+BOOL CALLBACK AnswerReasonBox(HWND w, LPARAM) {
+  if (w != s_printDialog && IsWindowVisible(w) && !s_reasonBox) {
+    s_reasonBox = w;
+    PostMessageW(w, WM_COMMAND, IDOK, 0);
+  }
+  return TRUE;
+}
+void CALLBACK LookForReasonBox(HWND, UINT, UINT_PTR, DWORD) {
+  EnumThreadWindows(GetCurrentThreadId(), &AnswerReasonBox, 0);
+}
+
+TEST_F(PrintDialog, AJobTheDocumentForbidsIsRefusedWithItsReasonAndTheDialogEnds) {
+  Open();
+  state.printResult = ZQ_E_ACCESS_DENIED;
+  s_printDialog = window;
+  s_reasonBox = nullptr;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 200, &LookForReasonBox);
+  EXPECT_FALSE(dialog->DoPrint());
+  KillTimer(nullptr, timer);
+  EXPECT_NE(nullptr, s_reasonBox) << "the user is told why";
+  EXPECT_TRUE(state.tips.empty()) << "not the failure's tip";
+  EXPECT_EQ(kPrintResultCancelled, dialog->EndResult());
+  FinishJobs();
 }
 
 TEST_F(PrintDialog, WrongRangesWarnAndPrintNothing) {
