@@ -1,5 +1,6 @@
 #include "AcceptanceSupport.h"
 
+#include <climits>
 #include <set>
 
 namespace acceptance {
@@ -123,6 +124,62 @@ void Click(POINT screen, bool right) {
   Pump(60);
   SendInput(1, &inputs[1], sizeof(INPUT));
   Pump(150);
+}
+
+POINT ScreenPoint(HWND window, POINT client) {
+  ClientToScreen(window, &client);
+  return client;
+}
+
+void MouseEvent(DWORD flags, DWORD data) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flags;
+  input.mi.mouseData = data;
+  SendInput(1, &input, sizeof(input));
+  Pump(50);
+}
+
+namespace {
+
+struct EditSearch {
+  POINT screen;
+  HWND found;
+  LONG area;
+};
+
+BOOL CALLBACK FindEditAt(HWND child, LPARAM p) {
+  auto* search = reinterpret_cast<EditSearch*>(p);
+  RECT r{};
+  GetWindowRect(child, &r);
+  const LONG area = (r.right - r.left) * (r.bottom - r.top);
+  if (IsWindowVisible(child) && PtInRect(&r, search->screen) && area < search->area) {
+    search->found = child;
+    search->area = area;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+HWND EditAt(HWND window, POINT client) {
+  EditSearch search{ScreenPoint(window, client), nullptr, LONG_MAX};
+  EnumChildWindows(window, &FindEditAt, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+void PostText(HWND edit, const std::wstring& text) {
+  for (wchar_t c : text) PostMessageW(edit, WM_CHAR, c, 1);
+  Pump(300);
+}
+
+HWND WindowOfSize(DWORD pid, SIZE size) {
+  for (HWND w : WindowsOf(pid)) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    if (r.right - r.left == size.cx && r.bottom - r.top == size.cy) return w;
+  }
+  return nullptr;
 }
 
 void Type(const std::wstring& text) {

@@ -56,6 +56,18 @@ void Click(POINT screen, bool right = false);
 // Types text by SendInput, one Unicode character a key.
 void Type(const std::wstring& text);
 
+// A point of a window's client area on the screen.
+POINT ScreenPoint(HWND window, POINT client);
+// One mouse event by SendInput (a button's flag, or the wheel with its data), let arrive.
+void MouseEvent(DWORD flags, DWORD data = 0);
+// The edit control under a point of the window's client area: the smallest visible child
+// window there (the toolkit's edits are the only child windows of their size).
+HWND EditAt(HWND window, POINT client);
+// Characters posted to an edit as typed characters reach it.
+void PostText(HWND edit, const std::wstring& text);
+// The visible top-level window of the process with that size, or null.
+HWND WindowOfSize(DWORD pid, SIZE size);
+
 // A child window of `parent` (any depth) with the control id, or null.
 HWND ChildById(HWND parent, int id);
 // The text of another process's window, asked for by WM_GETTEXT.

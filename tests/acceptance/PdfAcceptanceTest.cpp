@@ -32,7 +32,7 @@ constexpr POINT kPrintButton = {1 + 52, 32 + 20};
 constexpr POINT kTextTool = {1 + 121, 32 + 20};
 constexpr POINT kPageEdit = {1 + 198, 32 + 20};
 constexpr POINT kSearchButton = {1 + 548, 32 + 20};
-constexpr POINT kMainMenu = {-136, 14};  // the caption's main-menu button, from the right
+constexpr int kMainMenuFromRight = 136;  // the caption's main-menu button
 constexpr int kPageTop = 96;
 // The tabs: the sample book's, then the PDF's (168 px each from 8 px in, 2 px apart).
 constexpr POINT kBookTab = {1 + 8 + 60, 72 + 12};
@@ -64,25 +64,6 @@ std::wstring SamplePdf() { return ProgramFolder() + L"\\data\\sample.pdf"; }
 
 void Shot(HWND window, const wchar_t* name) {
   testshot::SaveBmp(testshot::CaptureScreenOf(window), testshot::TestsFolderFile(name));
-}
-
-POINT ScreenPoint(HWND window, POINT client) {
-  if (client.x < 0) {
-    RECT r{};
-    GetClientRect(window, &r);
-    client.x += r.right;
-  }
-  ClientToScreen(window, &client);
-  return client;
-}
-
-void MouseEvent(DWORD flags, DWORD data = 0) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dwFlags = flags;
-  input.mi.mouseData = data;
-  SendInput(1, &input, sizeof(input));
-  Pump(50);
 }
 
 void ClickAt(HWND window, POINT client, bool right = false) {
@@ -123,44 +104,6 @@ void Chord(std::initializer_list<WORD> keys) {
   }
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
   Pump(400);
-}
-
-struct EditSearch {
-  POINT screen;
-  HWND found;
-  LONG area;
-};
-
-BOOL CALLBACK FindEditAt(HWND child, LPARAM p) {
-  auto* search = reinterpret_cast<EditSearch*>(p);
-  RECT r{};
-  GetWindowRect(child, &r);
-  const LONG area = (r.right - r.left) * (r.bottom - r.top);
-  if (IsWindowVisible(child) && PtInRect(&r, search->screen) && area < search->area) {
-    search->found = child;
-    search->area = area;
-  }
-  return TRUE;
-}
-
-HWND EditAt(HWND window, POINT client) {
-  EditSearch search{ScreenPoint(window, client), nullptr, LONG_MAX};
-  EnumChildWindows(window, &FindEditAt, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-void PostText(HWND edit, const std::wstring& text) {
-  for (wchar_t c : text) PostMessageW(edit, WM_CHAR, c, 1);
-  Pump(300);
-}
-
-HWND WindowOfSize(DWORD pid, SIZE size) {
-  for (HWND w : WindowsOf(pid)) {
-    RECT r{};
-    GetWindowRect(w, &r);
-    if (r.right - r.left == size.cx && r.bottom - r.top == size.cy) return w;
-  }
-  return nullptr;
 }
 
 // A top-level window of the process that was not there before.
@@ -362,12 +305,12 @@ TEST_F(PdfAcceptance, SearchCopyTurnFitAndTheNavigationPanelOnTheSamplePdf) {
   const std::wstring exported = testshot::TestsFolderFile(L"acceptance-pdf-export.txt");
   DeleteFileW(exported.c_str());
   std::vector<HWND> before = WindowsOf(m_reader.Pid());
-  ClickAt(Main(), kMainMenu);
+  RECT client{};
+  GetClientRect(Main(), &client);
+  ClickAt(Main(), POINT{client.right - kMainMenuFromRight, 14});
   HWND menu = NewWindow(m_reader.Pid(), before);
   ASSERT_NE(nullptr, menu) << "the main menu opens";
   Shot(menu, L"acceptance-pdf-main-menu.bmp");
-  RECT r{};
-  GetWindowRect(menu, &r);
   before = WindowsOf(m_reader.Pid());
   ClickAt(menu, POINT{60, 4 + 28 + 28 + 9 + 28 + 14});
   ASSERT_TRUE(SaveAs(m_reader.Pid(), before, exported)) << "PDF to text asks where to";

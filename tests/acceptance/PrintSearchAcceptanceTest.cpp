@@ -42,20 +42,6 @@ constexpr POINT kPrintGo = {720 - 136, 540 - 30};
 const wchar_t kFilePrinter[] = L"FolianVesp Printer to File";
 const wchar_t kPrintedFile[] = L"C:\\FolianVesp-printed.ps";
 
-POINT ScreenPoint(HWND window, POINT client) {
-  ClientToScreen(window, &client);
-  return client;
-}
-
-void MouseEvent(DWORD flags, DWORD data = 0) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dwFlags = flags;
-  input.mi.mouseData = data;
-  SendInput(1, &input, sizeof(input));
-  Pump(50);
-}
-
 // Whether the screen shows a window of that window's process at the point (another test's
 // window may lie over it for a moment).
 bool ShownAt(HWND window, POINT screen) {
@@ -92,48 +78,6 @@ void Wheel(HWND window, int notches) {
   MoveMouse(screen);
   MouseEvent(MOUSEEVENTF_WHEEL, static_cast<DWORD>(notches * WHEEL_DELTA));
   Pump(200);
-}
-
-struct EditSearch {
-  POINT screen;
-  HWND found;
-  LONG area;
-};
-
-BOOL CALLBACK FindEditAt(HWND child, LPARAM p) {
-  auto* search = reinterpret_cast<EditSearch*>(p);
-  RECT r{};
-  GetWindowRect(child, &r);
-  const LONG area = (r.right - r.left) * (r.bottom - r.top);
-  if (IsWindowVisible(child) && PtInRect(&r, search->screen) && area < search->area) {
-    search->found = child;
-    search->area = area;
-  }
-  return TRUE;
-}
-
-// The edit control under a point of the window's client area: the smallest visible child
-// window there (the toolkit's edits are the only child windows of their size).
-HWND EditAt(HWND window, POINT client) {
-  EditSearch search{ScreenPoint(window, client), nullptr, LONG_MAX};
-  EnumChildWindows(window, &FindEditAt, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-// Characters posted to an edit as typed characters reach it.
-void PostText(HWND edit, const std::wstring& text) {
-  for (wchar_t c : text) PostMessageW(edit, WM_CHAR, c, 1);
-  Pump(300);
-}
-
-// The visible top-level window of the process with that size, or null.
-HWND WindowOfSize(DWORD pid, SIZE size) {
-  for (HWND w : WindowsOf(pid)) {
-    RECT r{};
-    GetWindowRect(w, &r);
-    if (r.right - r.left == size.cx && r.bottom - r.top == size.cy) return w;
-  }
-  return nullptr;
 }
 
 // The page-turn arrows shown over the view: narrow top-level windows along its edges, as high

@@ -2,26 +2,22 @@
 
 namespace pdfengine {
 
-int PdfSearch::Begin() {
-  m_active = true;
+void PdfSearch::Reset(bool active) {
+  m_active = active;
   ++m_generation;
   m_hits.clear();
   m_current = 0;
   m_shown = false;
   m_searched = 0;
   m_finished = false;
+}
+
+int PdfSearch::Begin() {
+  Reset(true);
   return m_generation;
 }
 
-void PdfSearch::End() {
-  m_active = false;
-  ++m_generation;
-  m_hits.clear();
-  m_current = 0;
-  m_shown = false;
-  m_searched = 0;
-  m_finished = false;
-}
+void PdfSearch::End() { Reset(false); }
 
 PdfSearch::Taken PdfSearch::Take(const TextWorker::Results& results) {
   Taken taken;

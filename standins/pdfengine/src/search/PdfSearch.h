@@ -42,6 +42,8 @@ class PdfSearch {
   void Hide() { m_shown = false; }
 
  private:
+  void Reset(bool active);
+
   bool m_active = false;
   int m_generation = 0;
   std::vector<Hit> m_hits;
