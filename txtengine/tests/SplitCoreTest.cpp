@@ -290,21 +290,27 @@ INSTANTIATE_TEST_SUITE_P(
                   {{4, false}, {0, true}}, {2, 5}},
         BatchCase{"ClosingBreakFillsALaterBatch", Repeat(L"x\r\n", 505), false, 1,
                   {{4, false}, {501, false}, {0, true}}, {2}},
-        // A last block ends one past its last character, also after a closing break.
+        // The closing break ended the last line: no line follows it, not even in a last
+        // block.
         BatchCase{"LastBlockClosingBreak", Repeat(L"x\r\n", 8), true, 2,
-                  {{4, false}, {1, true}}, {2, 5}},
+                  {{4, false}, {0, true}}, {2, 5}},
         BatchCase{"Empty", CWString(), true, 2, {{0, true}}, {}}),
     [](const ::testing::TestParamInfo<BatchCase>& info) { return info.param.name; });
 
-TEST(Batching, TheEndOfTheLastLineDependsOnTheLastBlock) {
+// Every line ends at a character of the text: the last one at its last character.
+TEST(Batching, TheLastLineEndsAtTheLastCharacterAndOnlyALastBlockKeepsTrailingBreaks) {
   const CWString text(L"ab\r\ncd");
-  std::vector<SplitBatch> notLast = SplitWithTable1(text, 0, false, 1000, 10);
-  std::vector<SplitBatch> last = SplitWithTable1(text, 0, true, 1000, 10);
-  ASSERT_EQ(1u, notLast.size());
-  EXPECT_EQ((std::vector<int>{3, 5}), notLast[0].pages[0]);
-  EXPECT_EQ((std::vector<int>{3, 6}), last[0].pages[0]);
+  for (bool lastBlock : {false, true}) {
+    std::vector<SplitBatch> batches = SplitWithTable1(text, 0, lastBlock, 1000, 10);
+    ASSERT_EQ(1u, batches.size());
+    EXPECT_EQ((std::vector<int>{3, 5}), batches[0].pages[0]) << lastBlock;
+  }
   std::vector<SplitBatch> based = SplitWithTable1(text, 100, false, 1000, 10);
   EXPECT_EQ((std::vector<int>{103, 105}), based[0].pages[0]);
+  // The empty line a last LF leaves is a line of the book's end only.
+  const CWString breaks(L"ab\n\n");
+  EXPECT_EQ((std::vector<int>{2}), SplitWithTable1(breaks, 0, false, 1000, 10)[0].pages[0]);
+  EXPECT_EQ((std::vector<int>{2, 3}), SplitWithTable1(breaks, 0, true, 1000, 10)[0].pages[0]);
 }
 
 TEST(SplitRequest, LinesPerPageIsAtLeastOneWhateverTheLineHeight) {
