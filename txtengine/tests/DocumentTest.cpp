@@ -108,6 +108,11 @@ class RecordingHandler : public CTxtPageHandlerBase {
     shownHits.push_back({hit.page, wrapped ? 1 : 0});
     return 1;
   }
+  // New pages from the split, reported as the layouts report them.
+  void SplitGrowsTo(int pages) {
+    m_pages = pages;
+    m_view->NotifyPageChanged();
+  }
   // Selects the text of the element with id as the mouse would.
   bool SelectElementText(const wchar_t* id) {
     m_selectionRange = m_view->RangeFromElement(m_view->GetElementById(id));
@@ -403,6 +408,24 @@ TEST_F(DocumentTest, PageAndChapterNoticesGoOutOncePerChangeOfPage) {
   doc->SetZoom(100, nullptr);
   doc->SetScrollPos(0, -5, 0);
   EXPECT_EQ((std::pair<int, int>{0, -5}), Handler(doc)->scrolls.back());
+}
+
+// The reader shows the page and the page count: a layout's notice after new pages goes out
+// though the page stays, a notice with nothing new does not.
+TEST_F(DocumentTest, ANewPageCountIsReportedThoughThePageStays) {
+  CZVPtr<IZQDocument> doc = Open(Book(3000));
+  ASSERT_TRUE(doc);
+  ShowMode(doc, ZQ_PAGEMODE_DOUBLE);
+  doc->SetActionMode(0);
+  Handler(doc)->SplitGrowsTo(40);
+  biz.calls.clear();
+  Handler(doc)->SplitGrowsTo(60);
+  EXPECT_EQ(1, biz.Count("OnPageChanged"));
+  int count = 0;
+  doc->GetPageCount(&count);
+  EXPECT_EQ(60, count);
+  Handler(doc)->SplitGrowsTo(60);
+  EXPECT_EQ(1, biz.Count("OnPageChanged")) << "nothing new";
 }
 
 class FakeSearcher : public ITxtSearcher {
