@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FakeBookBiz.h"
+#include "TextLineRule.h"
 #include "TxtTestSupport.h"
 #include "ZVCom.h"
 #include "document/TxtDocument.h"
@@ -647,6 +648,42 @@ void RealBookTest::ExpectTablesEndAtTheLastCharacterAndGiveTheSamePagesAgain(
     CZVPtr<IZQDocument> doc = OpenLaidOut(path, record, mode);
     ASSERT_TRUE(doc);
     EXPECT_EQ(pages[mode == ZQ_PAGEMODE_DOUBLE], PageEnds(doc)) << mode;
+  }
+}
+
+// The text of the line divs of the pages on screen: "<prefix><i>" for i = 0, 1, ...
+std::vector<CWString> LinesOf(CTxtReaderWebBrowser& view, const wchar_t* prefix) {
+  std::vector<CWString> lines;
+  for (int i = 0;; ++i) {
+    CWString id;
+    id.Format(L"%s%d", prefix, i);
+    pv::ElementPtr line = view.GetElementById(id.GetString());
+    if (!line) return lines;
+    lines.push_back(line->GetInnerText());
+  }
+}
+
+// On the sample book's first two pages no line begins with a closing mark, in either view.
+TEST_F(RealBookTest, NoLineOfTheSampleBooksFirstPagesBeginsWithAClosingMark) {
+  wchar_t exe[MAX_PATH];
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring book(exe);
+  book = book.substr(0, book.rfind(L'\\')) + L"\\txtengine-sample-book.txt";
+  const struct {
+    int mode;
+    const wchar_t* pages[2];
+  } views[] = {{ZQ_PAGEMODE_SINGLE, {L"DivContent1", L"DivContent2"}},
+               {ZQ_PAGEMODE_DOUBLE, {L"LeftContent_", L"RightContent_"}}};
+  for (const auto& v : views) {
+    CZVPtr<IZQDocument> doc = OpenLaidOut(book, CWString(), v.mode);
+    ASSERT_TRUE(doc);
+    for (const wchar_t* page : v.pages) {
+      const std::vector<CWString> lines = LinesOf(Impl(doc)->View(), page);
+      ASSERT_GT(lines.size(), 10u) << v.mode;
+      for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_FALSE(!lines[i].IsEmpty() && IsHangingMark(lines[i][0]))
+            << v.mode << " " << CAString(page).GetString() << i;
+    }
   }
 }
 

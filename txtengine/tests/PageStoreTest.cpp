@@ -380,6 +380,52 @@ TEST(LineStore, AnInterruptedLastBlockIsSplitOnLater) {
   EXPECT_EQ(7499, store.GetPageEnd(1500));
 }
 
+// A table stored before closing marks hung: its blocks are split by the new rule, and still
+// every character is on one page, no page holds more lines and no block more pages.
+TEST(LineStore, ATableStoredBeforeClosingMarksHungStaysValid) {
+  const int kBlock = 8, kLines = 3, kWidth = 43;  // three ideographs a line in table 1
+  CWString text;
+  for (int i = 0; i < 600; ++i) text += i % 7 == 6 ? L"\x4E00\xFF0C" : L"\x4E00";
+  // The same widths with nothing that hangs: the lines and pages of before.
+  CWString before = text;
+  before.Replace(L"\xFF0C", L"\x4E8C");
+  PageBatch oldPages;
+  for (SplitBatch& b : SplitWithTable1(before, 0, true, kWidth, kLines))
+    for (auto& page : b.pages) oldPages.push_back(page);
+  std::vector<int> table;
+  for (size_t p = kBlock; p <= oldPages.size(); p += kBlock) table.push_back(oldPages[p - 1].back());
+  if (table.back() != oldPages.back().back()) table.push_back(oldPages.back().back());
+
+  RecordingLayout layout;
+  layout.text = text;
+  CTxtLinePageData store(layout.Links(), kBlock);
+  store.BeginLayout(false, text, table);
+  for (int step = 0; step < 100 && layout.CompleteMessages() == 0; ++step) {
+    const size_t fires = layout.fires.size();
+    store.ContinueSplit();
+    for (size_t f = fires; f < layout.fires.size(); ++f) {
+      const RecordingLayout::Fire fire = layout.fires[f];
+      for (SplitBatch& b :
+           SplitWithTable1(fire.textOrPath, fire.baseOffset, fire.lastBlock, kWidth, kLines))
+        store.OnLineBatch(b.pages, b.final);
+    }
+    PumpPending();
+  }
+  ASSERT_EQ(1, layout.CompleteMessages());
+  ASSERT_EQ(static_cast<int>(table.size()), store.Blocks()->Count());
+  int next = 0;
+  for (int p = 1; p <= store.GetPageCount(); ++p) {
+    const std::vector<int>& lines = store.GetPage(p);
+    EXPECT_LE(lines.size(), static_cast<size_t>(kLines)) << p;
+    for (int end : lines) {
+      EXPECT_GE(end, next) << p;
+      next = end + 1;
+    }
+  }
+  EXPECT_EQ(text.GetLength(), next) << "every character once";
+  for (int b = 1; b <= store.Blocks()->Count(); ++b) EXPECT_LE(store.Blocks()->PageCountOf(b), kBlock);
+}
+
 TEST(FullStore, ContinuesAfterTheSavedEndsAndReportsTheEndOfTheSplit) {
   RecordingLayout layout;
   layout.text = CWString(L'x', 20000);
@@ -393,11 +439,12 @@ TEST(FullStore, ContinuesAfterTheSavedEndsAndReportsTheEndOfTheSplit) {
   EXPECT_EQ(2, store.GetPageCount());
   store.RequestShow({3, 4});
   EXPECT_EQ(0, layout.renders);
+  // A program may end the last page at the text's length: it ends at the last character.
   store.OnPageEnds({15000, 20000});
   EXPECT_EQ(1, layout.renders);
   EXPECT_EQ(4, store.GetPageCount());
   EXPECT_EQ(3, store.FindPageOfOffset(10001));
-  EXPECT_EQ((std::vector<int>{5000, 10000, 15000, 20000}), store.GetSavedEnds());
+  EXPECT_EQ((std::vector<int>{5000, 10000, 15000, 19999}), store.GetSavedEnds());
   EXPECT_EQ(0, layout.finished);
   store.OnSplitFinished();
   EXPECT_TRUE(store.IsComplete());

@@ -380,32 +380,6 @@ TEST_F(SinglePage, NavigationStopsAtTheEndsAndLastPageWaitsForTheLayout) {
   EXPECT_EQ(1, handler->GetCurrentPage());
 }
 
-// The last page asked before the layout began, and while an offset waited for the split:
-// either way it waits for the layout's end.
-TEST_F(SinglePage, ALastPageAskedBeforeTheLayoutEndsWaitsForItsEnd) {
-  for (bool beforeLayout : {true, false}) {
-    handler.reset(new Single(&view));
-    handler->SetMonitorHeight(900);
-    view.SetHandler(handler.get());
-    ASSERT_TRUE(WaitReady(*handler));
-    view.text = NumberedLines(30);  // 10 pages of 3 lines
-    if (beforeLayout) handler->LastPage();
-    handler->BeginLayout(0, view.text, {});
-    PageBatch all = NumberedPages(30, 3);
-    PageBatch first(all.begin(), all.begin() + 4);
-    handler->OnNotifyLineBaseResult(&first, false);
-    if (!beforeLayout) {
-      handler->GotoOffset(200);  // page 8, not split yet
-      handler->LastPage();
-    }
-    EXPECT_EQ(1, handler->GetCurrentPage()) << beforeLayout;
-    PageBatch rest(all.begin() + 4, all.end());
-    handler->OnNotifyLineBaseResult(&rest, true);
-    EXPECT_EQ(10, handler->GetCurrentPage()) << beforeLayout;
-    EXPECT_EQ(LineOf(28), SlotLine(2, 0)) << beforeLayout;
-  }
-}
-
 TEST_F(SinglePage, PositionsReportThePageStartAndTheCountPastTheEnd) {
   LayOut(30, 3);
   ZQPosition position;

@@ -117,6 +117,13 @@ void PrintTo(const BreakCase& c, std::ostream* os) { *os << c.name; }
 
 class LineBreaking : public ::testing::TestWithParam<BreakCase> {};
 
+// 一 and the closing marks ， 。 ” … measure 14 pixels in table 1: three fit below 43.
+#define ZI "\xE4\xB8\x80"
+#define COMMA "\xEF\xBC\x8C"
+#define STOP "\xE3\x80\x82"
+#define QUOTE "\xE2\x80\x9D"
+#define DOTS "\xE2\x80\xA6"
+
 // Table 1 measures a Latin letter 7 pixels and a CJK character 14.
 TEST_P(LineBreaking, EndsLinesAtBreaksAndBeforeWhatDoesNotFit) {
   const CWString text = W(GetParam().text);
@@ -142,8 +149,24 @@ INSTANTIATE_TEST_SUITE_P(
         BreakCase{"CjkCharacters", "\xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0", 28, {0, 1}},
         // A character wider than the whole line stays alone on its line.
         BreakCase{"TooWideForAnyLine", "\xE7\xAC\xAC\xE4\xB8\x80", 10, {0}},
-        BreakCase{"Empty", "", 100, {}}),
+        BreakCase{"Empty", "", 100, {}},
+        // A closing mark that does not fit stays on its line, past its end.
+        BreakCase{"AClosingMarkHangs", ZI ZI ZI COMMA ZI ZI, 43, {3}},
+        BreakCase{"TwoMarksInARowHang", ZI ZI ZI STOP QUOTE ZI, 43, {4}},
+        BreakCase{"AtMostThreeMarksHang", ZI ZI ZI COMMA COMMA COMMA COMMA ZI, 43, {5}},
+        BreakCase{"AHangingMarkKeepsItsLineBreak", ZI ZI ZI COMMA "\r\n" ZI, 43, {5}},
+        // The caller ends the last line, at the mark.
+        BreakCase{"AMarkAtTheEndOfTheText", ZI ZI ZI DOTS, 43, {}},
+        BreakCase{"AMarkAfterALineBreakStartsItsLine", ZI "\r\n" COMMA ZI ZI ZI, 43, {2, 5}},
+        BreakCase{"AMarkThatFitsIsAnyCharacter", ZI ZI COMMA ZI, 43, {2}},
+        BreakCase{"LatinPunctuationDoesNotHang", "ab,cd.ef", 21, {1, 3, 5}}),
     [](const ::testing::TestParamInfo<BreakCase>& info) { return info.param.name; });
+
+#undef ZI
+#undef COMMA
+#undef STOP
+#undef QUOTE
+#undef DOTS
 
 TEST(LineBreaking, LongTextsAreMeasuredInChunksAsOneText) {
   CWString text;
