@@ -9,7 +9,6 @@ int CTxtFullPageData::GetPageEnd(int page) {
 
 void CTxtFullPageData::OnPageEnds(const std::vector<int>& ends) {
   // A split program may end the last page at the text's length, one past its last character.
-  m_pageEnds.reserve(m_pageEnds.size() + ends.size());
   for (int end : ends) {
     if (end > 0 && end == TextLength()) end = end - 1;
     if (m_pageEnds.empty() || end > m_pageEnds.back()) m_pageEnds.push_back(end);
