@@ -102,13 +102,6 @@ int ResultOfOpenFailure(HRESULT rc) {
   }
 }
 
-// Failures about the file or the user, not the start position: the history keeps the
-// record (and with it the reading position) for them.
-bool FailureKeepsHistory(int result) {
-  return result == ZQ_OPEN_TOO_LARGE || result == ZQ_OPEN_NO_ACCESS ||
-         result == ZQ_OPEN_BAD_PASSWORD || result == ZQ_OPEN_CANCELLED;
-}
-
 bool SetClipboardText(const wchar_t* text) {
   EmptyClipboard();
   bool set = false;
@@ -201,7 +194,8 @@ int BookBiz::Open(const wchar_t* path) {
     result = (m_openResult == ZQ_OPEN_BAD_PASSWORD || m_openResult == ZQ_OPEN_CANCELLED)
                  ? m_openResult
                  : ResultOfOpenFailure(rc);
-    if (historyId && !FailureKeepsHistory(result)) store->DeleteRecord(historyId);
+    // The record that gave the start position goes, so a broken one cannot block the next open.
+    if (historyId) store->DeleteRecord(historyId);
   } else {
     m_frame->SetActionMode(0);
     ApplyDocumentSettings();

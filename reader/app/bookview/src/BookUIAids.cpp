@@ -220,10 +220,10 @@ void BookUI::UpdateArrows(bool show) {
       if ((::IsWindowVisible(arrow->m_hWnd) != FALSE) != shown)
         ::ShowWindow(arrow->m_hWnd, shown ? SW_SHOWNA : SW_HIDE);
     } else if (show && arrow->CreateUnder(AidsOwner())) {
-      // Made hidden while it cannot turn: hiding a shown top-level window costs the open a
-      // wait for the window manager.
+      // A new arrow shows whatever the turn test says; the next update hides one that
+      // cannot turn.
       PositionArrows();
-      if (shown) ::ShowWindow(arrow->m_hWnd, SW_SHOWNA);
+      ::ShowWindow(arrow->m_hWnd, SW_SHOWNA);
     }
   }
 }

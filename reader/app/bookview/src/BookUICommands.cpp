@@ -263,7 +263,8 @@ int BookUI::HandleHScroll(const BkNotifyRecord* record) {
   if (!bar || !m_frame || FAILED(m_frame->GetScrollPos(pos)) ||
       FAILED(m_frame->GetDocumentExtent(extent)))
     return 0;
-  int maxX = extent[0] - ClientWidthOfView();
+  // A document narrower than the view has nowhere to scroll: x stays at 0.
+  const int maxX = std::max(0, extent[0] - ClientWidthOfView());
   int x = pos[0];
   m_scrollFeedback = 0;
   switch (record->code) {
@@ -273,7 +274,9 @@ int BookUI::HandleHScroll(const BkNotifyRecord* record) {
     case BKN_SCROLL_LINEDOWN: x = std::min(maxX, x + 10); break;
     case BKN_SCROLL_ARROW2REPEAT: x = std::min(maxX, x + 20); break;
     case BKN_SCROLL_PAGEDOWN: x = std::min(maxX, x + bar->m_page); break;
-    case BKN_SCROLL_THUMB: x = static_cast<int>(record->data); break;
+    case BKN_SCROLL_THUMB:
+      x = std::min(maxX, std::max(0, static_cast<int>(record->data)));
+      break;
     default: break;
   }
   m_frame->SetScrollPos(x, pos[1], 0);

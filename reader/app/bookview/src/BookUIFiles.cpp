@@ -8,6 +8,7 @@
 #include "app/BookBiz.h"
 #include "app/BookPasswordUI.h"
 #include "app/BookUI.h"
+#include "app/ImageFiles.h"
 #include "app/ReaderMessageBox.h"
 #include "app/VespCursor.h"
 #include "winlayer/FileChooser.h"
@@ -25,6 +26,8 @@ bool RunFileChooser(const BookFileChoice& choice, HWND owner, std::wstring* path
 }
 
 BookFileChooser s_chooser = &RunFileChooser;
+
+const wchar_t kImageFormatRefusedText[] = L"不支持该图像格式，请保存为BMP、JPEG或PNG文件。";
 
 }  // namespace
 
@@ -63,7 +66,10 @@ int BookUI::SaveImageAs() {
   const CWString title = m_book->GetTitle();
   std::wstring path;
   if (!s_chooser(SaveImageChoice(title.GetString()), m_mainWindow, &path)) return 1;
-  if (!m_book->SaveSelectedImage(path.c_str()))
+  // An ending without a format writes nothing: said as such, not as the document's refusal.
+  if (!ImageMimeTypeOfPath(path.c_str()))
+    ShowMessage(kImageFormatRefusedText, L"图像另存为", 1);
+  else if (!m_book->SaveSelectedImage(path.c_str()))
     ShowMessage(L"此文档不允许导出图像。", L"图像另存为", 1);
   return 1;
 }

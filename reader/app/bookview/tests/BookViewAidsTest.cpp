@@ -426,17 +426,25 @@ TEST_F(ViewAids, PasswordBoxOfTheThemeIsMaskedAndAnswersEnterAndEsc) {
 }
 
 TEST_F(ViewAids, ArrowsAreMadeUnderThePageHostAndFlankThePage) {
-  m_frame.pageMode = 3;
+  m_frame.pageMode = 1;
   m_frame.pageRectKnown = true;
   m_frame.pageRect = RECT{60, 20, 360, 420};  // 400 high, 60 in from the view's edges
-  BookUI& ui = MakeView(true);  // attaching in two-page mode makes them
+  BookUI& ui = MakeView(true);  // single pages make no arrows
   BookArrow* arrows[2] = {ui.GetLeftArrow(), ui.GetRightArrow()};
+  for (BookArrow* arrow : arrows) ASSERT_TRUE(arrow && !arrow->m_hWnd);
+  m_frame.pageMode = 3;
+  ui.UpdateArrows(true);
+  for (BookArrow* arrow : arrows) {
+    ASSERT_TRUE(arrow->m_hWnd);
+    // Under the window that holds the page; shown when made, although this book (no pages)
+    // cannot turn, and hidden by the next update.
+    EXPECT_EQ(m_host->Window(), ::GetWindow(arrow->m_hWnd, GW_OWNER));
+    EXPECT_TRUE(::IsWindowVisible(arrow->m_hWnd));
+  }
+  ui.UpdateArrows(true);
   const RECT host = m_host->Find(1036)->Rect();
   const RECT panel = m_host->Panel()->Rect();
   for (BookArrow* arrow : arrows) {
-    ASSERT_TRUE(arrow && arrow->m_hWnd);
-    // Under the window that holds the page; made hidden, as this book (no pages) cannot turn.
-    EXPECT_EQ(m_host->Window(), ::GetWindow(arrow->m_hWnd, GW_OWNER));
     EXPECT_FALSE(::IsWindowVisible(arrow->m_hWnd));
     // Shown as a book that turns both ways shows them, for their places and their picture.
     ::ShowWindow(arrow->m_hWnd, SW_SHOWNA);
@@ -469,7 +477,7 @@ TEST_F(ViewAids, ArrowsAreMadeUnderThePageHostAndFlankThePage) {
   bvtest::Pump(30);
   EXPECT_TRUE(testshot::SaveBmp(testshot::CaptureScreenOf(m_host->Window()),
                                 testshot::TestsFolderFile(L"bookview-arrows.bmp")));
-  // A document that cannot turn hides them; single pages never show them.
+  // The next update hides them for a document that cannot turn; single pages never show them.
   ui.UpdateArrows(true);
   EXPECT_FALSE(::IsWindowVisible(arrows[0]->m_hWnd));
   EXPECT_FALSE(::IsWindowVisible(arrows[1]->m_hWnd));

@@ -258,17 +258,22 @@ TEST_F(BookViewLayout, HorizontalBarStaysInsideTheDocument) {
     int x;
     intptr_t data;
     int expectedX;
+    int width = 400;  // the view is 200 wide: x runs 0..200
   } cases[] = {
       {BKN_SCROLL_LINEUP, 5, 0, 0},       {BKN_SCROLL_LINEUP, 50, 0, 40},
       {BKN_SCROLL_ARROW1REPEAT, 50, 0, 30}, {BKN_SCROLL_LINEDOWN, 195, 0, 200},
       {BKN_SCROLL_ARROW2REPEAT, 100, 0, 120}, {BKN_SCROLL_PAGEDOWN, 100, 0, 200},
       {BKN_SCROLL_PAGEUP, 100, 0, 0},      {BKN_SCROLL_THUMB, 10, 77, 77},
+      {BKN_SCROLL_THUMB, 10, -30, 0},      {BKN_SCROLL_THUMB, 10, 450, 200},
+      // A document narrower than the view: every step stays at 0.
+      {BKN_SCROLL_LINEDOWN, 0, 0, 0, 150}, {BKN_SCROLL_ARROW2REPEAT, 0, 0, 0, 150},
+      {BKN_SCROLL_PAGEDOWN, 0, 0, 0, 150}, {BKN_SCROLL_THUMB, 0, 20, 0, 150},
   };
   for (const Case& c : cases) {
     BookUI& ui = MakeView();
-    m_frame.extent[0] = 400;  // the view is 200 wide: x runs 0..200
+    m_frame.extent[0] = c.width;
     m_frame.extent[1] = 100;
-    ui.OnExtentChanged(true, 400, 100);
+    ui.OnExtentChanged(true, c.width, 100);
     m_frame.calls.clear();
     m_frame.scroll[0] = c.x;
     m_frame.scroll[1] = 9;

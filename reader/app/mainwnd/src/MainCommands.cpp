@@ -6,6 +6,7 @@
 
 #include <cwchar>
 #include <memory>
+#include <utility>
 
 #include "app/MainCommands.h"
 #include "app/ReaderUI.h"
@@ -430,9 +431,7 @@ int MainCommands::OnDropFiles(const BkNotifyRecord& record) {
   HWND window = m_host->MainWindow();
   // A drop of folders only opens nothing; the receiver frees the list it gets.
   if (paths->empty() || !window) return 0;
-  if (::PostMessageW(window, MessageOpenFiles, kOpenFilesDropped,
-                     reinterpret_cast<LPARAM>(paths.get())))
-    paths.release();
+  PostOpenDroppedFiles(window, std::move(paths));
   return 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "ZvTrakLog.h"
 #include "app/BookBiz.h"
 #include "app/BookUI.h"
 #include "app/IntroTip.h"
@@ -493,17 +494,22 @@ int ReaderUI::OpenDroppedFiles(const DroppedPathList& paths) {
 
 LRESULT ReaderUI::OnOpenFiles(WPARAM wParam, LPARAM lParam) {
   if (wParam == kOpenFilesDropped) {
-    std::unique_ptr<DroppedPathList> paths(reinterpret_cast<DroppedPathList*>(lParam));
+    std::unique_ptr<DroppedPathList> paths = TakeOpenDroppedFiles(lParam);
     if (paths) OpenDroppedFiles(*paths);
+    else TrakLog(L"MessageOpenFiles: a path list this process did not post is refused");
     return 0;
   }
-  std::unique_ptr<wchar_t[]> text(reinterpret_cast<wchar_t*>(lParam));
+  std::unique_ptr<wchar_t[]> text = TakeOpenCommandLine(lParam);
+  if (!text) {
+    TrakLog(L"MessageOpenFiles: a command line this process did not post is refused");
+    return 0;
+  }
   if (m_hWnd) {
     ShowDialog(TRUE);
     ::SetActiveWindow(m_hWnd);
     ::SetFocus(m_hWnd);
   }
-  if (text) OpenCommandLine(text.get());
+  OpenCommandLine(text.get());
   return 0;
 }
 

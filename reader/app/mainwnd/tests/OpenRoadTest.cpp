@@ -5,6 +5,8 @@
 
 #include <string.h>
 
+#include <memory>
+
 #include "MainWindowSupport.h"
 #include "app/BookBiz.h"
 #include "app/ReaderPaths.h"
@@ -90,6 +92,44 @@ TEST_F(OpenRoad, ResultsAndBoxesByEntry) {
 
 // A tab strip without a tab template: the document cannot get a tab, so it is closed again and
 // the open fails instead of leaving a document nobody can see or close.
+// MessageOpenFiles from anyone else: a heap text or list this process never posted, a wild
+// value, a record posted a second time. None is read, opened or freed; what the process posted
+// itself opens once.
+TEST_F(OpenRoad, OnlyDocumentsThisProcessPostedAreOpened) {
+  ASSERT_TRUE(Build());
+  const std::wstring txt = WriteText(L"handed.txt");
+  std::unique_ptr<wchar_t[]> stranger(new wchar_t[txt.size() + 1]);
+  wcscpy(stranger.get(), txt.c_str());
+  DroppedPathList strangerList{txt};
+  const struct {
+    WPARAM kind;
+    LPARAM value;
+  } foreign[] = {
+      {kOpenFilesCommandLine, reinterpret_cast<LPARAM>(stranger.get())},
+      {kOpenFilesDropped, reinterpret_cast<LPARAM>(&strangerList)},
+      {kOpenFilesDropped, reinterpret_cast<LPARAM>(stranger.get())},
+      {kOpenFilesCommandLine, 1},
+      {kOpenFilesDropped, 0x7ff00000},
+      {3, 0x10},
+  };
+  g_boxes.clear();
+  for (const auto& f : foreign) {
+    PostMessageW(m_window, MessageOpenFiles, f.kind, f.value);
+    Pump();
+    EXPECT_EQ(0, TabCount()) << f.kind << " " << f.value;
+  }
+  EXPECT_TRUE(g_boxes.empty());
+  EXPECT_EQ(txt, stranger.get()) << "neither freed nor changed";
+
+  ASSERT_TRUE(PostOpenCommandLine(m_window, txt));
+  MSG posted{};
+  ASSERT_TRUE(PeekMessageW(&posted, m_window, MessageOpenFiles, MessageOpenFiles, PM_REMOVE));
+  for (int i = 0; i < 2; ++i) PostMessageW(m_window, MessageOpenFiles, posted.wParam, posted.lParam);
+  Pump();
+  EXPECT_EQ(1, TabCount());
+  EXPECT_EQ(txt, CurrentPath());
+}
+
 TEST_F(OpenRoad, NoTabTemplateClosesTheDocumentAgain) {
   const std::wstring theme = GetThemeDirectory();
   std::string layout = ReadFileBytes(theme + L"\\main.xml");

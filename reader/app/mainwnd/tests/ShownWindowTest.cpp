@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "MainWindowSupport.h"
 #include "WindowShot.h"
@@ -232,17 +233,16 @@ TEST_F(ShownWindow, CommandLinesAndDrops) {
   EXPECT_EQ(kMissingText, g_boxes[0].text);
 
   g_boxes.clear();
-  auto* dropped = new DroppedPathList{gone, b, TestFolder() + L"\\gone2.txt"};
-  PostMessageW(m_window, MessageOpenFiles, kOpenFilesDropped, reinterpret_cast<LPARAM>(dropped));
+  ASSERT_TRUE(PostOpenDroppedFiles(
+      m_window, std::make_unique<DroppedPathList>(
+                    DroppedPathList{gone, b, TestFolder() + L"\\gone2.txt"})));
   Pump();
   EXPECT_EQ(2, TabCount());
   EXPECT_EQ(2u, g_boxes.size());
   // A handed-over command line: the window is shown and opens it.
-  const std::wstring handed = L"\"" + gone + L"\"";
-  wchar_t* copy = new wchar_t[handed.size() + 1];
-  wcscpy(copy, handed.c_str());
   g_boxes.clear();
-  SendMessageW(m_window, MessageOpenFiles, kOpenFilesCommandLine, reinterpret_cast<LPARAM>(copy));
+  ASSERT_TRUE(PostOpenCommandLine(m_window, L"\"" + gone + L"\""));
+  Pump();
   EXPECT_EQ(1u, g_boxes.size());
   EXPECT_TRUE(IsWindowVisible(m_window));
 }

@@ -18,6 +18,7 @@
 #include "ZQRecords.h"
 #include "app/AutoUpdate.h"
 #include "app/BookList.h"
+#include "app/OpenFilesMessage.h"
 #include "dialog/BkDialog.h"
 
 class BookBiz;
@@ -38,9 +39,6 @@ class CFileChooser;
 enum : UINT {
   MessageTimerRelay = 2024,
   MessageExit = 3156,
-  // wParam kOpenFilesDropped: lParam is a heap DroppedPathList (new); any other wParam: lParam
-  // is a heap command line (new wchar_t[]). The main window frees either (delete / delete[]).
-  MessageOpenFiles = 4054,
   // To the tray window: hide the main window (from the main window and the boss key).
   MessageHideMainWindow = 6024,
   // To the tray window: show the main window (a second start, the tray's Show).
@@ -48,9 +46,6 @@ enum : UINT {
   // To the tray window: the notification-area icon's mouse message in lParam.
   MessageTrayIcon = 1124,
 };
-enum : WPARAM { kOpenFilesCommandLine = 0, kOpenFilesDropped = 7 };
-// The list of paths MessageOpenFiles carries with wParam kOpenFilesDropped.
-using DroppedPathList = std::vector<std::wstring>;
 
 // The tray window's title: the main window finds it to hide itself to the tray.
 extern const wchar_t kTrayWindowTitle[];  // "FolianVespTray"
