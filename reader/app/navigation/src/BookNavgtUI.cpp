@@ -585,6 +585,21 @@ void BookNavgtUI::ClearCatalog() {
   CBkTree::DeleteAllNodes(m_catalogTree);
 }
 
+CWString BookNavgtUI::CatalogIdAtOffset(int offset) {
+  CWString id;
+  if (!m_catalogTree) return id;
+  CBkTree::FindNode(m_catalogTree, [&](CTreeNode* n) {
+    IZQDocumentCategory* category = CategoryOf(n);
+    const wchar_t* at = category ? category->GetPosition() : nullptr;
+    if (!at) return false;
+    if (_wtoi(at) > offset) return true;  // the first heading after it: the walk ends
+    const wchar_t* nodeId = category->GetId();
+    id = nodeId ? nodeId : L"";
+    return false;
+  });
+  return id;
+}
+
 void BookNavgtUI::SelectCatalogNode(const wchar_t* id) {
   if (!m_catalogTree || !id) return;
   CTreeNode* node = CBkTree::FindNode(m_catalogTree, [id](CTreeNode* n) {

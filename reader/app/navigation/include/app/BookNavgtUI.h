@@ -67,6 +67,9 @@ class BookNavgtUI : public INotify {
   // Shows one page (0 thumbnails, 1 catalog, 2 bookmarks) with its title.
   void ShowPage(int tab);
   void SelectCatalogNode(const wchar_t* id);
+  // The id of the last catalog heading at or before a character offset (headings in text
+  // order); empty when the offset lies before the first.
+  CWString CatalogIdAtOffset(int offset);
   bool IsBodyVisible();
   // The body shows with the catalog page in it.
   bool IsCatalogShown();
