@@ -615,4 +615,28 @@ TEST_F(ReaderEndToEnd, ExportedTextIsTheBooksText) {
                                  << std::mismatch(expected.begin(), expected.end(), bytes.begin(), bytes.end()).first - expected.begin();
 }
 
+// The handles this process holds, found by asking each value whether it is one.
+DWORD CountHandles() {
+  DWORD n = 0, flags = 0;
+  for (UINT_PTR h = 4; h < 0x10000; h += 4)
+    if (GetHandleInformation(reinterpret_cast<HANDLE>(h), &flags)) ++n;
+  return n;
+}
+
+// Each open registered a drop target on the engine's window that closing the tab never gave
+// back (a handle the platform keeps for the registration): ten opens and closes leave as many
+// handles as one did.
+TEST_F(ReaderEndToEnd, ClosingTheBookGivesBackWhatItsOpenTook) {
+  DWORD first = 0;
+  for (int round = 0; round <= 10; ++round) {
+    int result = 0;
+    ASSERT_NE(nullptr, m_host.Open(*s_path, &result));
+    EXPECT_TRUE(m_host.WaitForFirstPage());
+    ASSERT_TRUE(m_host.CloseCurrent());
+    apptest::PumpFor(50);
+    if (round == 0) first = CountHandles();
+  }
+  EXPECT_LT(CountHandles(), first + 5) << "ten rounds after the first";
+}
+
 }  // namespace
