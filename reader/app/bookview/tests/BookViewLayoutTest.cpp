@@ -335,16 +335,16 @@ TEST_F(BookViewLayout, HandDragPansInsideTheDocument) {
     m_frame.extent[1] = 300;
     m_frame.scroll[0] = 50;
     m_frame.scroll[1] = 60;
-    ui.BeginDrag(ViewPoint(100, 100));
-    EXPECT_EQ(1, ui.GetDragState());
-    ui.DragMove(ViewPoint(110, 100), MK_LBUTTON);  // beyond the threshold: the pan starts
-    ASSERT_EQ(2, ui.GetDragState());
+    ui.Routing().BeginDrag(ViewPoint(100, 100));
+    EXPECT_EQ(1, ui.Routing().DragState());
+    ui.Routing().DragMove(ViewPoint(110, 100), MK_LBUTTON);  // beyond the threshold: the pan starts
+    ASSERT_EQ(2, ui.Routing().DragState());
     EXPECT_EQ(ui.GetViewWindow(), GetCapture());
     m_frame.calls.clear();
-    EXPECT_EQ(1, ui.DragMove(ViewPoint(c.to.x, c.to.y), MK_LBUTTON));
+    EXPECT_EQ(1, ui.Routing().DragMove(ViewPoint(c.to.x, c.to.y), MK_LBUTTON));
     EXPECT_EQ(c.calls, m_frame.Joined()) << c.to.x << "," << c.to.y;
     ui.EndDrag();
-    EXPECT_EQ(0, ui.GetDragState());
+    EXPECT_EQ(0, ui.Routing().DragState());
     EXPECT_NE(ui.GetViewWindow(), GetCapture());
   }
 }
@@ -370,10 +370,10 @@ TEST_F(BookViewLayout, DragStatesWithoutPanning) {
     m_book.SetTextSelect(c.textTool);
     m_frame.extent[0] = c.extentW;
     m_frame.extent[1] = c.extentH;
-    ui.BeginDrag(ViewPoint(c.press.x, c.press.y));
-    EXPECT_EQ(c.stateAfterPress, ui.GetDragState()) << c.what;
-    EXPECT_EQ(0, ui.DragMove(ViewPoint(c.move.x, c.move.y), c.flags)) << c.what;
-    EXPECT_EQ(c.stateAfterMove, ui.GetDragState()) << c.what;
+    ui.Routing().BeginDrag(ViewPoint(c.press.x, c.press.y));
+    EXPECT_EQ(c.stateAfterPress, ui.Routing().DragState()) << c.what;
+    EXPECT_EQ(0, ui.Routing().DragMove(ViewPoint(c.move.x, c.move.y), c.flags)) << c.what;
+    EXPECT_EQ(c.stateAfterMove, ui.Routing().DragState()) << c.what;
     EXPECT_EQ("", m_frame.Joined()) << c.what;
     ui.EndDrag();
   }
@@ -397,12 +397,12 @@ TEST_F(BookViewLayout, AutoScrollStepsTowardsTheCursorSide) {
     m_frame.extent[1] = 300;
     m_frame.scroll[0] = c.x;
     m_frame.scroll[1] = c.y;
-    ui.AutoScrollStep(c.direction);
+    ui.Routing().AutoScrollStep(c.direction);
     EXPECT_EQ(c.calls, m_frame.Joined()) << c.direction;
   }
   BookUI& ui = MakeView();
   m_frame.extentFails = true;
-  ui.AutoScrollStep(1);
+  ui.Routing().AutoScrollStep(1);
   EXPECT_EQ("", m_frame.Joined());
 }
 

@@ -46,9 +46,7 @@ void SetUiString(int uiId, const wchar_t* value) {
   settings->SetString(uiId, text.p);
 }
 
-BookUI* ViewOf(BookBiz* book) {
-  return book ? dynamic_cast<BookUI*>(book->GetView()) : nullptr;
-}
+IBookView* ViewOf(BookBiz* book) { return book ? book->GetView() : nullptr; }
 
 void SetButtonSkin(CBkWnd* button, const char* skin) {
   if (button) button->SetAttribute("skin", skin, 0);
@@ -208,7 +206,7 @@ void ReaderUI::RestorePlacement(bool show) {
 }
 
 int ReaderUI::OnShow(BOOL show) {
-  if (BookUI* view = ViewOf(CurrentBook())) view->SetActive(show ? 1 : 0);
+  if (IBookView* view = ViewOf(CurrentBook())) view->SetActive(show != FALSE);
   OfferOpenTip();
   return 0;
 }
@@ -270,7 +268,7 @@ BOOL ReaderUI::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM 
                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
         if (m_initialised) {
-          if (BookUI* view = ViewOf(CurrentBook())) view->OnViewResized();
+          if (IBookView* view = ViewOf(CurrentBook())) view->OnViewResized();
         }
         mine = false;
         break;
@@ -356,7 +354,7 @@ void ReaderUI::OnWindowSize(UINT type, int cx, int) {
     if ((m_toolBar->IsVisible() != FALSE) != show) m_toolBar->SetVisible(show, TRUE);
   }
   if (m_initialised) {
-    if (BookUI* view = ViewOf(CurrentBook())) view->OnViewResized();
+    if (IBookView* view = ViewOf(CurrentBook())) view->OnViewResized();
   }
 }
 
@@ -442,7 +440,7 @@ LRESULT ReaderUI::OnTimerRelay(WPARAM id, LPARAM) {
 }
 
 LRESULT ReaderUI::OnExtentChanged(WPARAM, LPARAM) {
-  if (BookUI* view = ViewOf(CurrentBook())) view->RelayoutScrollBars();
+  if (IBookView* view = ViewOf(CurrentBook())) view->RelayoutScrollBars();
   return 1;
 }
 
@@ -486,7 +484,7 @@ BOOL ReaderUI::PreTranslateMessage(MSG* msg) {
     if (m_rightDown && (::GetKeyState(VK_RBUTTON) & 0x8000) == 0 &&
         msg->message != WM_RBUTTONDOWN)
       m_rightDown = 0;
-    BookUI* view = ViewOf(CurrentBook());
+    IBookView* view = ViewOf(CurrentBook());
     switch (msg->message) {
       case WM_KEYDOWN:
       case WM_SYSKEYDOWN: {
@@ -532,7 +530,7 @@ BOOL ReaderUI::PreTranslateMessage(MSG* msg) {
         TrackTitleMenu(ScreenPointOf(msg));
         break;
       case WM_MBUTTONUP:
-        if (view && view->GetAutoScrollDirection()) view->EndDrag();
+        if (view) view->EndAutoScroll();
         break;
       case WM_MOUSEWHEEL:
         if (view && !view->IsFullScreen() && !view->IsWheelForOthers())

@@ -9,7 +9,6 @@
 #include "app/AutoUpdate.h"
 #include "app/BookBiz.h"
 #include "app/BookList.h"
-#include "app/BookUI.h"
 #include "app/FullScreenReadUI.h"
 #include "app/GlobalSettingDlg.h"
 #include "app/MainCommands.h"
@@ -68,20 +67,20 @@ class CBookCommands : public ICommandDocument {
   }
   void ShowPrint() override { m_book->ShowPrint(); }
   void EnterFullScreen() override {
-    if (BookUI* ui = Ui()) ui->EnterFullScreen();
+    if (IBookView* view = View()) view->EnterFullScreen();
   }
   void ToggleSearch() override {
-    if (BookUI* ui = Ui()) ui->ToggleSearch();
+    if (IBookView* view = View()) view->ToggleSearch();
   }
   void PrevPage() override {
-    if (BookUI* ui = Ui())
-      ui->PrevPage();
+    if (IBookView* view = View())
+      view->PrevPage();
     else
       m_book->PrevPage();
   }
   void NextPage() override {
-    if (BookUI* ui = Ui())
-      ui->NextPage();
+    if (IBookView* view = View())
+      view->NextPage();
     else
       m_book->NextPage();
   }
@@ -95,25 +94,18 @@ class CBookCommands : public ICommandDocument {
     if (IBookView* view = View()) view->UpdateZoomControls(fitType, false);
   }
   void SaveAsText() override {
-    if (BookUI* ui = Ui()) ui->ExportText();
+    if (IBookView* view = View()) view->ExportText();
   }
   int GotoPage(int page) override {
-    if (BookUI* ui = Ui()) return ui->GotoPageNumber(page);
     if (IBookView* view = View()) view->GotoPage(page);
     return m_book->GetCurrentPage();
   }
   void ShowFloatBar(bool show) override {
-    BookUI* ui = Ui();
-    if (!ui) return;
-    if (show)
-      ui->ShowFloatBar();
-    else
-      ui->HideFloatBar(false);
+    if (IBookView* view = View()) view->ShowFloatBar(show);
   }
 
  private:
   IBookView* View() { return m_book->GetView(); }
-  BookUI* Ui() { return dynamic_cast<BookUI*>(m_book->GetView()); }
 
   BookBiz* m_book;
 };

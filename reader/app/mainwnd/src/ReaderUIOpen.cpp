@@ -9,7 +9,6 @@
 
 #include "ZvTrakLog.h"
 #include "app/BookBiz.h"
-#include "app/BookUI.h"
 #include "app/IntroTip.h"
 #include "app/PathUtil.h"
 #include "app/ReaderUI.h"
@@ -38,9 +37,7 @@ namespace {
 const wchar_t kOpenCaption[] = L"打开文档";
 const wchar_t kTooManyText[] = L"文档打开个数已达20个上限。";
 
-BookUI* ViewOf(BookBiz* book) {
-  return book ? dynamic_cast<BookUI*>(book->GetView()) : nullptr;
-}
+IBookView* ViewOf(BookBiz* book) { return book ? book->GetView() : nullptr; }
 
 void GiveBack(CBkWnd* control) {
   if (!control) return;
@@ -64,28 +61,11 @@ CWString EndingOf(const wchar_t* path) {
 
 // The book of a tab left: not active, its search box away, its arrows hidden.
 void Deactivate(BookBiz* book) {
-  IBookView* view = book ? book->GetView() : nullptr;
-  if (!view) return;
-  if (BookUI* ui = dynamic_cast<BookUI*>(view)) {
-    ui->SetActive(0);
-  } else {
-    view->UpdateArrows(false);
-  }
+  if (IBookView* view = ViewOf(book)) view->SetActive(false);
 }
 
 void Activate(BookBiz* book) {
-  IBookView* view = book ? book->GetView() : nullptr;
-  if (!view) return;
-  if (BookUI* ui = dynamic_cast<BookUI*>(view)) {
-    ui->SetActive(1);
-    return;
-  }
-  view->UpdateMouseButtons();
-  view->UpdateZoomControls(book->GetFitType(), false);
-  view->UpdatePageControls();
-  view->UpdatePageModeControls();
-  view->UpdatePdfTools();
-  view->UpdateArrows(true);
+  if (IBookView* view = ViewOf(book)) view->SetActive(true);
 }
 
 }  // namespace
@@ -212,7 +192,7 @@ int ReaderUI::OpenDocument(const wchar_t* path, int entry) {
         if (CBkWnd* close = tab->FindChildById(kMainTabClose))
           close->SetNotify(static_cast<INotify*>(this));
         tab->SetItemData(static_cast<int>(reinterpret_cast<intptr_t>(book)));
-        if (BookUI* view = ViewOf(book)) {
+        if (IBookView* view = ViewOf(book)) {
           view->StartReadingClock(entry);
           view->Attach(tab->GetPage(), Control(kMainDocumentTools));
         }
@@ -429,7 +409,7 @@ int ReaderUI::InsertMenuItem(CBkMenuBody* body, int index, int id) {
 
 void ReaderUI::OfferTipsAfterOpen(const wchar_t* lastPath) {
   if (lastPath && _wcsicmp(EndingOf(lastPath), L"txt") == 0) OfferBackgroundTip();
-  if (BookUI* view = ViewOf(CurrentBook())) view->ShowNavigationTip();
+  if (IBookView* view = ViewOf(CurrentBook())) view->ShowNavigationTip();
 }
 
 int ReaderUI::ShowOpenDialog(int entry) {
