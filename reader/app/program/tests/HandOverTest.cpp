@@ -164,7 +164,8 @@ TEST_F(HandOver, AHungFirstInstanceGetsTheDocumentOnceItAnswersAgain) {
 
 TEST_F(HandOver, AStartBecomesTheFirstWhenAHungRunningOneEnds) {
   const TestNames names = UniqueNames(L"hungend");
-  HANDLE first = StartFirst(names, 0, 4000, 4000);
+  // Its life is over long before its hang ends: it ends without serving another message.
+  HANDLE first = StartFirst(names, 0, 1000, 4000);
   ASSERT_TRUE(WaitForLine(Out(), "main", 20000));
   kit::CHandle later = StartLater(names, L"C:\\z.txt", 1500);
   EXPECT_EQ(10u, WaitExit(later.Get(), 30000));
