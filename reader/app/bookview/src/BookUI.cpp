@@ -610,7 +610,7 @@ void BookUI::ShowFloatBar(bool show) {
 int BookUI::FloatBarState() { return m_fullScreen.FloatBarState(); }
 void BookUI::RefreshFloatBarPage() { m_fullScreen.RefreshFloatBarPage(); }
 
-void BookUI::ShowContextMenu(int, int) { m_menus.Show(); }
+void BookUI::ShowContextMenu(int, int) { m_menus.ShowContextMenu(); }
 
 int BookUI::OnButtonDown(POINT screenPoint) {
   if (m_book) m_routing.BeginDrag(screenPoint);

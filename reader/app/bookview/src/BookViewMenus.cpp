@@ -46,14 +46,14 @@ void BookViewMenus::CloseRightClickMenu() {
   if (m_rightClickMenu->m_hWnd && ::IsWindow(m_rightClickMenu->m_hWnd)) m_rightClickMenu->Destroy();
 }
 
-void BookViewMenus::Show() {
+void BookViewMenus::ShowContextMenu() {
   m_view.Aids().HideTips();
   BookViewFullScreen& fullScreen = m_view.FullScreen();
   if (fullScreen.IsFloatBarFadingInOrShown()) fullScreen.HideFloatBar(true);
-  if (CBkMenu* menu = Build()) PlacePopupOnMonitor(GetMenuCursorPos(), menu, 1);
+  if (CBkMenu* menu = BuildContextMenu()) PlacePopupOnMonitor(GetMenuCursorPos(), menu, 1);
 }
 
-CBkMenu* BookViewMenus::Build() {
+CBkMenu* BookViewMenus::BuildContextMenu() {
   if (!m_view.GetBook()) return nullptr;
   HWND view = m_view.GetViewWindow();
   if (!view) return nullptr;

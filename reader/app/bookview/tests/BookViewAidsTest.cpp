@@ -142,11 +142,11 @@ class ViewAids : public ::testing::Test {
   // Built and adjusted, not shown: a shown menu costs Wine a wait when it goes.
   CBkMenu* BuildMenu(int hitCode) {
     m_frame.hitCode = hitCode;
-    return m_ui->Menus().Build();
+    return m_ui->Menus().BuildContextMenu();
   }
   CBkMenu* OpenMenu(int hitCode) {
     m_frame.hitCode = hitCode;
-    m_ui->Menus().Show();
+    m_ui->Menus().ShowContextMenu();
     return hitCode >= 3 && hitCode <= 5 ? m_ui->Menus().SelectionMenu() : m_ui->Menus().RightClickMenu();
   }
 
@@ -311,7 +311,7 @@ TEST_F(ViewAids, SelectionMenuOffersWhatLiesUnderThePointer) {
                                 testshot::TestsFolderFile(L"bookview-menu-selection.bmp")));
   // Without a document nothing opens.
   MakeView(false);
-  m_ui->Menus().Show();
+  m_ui->Menus().ShowContextMenu();
   EXPECT_FALSE(Shown(m_ui->Menus().RightClickMenu()));
   EXPECT_FALSE(Shown(m_ui->Menus().SelectionMenu()));
 }

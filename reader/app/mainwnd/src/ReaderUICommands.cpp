@@ -142,12 +142,14 @@ class CReaderUICommandHost : public IMainCommandHost {
   }
 
   void ShowOpenDialog(int entry) override { m_ui.ShowOpenDialog(entry); }
-  void OpenMenuRecentEntry(int index, int entry) override { m_ui.OpenMenuRecentEntry(index, entry); }
+  void OpenMenuRecentEntry(int index, int entry) override {
+    m_ui.RecentList().OpenMenuRecentEntry(index, entry);
+  }
   void OnCloseButton() override { m_ui.OnCloseButton(); }
   void OnMaximizeButton() override { m_ui.OnMaximizeButton(); }
   void OnMinimizeButton() override { m_ui.OnMinimizeButton(); }
   void ShowMainMenu() override { m_ui.ShowMainMenu(); }
-  void OpenTitleMenu(int index) override { m_ui.OpenTitleMenu(kTitleFile + index); }
+  void OpenTitleMenu(int index) override { m_ui.TitleMenus().OpenTitleMenu(kTitleFile + index); }
   int OnTabChanged(const BkNotifyRecord& record) override { return m_ui.OnTabChanged(&record); }
   int ShowTabMenu() override { return m_ui.ShowTabMenu(); }
   void CloseCurrentTab() override { m_ui.CloseCurrentTab(); }
@@ -173,9 +175,9 @@ class CReaderUICommandHost : public IMainCommandHost {
   void UpdateDocumentControls(int previousCount) override {
     m_ui.UpdateDocumentControls(previousCount);
   }
-  void OpenRecentItem() override { m_ui.OpenRecentItem(); }
-  void ClearHistory() override { m_ui.ClearHistory(); }
-  void RemoveRecentItem() override { m_ui.RemoveRecentItem(); }
+  void OpenRecentItem() override { m_ui.RecentList().OpenRecentItem(); }
+  void ClearHistory() override { m_ui.RecentList().ClearHistory(); }
+  void RemoveRecentItem() override { m_ui.RecentList().RemoveRecentItem(); }
   void ShowMoreDocuments() override { m_ui.ShowMoreDocuments(); }
   void Exit() override { m_ui.Exit(); }
   void ShowAbout() override { m_ui.ShowAboutDialog(); }

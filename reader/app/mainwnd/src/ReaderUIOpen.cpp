@@ -1,5 +1,5 @@
 // The open road: every open request ends in OpenDocument; the tabs of the open documents,
-// closing, the open dialog, command lines and drops, and the start page's recent list.
+// closing, the open dialog, command lines and drops; flushing the history.
 #include <windows.h>
 #include <shellapi.h>
 #include <stdio.h>
@@ -214,7 +214,7 @@ int ReaderUI::OpenDocument(const wchar_t* path, int entry) {
     }
     if (m_books->GetCount() == 0) {
       ShowStartPage(true);
-      RefreshRecentList();
+      m_recentList.RefreshRecentList();
     }
     UpdateDocumentControls(n);
   });
@@ -350,7 +350,7 @@ void ReaderUI::CloseCurrentTab() {
     }
     if (m_books->GetCount() == 0) {
       ShowStartPage(true);
-      RefreshRecentList();
+      m_recentList.RefreshRecentList();
     }
   });
 }
@@ -493,104 +493,7 @@ LRESULT ReaderUI::OnOpenFiles(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-// ---- the start page's recent list
-
-void ReaderUI::AddRecentRow(const COpenHistoryVesp& record) {
-  IBkList* list = dynamic_cast<IBkList*>(Control(kMainRecentList));
-  if (!list) return;
-  const int row = list->AddRow();
-  if (row < 0) return;
-  if (CBkText* text = dynamic_cast<CBkText*>(list->GetItem(row, 0, 0))) {
-    text->SetText(record.name);
-    CBkWnd::SetToolTipText(text, record.local_path);
-  }
-  list->SetRowData(row, record.id);
-  if (CBkList* bkList = dynamic_cast<CBkList*>(list)) {
-    if (CBkWnd* rowControl = bkList->GetRow(row)) rowControl->SetNotify(static_cast<INotify*>(this));
-  }
-}
-
-void ReaderUI::UpdateEmptyHistoryHint() {
-  CBkWnd* hint = Control(kMainEmptyHistory);
-  CBkWnd* clear = Control(kMainClearHistory);
-  IBkList* list = dynamic_cast<IBkList*>(Control(kMainRecentList));
-  if (!hint || !clear) return;
-  const bool empty = list ? list->GetRowCount() == 0 : m_recentShown.empty();
-  hint->SetVisible(empty ? TRUE : FALSE, TRUE);
-  clear->SetDisable(empty ? TRUE : FALSE);
-}
-
-void ReaderUI::RefreshRecentList() {
-  m_recentShown.clear();
-  m_recentReserve.clear();
-  int count = 0;
-  m_books->ReadHistory(&count, &m_recentReserve);
-  IBkList* list = dynamic_cast<IBkList*>(Control(kMainRecentList));
-  if (list) list->DeleteAllRows();
-  const size_t shown = std::min(m_recentReserve.size(), static_cast<size_t>(kRecentShown));
-  for (size_t i = 0; i < shown; ++i) AddRecentRow(m_recentReserve[i]);
-  m_recentShown.assign(m_recentReserve.begin(), m_recentReserve.begin() + shown);
-  m_recentReserve.erase(m_recentReserve.begin(), m_recentReserve.begin() + shown);
-  CBkWnd* hint = Control(kMainEmptyHistory);
-  CBkWnd* clear = Control(kMainClearHistory);
-  if (hint && clear) {
-    const bool empty = m_recentShown.empty();
-    hint->SetVisible(empty ? TRUE : FALSE, TRUE);
-    clear->SetDisable(empty ? TRUE : FALSE);
-  }
-}
-
-void ReaderUI::OpenRecentItem() {
-  IBkList* list = dynamic_cast<IBkList*>(Control(kMainRecentList));
-  if (!list) return;
-  const int row = list->GetLastSelected();
-  if (row < 0) return;
-  const int id = list->GetRowData(row);
-  auto it = std::find_if(m_recentShown.begin(), m_recentShown.end(),
-                         [id](const COpenHistoryVesp& r) { return r.id == id; });
-  if (it == m_recentShown.end()) return;
-  const CWString path = it->local_path;
-  if (OpenDocument(path, kOpenEntryWelRecord) == ZQ_OPEN_NOT_FOUND) {
-    CZVPtr<IZQCommonDAO> store;
-    if (GetHistoryDAO(store.Receive()) && store) {
-      store->DeleteRecord(id);
-      store->Flush();
-    }
-    RefreshRecentList();
-  }
-}
-
-void ReaderUI::RemoveRecentItem() {
-  IBkList* list = dynamic_cast<IBkList*>(Control(kMainRecentList));
-  if (!list) return;
-  const int row = list->GetLastSelected();
-  if (row < 0) return;
-  const int id = list->GetRowData(row);
-  CZVPtr<IZQCommonDAO> store;
-  if (GetHistoryDAO(store.Receive()) && store && store->DeleteRecord(id)) {
-    store->Flush();
-    list->DeleteRow(row);
-    m_recentShown.erase(std::remove_if(m_recentShown.begin(), m_recentShown.end(),
-                                       [id](const COpenHistoryVesp& r) { return r.id == id; }),
-                        m_recentShown.end());
-    if (!m_recentReserve.empty()) {
-      AddRecentRow(m_recentReserve.front());
-      m_recentShown.push_back(m_recentReserve.front());
-      m_recentReserve.erase(m_recentReserve.begin());
-    }
-  }
-  UpdateEmptyHistoryHint();
-}
-
-void ReaderUI::ClearHistory() {
-  CZVPtr<IZQCommonDAO> store;
-  if (GetHistoryDAO(store.Receive()) && store) {
-    store->DeleteAll();
-    store->Flush();
-  }
-  RefreshRecentList();
-  VespReport::Instance().ReportClearHistory();
-}
+// ---- history
 
 void ReaderUI::FlushHistory() {
   if (m_books) m_books->FlushHistory();

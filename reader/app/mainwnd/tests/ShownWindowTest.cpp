@@ -173,15 +173,15 @@ TEST_F(ShownWindow, ExitWithTheFileDialogUp) {
 // Opening one title menu closes the other; the open title is remembered.
 TEST_F(ShownWindow, TitleMenusTakeTurns) {
   ASSERT_TRUE(Build());
-  m_ui->OpenTitleMenu(kTitleFile);
+  m_ui->TitleMenus().OpenTitleMenu(kTitleFile);
   CBkMenu* file = m_ui->GetMenu(kMenuTitleFile);
   ASSERT_NE(nullptr, file);
   EXPECT_TRUE(IsWindowVisible(file->m_hWnd));
-  EXPECT_EQ(kTitleFile, m_ui->GetOpenTitleId());
-  EXPECT_EQ(kMenuTitleFile, m_ui->GetOpenTitleMenuId());
-  m_ui->OpenTitleMenu(kTitleView);
+  EXPECT_EQ(kTitleFile, m_ui->TitleMenus().OpenTitleId());
+  EXPECT_EQ(kMenuTitleFile, m_ui->TitleMenus().OpenMenuId());
+  m_ui->TitleMenus().OpenTitleMenu(kTitleView);
   EXPECT_FALSE(IsWindowVisible(file->m_hWnd));
-  EXPECT_EQ(kMenuTitleView, m_ui->GetOpenTitleMenuId());
+  EXPECT_EQ(kMenuTitleView, m_ui->TitleMenus().OpenMenuId());
   m_ui->GetMenu(kMenuTitleView)->Show(false);
 }
 
@@ -203,10 +203,10 @@ TEST_F(ShownWindow, Screenshots) {
   } menus[] = {
       {[&] { m_ui->ShowMainMenu(); }, kMenuMain, L"mainwnd-menu-main.bmp"},
       {[&] { m_ui->ShowTabMenu(); }, kMenuTab, L"mainwnd-menu-tab.bmp"},
-      {[&] { m_ui->OpenTitleMenu(kTitleFile); }, kMenuTitleFile, L"mainwnd-menu-file.bmp"},
-      {[&] { m_ui->OpenTitleMenu(kTitleView); }, kMenuTitleView, L"mainwnd-menu-view.bmp"},
-      {[&] { m_ui->OpenTitleMenu(kTitleTool); }, kMenuTitleTool, L"mainwnd-menu-tool.bmp"},
-      {[&] { m_ui->OpenTitleMenu(kTitleHelp); }, kMenuTitleHelp, L"mainwnd-menu-help.bmp"},
+      {[&] { m_ui->TitleMenus().OpenTitleMenu(kTitleFile); }, kMenuTitleFile, L"mainwnd-menu-file.bmp"},
+      {[&] { m_ui->TitleMenus().OpenTitleMenu(kTitleView); }, kMenuTitleView, L"mainwnd-menu-view.bmp"},
+      {[&] { m_ui->TitleMenus().OpenTitleMenu(kTitleTool); }, kMenuTitleTool, L"mainwnd-menu-tool.bmp"},
+      {[&] { m_ui->TitleMenus().OpenTitleMenu(kTitleHelp); }, kMenuTitleHelp, L"mainwnd-menu-help.bmp"},
   };
   for (const MenuShot& m : menus) {
     m.open();

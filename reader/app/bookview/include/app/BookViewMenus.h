@@ -27,10 +27,10 @@ class BookViewMenus {
 
   // The menu for what lies under the cursor, shown at the cursor (the tips and a showing
   // full-screen bar go first).
-  void Show();
+  void ShowContextMenu();
   // The same menu rebuilt and adjusted but not shown; null when none opens (no document, a
   // layout that does not load).
-  CBkMenu* Build();
+  CBkMenu* BuildContextMenu();
   bool IsShowing();
   // The page's menu goes while the full-screen bar comes.
   void CloseRightClickMenu();

@@ -18,8 +18,11 @@
 #include "ZQRecords.h"
 #include "app/AutoUpdate.h"
 #include "app/BookList.h"
+#include "app/MainRecentList.h"
+#include "app/MainTitleMenus.h"
 #include "app/OpenFilesMessage.h"
 #include "dialog/BkDialog.h"
+#include "kit/Handles.h"
 
 class BookBiz;
 class BookMarkTip;
@@ -172,6 +175,8 @@ void SetMessageBoxRunner(MessageBoxRunner runner);
 int RunReaderMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, int kind,
                         int style);
 
+// Its title menu bar and its recent lists are parts it owns (MainTitleMenus, MainRecentList);
+// it talks to each tab's reading view only through IBookView.
 class ReaderUI : public CBkDialog, public INotify, public IBookListOwner {
  public:
   // Makes the process-wide objects: BookList (with the settings object), the full-screen
@@ -222,15 +227,15 @@ class ReaderUI : public CBkDialog, public INotify, public IBookListOwner {
   LRESULT OnExtentChanged(WPARAM wParam, LPARAM lParam);
   void OnWindowSize(UINT type, int cx, int cy);
 
-  // Title menu bar and popup menus.
-  void OpenTitleMenu(int titleId);
-  void TrackTitleMenuMove(POINT screen);
-  void TrackTitleMenu(POINT screen);
+  // The parts.
+  MainTitleMenus& TitleMenus() { return m_titleMenus; }
+  MainRecentList& RecentList() { return m_recentList; }
+  BookList* Books() const { return m_books.get(); }
+
+  // Popup menus.
   void ShowMainMenu();
   // Item states of a freshly built menu (by its menu id).
   void SetMenuStates(int menuId, CBkMenu* menu);
-  // The recent submenu inside a menu body: items 10000 + i, or one empty disabled item.
-  void FillRecentSubmenu(CBkMenuBody* body);
   // Builds a popup from its layout with this window as owner and notification owner.
   CBkMenu* BuildMenu(std::unique_ptr<CBkMenu>& slot, const wchar_t* layout);
 
@@ -273,13 +278,7 @@ class ReaderUI : public CBkDialog, public INotify, public IBookListOwner {
   int OpenDroppedFiles(const DroppedPathList& paths);
   LRESULT OnOpenFiles(WPARAM wParam, LPARAM lParam);
   void ToggleMouseMode();
-  void RefreshRecentList();
-  void OpenRecentItem();
-  void RemoveRecentItem();
-  void ClearHistory();
   void FlushHistory();
-  // A record of the menus' recent list (index 0-7) opened with the entry.
-  int OpenMenuRecentEntry(int index, int entry);
   int ShowTabMenu();
   // The tab menu built with its item states (ShowTabMenu pops it up at the cursor).
   CBkMenu* BuildTabMenu();
@@ -290,27 +289,19 @@ class ReaderUI : public CBkDialog, public INotify, public IBookListOwner {
   CBkTabControl* GetTabStrip() const { return m_tabStrip; }
   CBkWnd* GetStartPage() const { return m_startPage; }
   CBkWnd* GetReadingArea() const { return m_readingArea; }
-  CBkWnd* GetMenuBar() const { return m_menuBar; }
   CBkWnd* Control(int id);
-  bool IsInitialised() const { return m_initialised != 0; }
-  bool IsLeftDown() const { return m_leftDown != 0; }
-  bool IsRightDown() const { return m_rightDown != 0; }
-  int GetOpenTitleId() const { return m_openTitleId; }
-  int GetOpenTitleMenuId() const { return m_openTitleMenuId; }
+  bool IsInitialised() const { return m_initialised; }
+  bool IsLeftDown() const { return m_leftDown; }
+  bool IsRightDown() const { return m_rightDown; }
   wl::CFileChooser* GetFileDialog() const { return m_fileDialog; }
   MoreBookListUI* GetMoreBookList() const { return m_moreBookList; }
   // The popup built last for a menu id (null before it was first opened).
   CBkMenu* GetMenu(int menuId) const;
-  const std::vector<COpenHistoryVesp>& GetRecentShown() const { return m_recentShown; }
-  const std::vector<COpenHistoryVesp>& GetRecentReserve() const { return m_recentReserve; }
-  const std::vector<COpenHistoryVesp>& GetMenuRecent() const { return m_menuRecent; }
 
  private:
   void StorePlacement();
   void SetTitles(BookBiz* book);
   void ShowStartPage(bool show);
-  void AddRecentRow(const COpenHistoryVesp& record);
-  void UpdateEmptyHistoryHint();
   void OfferTipsAfterOpen(const wchar_t* lastPath);
 
   CBkTabControl* m_tabStrip = nullptr;
@@ -319,33 +310,29 @@ class ReaderUI : public CBkDialog, public INotify, public IBookListOwner {
   CBkWnd* m_toolBar = nullptr;
   CBkWnd* m_toolBarNeighbour = nullptr;
   MoreBookListUI* m_moreBookList = nullptr;  // made on first use (ShowMoreDocuments)
+  bool m_initialised = false;
+  bool m_leftDown = false;
+  bool m_rightDown = false;
+  wl::CFileChooser* m_fileDialog = nullptr;
+  kit::CIcon m_bigIcon;
+  kit::CIcon m_smallIcon;
+  bool m_destroyed = false;
+  bool m_maximized = false;  // the maximise button's state
+
+  // What the window owns, in the reverse of the order it goes in: the tips and the
+  // full-screen window first, then the list of open books, then the menus and the recent lists.
+  MainRecentList m_recentList;
   // Popup menus, each rebuilt from its layout on every opening.
   std::unique_ptr<CBkMenu> m_mainMenu;
   std::unique_ptr<CBkMenu> m_zoomFitMenu;
   std::unique_ptr<CBkMenu> m_backgroundMenu;
   std::unique_ptr<CBkMenu> m_zoomScaleMenu;
   std::unique_ptr<CBkMenu> m_tabMenu;
-  std::unique_ptr<CBkMenu> m_titleMenus[4];
-  std::vector<COpenHistoryVesp> m_menuRecent;
-  std::vector<COpenHistoryVesp> m_recentShown;
-  std::vector<COpenHistoryVesp> m_recentReserve;
-  std::vector<int> m_titleButtons;
-  int m_openTitleId = -1;
-  int m_openTitleMenuId = -1;
-  CBkWnd* m_menuBar = nullptr;
-  int m_initialised = 0;
-  int m_leftDown = 0;
-  int m_rightDown = 0;
-  wl::CFileChooser* m_fileDialog = nullptr;
-  HICON m_bigIcon = nullptr;
-  HICON m_smallIcon = nullptr;
-  bool m_destroyed = false;
-  bool m_maximized = false;  // the maximise button's state
-
-  // Process-wide objects made with the window, deleted by the destructor in a fixed order.
-  BookList* m_books = nullptr;
-  FullScreenReadUI* m_fullScreen = nullptr;
-  BookMarkTip* m_markTip = nullptr;
-  BookTipUI* m_tipWindow = nullptr;
-  IntroTipSet* m_introTips = nullptr;
+  MainTitleMenus m_titleMenus;
+  // Process-wide objects made with the window.
+  std::unique_ptr<BookList> m_books;
+  std::unique_ptr<FullScreenReadUI> m_fullScreen;
+  std::unique_ptr<BookMarkTip> m_markTip;
+  std::unique_ptr<BookTipUI> m_tipWindow;
+  std::unique_ptr<IntroTipSet> m_introTips;
 };
