@@ -554,7 +554,7 @@ void BookUI::ReportClientFunction(const wchar_t* func, const wchar_t* source) {
 }
 
 void BookUI::ApplyFit(int fitType) {
-  m_book->SetFitActive(1);
+  m_book->SetFitActive(true);
   if (m_frame) m_frame->SetFitMode(fitType == kFitWidth ? 2 : 3);
   m_book->SetFitTypeValue(fitType);
   UpdateZoomControls(fitType, false);

@@ -88,7 +88,7 @@ class CBookCommands : public ICommandDocument {
   void SetFitType(int type) override { m_book->SetFitType(type); }
   void SetZoom(int percent) override { m_book->SetZoom(percent); }
   void FitTo(int fitMode, int fitType) override {
-    m_book->SetFitActive(1);
+    m_book->SetFitActive(true);
     if (IZQFrame* frame = m_book->GetFrame()) frame->SetFitMode(fitMode);
     m_book->SetFitTypeValue(fitType);
     if (IBookView* view = View()) view->UpdateZoomControls(fitType, false);

@@ -93,24 +93,24 @@ void ReaderUI::SetMenuStates(int menuId, CBkMenu* menu) {
     const bool noPdfText = !open || !book || !book->IsPdf();
     switch (menuId) {
       case kMenuMain:
-        Disable(Item(menu, 1003), noPrint);
-        Disable(Item(menu, 1011), noPdfText);
-        m_recentList.FillRecentSubmenu(SubmenuBody(Item(menu, 1002)));
+        Disable(Item(menu, kItemPrint), noPrint);
+        Disable(Item(menu, kItemPdfToText), noPdfText);
+        m_recentList.FillRecentSubmenu(SubmenuBody(Item(menu, kItemRecent)));
         break;
       case kMenuTitleFile: {
         CBkMenuBody* body = BodyOf(menu);
         Disable(BodyChild(body, 1), noPrint);
-        Disable(Item(menu, 10615), noPdfText);
+        Disable(Item(menu, kItemFilePdfToText), noPdfText);
         m_recentList.FillRecentSubmenu(SubmenuBody(dynamic_cast<CBkMenuItem*>(BodyChild(body, 4))));
         break;
       }
       case kMenuTitleView: {
-        CBkMenuItem* modeItem = Item(menu, 10622);
-        Disable(Item(menu, 10621), !open);
+        CBkMenuItem* modeItem = Item(menu, kItemViewPageMode);
+        Disable(Item(menu, kItemViewFullScreen), !open);
         Disable(modeItem, !open);
-        Disable(Item(menu, 10623), !open);
+        Disable(Item(menu, kItemViewBackground), !open);
         if (!open) break;
-        CBkMenuBody* colours = SubmenuBody(Item(menu, 10623));
+        CBkMenuBody* colours = SubmenuBody(Item(menu, kItemViewBackground));
         const int scheme = book ? book->GetReadingColour() : 0;
         for (int i = 0; i < 5; ++i) ShowCheck(BodyChild(colours, i), scheme == i + 1);
         CBkPanel* second = dynamic_cast<CBkPanel*>(BodyChild(BodyOf(menu), 1));
@@ -124,10 +124,12 @@ void ReaderUI::SetMenuStates(int menuId, CBkMenu* menu) {
         break;
       }
       case kMenuTitleTool: {
-        CBkMenuItem* zoom = Item(menu, 10634);
-        for (int id : {10631, 10632, 10633, 10634, 10637}) Disable(Item(menu, id), !open);
+        CBkMenuItem* zoom = Item(menu, kItemToolZoom);
+        for (int id : {kItemToolMouseMode, kItemToolSnapshot, kItemToolSearch, kItemToolZoom,
+                       kItemToolSettings})
+          Disable(Item(menu, id), !open);
         if (!open) {
-          Disable(Item(menu, 10637), false);
+          Disable(Item(menu, kItemToolSettings), false);
           break;
         }
         CBkMenuBody* steps = SubmenuBody(zoom);
@@ -138,7 +140,7 @@ void ReaderUI::SetMenuStates(int menuId, CBkMenu* menu) {
         if (label) label->SetText(book && book->GetTextSelect() ? L"手型拖动" : L"文本选择");
         if (twoPages) {
           Disable(zoom, true);
-          Disable(Item(menu, 10631), true);
+          Disable(Item(menu, kItemToolMouseMode), true);
         }
         break;
       }

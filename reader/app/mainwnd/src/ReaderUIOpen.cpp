@@ -26,11 +26,22 @@
 #include "winlayer/FileChooser.h"
 
 const int kMainNotifySources[41] = {
-    1006, 1007, 1008, 1009, 10601, 10602, 10603, 10604, 10610, 10620, 10630, 10640, 3001, 3002,
-    3003, 3004, 3005, 3006, 3007, 3008, 3009, 3010, 3011, 3012, 3030, 3031, 3034, 3035, 3036,
-    3032, 3037, 1034, 1046, 1053, 1047, 1004, 1048, 1049, 1050, 1051, 1052};
-const int kDocumentControls[18] = {3002, 3003, 3004, 3005, 3006, 3007, 3008, 3009, 3010,
-                                   3011, 3012, 3030, 3031, 3034, 3035, 3036, 3032, 3037};
+    kMainClose,         kMainMaximize,       kMainMinimize,         kMainMenuButton,
+    kTitleFile,         kTitleView,          kTitleTool,            kTitleHelp,
+    kMenuTitleFile,     kMenuTitleView,      kMenuTitleTool,        kMenuTitleHelp,
+    kToolOpen,          kToolPrint,          kToolHand,             kToolTextSelect,
+    kToolFit,           kToolFitMenu,        kToolFullScreen,       kToolSearch,
+    kToolSnapshot,      kMainBackgroundButton, kToolBackgroundMenu, kToolPageMode,
+    kToolPrevPage,      kToolNextPage,       kToolZoomIn,           kToolZoomOut,
+    kToolZoomMenu,      kMainPageEdit,       kMainZoomEdit,         kMainMoreDocuments,
+    kMainStartOpen,     kMainRemoveRecent,   kMainRecentList,       kMainDropArea,
+    kMainHelpLink,      kMainProductLink,    kMainProductLink2,     kMainUpdateLink,
+    kMainClearHistory};
+const int kDocumentControls[18] = {
+    kToolPrint,      kToolHand,       kToolTextSelect, kToolFit,        kToolFitMenu,
+    kToolFullScreen, kToolSearch,     kToolSnapshot,   kMainBackgroundButton,
+    kToolBackgroundMenu, kToolPageMode, kToolPrevPage, kToolNextPage,  kToolZoomIn,
+    kToolZoomOut,    kToolZoomMenu,   kMainPageEdit,   kMainZoomEdit};
 
 namespace {
 
@@ -249,7 +260,7 @@ void ReaderUI::UpdateDocumentControls(int previousCount) {
     for (int id : kDocumentControls) {
       if (CBkWnd* control = Control(id)) control->SetDisable(off ? TRUE : FALSE);
     }
-    for (int id : {3012, 3009}) {
+    for (int id : {kToolPageMode, kToolSnapshot}) {
       if (CBkWnd* control = Control(id)) control->SetVisible(off ? FALSE : TRUE, TRUE);
     }
     if (off) {
@@ -383,7 +394,7 @@ CBkMenu* ReaderUI::BuildTabMenu() {
   if (!m_tabStrip) return nullptr;
   CBkMenu* menu = BuildMenu(m_tabMenu, L"menu_book_tab_rightclick.xml");
   if (menu)
-    CBkMenu::EnableMenuItem(menu, 1082, m_tabStrip->GetItemCount() < 2 ? BKMF_DISABLED : 0);
+    CBkMenu::EnableMenuItem(menu, kItemCloseOthers, m_tabStrip->GetItemCount() < 2 ? BKMF_DISABLED : 0);
   return menu;
 }
 

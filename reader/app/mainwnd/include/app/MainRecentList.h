@@ -1,7 +1,8 @@
 // The main window's lists of recently read documents, both read from the reading history: the
-// start page's list (1047, at most 8 rows, with the rest of the history kept in reserve to move
-// up when a row is removed, its empty-history hint 1054 and clear button 1052) and the recent
-// submenus of the main and file menus (items 10000 + i). Part of ReaderUI; UI thread only.
+// start page's list (kMainRecentList, at most 8 rows, with the rest of the history kept in
+// reserve to move up when a row is removed, its hint kMainEmptyHistory and its clear button
+// kMainClearHistory) and the recent submenus of the main and file menus (kRecentMenuFirstId +
+// i). Part of ReaderUI; UI thread only.
 #pragma once
 
 #include <vector>

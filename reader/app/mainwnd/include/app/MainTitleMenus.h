@@ -1,4 +1,4 @@
-// The main window's title menu bar (10600): the file, view, tool and help buttons and their
+// The main window's title menu bar (kMainMenuBar): the file, view, tool and help buttons and their
 // drop-down menus, each rebuilt from its layout whenever it opens. While one is open, the
 // pointer over another title opens that one instead, as a menu bar's menus follow the pointer;
 // in full screen and while the bar is hidden (its setting) the titles do nothing. Part of

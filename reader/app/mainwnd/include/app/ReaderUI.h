@@ -18,7 +18,9 @@
 #include "ZQRecords.h"
 #include "app/AutoUpdate.h"
 #include "app/BookList.h"
+#include "app/MainLayoutIds.h"
 #include "app/MainRecentList.h"
+#include "app/OpenEntries.h"
 #include "app/MainTitleMenus.h"
 #include "app/OpenFilesMessage.h"
 #include "dialog/BkDialog.h"
@@ -55,27 +57,10 @@ extern const wchar_t kTrayWindowTitle[];  // "FolianVespTray"
 // The product's display name, the window title without a document.
 extern const wchar_t kProductDisplayName[];  // "福莲阅读器轻享版"
 
-// Open entries: where an open request comes from (the usage reports' "OpenEntry").
-enum : int {
-  kOpenEntryCmdOpen = 0,
-  kOpenEntryWelOpen = 1,
-  kOpenEntryWelRecord = 2,
-  kOpenEntryMainMenu = 3,
-  kOpenEntryMainRecord = 4,
-  kOpenEntryFileMenu = 5,
-  kOpenEntryFileMenuRecode = 6,
-  kOpenEntryDragOpen = 7,
-  kOpenEntryToolBarOpen = 8,
-  kOpenEntryShortCut = 9,
-};
-// The entry's report text; empty for an entry outside 0-9.
-const wchar_t* OpenEntryText(int entry);
 // At most this many documents are open at once.
 constexpr int kMaxOpenDocuments = 20;
 // The recent lists (start page, menus) show at most this many records.
 constexpr int kRecentShown = 8;
-// The first menu command of the menus' recent items (10000 + index).
-constexpr int kRecentMenuFirstId = 10000;
 
 // The fields of the "Fail" usage report of a failed open, in the order they are sent.
 struct OpenFailReport {
@@ -91,56 +76,6 @@ OpenFailReport MakeOpenFailReport(const wchar_t* path, int entry, int result);
 // The text and icon kind of the open-error box of a result.
 const wchar_t* OpenErrorText(int result, int* kind);
 
-// Control ids of "main.xml" the main window uses.
-enum : int {
-  kMainDocumentTools = 1001,
-  kMainReadingArea = 1002,
-  kMainStartPage = 1003,
-  kMainDropArea = 1004,
-  kMainCaption = 1005,
-  kMainClose = 1006,
-  kMainMaximize = 1007,
-  kMainMinimize = 1008,
-  kMainMenuButton = 1009,
-  kMainTitleText = 1010,
-  kMainToolBar = 1011,
-  kMainTabStrip = 1031,
-  kMainTabClose = 1032,
-  kMainTabTitle = 1033,
-  kMainMoreDocuments = 1034,
-  kMainStartOpen = 1046,
-  kMainRecentList = 1047,
-  kMainHelpLink = 1048,
-  kMainProductLink = 1049,
-  kMainProductLink2 = 1050,
-  kMainUpdateLink = 1051,
-  kMainClearHistory = 1052,
-  kMainRemoveRecent = 1053,
-  kMainEmptyHistory = 1054,
-  kMainBackgroundButton = 3010,
-  kMainToolBarNeighbour = 3029,
-  kMainPageCount = 3033,
-  kMainPageEdit = 3032,
-  kMainZoomEdit = 3037,
-  kMainMenuBar = 10600,
-  kTitleFile = 10601,
-  kTitleView = 10602,
-  kTitleTool = 10603,
-  kTitleHelp = 10604,
-};
-// Menu ids (the menus' "id" in their layouts).
-enum : int {
-  kMenuMain = 2001,
-  kMenuBookTools = 2002,
-  kMenuZoomFit = 2003,
-  kMenuZoomScale = 2004,
-  kMenuBackground = 2005,
-  kMenuTab = 2008,
-  kMenuTitleFile = 10610,
-  kMenuTitleView = 10620,
-  kMenuTitleTool = 10630,
-  kMenuTitleHelp = 10640,
-};
 // The controls whose notifications the main window takes, in the order it takes them.
 extern const int kMainNotifySources[41];
 // The 18 document controls enabled while a document is open.

@@ -115,7 +115,7 @@ class BookNavgtUI : public INotify {
   CBkWnd* FindControl(int id) const;
   HWND HostWindow() const;
   const CWString& PendingName() const { return m_pendingName; }
-  int AddPending() const { return m_addPending; }
+  bool AddPending() const { return m_addPending; }
   int FramedThumbnail() const { return m_framedThumbnail; }
   void SetFramedThumbnail(int index) { m_framedThumbnail = index; }
   bool IsClosing() const { return m_closing != 0; }
@@ -149,8 +149,8 @@ class BookNavgtUI : public INotify {
   CBkWnd* m_renameButton = nullptr;
   BookNavgtBiz* m_holder = nullptr;
   CWString m_pendingName;
-  int m_addPending = 1;
-  int m_closing = 0;
+  bool m_addPending = true;
+  bool m_closing = false;
   int m_framedThumbnail = -1;
   std::map<int, std::unique_ptr<Gdiplus::Bitmap>> m_pictures;  // thumbnail item -> picture
 };
