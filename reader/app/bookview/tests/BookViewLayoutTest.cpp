@@ -406,6 +406,23 @@ TEST_F(BookViewLayout, AutoScrollStepsTowardsTheCursorSide) {
   EXPECT_EQ("", m_frame.Joined());
 }
 
+// A middle-button drag runs the auto-scroll on a timer of the main window, whose id is the
+// view's routing: a view that goes while it runs takes its timer with it.
+TEST_F(BookViewLayout, AnAutoScrollEndsWithItsView) {
+  BookUI& ui = MakeView();
+  m_frame.extent[0] = 400;
+  m_frame.extent[1] = 300;
+  ui.Routing().BeginDrag(ViewPoint(100, 100));
+  ui.Routing().DragMove(ViewPoint(110, 100), MK_MBUTTON);
+  ASSERT_EQ(2, ui.Routing().DragState());
+  ui.Routing().DragMove(ViewPoint(120, 100), MK_MBUTTON);
+  ASSERT_NE(0, ui.Routing().AutoScrollDirection());
+  const UINT_PTR timer = reinterpret_cast<UINT_PTR>(&ui.Routing());
+  ReleaseCapture();
+  m_ui.reset();
+  EXPECT_FALSE(KillTimer(m_hostWindow, timer)) << "the timer went with the view";
+}
+
 TEST_F(BookViewLayout, MouseToolReachesTheDocument) {
   BookUI& ui = MakeView();
   ui.ApplyMouseMode(2);
