@@ -61,12 +61,18 @@ void MainRecentList::RefreshRecentList() {
   }
 }
 
-void MainRecentList::OpenRecentItem() {
+IBkList* MainRecentList::Selected(int* row, int* id) {
   IBkList* list = dynamic_cast<IBkList*>(m_window.Control(kMainRecentList));
-  if (!list) return;
-  const int row = list->GetLastSelected();
-  if (row < 0) return;
-  const int id = list->GetRowData(row);
+  if (!list) return nullptr;
+  *row = list->GetLastSelected();
+  if (*row < 0) return nullptr;
+  *id = list->GetRowData(*row);
+  return list;
+}
+
+void MainRecentList::OpenRecentItem() {
+  int row = -1, id = 0;
+  if (!Selected(&row, &id)) return;
   auto it = std::find_if(m_shown.begin(), m_shown.end(),
                          [id](const COpenHistoryVesp& r) { return r.id == id; });
   if (it == m_shown.end()) return;
@@ -82,11 +88,9 @@ void MainRecentList::OpenRecentItem() {
 }
 
 void MainRecentList::RemoveRecentItem() {
-  IBkList* list = dynamic_cast<IBkList*>(m_window.Control(kMainRecentList));
+  int row = -1, id = 0;
+  IBkList* list = Selected(&row, &id);
   if (!list) return;
-  const int row = list->GetLastSelected();
-  if (row < 0) return;
-  const int id = list->GetRowData(row);
   CZVPtr<IZQCommonDAO> store;
   if (GetHistoryDAO(store.Receive()) && store && store->DeleteRecord(id)) {
     store->Flush();

@@ -10,6 +10,7 @@
 #include "ZQRecords.h"
 
 class CBkMenuBody;
+class IBkList;
 class ReaderUI;
 
 class MainRecentList {
@@ -40,6 +41,9 @@ class MainRecentList {
  private:
   void AddRow(const COpenHistoryVesp& record);
   void UpdateEmptyHint();
+  // The start page's list with its selected row and that row's record id; null when there is
+  // no list or no selected row.
+  IBkList* Selected(int* row, int* id);
 
   ReaderUI& m_window;
   std::vector<COpenHistoryVesp> m_shown;
