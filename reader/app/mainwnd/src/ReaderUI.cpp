@@ -12,6 +12,7 @@
 #include "app/BookUI.h"
 #include "app/FullScreenReadUI.h"
 #include "app/IntroTip.h"
+#include "app/MoreBookListUI.h"
 #include "app/ReaderMessageBox.h"
 #include "app/ReaderPaths.h"
 #include "app/SettingBiz.h"
@@ -99,8 +100,6 @@ ReaderUI::~ReaderUI() {
     m_fullScreen.reset();
     m_books->CloseAll();
     FlushHistory();
-    DestroyMoreBookList(m_moreBookList);
-    m_moreBookList = nullptr;
   });
   if (s_instance == this) s_instance = nullptr;
 }
@@ -202,8 +201,7 @@ void ReaderUI::OnDestroy() {
   if (m_destroyed) return;
   m_destroyed = true;
   kit::GuardedRun([this] {
-    DestroyMoreBookList(m_moreBookList);
-    m_moreBookList = nullptr;
+    m_moreBookList.reset();
     if (m_books) {
       m_books->CloseAll();
       m_books->SetMainWindow(nullptr);
@@ -496,7 +494,7 @@ BOOL ReaderUI::PreTranslateMessage(MSG* msg) {
           if (IntroTipSet* tips = IntroTipSet::Instance()) tips->OnInput(p.x, p.y);
         }
         m_titleMenus.TrackTitleMenu(p);
-        HideMoreBookListOutside(m_moreBookList, msg->hwnd);
+        HideMoreBookListOutside(m_moreBookList.get(), msg->hwnd);
         if (view) consumed = view->OnButtonDown(p) != 0;
         break;
       }

@@ -257,8 +257,6 @@ void SetAboutDialogRunner(AboutDialogRunner runner) { s_aboutRunner = runner; }
 AboutDialogRunner GetAboutDialogRunner() { return s_aboutRunner; }
 void SetWebPageOpener(WebPageOpener opener) { s_webOpener = opener; }
 
-void DestroyMoreBookList(MoreBookListUI* list) { delete list; }
-
 void HideMoreBookListOutside(MoreBookListUI* list, HWND target) {
   if (!list || !list->m_hWnd || !::IsWindowVisible(list->m_hWnd)) return;
   if (target && (target == list->m_hWnd || ::IsChild(list->m_hWnd, target))) return;
@@ -328,8 +326,8 @@ void ReaderUI::ShowMoreDocuments() {
   if (!m_hWnd) return;
   CBkWnd* button = Control(kMainMoreDocuments);
   if (!button || !m_tabStrip) return;
-  if (!m_moreBookList) m_moreBookList = new MoreBookListUI();
-  ShowMoreDocumentsList(m_moreBookList, m_hWnd, button, m_tabStrip);
+  if (!m_moreBookList) m_moreBookList.reset(new MoreBookListUI());
+  ShowMoreDocumentsList(m_moreBookList.get(), m_hWnd, button, m_tabStrip);
 }
 
 void ReaderUI::CloseOtherTabs() {

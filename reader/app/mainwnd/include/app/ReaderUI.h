@@ -96,10 +96,6 @@ int AppendMenuItem(CBkMenuBody* body, int id);
 using AboutDialogRunner = void (*)(HWND owner);
 void SetAboutDialogRunner(AboutDialogRunner runner);
 AboutDialogRunner GetAboutDialogRunner();
-// The more-documents list is made and deleted by the command layer (its type lives there).
-void DestroyMoreBookList(MoreBookListUI* list);
-// Hides the list unless the target window is the list's window or lies within it.
-void HideMoreBookListOutside(MoreBookListUI* list, HWND target);
 
 // Every question and error of the main window goes through this (ReaderMessageBox from
 // "messagebox.xml" run modally over the owner); tests put a recorder in its place (null: the
@@ -229,7 +225,7 @@ class ReaderUI : public CBkDialog, public INotify, public IBookListOwner {
   bool IsLeftDown() const { return m_leftDown; }
   bool IsRightDown() const { return m_rightDown; }
   wl::CFileChooser* GetFileDialog() const { return m_fileDialog; }
-  MoreBookListUI* GetMoreBookList() const { return m_moreBookList; }
+  MoreBookListUI* GetMoreBookList() const { return m_moreBookList.get(); }
   // The popup built last for a menu id (null before it was first opened).
   CBkMenu* GetMenu(int menuId) const;
 
@@ -244,7 +240,6 @@ class ReaderUI : public CBkDialog, public INotify, public IBookListOwner {
   CBkWnd* m_readingArea = nullptr;
   CBkWnd* m_toolBar = nullptr;
   CBkWnd* m_toolBarNeighbour = nullptr;
-  MoreBookListUI* m_moreBookList = nullptr;  // made on first use (ShowMoreDocuments)
   bool m_initialised = false;
   bool m_leftDown = false;
   bool m_rightDown = false;
@@ -255,7 +250,9 @@ class ReaderUI : public CBkDialog, public INotify, public IBookListOwner {
   bool m_maximized = false;  // the maximise button's state
 
   // What the window owns, in the reverse of the order it goes in: the tips and the
-  // full-screen window first, then the list of open books, then the menus and the recent lists.
+  // full-screen window first, then the list of open books, then the menus, the recent lists and
+  // the more-documents list.
+  std::unique_ptr<MoreBookListUI> m_moreBookList;  // made on first use (ShowMoreDocuments)
   MainRecentList m_recentList;
   // Popup menus, each rebuilt from its layout on every opening.
   std::unique_ptr<CBkMenu> m_mainMenu;
