@@ -23,11 +23,22 @@ void CSplitPageStrategyHandler::StartSplit(const SplitRequest& request) {
   CZQTaskMgrEx& tasks = m_engine->SplitTasks();
   tasks.SetMaxRunning(3);
   StopCurrent();
-  if (request.mode != 1 || ReadFullOption())
+  const bool program = request.mode != 1 || ReadFullOption();
+  if (program)
     m_strategy.reset(new CProcessSplitPageStrategy(m_layout));
   else
     m_strategy.reset(new CThreadSplitPageStrategy(m_layout));
-  CZQTaskEx* task = new TxtSplitPageOutProcessTask(tasks.m_hWnd, this, m_strategy, request);
+  SplitRequest own = request;
+  // The view's whole text that still arrives is read as it comes: a copy of it would be
+  // outgrown (and copied again) by the next piece.
+  if (!program && own.path.IsEmpty() && own.baseOffset == 0 && own.lastBlock) {
+    if (std::shared_ptr<CTextArrival> arrival = CTextArrival::Find(own.text)) {
+      own.text.Empty();
+      own.arrival = arrival;
+      own.arrivalGeneration = arrival->Generation();
+    }
+  }
+  CZQTaskEx* task = new TxtSplitPageOutProcessTask(tasks.m_hWnd, this, m_strategy, own);
   const int id = tasks.AddTask(task);
   m_taskId = id > 0 ? id : 0;
 }
