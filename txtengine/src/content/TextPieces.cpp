@@ -121,11 +121,13 @@ size_t CutUtf16(bool bigEndian, const BYTE* bytes, size_t count) {
 
 size_t CutUtf8(const BYTE* bytes, size_t count) {
   if (const size_t lf = AfterLastLineFeed(bytes, count)) return lf;
+  size_t run = count;  // where the trailing run of continuation bytes begins
+  while (run > 0 && (bytes[run - 1] & 0xC0) == 0x80) --run;
+  // No lead takes more than seven of them: past that each stands alone.
+  if (count - run >= 8) return count;
   // Before the last byte that begins a character: whatever precedes it is whole, or as broken
   // in the whole text as in the piece.
-  for (size_t p = count; p > 1; --p)
-    if ((bytes[p - 1] & 0xC0) != 0x80) return p - 1;
-  return 0;
+  return run > 1 ? run - 1 : 0;
 }
 
 size_t CutAnsi(const CodePageShape& shape, const BYTE* bytes, size_t count) {
@@ -141,20 +143,16 @@ size_t CutAnsi(const CodePageShape& shape, const BYTE* bytes, size_t count) {
   // Pairs walked from the piece's start (a character start), zero bytes skipped as the decoder
   // never sees them: the last point after a whole character.
   size_t cut = 0;
-  size_t i = 0;
-  while (i < count) {
+  bool lead = false;  // a lead byte waits for its second byte
+  for (size_t i = 0; i < count; ++i) {
     if (bytes[i] == 0) {
-      ++i;
-      continue;
+      if (!lead) cut = i + 1;
+    } else if (lead || !shape.lead[bytes[i]]) {
+      lead = false;
+      cut = i + 1;
+    } else {
+      lead = true;
     }
-    if (!shape.lead[bytes[i]]) {
-      cut = ++i;
-      continue;
-    }
-    size_t j = i + 1;
-    while (j < count && bytes[j] == 0) ++j;
-    if (j >= count) break;  // the pair's second byte has not arrived
-    cut = i = j + 1;
   }
   return cut;
 }
