@@ -121,11 +121,21 @@ void CTextArrival::MarkComplete() {
 }
 
 void CTextArrival::Drain(ISink* sink) {
+  // A few MiB of text per call: what else waits in the UI thread's queue (the split's pages,
+  // input, painting) comes in between, and the rest follows with the next notice.
+  const int kCharsPerDrain = 1 << 20;
   std::deque<Entry> taken;
   {
     wl::CCritSecLock guard(m_queueLock);
-    taken.swap(m_queue);
+    int chars = 0;
+    while (!m_queue.empty() && chars < kCharsPerDrain) {
+      chars += m_queue.front().piece.GetLength();
+      taken.push_back(std::move(m_queue.front()));
+      m_queue.pop_front();
+    }
     m_noticePosted = false;
+    if (!m_queue.empty() && m_notice && PostMessageW(m_notice, MessageTextArrived, 0, 0))
+      m_noticePosted = true;
   }
   bool grown = false;
   for (Entry& entry : taken) {
@@ -198,4 +208,14 @@ CTextArrivalInlet::CTextArrivalInlet(std::shared_ptr<CTextArrival> arrival,
 CTextArrivalInlet::~CTextArrivalInlet() {
   m_arrival->SetNoticeWindow(nullptr);
   if (m_hWnd) DestroyWindow(m_hWnd);
+}
+
+void CTextArrival::DrainAll(ISink* sink) {
+  for (;;) {
+    {
+      wl::CCritSecLock guard(m_queueLock);
+      if (m_queue.empty()) return;
+    }
+    Drain(sink);
+  }
 }

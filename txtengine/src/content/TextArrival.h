@@ -63,8 +63,11 @@ class CTextArrival {
   // ---- the UI thread ----
   const CWString& Text() const { return m_text; }
   int Generation() const { return m_generation; }
-  // Takes what the loader posted and tells sink (may be null) in order.
+  // Takes what the loader posted (a few MiB of text at a time; the rest is noticed again) and
+  // tells sink (may be null) in order.
   void Drain(ISink* sink);
+  // Takes all of it.
+  void DrainAll(ISink* sink);
 
   // ---- background readers ----
   // Waits until more than `have` characters of the text of generation arrived, or all did.
@@ -139,7 +142,7 @@ class CTextArrivalInlet : public wl::CWindowObject {
 
   // Takes what is posted now, without waiting for the notice (tests, a caller that must
   // see the latest text).
-  void DrainNow() { m_arrival->Drain(m_sink); }
+  void DrainNow() { m_arrival->DrainAll(m_sink); }
 
   WL_BEGIN_MSG_MAP(CTextArrivalInlet)
   WL_MESSAGE_HANDLER(MessageTextArrived, OnArrived)

@@ -287,9 +287,9 @@ class CDecodePool {
 };
 
 int DecodingThreads(const CTextLoadTask::Request& request) {
-  if (request.workers > 0) return request.workers;
+  if (request.workers >= 0) return request.workers;
   // A book of a few pieces is decoded on the task's own thread.
-  if (request.size <= 4 * CTextLoadTask::kChunk) return 0;
+  if (request.size <= 4ull * request.chunk) return 0;
   SYSTEM_INFO info = {};
   GetSystemInfo(&info);
   const int cores = static_cast<int>(info.dwNumberOfProcessors);
@@ -407,14 +407,14 @@ CTextLoadTask::CPass::Result CTextLoadTask::CPass::Run(CTextArrival::Outcome* ou
   size_t skip = 0;
   std::vector<BYTE> carry;  // bytes after the last safe cut, for the next piece
   unsigned long long total = 0;
-  DWORD want = kFirstChunk;
+  DWORD want = std::max<DWORD>(1, r.firstChunk);
   bool atEnd = r.size == 0;
   if (atEnd) Dispatch(std::make_shared<Bytes>(1), 0, 0, true);
   while (!atEnd) {
     if (Stopped(m_stop)) return kStopped;
     const unsigned long long left = r.size - total;
     const DWORD ask = static_cast<DWORD>(std::min<unsigned long long>(want, left));
-    want = kChunk;
+    want = std::max<DWORD>(1, r.chunk);
     BytesPtr bytes;
     bool allocated = kit::GuardedRun([&] { bytes = std::make_shared<Bytes>(carry.size() + ask); });
     if (!allocated) {

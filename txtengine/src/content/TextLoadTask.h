@@ -27,14 +27,19 @@ class ITextByteSource {
 class CTextLoadTask : public CZQTaskEx {
  public:
   enum : int { kTypeLoad = 28 };
+  // Bytes of the first piece (the start of the book is decoded and shown before the rest is
+  // read) and of every later one.
+  enum : DWORD { kFirstChunk = 64 * 1024, kChunk = 1024 * 1024 };
   typedef std::function<std::unique_ptr<ITextByteSource>(const CWString& path)> SourceMaker;
 
   struct Request {
     CWString path;
     unsigned long long size = 0;  // the file's size at the open: what the book holds
     UINT ansiCodePage = CP_ACP;
-    int workers = 0;              // decoding threads beside the task's own; 0: from the cores
+    int workers = -1;             // decoding threads beside the task's own; -1: from the cores
     bool findHeadings = true;
+    DWORD firstChunk = kFirstChunk;  // bytes read for the first piece, and for each later one
+    DWORD chunk = kChunk;
   };
 
   CTextLoadTask(HWND notifyWindow, std::shared_ptr<CTextArrival> arrival, Request request);
@@ -44,9 +49,6 @@ class CTextLoadTask : public CZQTaskEx {
 
   // The source of every loader made afterwards (tests); null restores the file.
   static void SetSourceMaker(SourceMaker maker);
-  // Bytes of the first piece (the start of the book is decoded and shown before the rest is
-  // read) and of every later one.
-  enum : DWORD { kFirstChunk = 64 * 1024, kChunk = 1024 * 1024 };
 
  private:
   class CPass;

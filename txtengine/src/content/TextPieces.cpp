@@ -119,15 +119,25 @@ size_t CutUtf16(bool bigEndian, const BYTE* bytes, size_t count) {
   return count;
 }
 
+// The platform takes a lead byte whose sequence runs past the end of its input as one broken
+// character to the end: a piece may end only where no lead byte's sequence reaches past it.
+bool Utf8EndsWhole(const BYTE* bytes, size_t cut) {
+  for (size_t q = cut > 8 ? cut - 8 : 0; q < cut; ++q) {
+    const unsigned ones = LeadOnes(bytes[q]);
+    if (ones >= 2 && q + ones > cut) return false;
+  }
+  return true;
+}
+
 size_t CutUtf8(const BYTE* bytes, size_t count) {
-  if (const size_t lf = AfterLastLineFeed(bytes, count)) return lf;
-  size_t run = count;  // where the trailing run of continuation bytes begins
-  while (run > 0 && (bytes[run - 1] & 0xC0) == 0x80) --run;
-  // No lead takes more than seven of them: past that each stands alone.
-  if (count - run >= 8) return count;
-  // Before the last byte that begins a character: whatever precedes it is whole, or as broken
-  // in the whole text as in the piece.
-  return run > 1 ? run - 1 : 0;
+  for (size_t i = count; i > 0; --i)
+    if (bytes[i - 1] == '\n' && Utf8EndsWhole(bytes, i)) return i;
+  // After an ASCII byte, or before a lead byte: a character begins there.
+  for (size_t i = count; i > 0; --i) {
+    const bool begins = bytes[i - 1] < 0x80 || (i < count && (bytes[i] & 0xC0) == 0xC0);
+    if (begins && Utf8EndsWhole(bytes, i)) return i;
+  }
+  return 0;
 }
 
 size_t CutAnsi(const CodePageShape& shape, const BYTE* bytes, size_t count) {
