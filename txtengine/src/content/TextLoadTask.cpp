@@ -487,6 +487,18 @@ CTextLoadTask::~CTextLoadTask() = default;
 
 void CTextLoadTask::SetSourceMaker(SourceMaker maker) { Maker() = std::move(maker); }
 
+namespace {
+DWORD g_firstChunk = 0, g_chunk = 0;
+}  // namespace
+
+void CTextLoadTask::SetChunkSizes(DWORD first, DWORD chunk) {
+  g_firstChunk = first;
+  g_chunk = chunk;
+}
+
+DWORD CTextLoadTask::FirstChunk() { return g_firstChunk ? g_firstChunk : kFirstChunk; }
+DWORD CTextLoadTask::Chunk() { return g_chunk ? g_chunk : kChunk; }
+
 void CTextLoadTask::Run() {
   TrakLog(L"#Start:text_stream");
   int generation = m_generation;

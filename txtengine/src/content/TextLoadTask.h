@@ -38,8 +38,8 @@ class CTextLoadTask : public CZQTaskEx {
     UINT ansiCodePage = CP_ACP;
     int workers = -1;             // decoding threads beside the task's own; -1: from the cores
     bool findHeadings = true;
-    DWORD firstChunk = kFirstChunk;  // bytes read for the first piece, and for each later one
-    DWORD chunk = kChunk;
+    DWORD firstChunk = FirstChunk();  // bytes read for the first piece, and for each later one
+    DWORD chunk = Chunk();
   };
 
   CTextLoadTask(HWND notifyWindow, std::shared_ptr<CTextArrival> arrival, Request request);
@@ -49,6 +49,11 @@ class CTextLoadTask : public CZQTaskEx {
 
   // The source of every loader made afterwards (tests); null restores the file.
   static void SetSourceMaker(SourceMaker maker);
+  // The piece sizes of every request made afterwards (tests: many pieces of a small book);
+  // 0, 0 restores kFirstChunk and kChunk.
+  static void SetChunkSizes(DWORD first, DWORD chunk);
+  static DWORD FirstChunk();
+  static DWORD Chunk();
 
  private:
   class CPass;

@@ -35,6 +35,7 @@ HRESULT CZQTxtImpl::FinishOpen(HRESULT hr, const wchar_t* position) {
   if (position) {
     m_openPosition = ZQPosition{0, 0, 0, 0};
     if (position[0]) ZQParsePosition(position, &m_openPosition);
+    m_view.SetOpenOffset(m_openPosition.offset);
   }
   QueueDisplayAction(kActionOpen);
   return hr;

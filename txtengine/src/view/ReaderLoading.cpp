@@ -24,6 +24,11 @@ int CTxtReaderWebBrowser::ReadingOffset() {
   if (pending > 0) return pending;
   ZQPosition pos = {};
   m_handler->GetPosition(&pos);
+  if (pos.page > 0 && m_openOffset > 0) {
+    const int start = pos.page > 1 ? m_handler->GetPageEndOffset(pos.page - 1) + 1 : 0;
+    if (start <= m_openOffset && m_openOffset <= m_handler->GetPageEndOffset(pos.page))
+      return m_openOffset;
+  }
   return pos.offset;
 }
 

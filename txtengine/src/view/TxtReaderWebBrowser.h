@@ -87,6 +87,9 @@ class CTxtReaderWebBrowser : public CWebBrowser,
   // Streamed opens on (the default) or off: off reads and decodes the whole file in the call,
   // as the reference the streamed open is held to (tests, benchmarks).
   static void SetStreamedOpen(bool on);
+  // The character the open goes to (0: none): a layout made again while its page is shown
+  // goes back to that very character.
+  void SetOpenOffset(int offset) { m_openOffset = offset; }
   static bool StreamedOpenOn() { return StreamedOpen(); }
   bool IsDocumentShown() const { return m_documentShown != 0; }
   void SetSearcher(std::unique_ptr<ITxtSearcher> searcher) { m_searcher = std::move(searcher); }
@@ -271,6 +274,7 @@ class CTxtReaderWebBrowser : public CWebBrowser,
   bool m_layoutWaits = false;
   // The layout took a stored table before the text's key was known.
   bool m_tableUnconfirmed = false;
+  int m_openOffset = 0;
   CTextArrival::Headings m_foundHeadings;
   bool m_headingsFound = false;
   CViewInputFilter m_inputFilter;
