@@ -83,22 +83,7 @@ void CTxtReaderWebBrowser::OnTextComplete(const CTextArrival::Outcome& outcome) 
 }
 
 void CTxtReaderWebBrowser::OnHeadingsFound(CTextArrival::Headings& headings) {
+  // Kept for the chapter list, which the document makes from them when it is asked for.
   m_foundHeadings = std::move(headings);
   m_headingsFound = true;
-  // Positions report their chapter from now on, the one being read at once.
-  std::vector<TxtHeading> table;
-  table.reserve(m_foundHeadings.offsets.size());
-  wchar_t number[16];
-  for (size_t i = 0; i < m_foundHeadings.offsets.size(); ++i) {
-    _itow(static_cast<int>(i), number, 10);
-    table.push_back(TxtHeading{static_cast<int>(m_foundHeadings.offsets[i]), CWString(number)});
-  }
-  m_headings.swap(table);
-  ReportChapter();
-}
-
-void CTxtReaderWebBrowser::ReportChapter() {
-  if (!m_handler) return;
-  m_lastReportedPage = -1;
-  NotifyPageChangedResult();
 }

@@ -204,8 +204,6 @@ class CTxtReaderWebBrowser : public CWebBrowser,
   void RebuildLayout(int offset);
   // The offset being read, or the one the layout is still on its way to.
   int ReadingOffset();
-  // Tells the reader the chapter at the reading position again (the headings came).
-  void ReportChapter();
   // The steps of a completed document (and of a new text style): ready, load, select mode,
   // zoom.
   void PrepareDocument();
