@@ -192,7 +192,10 @@ Figures OpenOnce(const std::wstring& program, const std::wstring& book, zvtests:
   double sampled = 0;
   const double limit = 90000;
   while (Now() - t0 < limit) {
-    if (!probing) {
+    const auto entries = log.Entries();
+    const auto* open = Find(entries, reader.pid, kOpenMark);
+    // The window thread is asked from the open on (the program's own start is not the open's).
+    if (!probing && open) {
       Match m{reader.pid, nullptr};
       ::EnumWindows(&FindMain, reinterpret_cast<LPARAM>(&m));
       if (m.window) {
@@ -205,8 +208,6 @@ Figures OpenOnce(const std::wstring& program, const std::wstring& book, zvtests:
                                                       false).peakPrivateMiB);
       sampled = Now();
     }
-    const auto entries = log.Entries();
-    const auto* open = Find(entries, reader.pid, kOpenMark);
     const auto* shown = Find(entries, reader.pid, kPageShown);
     const auto* split = Find(entries, reader.pid, kSplitEnd);
     if (shown && f.startToPage < 0) f.startToPage = Now() - t0;
