@@ -514,7 +514,9 @@ int main(int argc, char** argv) {
   double worstMemory = 0;
   for (const BookRun& b : now.books) {
     worstSilence = std::max({worstSilence, b.cold.silence, b.warm.silence});
-    worstMemory = std::max(worstMemory, std::max(b.cold.peakMiB, b.warm.peakMiB) / (b.bytes / 1048576.0));
+    // Against the largest books: a small one's figure is the reader's own memory.
+    if (b.bytes == sizes.back().bytes)
+      worstMemory = std::max(worstMemory, std::max(b.cold.peakMiB, b.warm.peakMiB) / (b.bytes / 1048576.0));
   }
   const double ratioOpen = big && small && small->cold.open > 0 ? big->cold.open / small->cold.open : -1;
   const double ratioLayout = big && floors[0].Slowest() > 0 ? big->warm.layout / floors[0].Slowest() : -1;
@@ -523,7 +525,7 @@ int main(int argc, char** argv) {
   std::printf("\ntargets: 100 MiB first page within 1.5 x the 1 MiB one (%.2f) and under 350 ms; "
               "reopen under 400 ms; window thread silent at most 50 ms (longest %.0f); whole "
               "layout within 1.3 x the slowest floor step (GBK %.2f, UTF-8 %.2f); peak memory under "
-              "2.5 x the file (largest %.2f)\n",
+              "2.5 x the file (the largest books %.2f)\n",
               ratioOpen, worstSilence, ratioLayout, ratioLayoutUtf8, worstMemory);
   std::printf("open_bench open1m_cold_ms=%.0f open1m_warm_ms=%.0f open100m_cold_ms=%.0f "
               "open100m_warm_ms=%.0f open100m_utf8_cold_ms=%.0f reopen100m_cold_ms=%.0f "

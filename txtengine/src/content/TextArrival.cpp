@@ -123,7 +123,7 @@ void CTextArrival::MarkComplete() {
 void CTextArrival::Drain(ISink* sink) {
   // A few MiB of text per call: what else waits in the UI thread's queue (the split's pages,
   // input, painting) comes in between, and the rest follows with the next notice.
-  const int kCharsPerDrain = 1 << 20;
+  const int kCharsPerDrain = 4 << 20;
   std::deque<Entry> taken;
   {
     wl::CCritSecLock guard(m_queueLock);
