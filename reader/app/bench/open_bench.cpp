@@ -500,40 +500,62 @@ int main(int argc, char** argv) {
                 "width-table break %.0f (slowest %.0f)\n",
                 floorNames[e], fl.readCold, fl.readWarm, fl.decode, fl.md5, fl.lineBreak, fl.Slowest());
   }
-  // The figures against the targets, this build's.
-  const ProgramRun& now = runs[0];
-  auto book = [&](uint64_t bytes, zvbench::BookEncoding enc) -> const BookRun* {
-    for (const BookRun& b : now.books)
-      if (b.bytes == bytes && b.encoding == enc) return &b;
-    return nullptr;
-  };
-  const BookRun* big = book(104857600, zvbench::BookEncoding::Gbk);
-  const BookRun* small = book(1u << 20, zvbench::BookEncoding::Gbk);
-  const BookRun* bigUtf8 = book(104857600, zvbench::BookEncoding::Utf8);
-  double worstSilence = std::max(now.reopenCold.silence, now.reopenWarm.silence);
-  double worstMemory = 0;
-  for (const BookRun& b : now.books) {
-    worstSilence = std::max({worstSilence, b.cold.silence, b.warm.silence});
-    // Against the largest books: a small one's figure is the reader's own memory.
-    if (b.bytes == sizes.back().bytes)
-      worstMemory = std::max(worstMemory, std::max(b.cold.peakMiB, b.warm.peakMiB) / (b.bytes / 1048576.0));
+  // The figures against the targets, this build's (and the build before's, prefixed).
+  std::string line = "open_bench";
+  for (size_t r = 0; r < runs.size(); ++r) {
+    const ProgramRun& run = runs[r];
+    auto book = [&](uint64_t bytes, zvbench::BookEncoding enc) -> const BookRun* {
+      for (const BookRun& b : run.books)
+        if (b.bytes == bytes && b.encoding == enc) return &b;
+      return nullptr;
+    };
+    const BookRun* big = book(sizes.back().bytes, zvbench::BookEncoding::Gbk);
+    const BookRun* small = book(1u << 20, zvbench::BookEncoding::Gbk);
+    const BookRun* bigUtf8 = book(sizes.back().bytes, zvbench::BookEncoding::Utf8);
+    double worstSilence = std::max(run.reopenCold.silence, run.reopenWarm.silence);
+    double worstMemory = 0;
+    for (const BookRun& b : run.books) {
+      worstSilence = std::max({worstSilence, b.cold.silence, b.warm.silence});
+      // Against the largest books: a small one's figure is the reader's own memory.
+      if (b.bytes == sizes.back().bytes)
+        worstMemory = std::max(worstMemory, std::max(b.cold.peakMiB, b.warm.peakMiB) / (b.bytes / 1048576.0));
+    }
+    const double ratioOpen = big && small && small->cold.open > 0 ? big->cold.open / small->cold.open : -1;
+    const double layout = big ? std::max(big->cold.layout, big->warm.layout) : -1;
+    const double layoutUtf8 = bigUtf8 ? std::max(bigUtf8->cold.layout, bigUtf8->warm.layout) : -1;
+    const double ratioLayout = layout > 0 && floors[0].Slowest() > 0 ? layout / floors[0].Slowest() : -1;
+    const double ratioLayoutUtf8 =
+        layoutUtf8 > 0 && floors[1].Slowest() > 0 ? layoutUtf8 / floors[1].Slowest() : -1;
+    if (r == 0)
+      std::printf("\ntargets: 100 MiB first page within 1.5 x the 1 MiB one (%.2f) and under 350 ms; "
+                  "reopen under 400 ms; window thread silent at most 50 ms (longest %.0f); whole "
+                  "layout within 1.3 x the slowest floor step (GBK %.2f, UTF-8 %.2f); peak memory "
+                  "under 2.5 x the file (the largest books %.2f)\n",
+                  ratioOpen, worstSilence, ratioLayout, ratioLayoutUtf8, worstMemory);
+    const std::string p = r == 0 ? "" : "before_";
+    char pairs[1024];
+    std::snprintf(pairs, sizeof pairs,
+                  " %sopen1m_cold_ms=%.0f %sopen1m_warm_ms=%.0f %sopen100m_cold_ms=%.0f "
+                  "%sopen100m_warm_ms=%.0f %sopen100m_utf8_cold_ms=%.0f %sopen100m_utf8_warm_ms=%.0f "
+                  "%sreopen100m_cold_ms=%.0f %sreopen100m_warm_ms=%.0f %ssilence_max_ms=%.0f "
+                  "%slayout100m_ms=%.0f %slayout_floor_ratio=%.2f %slayout_floor_ratio_utf8=%.2f "
+                  "%sopen_ratio=%.2f %smemory_ratio=%.2f",
+                  p.c_str(), small ? small->cold.open : -1, p.c_str(), small ? small->warm.open : -1,
+                  p.c_str(), big ? big->cold.open : -1, p.c_str(), big ? big->warm.open : -1,
+                  p.c_str(), bigUtf8 ? bigUtf8->cold.open : -1, p.c_str(),
+                  bigUtf8 ? bigUtf8->warm.open : -1, p.c_str(), run.reopenCold.open, p.c_str(),
+                  run.reopenWarm.open, p.c_str(), worstSilence, p.c_str(), layout, p.c_str(),
+                  ratioLayout, p.c_str(), ratioLayoutUtf8, p.c_str(), ratioOpen, p.c_str(),
+                  worstMemory);
+    line += pairs;
   }
-  const double ratioOpen = big && small && small->cold.open > 0 ? big->cold.open / small->cold.open : -1;
-  const double ratioLayout = big && floors[0].Slowest() > 0 ? big->warm.layout / floors[0].Slowest() : -1;
-  const double ratioLayoutUtf8 =
-      bigUtf8 && floors[1].Slowest() > 0 ? bigUtf8->warm.layout / floors[1].Slowest() : -1;
-  std::printf("\ntargets: 100 MiB first page within 1.5 x the 1 MiB one (%.2f) and under 350 ms; "
-              "reopen under 400 ms; window thread silent at most 50 ms (longest %.0f); whole "
-              "layout within 1.3 x the slowest floor step (GBK %.2f, UTF-8 %.2f); peak memory under "
-              "2.5 x the file (the largest books %.2f)\n",
-              ratioOpen, worstSilence, ratioLayout, ratioLayoutUtf8, worstMemory);
-  std::printf("open_bench open1m_cold_ms=%.0f open1m_warm_ms=%.0f open100m_cold_ms=%.0f "
-              "open100m_warm_ms=%.0f open100m_utf8_cold_ms=%.0f reopen100m_cold_ms=%.0f "
-              "reopen100m_warm_ms=%.0f silence_max_ms=%.0f layout100m_ms=%.0f layout_floor_ratio=%.2f "
-              "open_ratio=%.2f memory_ratio=%.2f\n",
-              small ? small->cold.open : -1, small ? small->warm.open : -1, big ? big->cold.open : -1,
-              big ? big->warm.open : -1, bigUtf8 ? bigUtf8->cold.open : -1, now.reopenCold.open,
-              now.reopenWarm.open, worstSilence, big ? big->warm.layout : -1, ratioLayout, ratioOpen,
-              worstMemory);
+  char floorPairs[256];
+  std::snprintf(floorPairs, sizeof floorPairs,
+                " floor_read_cold_ms=%.0f floor_read_warm_ms=%.0f floor_decode_ms=%.0f "
+                "floor_md5_ms=%.0f floor_break_ms=%.0f",
+                floors[0].readCold, floors[0].readWarm, floors[0].decode, floors[0].md5,
+                floors[0].lineBreak);
+  line += floorPairs;
+  std::printf("%s\n", line.c_str());
   return 0;
 }

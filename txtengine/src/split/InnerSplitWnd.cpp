@@ -69,18 +69,22 @@ bool CInnerSplitWnd::SplitWhole(splitcore::CLineBreaker& breaker, splitcore::CPa
 bool CInnerSplitWnd::SplitArriving(splitcore::CLineBreaker& breaker,
                                    splitcore::CPageAssembler& pages, int* length) {
   CTextArrival& arrival = *m_request.arrival;
-  // A part at a time under the text's shared lock, so that the UI thread's appends never wait
-  // long.
+  // The split's text is the arrival's from the base offset on; a part at a time under the
+  // text's shared lock, so that the UI thread's appends never wait long.
+  const int base = m_request.baseOffset;
   const int kPart = 256 * 1024;
   int done = 0;
   for (;;) {
     bool complete = false;
-    const int available = arrival.WaitBeyond(done, m_request.arrivalGeneration, m_stopEvent, &complete);
+    const int available =
+        arrival.WaitBeyond(base + done, m_request.arrivalGeneration, m_stopEvent, &complete);
     if (available < 0) return false;  // stopped, or the text started again
-    while (done < available) {
-      const int to = available - done > kPart ? done + kPart : available;
-      const splitcore::SplitOutcome outcome = arrival.Read([&](const wchar_t* text, int) {
-        return breaker.Run(text, done, to, pages, m_stopEvent);
+    while (base + done < available) {
+      const int to = available - base - done > kPart ? done + kPart : available - base;
+      const splitcore::SplitOutcome outcome = arrival.Read([&](const wchar_t* text, int there) {
+        // A text that started again meanwhile is shorter than what was seen.
+        if (base + to > there) return splitcore::SplitOutcome::Aborted;
+        return breaker.Run(text + base, done, to, pages, m_stopEvent);
       });
       if (outcome != splitcore::SplitOutcome::Finished) return false;
       done = to;

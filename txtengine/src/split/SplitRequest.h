@@ -28,7 +28,7 @@ struct SplitRequest {
   // beyond it are refused when it reads the file itself.
   int documentLength = -1;
   // The view's text while it still arrives (then text is empty): the split reads it as it
-  // comes, from its start, and ends with it.
+  // comes, from baseOffset on, and ends with it.
   std::shared_ptr<CTextArrival> arrival;
   int arrivalGeneration = 0;
 
