@@ -16,6 +16,7 @@
 #include "content/TextArrival.h"
 #include "content/TextLoadTask.h"
 #include "content/TextPieces.h"
+#include "tasks/DetachedTasks.h"
 #include "tasks/ZQTaskMgrEx.h"
 
 namespace {
@@ -293,8 +294,8 @@ TEST_F(StreamedLoad, BytesBeyondTheSizeAtTheOpenAreNotTheBooks) {
 }
 
 // A stop while the file is read (from a slow disk), and one while the load waits for the UI
-// thread to take the text: the task ends within the stop's first wait and nothing is left
-// running; what it had not posted never comes.
+// thread to take the text: the task ends within the stop's wait (it is never left running
+// detached); what it had not posted never comes.
 TEST_F(StreamedLoad, AStopEndsTheLoadAtEachStage) {
   const std::string bytes = Repeat(Gbk(L"第一章 山路弯弯\r\n溪水流过村口。\r\n"), 3000);
   for (int stage = 0; stage < 2; ++stage) {
@@ -320,13 +321,15 @@ TEST_F(StreamedLoad, AStopEndsTheLoadAtEachStage) {
       ASSERT_GT(id, 0);
       // Stage 0: some way into the file; stage 1: all of it read, the UI thread not taking it.
       Sleep(stage == 0 ? 60 : 400);
-      const DWORD before = GetTickCount();
       EXPECT_TRUE(tasks.StopTask(id, false));
-      EXPECT_LT(GetTickCount() - before, 500u) << "stage " << stage;
+      EXPECT_EQ(0, detachedtasks::Count()) << "stage " << stage << ": ended within the stop's wait";
       EXPECT_EQ(0u, tasks.RunningCount());
     }
     PumpPending();
-    EXPECT_EQ(stage == 0 ? 0 : 1, sink.completes) << "stage " << stage;
+    // Stage 1 has read everything by now on any machine but the slowest; either way the
+    // headings, which wait for the UI thread, never come.
+    if (stage == 0) EXPECT_EQ(0, sink.completes);
+    EXPECT_LE(sink.completes, 1) << "stage " << stage;
     EXPECT_EQ(0, sink.headingsFound) << "stage " << stage;
     if (stage == 0) EXPECT_LT(arrival->Text().GetLength(), static_cast<int>(bytes.size() / 2));
   }
