@@ -29,6 +29,7 @@
 #include "zvbench/BenchClock.h"
 #include "zvbench/BenchSession.h"
 #include "zvbench/ReaderMemory.h"
+#include "zvbench/ReaderProcess.h"
 #include "zvtests/LogReceiver.h"
 
 namespace {
@@ -80,54 +81,7 @@ bool DropFromHostCache(const std::wstring& path) {
 
 // ---- the reader ----
 
-struct Reader {
-  kit::CHandle process;
-  DWORD pid = 0;
-  DWORD thread = 0;
-};
-
-Reader Start(const std::wstring& program, const std::wstring& book) {
-  Reader reader;
-  std::wstring line = L"\"" + program + L"\" \"" + book + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION info{};
-  if (!::CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info))
-    return reader;
-  kit::CHandle thread(info.hThread);
-  reader.process.Reset(info.hProcess);
-  reader.pid = info.dwProcessId;
-  reader.thread = info.dwThreadId;
-  return reader;
-}
-
-struct Match {
-  DWORD pid;
-  HWND window;
-};
-
-BOOL CALLBACK FindMain(HWND window, LPARAM data) {
-  auto* m = reinterpret_cast<Match*>(data);
-  DWORD owner = 0;
-  ::GetWindowThreadProcessId(window, &owner);
-  wchar_t name[32] = {};
-  ::GetClassNameW(window, name, 32);
-  if (owner == m->pid && std::wstring(name) == L"BkDialog" && ::IsWindowVisible(window)) {
-    m->window = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-void End(Reader& reader) {
-  if (!reader.process) return;
-  if (HWND tray = ::FindWindowW(nullptr, L"FolianVespTray")) ::PostMessageW(tray, WM_COMMAND, 3602, 0);
-  if (::WaitForSingleObject(reader.process.Get(), 10000) != WAIT_OBJECT_0)
-    ::PostThreadMessageW(reader.thread, WM_QUIT, 0, 0);
-  ::WaitForSingleObject(reader.process.Get(), 30000);
-  reader.process.Reset();
-}
+using Reader = zvbench::ReaderProcess;
 
 // The writer's clock of a log entry, in ms.
 double At(const zvtests::ReceivedEntry& e) { return e.seconds * 1000.0 + e.milliseconds; }
@@ -184,7 +138,7 @@ Figures OpenOnce(const std::wstring& program, const std::wstring& book, zvtests:
                  bool waitLayout) {
   Figures f;
   const double t0 = Now();
-  Reader reader = Start(program, book);
+  Reader reader = zvbench::StartReader(program, book);
   if (!reader.process) return f;
   CSilenceProbe probe;
   bool probing = false;
@@ -196,10 +150,8 @@ Figures OpenOnce(const std::wstring& program, const std::wstring& book, zvtests:
     const auto* open = Find(entries, reader.pid, kOpenMark);
     // The window thread is asked from the open on (the program's own start is not the open's).
     if (!probing && open) {
-      Match m{reader.pid, nullptr};
-      ::EnumWindows(&FindMain, reinterpret_cast<LPARAM>(&m));
-      if (m.window) {
-        probe.Start(m.window);
+      if (HWND main = zvbench::ReaderMainWindow(reader)) {
+        probe.Start(main);
         probing = true;
       }
     }
@@ -225,7 +177,7 @@ Figures OpenOnce(const std::wstring& program, const std::wstring& book, zvtests:
   }
   if (probing) f.silence = probe.Stop();
   f.peakMiB = peak;
-  End(reader);
+  zvbench::EndReader(reader);
   return f;
 }
 
