@@ -296,8 +296,7 @@ void BookUI::OpenPrintDialog() {
   if (!dialog || !host || !::IsWindow(host) || !::IsWindowEnabled(host)) return;
   if (m_floatBar && m_floatBar->m_hWnd) m_floatBar->Hide(false);
   // The search box stays out of reach while the modal dialog runs over the page panel.
-  HWND search = m_searchBox ? m_searchBox->m_hWnd : nullptr;
-  if (search) ::EnableWindow(search, FALSE);
+  CBkFloatingWindow::EnableWindow(FALSE, m_searchBox);
   dialog->Run(host);
-  if (search && ::IsWindow(search)) ::EnableWindow(search, TRUE);
+  CBkFloatingWindow::EnableWindow(TRUE, m_searchBox);
 }

@@ -56,14 +56,6 @@ IZQDocumentCategory* CategoryOf(CTreeNode* node) {
   return node ? reinterpret_cast<IZQDocumentCategory*>(node->GetItemData()) : nullptr;
 }
 
-// Drops every node's category reference before the tree lets the nodes go.
-void ReleaseNodeData(CTreeNode* node) {
-  if (!node) return;
-  for (CTreeNode* child : node->ChildNodes()) ReleaseNodeData(child);
-  if (IZQDocumentCategory* category = CategoryOf(node)) category->Release();
-  node->SetItemData(0);
-}
-
 }  // namespace
 
 BookNavgtUI::ConfirmSource BookNavgtUI::SetConfirmSource(ConfirmSource source) {
@@ -578,11 +570,8 @@ void BookNavgtUI::AddCatalogNodes(IZVTree* chapters, IZVInterface* first) {
 }
 
 void BookNavgtUI::ClearCatalog() {
-  if (!m_catalogTree) return;
-  if (CTreeBody* body = m_catalogTree->GetBody()) {
-    for (CTreeNode* root : body->Roots()) ReleaseNodeData(root);
-  }
-  CBkTree::DeleteAllNodes(m_catalogTree);
+  // Each node's category reference goes with the node (ReleaseTreeNodeData).
+  if (m_catalogTree) CBkTree::DeleteAllNodes(m_catalogTree);
 }
 
 void BookNavgtUI::SelectCatalogNode(const wchar_t* id) {

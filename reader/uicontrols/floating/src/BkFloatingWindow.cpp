@@ -138,13 +138,16 @@ void CBkFloatingWindow::Destroy() {
   if (m_capture) CBkPanel::ForgetCaptureChild(m_capture);
   m_capture = nullptr;
   m_hover = nullptr;
+  if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+  m_hWnd = nullptr;
+  // WM_DESTROY gave the tree back; a tree built without a window goes here, so that no
+  // control is left pointing at the tab order deleted below.
+  CBkPanel::Release();
   if (m_tabOrder) {
     m_tabOrder->Clear();
     delete m_tabOrder;
     CBkPanel::SetTaborderObject(nullptr);
   }
-  if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
-  m_hWnd = nullptr;
   // Only WM_NCDESTROY takes the filter out: one built without a window (a sub-menu never
   // shown) would stay in the loop and be asked after this object is gone.
   if (m_filterLoop && m_filterLoop == wl::UiModule().GetMessageLoop()) {
@@ -212,6 +215,10 @@ int CBkFloatingWindow::Hide() {
     ::SetWindowPos(m_layerWindow->m_hWnd, nullptr, 0, 0, 0, 0, kHideFlags);
   ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
   return OnShow(false);
+}
+
+void CBkFloatingWindow::EnableWindow(BOOL enable, CBkFloatingWindow* window) {
+  if (window) EnableFloatingWindow(enable, window->m_hWnd, window->m_layerTrans, window->m_layerWindow.get());
 }
 
 void CBkFloatingWindow::Close() {

@@ -46,6 +46,7 @@ HWND CBkMenu::CreateFromXml(const wchar_t* file, HWND parent) {
   if (m_loaded) return window;
   // A kept window must not outlive a layout that did not load.
   Destroy();
+  m_body = nullptr;  // given back with the tree
   return nullptr;
 }
 
@@ -75,6 +76,7 @@ HWND CBkMenu::EnsureWindow(HWND owner) {
 void CBkMenu::DestroyFloating() {
   if (!m_hWnd || !::IsWindow(m_hWnd)) {
     Destroy();
+    m_body = nullptr;  // given back with the tree
     return;
   }
   Hide();
@@ -85,13 +87,14 @@ void CBkMenu::DestroyFloating() {
   if (m_capture) CBkPanel::ForgetCaptureChild(m_capture);
   m_capture = nullptr;
   m_hover = nullptr;
+  // The tree first: its controls leave the tab order before it goes.
+  CBkPanel::Release();
+  m_body = nullptr;
   if (m_tabOrder) {
     m_tabOrder->Clear();
     delete m_tabOrder;
     CBkPanel::SetTaborderObject(nullptr);
   }
-  CBkPanel::Release();
-  m_body = nullptr;
   if (m_layerWindow) {
     if (m_layerWindow->m_hWnd) ::DestroyWindow(m_layerWindow->m_hWnd);
     m_layerWindow.reset();

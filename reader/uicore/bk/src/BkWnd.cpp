@@ -55,7 +55,15 @@ CBkWnd::CBkWnd(const CBkWnd& o)
 }
 
 // The tool was removed by Release or Reset; the tool-tip cell may be gone by now.
-CBkWnd::~CBkWnd() { UnregisterBkWnd(m_key); }
+CBkWnd::~CBkWnd() {
+  LeaveTaborder();
+  UnregisterBkWnd(m_key);
+}
+
+void CBkWnd::LeaveTaborder() {
+  if (IsLiveTaborder(m_tabOrder)) m_tabOrder->Remove(this);
+  m_tabOrder = nullptr;
+}
 
 CBkWnd* CBkWnd::GetParentWnd() const { return FindBkWndByKey(m_parentKey); }
 
@@ -287,6 +295,7 @@ IDropTarget* CBkWnd::GetDropTarget() {
 
 void CBkWnd::Reset() {
   RemoveToolTip();
+  LeaveTaborder();
   m_style.ResetKeepName();
   m_pos = BkPosRecord{};
   m_rect = RECT{};

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "Doubles.h"
 #include "TestHost.h"
@@ -263,6 +264,33 @@ TEST_F(ObjectHostTest, FocusMovesTheDefaultButton) {
   EXPECT_FALSE(child->IsChecked());
   child->KillFocus();
   EXPECT_FALSE(child->HasFocus());
+}
+
+// A control leaves its tab order when it is reset or deleted; one that outlived its order
+// touches nothing.
+TEST(TabOrder, ResetAndDeletedControlsLeaveTheirOrder) {
+  bktest::CTestTaborder order;
+  CTestControl kept;
+  auto* gone = new CTestControl;
+  for (CTestControl* c : {&kept, gone}) {
+    c->SetTaborderObject(&order);
+    c->SetTabOrder(1);
+    c->OnCreated(nullptr);
+  }
+  ASSERT_EQ(2u, order.controls.size());
+  delete gone;
+  EXPECT_EQ((std::vector<IBkWnd*>{&kept}), order.controls);
+  kept.Reset();
+  EXPECT_TRUE(order.controls.empty());
+  EXPECT_EQ(nullptr, kept.GetTaborderObject());
+
+  auto* shortLived = new bktest::CTestTaborder;
+  auto* outliving = new CTestControl;
+  outliving->SetTaborderObject(shortLived);
+  EXPECT_TRUE(IsLiveTaborder(shortLived));
+  delete shortLived;
+  EXPECT_FALSE(IsLiveTaborder(outliving->GetTaborderObject()));
+  delete outliving;  // its order is gone: nothing is asked of it
 }
 
 // A root that keeps one focus child of its own choosing.

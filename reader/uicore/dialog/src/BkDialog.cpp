@@ -210,6 +210,9 @@ void CBkDialog::DestroyPrevious() {
   // The drop target goes while the window it is registered for still exists.
   DropDropTarget();
   if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+  // WM_DESTROY gave the tree back; a tree built without a window goes here, so that no
+  // control is left pointing at the tab order deleted below.
+  CBkPanel::Release();
   if (m_tabOrder) {
     m_tabOrder->Clear();
     delete m_tabOrder;
@@ -284,6 +287,11 @@ void CBkDialog::EndDialog(int code) {
   m_ended = 1;
   m_modal = 0;
   ::PostThreadMessageW(::GetCurrentThreadId(), WM_NULL, 0, 0);
+}
+
+void CBkDialog::SetTitle(const wchar_t* title) {
+  m_title = title ? title : L"";
+  if (m_hWnd) ::SetWindowTextW(m_hWnd, m_title.c_str());
 }
 
 void CBkDialog::Close() {

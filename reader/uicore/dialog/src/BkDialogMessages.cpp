@@ -272,13 +272,16 @@ LRESULT CBkDialog::OnKeyDownMessage(WPARAM key, LPARAM flags, BOOL& handled) {
   return 0;
 }
 
-// A posted request anyone can send: only a control of ours that its container has already
-// let go of is given back, to its creator, which keeps or frees it.
+// A posted request anyone can send: only a control of ours that its container has let go of
+// (or that outlived its container) is given back, to its creator, which keeps or frees it. A
+// control without a parent key is a root or already back with its creator.
 void CBkDialog::OnDeleteControl(WPARAM parentKey, LPARAM key) {
   CBkWnd* control = FindBkWndByKey(static_cast<int>(key));
-  if (!control || control == this || control->GetParentKey() != static_cast<int>(parentKey)) return;
+  if (!control || control == this || parentKey == 0 ||
+      control->GetParentKey() != static_cast<int>(parentKey))
+    return;
   CBkWnd* parent = FindBkWndByKey(static_cast<int>(parentKey));
-  if (!parent || parent->FindChildEntry(control)) return;
+  if (parent && parent->FindChildEntry(control)) return;
   control->Release();
   if (!CBkObjectPool::Instance().Recycle(control)) delete control;
 }

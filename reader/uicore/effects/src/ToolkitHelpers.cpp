@@ -1,7 +1,9 @@
 #include "effects/ToolkitHelpers.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "ZVObject.h"
 #include "effects/PopupPlacement.h"
 #include "ctl/BkImageWnd.h"
 #include "ctl/BkText.h"
@@ -65,12 +67,11 @@ void PlacePopupOnMonitor(POINT point, CBkMenu* popup, int alignment) {
 
 // ---- trees
 
-namespace {
-int g_releasedData = 0;
+void ReleaseTreeNodeData(int itemData) {
+  // A node without data holds nothing.
+  if (auto* object = reinterpret_cast<IZVInterface*>(static_cast<intptr_t>(itemData)))
+    object->Release();
 }
-
-void ReleaseTreeNodeData(int) { ++g_releasedData; }
-int ReleasedTreeNodeDataCount() { return g_releasedData; }
 
 namespace {
 

@@ -57,6 +57,9 @@ class CBkFloatingWindow : public CBkDiv,
   HWND CreateFromXml(const wchar_t* file, HWND parent);
   int Hide();
   void Close();
+  // EnableWindow on the window's native window and, with "layer-trans", on its live layered
+  // companion too: the native controls there must not take input while the window may not.
+  static void EnableWindow(BOOL enable, CBkFloatingWindow* window);
   void Dismiss();
   void Destroy();
   void OnKillFocusMessage();

@@ -194,6 +194,10 @@ class CBkWnd : public CBkObject, public IBkWnd, public IBkDropContainer {
   // The skin state: the state flags, 0x10 added when an ancestor is disabled.
   uint32_t SkinState();
   void InvalidateIfStateVisuals();
+  // Out of the tab order it was given (while that order exists), and the pointer dropped: a
+  // control given back to its creator (reset) or deleted stays in none. Release keeps it: a
+  // container releases itself to rebuild its children.
+  void LeaveTaborder();
 
   int m_key = 0;
   int m_parentKey = 0;

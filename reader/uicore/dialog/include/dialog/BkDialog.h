@@ -87,6 +87,8 @@ class CBkDialog : public wl::CWindowObject, public wl::IMsgFilter, public CBkDiv
   COLORREF GetFocusColor() const { return m_focusColor; }
   int IsLayerTrans() const { return m_layerTrans; }
   const std::wstring& GetTitle() const { return m_title; }
+  // The title and, once the window exists, its window text.
+  void SetTitle(const wchar_t* title);
   Glint::MonitorUtils& Monitor() { return m_monitor; }
   const MemoryDc& BackBuffer() const { return m_back; }
   int IsBackBufferDirty() const { return m_dirtyAll; }
