@@ -453,16 +453,16 @@ void BookNavgtUI::ShowBookmarkMenu(POINT screen) {
 // ---- rows, pictures, nodes
 
 void BookNavgtUI::SetBookmarkRow(int row, IZQDocumentBookmark* bookmark) {
-  if (!m_bookmarkList || !bookmark) {
-    if (bookmark) bookmark->Release();
-    return;
-  }
+  // The caller's reference: the row keeps it, or it goes here.
+  CZVPtr<IZQDocumentBookmark> held;
+  held.Attach(bookmark);
+  if (!m_bookmarkList || !bookmark) return;
   const wchar_t* label = bookmark->GetLabel();
   m_bookmarkList->SetItemText(row, 0, 0, label ? label : L"");
   if (CBkWnd* cell = dynamic_cast<CBkWnd*>(m_bookmarkList->GetItem(row, 0, 0)))
     CBkWnd::SetToolTipText(cell, label ? label : L"");
-  if (!m_bookmarkList->SetRowData(row, static_cast<int>(reinterpret_cast<intptr_t>(bookmark))))
-    bookmark->Release();
+  if (m_bookmarkList->SetRowData(row, static_cast<int>(reinterpret_cast<intptr_t>(bookmark))))
+    held.Detach();
 }
 
 IZQDocumentBookmark* BookNavgtUI::BookmarkAt(int row) {
@@ -475,10 +475,9 @@ void BookNavgtUI::ClearBookmarkRows() {
   if (!m_bookmarkList) return;
   const int count = m_bookmarkList->GetRowCount();
   for (int row = 0; row < count; ++row) {
-    if (IZQDocumentBookmark* mark = BookmarkAt(row)) {
-      m_bookmarkList->SetRowData(row, 0);
-      mark->Release();
-    }
+    CZVPtr<IZQDocumentBookmark> held;
+    held.Attach(BookmarkAt(row));  // the row's reference
+    if (held) m_bookmarkList->SetRowData(row, 0);
   }
   m_bookmarkList->DeleteAllRows();
 }

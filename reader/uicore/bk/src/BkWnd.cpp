@@ -60,6 +60,17 @@ CBkWnd::~CBkWnd() {
   UnregisterBkWnd(m_key);
 }
 
+void CBkWnd::AdoptChild(CBkWnd* child) {
+  if (!child || child == this) return;
+  child->SetParentKey(m_key);
+  child->SetDropTarget(m_dropTarget);
+  child->SetHostHwnd(m_host);
+  child->SetLayerHwnd(m_layer);
+  child->SetParentShown(IsVisible() ? 1 : 0);
+  child->SetTaborderObject(m_tabOrder);
+  child->SetToolTipWindow(m_toolTipWindow);
+}
+
 void CBkWnd::LeaveTaborder() {
   if (IsLiveTaborder(m_tabOrder)) m_tabOrder->Remove(this);
   m_tabOrder = nullptr;

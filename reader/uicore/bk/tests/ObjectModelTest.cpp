@@ -266,6 +266,37 @@ TEST_F(ObjectHostTest, FocusMovesTheDefaultButton) {
   EXPECT_FALSE(child->HasFocus());
 }
 
+// A control made for a container gets what a child takes from its parent, the visibility as
+// the container has it now.
+TEST(AdoptChild, HandsTheParentsWindowsDropTargetTabOrderAndToolTipDown) {
+  bktest::CTestTaborder order;
+  bktest::CTestDropTarget drop;
+  HWND tip = reinterpret_cast<HWND>(0x1230);
+  HWND* tipCell = &tip;
+  CBkPanel parent;
+  parent.SetHostHwnd(reinterpret_cast<HWND>(0x4560));
+  parent.SetLayerHwnd(reinterpret_cast<HWND>(0x7890));
+  parent.SetDropTarget(&drop);
+  parent.SetTaborderObject(&order);
+  parent.SetToolTipWindow(tipCell);
+  for (bool shown : {true, false}) {
+    parent.SetVisible(shown, FALSE);
+    CTestControl child;
+    parent.AdoptChild(&child);
+    EXPECT_EQ(parent.GetKey(), child.GetParentKey());
+    EXPECT_EQ(parent.GetHostHwnd(), child.GetHostHwnd());
+    EXPECT_EQ(parent.GetLayerHwnd(), child.GetLayerHwnd());
+    EXPECT_EQ(&drop, child.GetBkDropTarget());
+    EXPECT_EQ(&order, child.GetTaborderObject());
+    EXPECT_EQ(tipCell, child.GetToolTipWindow());
+    EXPECT_EQ(shown ? 1 : 0, child.GetParentShown());
+    EXPECT_EQ(&parent, child.GetParentWnd());
+    EXPECT_TRUE(order.controls.empty());  // the order takes it when it is created
+  }
+  parent.AdoptChild(&parent);  // itself: nothing
+  EXPECT_EQ(0, parent.GetParentKey());
+}
+
 // A control leaves its tab order when it is reset or deleted; one that outlived its order
 // touches nothing.
 TEST(TabOrder, ResetAndDeletedControlsLeaveTheirOrder) {

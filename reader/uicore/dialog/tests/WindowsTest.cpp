@@ -501,6 +501,10 @@ class CTestFloating : public CBkDiv, public IBkFloatingHost, public wl::IMsgFilt
   }
   CBkPanel* FloatingRoot() override { return this; }
   HWND FloatingHwnd() override { return m_window; }
+  IBkTaborder* FloatingTaborder() override {
+    if (!GetTaborderObject()) SetTaborderObject(BkHostServices().NewTaborder(this));
+    return GetTaborderObject();
+  }
   void DestroyFloating() override {
     ++destroys;
     CBkPanel::Release();

@@ -115,15 +115,17 @@ int StartFrameTimer(FrameTimer* timer, HWND host, int interval, int key) {
     fresh.key.store(key);
   }
   timer->m_run->state.store(FrameTimer::kRunning);
-  auto* share = new std::shared_ptr<FrameTimer::Run>(timer->m_run);
+  // The thread's share of the record; the thread frees it once it runs.
+  auto share = std::make_unique<std::shared_ptr<FrameTimer::Run>>(timer->m_run);
   DWORD id = 0;
-  timer->m_thread.Reset(::CreateThread(nullptr, 0, &FrameTimer::ThreadProc, share, 0, &id));
+  timer->m_thread.Reset(::CreateThread(nullptr, 0, &FrameTimer::ThreadProc, share.get(), 0, &id));
   timer->m_threadId = timer->m_thread ? id : 0;
   if (!timer->m_thread) {
-    delete share;
     timer->m_run->state.store(FrameTimer::kStopped);
+    return 0;
   }
-  return timer->m_thread ? 1 : 0;
+  share.release();
+  return 1;
 }
 
 void StopFrameTimer(FrameTimer* timer) {
