@@ -7,21 +7,8 @@
 
 #include "bk/BkPools.h"
 #include "bk/KeyTable.h"
+#include "glint/Utils.h"
 #include "glint/Xml.h"
-
-namespace {
-
-std::wstring FromUtf8(const char* text) {
-  if (!text || !*text) return std::wstring();
-  int n = ::MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-  if (n <= 1) return std::wstring();
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, text, -1, &out[0], n);
-  out.resize(static_cast<size_t>(n - 1));
-  return out;
-}
-
-}  // namespace
 
 CBkWnd::CBkWnd() : m_effects(std::make_unique<CBkEffectRenderer>()) { m_key = RegisterBkWnd(this); }
 
@@ -129,7 +116,7 @@ HRESULT CBkWnd::SetAttribute(const char* name, const char* value, int loading) {
   } else if (IsAttributeName("background", name)) {
     m_style.background = BkStrToInt(value);
   } else if (IsAttributeName("tooltip", name)) {
-    m_toolTipText = FromUtf8(value);
+    m_toolTipText = Glint::Utf8ToWide(value ? value : "");
   } else if (IsAttributeName("round", name)) {
     m_style.round = BkStrToInt(value);
   } else if (IsAttributeName("ownDC", name)) {
