@@ -3,7 +3,6 @@
 #include "dialog/BkDialog.h"
 
 #include <windows.h>
-#include <commctrl.h>
 
 #include <algorithm>
 
@@ -42,7 +41,8 @@ void CBkDialog::OnFinalMessage(HWND) { OnAfterFinalMessage(); }
 HRESULT CBkDialog::SetAttribute(const char* name, const char* value, int loading) {
   HRESULT base = CBkHostWindow::SetAttribute(name, value, loading);
   if (base >= 0) {
-    if (IsAttributeName("alpha", name)) m_alpha = m_alpha < 0 ? 0 : (m_alpha > 256 ? 256 : m_alpha);
+    // A dialog's alpha stays within 0-256 (256: opaque).
+    if (IsAttributeName("alpha", name)) m_alpha = std::min(std::max(m_alpha, 0), 256);
     return base;
   }
   if (!value) value = "";

@@ -2,7 +2,6 @@
 // hit test, the cursor, showing with the companion, posted deletions of controls, effect
 // frames; Tab, Enter and Esc redirection shared with the companion's filter.
 #include <windows.h>
-#include <commctrl.h>
 
 #include "bk/BkControlRef.h"
 #include "bk/KeyTable.h"
