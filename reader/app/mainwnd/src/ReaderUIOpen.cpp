@@ -51,8 +51,6 @@ const wchar_t kTooManyText[] = L"文档打开个数已达20个上限。";
 
 IBookView* ViewOf(BookBiz* book) { return book ? book->GetView() : nullptr; }
 
-void GiveBack(CBkWnd* control) { GiveBackControl(control); }
-
 // The part after the last '/', else after the last '\', else the whole path.
 const wchar_t* FileNamePart(const wchar_t* path) {
   const wchar_t* slash = wcsrchr(path, L'/');
@@ -287,7 +285,7 @@ CBkTabItem* ReaderUI::AppendTab(int templateIndex, CBkTabControl* strip) {
   CBkWnd* made = CBkObjectPool::Instance().CreateByTag("tabitem");
   CBkTabItem* tab = dynamic_cast<CBkTabItem*>(made);
   if (!tab) {
-    GiveBack(made);
+    GiveBackControl(made);
     return nullptr;
   }
   tab->SetNotify(static_cast<INotify*>(strip));
@@ -298,7 +296,7 @@ CBkTabItem* ReaderUI::AppendTab(int templateIndex, CBkTabControl* strip) {
   tab->SetParentShown(strip->IsVisible() ? 1 : 0);
   tab->SetToolTipWindow(strip->GetToolTipWindow());
   if (!tab->Load(element)) {
-    GiveBack(tab);
+    GiveBackControl(tab);
     return nullptr;
   }
   strip->Tabs().push_back(tab);
@@ -341,8 +339,8 @@ int ReaderUI::RemoveTab(int index, CBkTabControl* strip) {
     strip->ForgetHoverChild(page);
     strip->ForgetCaptureChild(page);
   }
-  GiveBack(tab);
-  GiveBack(page);
+  GiveBackControl(tab);
+  GiveBackControl(page);
   strip->RelayoutTabs();
   strip->Redraw();
   return left;
@@ -406,7 +404,7 @@ int ReaderUI::InsertMenuItem(CBkMenuBody* body, int index, int id) {
   if (!item) return -1;
   item->SetID(id);
   if (!item->Load(body->Template(0))) {
-    GiveBack(item);
+    GiveBackControl(item);
     return -1;
   }
   body->InsertChild(item, index);
