@@ -7,6 +7,7 @@
 #include "dialog/BkHostWindow.h"
 #include "dialog/BkTransRealLayer.h"
 #include "dialog/HostServices.h"
+#include "kit/Gdi.h"
 
 void CBkHostWindow::PaintTree(HDC drawing, HRGN clip) {
   kit::CSavedDC saved(drawing);
@@ -100,9 +101,9 @@ void CBkHostWindow::OnSize(UINT type, int cx, int cy) {
   if (m_rect.left == 0 && m_rect.top == 0 && m_rect.right == cx && m_rect.bottom == cy) return;
   PlaceRoot(RECT{0, 0, cx, cy});
   if (m_style.round > 0 && m_hWnd) {
-    HRGN region = ::CreateRoundRectRgn(0, 0, cx + 1, cy + 1, m_style.round, m_style.round);
+    kit::CRegion region(::CreateRoundRectRgn(0, 0, cx + 1, cy + 1, m_style.round, m_style.round));
     // The window owns the region once SetWindowRgn took it.
-    if (region && !::SetWindowRgn(m_hWnd, region, TRUE)) ::DeleteObject(region);
+    if (region && ::SetWindowRgn(m_hWnd, region.Get(), TRUE)) region.Release();
   }
 }
 
