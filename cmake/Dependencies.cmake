@@ -1,6 +1,6 @@
 # Third-party libraries, built by tools/build-deps.sh into a prefix outside the repository.
 set(DEPS_PREFIX "$ENV{HOME}/.cache/folianvesp-deps/prefix" CACHE PATH "Prefix of the mingw builds of the dependencies")
-if(NOT EXISTS ${DEPS_PREFIX}/lib/libcrypto.a)
+if(NOT EXISTS ${DEPS_PREFIX}/lib/libcrypto.a OR NOT EXISTS ${DEPS_PREFIX}/share/poppler/cMap)
   message(FATAL_ERROR "Dependencies not found in ${DEPS_PREFIX}: run tools/build-deps.sh first")
 endif()
 

@@ -198,4 +198,18 @@ if ! built poppler "$ver"; then
   mark poppler "$ver"
 fi
 
+# Poppler's data files (data only, nothing is compiled): the CMaps and CID-to-Unicode tables
+# that a font a file names but does not embed needs, above all the Chinese, Japanese and Korean
+# collections. Installed into the prefix's share/poppler; the build copies them beside the
+# program.
+out=$(fetch poppler-data); src=${out%%$'\n'*}; ver=${out##*$'\n'}
+if ! built poppler-data "$ver"; then
+  b=$cache/build/poppler-data; rm -rf "$b"; mkdir -p "$b"
+  (cd "$src" && make install prefix="$prefix" datadir="$prefix/share" \
+     pkgdatadir="$prefix/share/poppler" \
+   && cp COPYING COPYING.adobe COPYING.gpl2 "$prefix/share/poppler/") > "$b.log" 2>&1 \
+   || { tail -n 40 "$b.log" >&2; exit 1; }
+  mark poppler-data "$ver"
+fi
+
 echo "$prefix"

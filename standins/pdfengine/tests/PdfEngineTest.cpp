@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PdfTestSupport.h"
+#include "WindowShot.h"
 #include "ZQDocTypes.h"
 #include "ZQPosition.h"
 #include "ZVFactory.h"
@@ -391,6 +392,43 @@ TEST_F(PdfEngine, APasswordIsAskedForUntilItIsRightOrTheUserCancels) {
       EXPECT_EQ(3, count) << c.what;
       opened->SetFrameNotifier(nullptr);
     }
+  }
+}
+
+// ---- fonts that a file does not embed ----
+
+// Dark pixels of the picture in a rectangle of page pixels of the shown page.
+int InkOnPage(const WindowPicture& picture, const RECT& page, const RECT& part) {
+  int ink = 0;
+  for (int y = part.top; y < part.bottom; ++y)
+    for (int x = part.left; x < part.right; ++x) {
+      const COLORREF c = picture.At(page.left + x, page.top + y);
+      if (c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 300) ++ink;
+    }
+  return ink;
+}
+
+TEST_F(PdfEngine, CjkFontsThatAFileNamesButDoesNotEmbedShowTheirGlyphs) {
+  // A page each (pdfgen/make_test_pdfs.py): six characters at 48 points on the baseline 142
+  // points from the top, from 60 points in, through a predefined CMap of each collection.
+  const char* const cases[] = {"SimSun UniGB-UCS2-H",        "STSong-Light GBK-EUC-H",
+                               "MSung-Light UniCNS-UCS2-H",  "MingLiU ETen-B5-H",
+                               "HeiseiMin-W3 UniJIS-UCS2-H", "HYSMyeongJo-Medium UniKS-UCS2-H"};
+  Open(L"system-cjk-fonts.pdf");
+  doc->SetZoom(100, nullptr);
+  const RECT text = {80, 189 - 64, 80 + 5 * 64, 189 + 8};
+  const RECT below = {80, 300, 80 + 5 * 64, 400};
+  for (int page = 0; page < 6; ++page) {
+    SCOPED_TRACE(cases[page]);
+    doc->GotoPosition(ZQPosition{page + 1, 0, 0, 0});
+    ASSERT_TRUE(Rendered());
+    WindowPicture picture(pdf->ViewWindow());
+    const RECT place = pdf->Layout().PageRect(page);
+    // Glyphs of that size cover a few thousand pixels; a font that failed leaves none.
+    EXPECT_GT(InkOnPage(picture, place, text), 1500);
+    EXPECT_EQ(0, InkOnPage(picture, place, below));
+    const std::wstring name = L"pdf-cjk-font-" + std::to_wstring(page + 1) + L".bmp";
+    testshot::SaveBmp(testshot::CaptureWindow(pdf->ViewWindow()), testshot::TestsFolderFile(name.c_str()));
   }
 }
 
