@@ -16,12 +16,11 @@ using namespace pdfengine;
 
 namespace {
 
-// Pictures kept around the reading place: the current spread, two ahead, one behind.
-const size_t kCacheBytes = 96u * 1024 * 1024;
+// Pictures kept around the reading place: the current spread, two ahead, one behind, in at
+// most this many bytes, or in what those pictures take at a large zoom.
+const size_t kCacheBytes = 40u * 1024 * 1024;
 const int kSpreadsAhead = 2;
 const int kSpreadsBehind = 1;
-// Thumbnails made, without being asked, around the reading place once the list is wanted.
-const int kThumbnailsAround = 12;
 // A page too large to render whole is rendered in slices around what is seen.
 const int kSliceGrid = 512;
 
@@ -71,6 +70,7 @@ HRESULT CZQPdfImpl::OpenChecked(const std::wstring& path, IZQFrameNotifier* noti
   WIN32_FILE_ATTRIBUTE_DATA data = {};
   if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
     m_fileSize = data.nFileSizeHigh ? 0x7FFFFFFF : static_cast<int>(std::min<DWORD>(data.nFileSizeLow, 0x7FFFFFFF));
+  TrakLog(L"#Start:PdfOpen");
   PromptedOpen opened = OpenWithPassword(path, notifier);
   if (FAILED(opened.result)) {
     WipePassword(&opened.password);
@@ -102,6 +102,7 @@ HRESULT CZQPdfImpl::OpenChecked(const std::wstring& path, IZQFrameNotifier* noti
     thumbs.limitMs = kThumbnailTimeLimitMs;
     m_thumbs = std::make_unique<RenderWorker>(std::move(second.doc), thumbs);
   }
+  TrakLog(L"#End:PdfOpen");
   TrakLog(L"pdf: opened, %d pages, %d outline items", m_layout.PageCount(),
           static_cast<int>(m_chapters.Count()));
   return S_OK;
@@ -127,8 +128,11 @@ void CZQPdfImpl::ApplyFit() {
 }
 
 void CZQPdfImpl::Changed() {
+  m_showPending = true;
   if (m_view.m_hWnd) InvalidateRect(m_view.m_hWnd, nullptr, FALSE);
-  Schedule();
+  // Rendered once the change is complete: an open or a resize changes the view several times
+  // in one go, and a picture started for the first of them would only hold up the last.
+  m_view.RequestSchedule();
   Report();
   ReportShown();
 }
@@ -193,6 +197,12 @@ RenderRequest CZQPdfImpl::RequestFor(int page) const {
 void CZQPdfImpl::Schedule() {
   if (!m_pages) return;
   std::vector<RenderRequest> wanted;
+  const SIZE view = m_layout.View();
+  if (view.cx <= 0 || view.cy <= 0) {
+    m_pages->SetWanted({});  // nothing is seen yet
+    return;
+  }
+  size_t bytes = 0;
   auto want = [&](int page) {
     if (page < 0 || page >= m_layout.PageCount()) return;
     const RenderRequest r = RequestFor(page);
@@ -201,6 +211,7 @@ void CZQPdfImpl::Schedule() {
     if (wanted.size() >= m_layout.Shown().size() &&
         (r.slice.right - r.slice.left != s.cx || r.slice.bottom - r.slice.top != s.cy))
       return;
+    bytes += static_cast<size_t>(r.slice.right - r.slice.left) * (r.slice.bottom - r.slice.top) * 4;
     if (!m_cache.Find(r)) wanted.push_back(r);
   };
   const std::vector<int> shown = m_layout.Shown();
@@ -211,6 +222,7 @@ void CZQPdfImpl::Schedule() {
     for (int i = 0; i < step; ++i) want(first + k * step + i);
   for (int k = 1; k <= kSpreadsBehind; ++k)
     for (int i = 0; i < step; ++i) want(first - k * step + i);
+  m_cache.SetBudget(std::max(kCacheBytes, bytes));
   m_pages->SetWanted(std::move(wanted));
 }
 
@@ -229,8 +241,10 @@ bool CZQPdfImpl::PageFailed(int page) const {
 // ---- the view's messages ----
 
 void CZQPdfImpl::PaintView(HDC dc, const RECT& client) {
+  TrakLog(L"#Start:PdfPaint");
   PagePainter::Paint(dc, client, m_layout, m_cache, m_look,
                      [this](int page) { return RequestFor(page); });
+  TrakLog(L"#End:PdfPaint");
 }
 
 void CZQPdfImpl::OnViewResized(int width, int height) {
@@ -259,6 +273,11 @@ void CZQPdfImpl::OnPagesRendered() {
 
 void CZQPdfImpl::ReportShown() {
   if (!ShownPagesReady()) return;
+  if (m_showPending) {
+    m_showPending = false;
+    // Every change's pictures are in place (the benchmark waits for this mark).
+    TrakLog(L"#End:PdfPagesShown");
+  }
   // The old pictures of these pages only take room now.
   m_cache.DropAllBut(m_layout.Zoom(), m_layout.Rotation(), m_look.paper, -1);
   if (m_toldShown == m_layout.Current() || !m_notifier) return;
@@ -356,21 +375,11 @@ HRESULT CZQPdfImpl::SetThumbnailSize(int width, int height) {
 HRESULT CZQPdfImpl::GetThumbnailList(IZVList** out, int index) {
   if (!m_thumbnailList) return E_FAIL;
   if (index < -1 || index >= m_layout.PageCount()) return E_INVALIDARG;
-  if (index == -1) {
-    // The list is wanted: make the ones around the reading place, nearest first.
-    for (int d = kThumbnailsAround; d >= 0; --d) {
-      for (int page : {m_layout.Current() + d, m_layout.Current() - d}) {
-        CZVPtr<IZVInterface> item;
-        if (page >= 0 && page < m_layout.PageCount() &&
-            SUCCEEDED(m_thumbnailList->GetAt(static_cast<unsigned>(page), item.Receive())) && !item)
-          RequestThumbnail(page);
-      }
-    }
-  } else {
-    CZVPtr<IZVInterface> item;
-    if (SUCCEEDED(m_thumbnailList->GetAt(static_cast<unsigned>(index), item.Receive())) && !item)
-      RequestThumbnail(index);
-  }
+  // The list alone makes nothing: the panel asks for the pictures it shows.
+  CZVPtr<IZVInterface> item;
+  if (index >= 0 && SUCCEEDED(m_thumbnailList->GetAt(static_cast<unsigned>(index), item.Receive())) &&
+      !item)
+    RequestThumbnail(index);
   if (!out) return S_OK;
   return m_thumbnailList->QueryInterface(IZVList::kInterfaceId, reinterpret_cast<void**>(out));
 }

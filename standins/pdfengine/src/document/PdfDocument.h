@@ -189,5 +189,6 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   int m_toldPage = -1;
   CZQPdfCategoryImpl* m_toldChapter = nullptr;
   int m_toldShown = -1;
+  bool m_showPending = true;  // a change whose pictures are not all in place yet
   bool m_firstShown = false;
 };

@@ -1,6 +1,7 @@
 #include "render/RenderWorker.h"
 
 #include "PDFDoc.h"
+#include "ZvTrakLog.h"
 #include "kit/Guard.h"
 #include "render/PageRenderer.h"
 
@@ -78,7 +79,10 @@ std::vector<RenderResultPtr> RenderWorker::TakeResults() {
 
 void RenderWorker::Run() {
   if (m_options.lowest) SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST);
-  std::function<bool()> cancelled = [this] { return m_cancelCurrent.load(); };
+  // A thumbnail also stops when the pages get work; it is made again after them.
+  std::function<bool()> cancelled = [this] {
+    return m_cancelCurrent.load() || (m_options.yieldTo && m_options.yieldTo->HasWork());
+  };
   for (;;) {
     RenderRequest request;
     {
@@ -97,11 +101,17 @@ void RenderWorker::Run() {
       m_cancelCurrent = false;
       m_hasWork = true;
     }
+    // Timing marks (a benchmark's --stages lists them).
+    static const wchar_t* const kOutcomes[] = {L"done", L"failed", L"timed out", L"cancelled"};
+    TrakLog(L"#Start:PdfRender page %d at %d%%", request.page + 1, request.zoom);
     RenderResultPtr result = m_renderer->Render(request, cancelled, m_limitMs.load());
+    TrakLog(L"#End:PdfRender page %d %s", request.page + 1, kOutcomes[static_cast<int>(result->outcome)]);
     bool post = false;
     {
       std::lock_guard<std::mutex> hold(m_lock);
       m_busy = false;
+      if (result && result->outcome == RenderOutcome::kCancelled && !m_cancelCurrent && !m_stop)
+        m_queue.push_front(request);
       m_hasWork = !m_queue.empty();
       if (result && result->outcome != RenderOutcome::kCancelled) {
         m_outbox.push_back(std::move(result));

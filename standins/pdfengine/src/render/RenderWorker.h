@@ -29,7 +29,9 @@ class RenderWorker {
   struct Options {
     HWND notify = nullptr;  // gets `message` when results are waiting
     UINT message = 0;
-    bool lowest = false;    // the thumbnail worker: lowest priority, and it waits for `yieldTo`
+    bool lowest = false;    // the thumbnail worker: lowest priority
+    // While this worker has work, nothing starts here and a render under way stops (it is
+    // made again afterwards).
     const RenderWorker* yieldTo = nullptr;
     DWORD limitMs = 0;      // a render taking longer is abandoned (0: no limit)
   };

@@ -19,11 +19,15 @@ LRESULT PdfViewWnd::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
   RECT client;
   GetClientRect(m_hWnd, &client);
   if (dc && client.right > 0 && client.bottom > 0) {
-    // Composed off screen, then shown in one copy: no flicker while pages come in.
+    // Composed off screen, then shown in one copy: no flicker while pages come in. The
+    // picture is kept for the next paint of the same size (a new one costs milliseconds).
     kit::CMemoryDC buffer(dc);
-    kit::CBitmap picture(CreateCompatibleBitmap(dc, client.right, client.bottom));
-    if (buffer && picture) {
-      kit::CSelect selected(buffer.Get(), picture.Get());
+    if (!m_buffer || m_bufferSize.cx != client.right || m_bufferSize.cy != client.bottom) {
+      m_buffer.Reset(CreateCompatibleBitmap(dc, client.right, client.bottom));
+      m_bufferSize = SIZE{client.right, client.bottom};
+    }
+    if (buffer && m_buffer) {
+      kit::CSelect selected(buffer.Get(), m_buffer.Get());
       m_owner->PaintView(buffer.Get(), client);
       BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
              ps.rcPaint.bottom - ps.rcPaint.top, buffer.Get(), ps.rcPaint.left, ps.rcPaint.top,

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "kit/Gdi.h"
 #include "winlayer/WindowObject.h"
 
 namespace pdfengine {
@@ -59,6 +60,8 @@ class PdfViewWnd : public wl::CWindowObject {
 
   IPdfViewOwner* m_owner;
   bool m_schedulePosted = false;
+  kit::CBitmap m_buffer;  // the paint's off-screen picture
+  SIZE m_bufferSize = {0, 0};
 };
 
 }  // namespace pdfengine
