@@ -93,9 +93,15 @@ void WipePassword(std::string* password) {
   password->clear();
 }
 
-OpenedPdf OpenPdfFile(const std::wstring& path, const std::string* password) {
+namespace {
+
+// Opens a document over `stream` (a memory stream) or, when it is null, the file at `path`.
+OpenedPdf Open(BaseStream* stream, const std::wstring& path, const std::string* password) {
   OpenedPdf result;
-  if (!EnsureLibrary()) return result;
+  if (!EnsureLibrary()) {
+    delete stream;
+    return result;
+  }
   kit::GuardedRun([&] {
     std::optional<GooString> owner;
     std::optional<GooString> user;
@@ -104,8 +110,8 @@ OpenedPdf OpenPdfFile(const std::wstring& path, const std::string* password) {
       user.emplace(*password);
     }
     std::unique_ptr<PDFDoc> doc;
-    if (std::shared_ptr<const FileBytes> bytes = ReadBytes(path)) {
-      doc = std::make_unique<PDFDoc>(new SharedBytesStream(std::move(bytes)), owner, user);
+    if (stream) {
+      doc = std::make_unique<PDFDoc>(stream, owner, user);  // the document owns the stream
     } else {
       std::vector<wchar_t> name(path.begin(), path.end());
       name.push_back(0);
@@ -129,6 +135,19 @@ OpenedPdf OpenPdfFile(const std::wstring& path, const std::string* password) {
     result.doc = std::move(doc);
   });
   return result;
+}
+
+}  // namespace
+
+OpenedPdf OpenPdfFile(const std::wstring& path, const std::string* password) {
+  std::shared_ptr<const FileBytes> bytes = ReadBytes(path);
+  return Open(bytes ? new SharedBytesStream(std::move(bytes)) : nullptr, path, password);
+}
+
+OpenedPdf OpenPdfBytes(const char* data, size_t size, const std::string* password) {
+  if (!data || size == 0) return OpenedPdf();
+  return Open(new MemStream(data, 0, static_cast<Goffset>(size), Object(objNull)), std::wstring(),
+              password);
 }
 
 }  // namespace pdfengine
