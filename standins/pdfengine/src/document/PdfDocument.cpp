@@ -21,6 +21,8 @@ namespace {
 const size_t kCacheBytes = 40u * 1024 * 1024;
 const int kSpreadsAhead = 2;
 const int kSpreadsBehind = 1;
+// Thumbnails made, without being asked, around the reading place once the list is wanted.
+const int kThumbnailsAround = 12;
 // A page too large to render whole is rendered in slices around what is seen.
 const int kSliceGrid = 512;
 
@@ -375,11 +377,22 @@ HRESULT CZQPdfImpl::SetThumbnailSize(int width, int height) {
 HRESULT CZQPdfImpl::GetThumbnailList(IZVList** out, int index) {
   if (!m_thumbnailList) return E_FAIL;
   if (index < -1 || index >= m_layout.PageCount()) return E_INVALIDARG;
-  // The list alone makes nothing: the panel asks for the pictures it shows.
-  CZVPtr<IZVInterface> item;
-  if (index >= 0 && SUCCEEDED(m_thumbnailList->GetAt(static_cast<unsigned>(index), item.Receive())) &&
-      !item)
-    RequestThumbnail(index);
+  if (index == -1) {
+    // The list is wanted: make the ones around the reading place, nearest first (they wait
+    // while the pages have work).
+    for (int d = kThumbnailsAround; d >= 0; --d) {
+      for (int page : {m_layout.Current() + d, m_layout.Current() - d}) {
+        CZVPtr<IZVInterface> item;
+        if (page >= 0 && page < m_layout.PageCount() &&
+            SUCCEEDED(m_thumbnailList->GetAt(static_cast<unsigned>(page), item.Receive())) && !item)
+          RequestThumbnail(page);
+      }
+    }
+  } else {
+    CZVPtr<IZVInterface> item;
+    if (SUCCEEDED(m_thumbnailList->GetAt(static_cast<unsigned>(index), item.Receive())) && !item)
+      RequestThumbnail(index);
+  }
   if (!out) return S_OK;
   return m_thumbnailList->QueryInterface(IZVList::kInterfaceId, reinterpret_cast<void**>(out));
 }
