@@ -180,7 +180,7 @@ void CTxtLinePageData::OnLineBatch(PageBatch& batch, bool final) {
     }
     if (i < batch.size()) {
       c = m_table->Count();
-      m_table->blocks.push_back(LineBlockTable::Block{TextLength(), nullptr});
+      m_table->blocks.push_back(LineBlockTable::Block{TextLength() - 1, nullptr});
       for (; i < batch.size(); ++i) appendTo(m_table->Count(), std::move(batch[i]));
     }
   }

@@ -60,8 +60,9 @@ class CTxtPageDataBase {
   static const std::vector<int>& EmptyPage();
   // After new pages: a pending offset first, else the pending show (and print) requests.
   void CheckWishes(bool withPrint);
-  // Strictly ascending, non-negative ends that lie inside a text of textLength characters
-  // (the last page of a book may end at textLength itself); 0 or less skips that bound.
+  // Strictly ascending, non-negative ends that lie inside a text of textLength characters;
+  // 0 or less skips that bound. An end at textLength itself, where tables of earlier versions
+  // ended a book's last page, is its last character.
   static std::vector<int> SaneEnds(const std::vector<int>& ends, int textLength);
   void PostToView(UINT message);
   int TextLength() const { return m_text.GetLength(); }

@@ -76,6 +76,7 @@ void CTxtReaderWebBrowser::SetViewMode(int mode) {
   m_handler = Maker() ? Maker()(mode, this) : MakeEnginePageHandler(mode, this);
   m_layoutComplete = 0;
   m_lastReportedPage = -1;
+  m_lastReportedCount = -1;
   ResetMouseState();
   if (!m_handler) return;
   if (offset != 0) m_handler->GotoOffset(offset);

@@ -236,7 +236,9 @@ class CTxtReaderWebBrowser : public CWebBrowser, public ITxtPageView, public ICo
   DWORD m_openTick = 0;
   ULONGLONG m_fileSize = 0;
   int m_firstShow = 1;
-  int m_lastReportedPage = -1;  // the page of the last OnPageChanged (one report per change)
+  // The page and the page count of the last OnPageChanged (one report per change).
+  int m_lastReportedPage = -1;
+  int m_lastReportedCount = -1;
   CViewInputFilter m_inputFilter;
   CViewBackgroundFilter m_parentFilter;
   CViewBackgroundFilter m_grandparentFilter;

@@ -102,13 +102,6 @@ int ResultOfOpenFailure(HRESULT rc) {
   }
 }
 
-// Failures about the file or the user, not the start position: the history keeps the
-// record (and with it the reading position) for them.
-bool FailureKeepsHistory(int result) {
-  return result == ZQ_OPEN_TOO_LARGE || result == ZQ_OPEN_NO_ACCESS ||
-         result == ZQ_OPEN_BAD_PASSWORD || result == ZQ_OPEN_CANCELLED;
-}
-
 bool SetClipboardText(const wchar_t* text) {
   EmptyClipboard();
   bool set = false;
@@ -146,8 +139,8 @@ BookBiz::~BookBiz() { Uninit(); }
 void BookBiz::Init(HWND mainWindow) {
   if (!m_frame) m_frame.CreateInstance(1018);
   m_mainWindow = mainWindow;
-  if (!m_view && s_viewMaker) m_view = s_viewMaker(mainWindow, this, m_frame.p);
-  if (!m_backgroundImage) m_backgroundImage = new CBookBkImage();
+  if (!m_view && s_viewMaker) m_view.reset(s_viewMaker(mainWindow, this, m_frame.p));
+  if (!m_backgroundImage) m_backgroundImage.reset(new CBookBkImage());
   if (!m_navigation) {
     m_navigation.reset(new BookNavgtBiz());
     m_navigation->AttachFrame(this, m_frame.p);
@@ -201,12 +194,13 @@ int BookBiz::Open(const wchar_t* path) {
     result = (m_openResult == ZQ_OPEN_BAD_PASSWORD || m_openResult == ZQ_OPEN_CANCELLED)
                  ? m_openResult
                  : ResultOfOpenFailure(rc);
-    if (historyId && !FailureKeepsHistory(result)) store->DeleteRecord(historyId);
+    // The record that gave the start position goes, so a broken one cannot block the next open.
+    if (historyId) store->DeleteRecord(historyId);
   } else {
     m_frame->SetActionMode(0);
     ApplyDocumentSettings();
     m_frame->ReservedDisplay1(1);
-    m_fitActive = 1;
+    m_fitActive = true;
     m_frame->SetFitMode(ZQ_FIT_WIDTH);
     m_fitType = kFitWidth;
     UpdateZoomControls(kFitWidth, false);
@@ -224,10 +218,8 @@ void BookBiz::Uninit() {
     m_frame.Release();
   }
   m_navigation.reset();
-  delete m_view;
-  m_view = nullptr;
-  delete m_backgroundImage;
-  m_backgroundImage = nullptr;
+  m_view.reset();
+  m_backgroundImage.reset();
   m_mainWindow = nullptr;
 }
 
@@ -351,13 +343,13 @@ void BookBiz::ZoomStep(int n, int, int) {
   if (FAILED(m_frame->GetZoom(&current))) return;
   const int target = NextZoom(current, n > 0);
   if (!m_view || target == current) return;
-  m_fitActive = 0;
+  m_fitActive = false;
   m_frame->SetZoom(target, nullptr);
   UpdateZoomControls(kFitNone, true);
 }
 
 void BookBiz::SetZoom(int percent) {
-  m_fitActive = 0;
+  m_fitActive = false;
   m_fitType = kFitNone;
   if (m_frame) m_frame->SetZoom(percent, nullptr);
   UpdateZoomControls(kFitNone, true);
@@ -365,7 +357,7 @@ void BookBiz::SetZoom(int percent) {
 
 void BookBiz::SetFitType(int type) {
   if (!m_frame) return;
-  m_fitActive = 1;
+  m_fitActive = true;
   m_frame->SetFitMode(type == kFitWidth ? ZQ_FIT_WIDTH : type == kFitPage ? ZQ_FIT_PAGE : ZQ_FIT_NONE);
   m_fitType = type;
   UpdateZoomControls(type, false);

@@ -140,22 +140,22 @@ TEST_F(MainWindow, TitleUnderTheCursor) {
     ClientToScreen(m_window, &p);
     return p;
   };
-  m_ui->TrackTitleMenu(screenCentre(kTitleTool));
-  EXPECT_EQ(kTitleTool, m_ui->GetOpenTitleId());
+  m_ui->TitleMenus().TrackTitleMenu(screenCentre(kTitleTool));
+  EXPECT_EQ(kTitleTool, m_ui->TitleMenus().OpenTitleId());
   Control(kTitleTool)->SetState(Control(kTitleTool)->GetState() | BKS_HOVER | BKS_PRESSED);
-  m_ui->TrackTitleMenu(screenCentre(kMainStartOpen));
-  EXPECT_EQ(-1, m_ui->GetOpenTitleId());
+  m_ui->TitleMenus().TrackTitleMenu(screenCentre(kMainStartOpen));
+  EXPECT_EQ(-1, m_ui->TitleMenus().OpenTitleId());
   EXPECT_EQ(0u, Control(kTitleTool)->GetState() & (BKS_HOVER | BKS_PRESSED));
-  m_ui->GetMenuBar()->SetVisible(FALSE, FALSE);
-  m_ui->TrackTitleMenu(screenCentre(kTitleHelp));
-  EXPECT_EQ(-1, m_ui->GetOpenTitleId());
+  m_ui->TitleMenus().Bar()->SetVisible(FALSE, FALSE);
+  m_ui->TitleMenus().TrackTitleMenu(screenCentre(kTitleHelp));
+  EXPECT_EQ(-1, m_ui->TitleMenus().OpenTitleId());
 }
 
 // Turning main_menu_show on shows the menu bar at once; another setting leaves it alone.
 TEST_F(MainWindow, MenuBarFollowsItsSetting) {
   SetUi(kUiMainMenuShow, 0);
   ASSERT_TRUE(Build());
-  CBkWnd* bar = m_ui->GetMenuBar();
+  CBkWnd* bar = m_ui->TitleMenus().Bar();
   ASSERT_NE(nullptr, bar);
   EXPECT_FALSE(bar->IsVisible());
   SetUi(kUiMainMenuShow, 1);

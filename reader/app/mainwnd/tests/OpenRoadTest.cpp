@@ -5,6 +5,8 @@
 
 #include <string.h>
 
+#include <memory>
+
 #include "MainWindowSupport.h"
 #include "app/BookBiz.h"
 #include "app/ReaderPaths.h"
@@ -90,6 +92,44 @@ TEST_F(OpenRoad, ResultsAndBoxesByEntry) {
 
 // A tab strip without a tab template: the document cannot get a tab, so it is closed again and
 // the open fails instead of leaving a document nobody can see or close.
+// MessageOpenFiles from anyone else: a heap text or list this process never posted, a wild
+// value, a record posted a second time. None is read, opened or freed; what the process posted
+// itself opens once.
+TEST_F(OpenRoad, OnlyDocumentsThisProcessPostedAreOpened) {
+  ASSERT_TRUE(Build());
+  const std::wstring txt = WriteText(L"handed.txt");
+  std::unique_ptr<wchar_t[]> stranger(new wchar_t[txt.size() + 1]);
+  wcscpy(stranger.get(), txt.c_str());
+  DroppedPathList strangerList{txt};
+  const struct {
+    WPARAM kind;
+    LPARAM value;
+  } foreign[] = {
+      {kOpenFilesCommandLine, reinterpret_cast<LPARAM>(stranger.get())},
+      {kOpenFilesDropped, reinterpret_cast<LPARAM>(&strangerList)},
+      {kOpenFilesDropped, reinterpret_cast<LPARAM>(stranger.get())},
+      {kOpenFilesCommandLine, 1},
+      {kOpenFilesDropped, 0x7ff00000},
+      {3, 0x10},
+  };
+  g_boxes.clear();
+  for (const auto& f : foreign) {
+    PostMessageW(m_window, MessageOpenFiles, f.kind, f.value);
+    Pump();
+    EXPECT_EQ(0, TabCount()) << f.kind << " " << f.value;
+  }
+  EXPECT_TRUE(g_boxes.empty());
+  EXPECT_EQ(txt, stranger.get()) << "neither freed nor changed";
+
+  ASSERT_TRUE(PostOpenCommandLine(m_window, txt));
+  MSG posted{};
+  ASSERT_TRUE(PeekMessageW(&posted, m_window, MessageOpenFiles, MessageOpenFiles, PM_REMOVE));
+  for (int i = 0; i < 2; ++i) PostMessageW(m_window, MessageOpenFiles, posted.wParam, posted.lParam);
+  Pump();
+  EXPECT_EQ(1, TabCount());
+  EXPECT_EQ(txt, CurrentPath());
+}
+
 TEST_F(OpenRoad, NoTabTemplateClosesTheDocumentAgain) {
   const std::wstring theme = GetThemeDirectory();
   std::string layout = ReadFileBytes(theme + L"\\main.xml");
@@ -258,8 +298,8 @@ TEST_F(OpenRoad, ClosingTheLastDocument) {
   EXPECT_STREQ(L"福莲阅读器轻享版", title);
   EXPECT_TRUE(m_ui->GetStartPage()->IsVisible());
   // The frame wrote the history at its close: the start page lists the document.
-  ASSERT_EQ(1u, m_ui->GetRecentShown().size());
-  EXPECT_EQ(path, std::wstring(m_ui->GetRecentShown()[0].local_path.GetString()));
+  ASSERT_EQ(1u, m_ui->RecentList().Shown().size());
+  EXPECT_EQ(path, std::wstring(m_ui->RecentList().Shown()[0].local_path.GetString()));
 }
 
 // The recent list with 0, 8 and 11 records; removing one moves the ninth up; clearing shows
@@ -276,8 +316,8 @@ TEST_F(OpenRoad, RecentList) {
     IBkList* list = RecentList(this, m_ui.get());
     ASSERT_NE(nullptr, list);
     EXPECT_EQ(c.rows, list->GetRowCount()) << c.records;
-    EXPECT_EQ(static_cast<size_t>(c.rows), m_ui->GetRecentShown().size());
-    EXPECT_EQ(static_cast<size_t>(c.reserve), m_ui->GetRecentReserve().size());
+    EXPECT_EQ(static_cast<size_t>(c.rows), m_ui->RecentList().Shown().size());
+    EXPECT_EQ(static_cast<size_t>(c.reserve), m_ui->RecentList().Reserve().size());
     EXPECT_EQ(c.records == 0, Control(kMainEmptyHistory)->IsVisible() != FALSE) << c.records;
     EXPECT_EQ(c.records == 0, Control(kMainClearHistory)->IsDisabled() != FALSE) << c.records;
     if (c.rows > 0) {
@@ -308,13 +348,13 @@ TEST_F(OpenRoad, RecentList) {
     if (c.records == 11) {
       // Removing the second row: the ninth record becomes the new last row.
       list->SelectRow(1, TRUE);
-      m_ui->RemoveRecentItem();
+      m_ui->RecentList().RemoveRecentItem();
       EXPECT_EQ(8, list->GetRowCount());
-      EXPECT_EQ(2u, m_ui->GetRecentReserve().size());
+      EXPECT_EQ(2u, m_ui->RecentList().Reserve().size());
       EXPECT_STREQ(L"Book 3", list->GetItemText(7, 0, 0));
       EXPECT_STREQ(L"Book 11", list->GetItemText(0, 0, 0));
       EXPECT_STREQ(L"Book 9", list->GetItemText(1, 0, 0));
-      m_ui->ClearHistory();
+      m_ui->RecentList().ClearHistory();
       EXPECT_EQ(0, list->GetRowCount());
       EXPECT_TRUE(Control(kMainEmptyHistory)->IsVisible());
       EXPECT_TRUE(Control(kMainClearHistory)->IsDisabled());
@@ -337,14 +377,14 @@ TEST_F(OpenRoad, RecentEntryOfAVanishedFile) {
   IBkList* list = RecentList(this, m_ui.get());
   ASSERT_EQ(3, list->GetRowCount());
   list->SelectRow(1, TRUE);
-  m_ui->OpenRecentItem();
+  m_ui->RecentList().OpenRecentItem();
   EXPECT_EQ(3, list->GetRowCount());
   ASSERT_EQ(1u, g_boxes.size());
   EXPECT_EQ(L"文档没有权限。", g_boxes[0].text);
   list->ClearSelection();
   list->SelectRow(0, TRUE);
   g_boxes.clear();
-  m_ui->OpenRecentItem();
+  m_ui->RecentList().OpenRecentItem();
   ASSERT_EQ(1u, g_boxes.size());
   EXPECT_EQ(kMissingText, g_boxes[0].text);
   EXPECT_EQ(2, list->GetRowCount());

@@ -75,7 +75,7 @@ BookNavgtUI::ConfirmSource BookNavgtUI::SetConfirmSource(ConfirmSource source) {
 BookNavgtUI::BookNavgtUI(BookNavgtBiz* holder) : m_holder(holder) {}
 
 BookNavgtUI::~BookNavgtUI() {
-  m_closing = 1;
+  m_closing = true;
   // Controls a page already destroyed are not touched; live ones forget their owner below.
   const bool alive = ControlsAlive();
   if (!alive) ForgetControls();
@@ -210,9 +210,9 @@ int BookNavgtUI::OnNotify(const BkNotifyRecord* record) {
         IZQFrame* frame = m_holder->GetFrame();
         if (category && frame) {
           // The move's own chapter report must not select a node again.
-          m_holder->SetNavigating(1);
+          m_holder->SetNavigating(true);
           frame->GotoOffsetString(category->GetPosition());
-          m_holder->SetNavigating(0);
+          m_holder->SetNavigating(false);
         }
       }
       return 1;
@@ -380,7 +380,7 @@ void BookNavgtUI::OnEndEdit(void* data) {
       return;
     }
     if (visible) ShowNameError(error, true);
-    m_addPending = 0;
+    m_addPending = false;
     StartDeferredEdit();
     return;
   }
@@ -411,7 +411,7 @@ void BookNavgtUI::OnEndEdit(void* data) {
   m_bookmarkList->DeleteRow(row);
   if (visible) ShowNameError(error, true);
   m_pendingName = text.GetLength() > kBookmarkNameMax ? text.Left(kBookmarkNameKeep) : text;
-  m_addPending = 1;
+  m_addPending = true;
   StartDeferredEdit();
 }
 
@@ -583,6 +583,21 @@ void BookNavgtUI::ClearCatalog() {
     for (CTreeNode* root : body->Roots()) ReleaseNodeData(root);
   }
   CBkTree::DeleteAllNodes(m_catalogTree);
+}
+
+CWString BookNavgtUI::CatalogIdAtOffset(int offset) {
+  CWString id;
+  if (!m_catalogTree) return id;
+  CBkTree::FindNode(m_catalogTree, [&](CTreeNode* n) {
+    IZQDocumentCategory* category = CategoryOf(n);
+    const wchar_t* at = category ? category->GetPosition() : nullptr;
+    if (!at) return false;
+    if (_wtoi(at) > offset) return true;  // the first heading after it: the walk ends
+    const wchar_t* nodeId = category->GetId();
+    id = nodeId ? nodeId : L"";
+    return false;
+  });
+  return id;
 }
 
 void BookNavgtUI::SelectCatalogNode(const wchar_t* id) {

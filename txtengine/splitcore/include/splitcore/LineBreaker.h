@@ -66,7 +66,8 @@ class CLineBreaker {
  public:
   enum : int { kChunk = 10240 };
 
-  // A line ends before the character that would make it lineWidth pixels wide or wider.
+  // A line ends before the character that would make it lineWidth pixels wide or wider,
+  // unless that character is a closing mark that hangs (TextLineRule.h).
   CLineBreaker(CTextMeasurer& measurer, int lineWidth);
 
   // Measures text[0, length) and reports the line ends to sink. stopEvent (may be null) is
@@ -88,6 +89,7 @@ class CLineBreaker {
   long long m_width = 0;           // cumulative width before the next character
   long long m_lineStartWidth = 0;  // cumulative width where the current line starts
   int m_lineStart = 0;             // index of the current line's first character
+  int m_hanging = 0;               // closing marks hanging past the current line's end
   int m_measured = 0;
 };
 
