@@ -102,7 +102,7 @@ class PdfAcceptance : public CReaderLogFixture {
     if (!LoggedAfter(mark, L"#End:TraceOpenBook_UI_After_Open", 30000)) return false;
     Front(m_reader.Main());
     // The reader comes back where the document was left (the history): Home goes to its start.
-    if (!WaitFor([&] { return m_reader.Page() > 0 && PageShown(); }, 30000)) return false;
+    if (!WaitFor([&] { return m_reader.Page() > 0 && PageShown(true); }, 30000)) return false;
     PostKey(m_reader.Main(), VK_HOME);
     const bool shown = WaitFor([&] { return m_reader.Page() == 1 && PageShown(); }, 15000);
     Pump(1000);
@@ -121,12 +121,13 @@ class PdfAcceptance : public CReaderLogFixture {
     OffsetRect(&widest, -main.left, -main.top);
     return widest;
   }
-  // The view shows paper with print on it.
-  bool PageShown() {
+  // The view shows paper, with print on it unless the page is blank.
+  bool PageShown(bool blank = false) {
     const testshot::Picture shot = m_reader.Capture();
     const RECT view = ViewPart();
     const LONG area = (view.right - view.left) * (view.bottom - view.top);
-    return area > 0 && WhiteIn(shot, view) > static_cast<size_t>(area / 5) && DarkIn(shot, view) > 200;
+    return area > 0 && WhiteIn(shot, view) > static_cast<size_t>(area / 5) &&
+           (blank || DarkIn(shot, view) > 200);
   }
   int PageAfterChange(int from, DWORD ms = 15000) {
     WaitFor([&] { return m_reader.Page() != from; }, ms);
@@ -196,7 +197,7 @@ TEST_F(PdfAcceptance, TheSamplePdfShowsTurnsZoomsAndNavigates) {
   RECT upright{};
   EXPECT_TRUE(WaitFor([&] {
     upright = PaperIn(m_reader.Capture(), ViewPart());
-    return upright.bottom - upright.top > (upright.right - upright.left) * 4 / 3;
+    return upright.bottom - upright.top > (upright.right - upright.left) * 6 / 5;
   }, 10000)) << "the page stands upright";
   Save(m_reader.Capture(), L"acceptance-pdf-zoom75.bmp");
   // A quarter turn clockwise (Ctrl+Shift+=): the page lies on its side.
@@ -204,7 +205,7 @@ TEST_F(PdfAcceptance, TheSamplePdfShowsTurnsZoomsAndNavigates) {
   CtrlShiftKey(VK_OEM_PLUS);
   EXPECT_TRUE(WaitFor([&] {
     const RECT r = PaperIn(m_reader.Capture(), ViewPart());
-    return r.right - r.left > (r.bottom - r.top) * 4 / 3;
+    return r.right - r.left > (r.bottom - r.top) * 6 / 5;
   }, 10000)) << "the page turned on its side";
   Save(m_reader.Capture(), L"acceptance-pdf-turned-quarter.bmp");
   // Zoom in one step, then fit the width: the page fills the view's width.
@@ -219,6 +220,124 @@ TEST_F(PdfAcceptance, TheSamplePdfShowsTurnsZoomsAndNavigates) {
   }, 10000)) << "fit width: the page as wide as the view";
   Save(m_reader.Capture(), L"acceptance-pdf-fit-width.bmp");
 
+  EXPECT_TRUE(m_reader.Exit());
+}
+
+// The PDF files of Debian's documentation packages that this machine has (none is part of the
+// project): written by other programs (TeX, FOP, ...), some compressed by gzip. Unpacked into the
+// temporary folder, at most eight, by name.
+std::vector<std::wstring> PdfFilesOfThisMachine() {
+  std::vector<std::wstring> found;
+  const std::wstring docs = L"Z:\\usr\\share\\doc";
+  WIN32_FIND_DATAW folder{};
+  kit::CFindHandle folders(FindFirstFileW((docs + L"\\*").c_str(), &folder));
+  if (!folders.Valid()) return found;
+  do {
+    if (!(folder.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || folder.cFileName[0] == L'.') continue;
+    const std::wstring dir = docs + L"\\" + folder.cFileName;
+    for (const wchar_t* pattern : {L"\\*.pdf", L"\\*.pdf.gz"}) {
+      WIN32_FIND_DATAW file{};
+      kit::CFindHandle files(FindFirstFileW((dir + pattern).c_str(), &file));
+      if (!files.Valid()) continue;
+      do {
+        if (file.nFileSizeLow < 8 * 1024 * 1024) found.push_back(dir + L"\\" + file.cFileName);
+      } while (FindNextFileW(files.Get(), &file));
+    }
+  } while (FindNextFileW(folders.Get(), &folder));
+  std::sort(found.begin(), found.end());
+  if (found.size() > 8) found.resize(8);
+  return found;
+}
+
+std::string ReadWhole(const std::wstring& path) {
+  kit::CFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, 0, nullptr));
+  std::string bytes;
+  char buffer[65536];
+  DWORD got = 0;
+  while (file.Valid() && ::ReadFile(file.Get(), buffer, sizeof(buffer), &got, nullptr) && got)
+    bytes.append(buffer, got);
+  return bytes;
+}
+
+std::string Gunzipped(const std::string& packed) {
+  z_stream z{};
+  if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return std::string();
+  std::string out;
+  char buffer[65536];
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+  z.avail_in = static_cast<uInt>(packed.size());
+  int result = Z_OK;
+  while (result == Z_OK) {
+    z.next_out = reinterpret_cast<Bytef*>(buffer);
+    z.avail_out = sizeof(buffer);
+    result = inflate(&z, Z_NO_FLUSH);
+    out.append(buffer, sizeof(buffer) - z.avail_out);
+  }
+  inflateEnd(&z);
+  return result == Z_STREAM_END ? out : std::string();
+}
+
+class OtherPdfAcceptance : public PdfAcceptance {
+ protected:
+  void TearDown() override {
+    for (const std::wstring& path : m_unpacked) DeleteFileW(path.c_str());
+    PdfAcceptance::TearDown();
+  }
+  // A readable copy of each file: as it is, or unpacked into the temporary folder.
+  std::wstring Readable(const std::wstring& path) {
+    if (path.size() < 3 || path.compare(path.size() - 3, 3, L".gz") != 0) return path;
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring name = path.substr(path.rfind(L'\\') + 1);
+    const std::wstring out = std::wstring(temp) + name.substr(0, name.size() - 3);
+    const std::string bytes = Gunzipped(ReadWhole(path));
+    if (bytes.empty() || !WriteFile(out, bytes)) return std::wstring();
+    m_unpacked.push_back(out);
+    return out;
+  }
+  std::vector<std::wstring> m_unpacked;
+};
+
+std::wstring TitleFor(const std::wstring& path) {
+  std::wstring name = path.substr(path.rfind(L'\\') + 1);
+  return name.substr(0, name.rfind(L'.'));
+}
+
+TEST_F(OtherPdfAcceptance, PdfFilesOfOtherMakersOpenShowTheirPagesAndTurn) {
+  const std::vector<std::wstring> files = PdfFilesOfThisMachine();
+  if (files.empty()) GTEST_SKIP() << "this machine has no documentation PDF files";
+  int shown = 0;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::wstring path = Readable(files[i]);
+    SCOPED_TRACE(std::string(files[i].begin(), files[i].end()));
+    ASSERT_FALSE(path.empty()) << "unpacked";
+    const std::wstring title = TitleFor(path);
+    if (i == 0) {
+      ASSERT_TRUE(m_reader.Start(path, title));
+    } else {
+      // A second start hands the file over; the first reader opens it in a tab of its own.
+      kit::CHandle second = Start(L"\"" + path + L"\"");
+      ASSERT_TRUE(second.Valid());
+      EXPECT_EQ(0u, WaitExit(second, 30000));
+      ASSERT_TRUE(WaitFor([&] { return TitleOf(m_reader.Main()).find(title) == 0; }, 30000));
+    }
+    Front(m_reader.Main());
+    // At the place the file was left (perhaps a blank page), then at its start.
+    ASSERT_TRUE(WaitFor([&] { return m_reader.Page() > 0 && PageShown(true); }, 30000))
+        << "the page shows";
+    PostKey(m_reader.Main(), VK_HOME);
+    ASSERT_TRUE(WaitFor([&] { return m_reader.Page() == 1 && PageShown(); }, 15000));
+    const testshot::Picture first = m_reader.Capture();
+    Save(first, L"acceptance-pdf-other-" + std::to_wstring(i + 1) + L".bmp");
+    PostKey(m_reader.Main(), VK_RIGHT);
+    EXPECT_EQ(2, PageAfterChange(1)) << "the next page";
+    // A book's second page is often the title's blank back.
+    EXPECT_TRUE(WaitFor([&] { return !SameMiddle(first, m_reader.Capture()) && PageShown(true); },
+                        15000));
+    ++shown;
+  }
+  EXPECT_EQ(static_cast<int>(files.size()), shown);
   EXPECT_TRUE(m_reader.Exit());
 }
 

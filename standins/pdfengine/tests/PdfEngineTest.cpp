@@ -303,6 +303,19 @@ TEST_F(PdfEngine, ThumbnailsComeOneAPageAtTheRequestedSize) {
   ASSERT_EQ(S_OK, doc->GetThumbnailInfo(frame));
   EXPECT_EQ(10, frame[0]);
   EXPECT_GT(frame[1], 0);
+  // With the page's thumbnail there, the record counts sixteenths of its pixels: the reader's
+  // integer scale (page size / thumbnail size) is exact at any zoom, the page wholly seen at 30 %
+  // and its top part at 200 %.
+  doc->SetZoom(30, nullptr);
+  ASSERT_EQ(S_OK, doc->GetThumbnailInfo(frame));
+  EXPECT_EQ((std::vector<int>{10, 85 * 16, 120 * 16, 0, 0, 85 * 16, 120 * 16}),
+            std::vector<int>(frame, frame + 7));
+  doc->SetZoom(200, nullptr);
+  ASSERT_EQ(S_OK, doc->GetThumbnailInfo(frame));
+  const RECT page = pdf->Layout().PageRect(9);
+  EXPECT_EQ(85 * 16, frame[1]);
+  EXPECT_EQ(0, frame[4]);
+  EXPECT_NEAR(120.0 * 16 * (700 - page.top) / (page.bottom - page.top), frame[6], 1.0);
   // A turn outdates the pictures: they are made again when asked.
   doc->Rotate(0, 0);
   item.Release();

@@ -23,6 +23,8 @@ const int kSpreadsAhead = 2;
 const int kSpreadsBehind = 1;
 // Thumbnails made, without being asked, around the reading place once the list is wanted.
 const int kThumbnailsAround = 12;
+// The thumbnail frame record's page size: this many units a thumbnail pixel.
+const int kFrameScale = 16;
 // A page too large to render whole is rendered in slices around what is seen.
 const int kSliceGrid = 512;
 
@@ -103,6 +105,9 @@ HRESULT CZQPdfImpl::OpenChecked(const std::wstring& path, IZQFrameNotifier* noti
     thumbs.yieldTo = m_pages.get();
     thumbs.limitMs = kThumbnailTimeLimitMs;
     m_thumbs = std::make_unique<RenderWorker>(std::move(second.doc), thumbs);
+    // Not before the first page is shown: the open is what the reader waits for.
+    m_thumbs->Hold(true);
+    m_thumbsHeld = true;
   }
   TrakLog(L"#End:PdfOpen");
   TrakLog(L"pdf: opened, %d pages, %d outline items", m_layout.PageCount(),
@@ -282,6 +287,8 @@ void CZQPdfImpl::ReportShown() {
   }
   // The old pictures of these pages only take room now.
   m_cache.DropAllBut(m_layout.Zoom(), m_layout.Rotation(), m_look.paper, -1);
+  if (m_thumbsHeld && m_thumbs) m_thumbs->Hold(false);
+  m_thumbsHeld = false;
   if (m_toldShown == m_layout.Current() || !m_notifier) return;
   m_toldShown = m_layout.Current();
   CZVPtr<IZQFrameNotifier> notifier(m_notifier);
@@ -412,6 +419,23 @@ HRESULT CZQPdfImpl::GetThumbnailInfo(void* record) {
   frame->pageWidth = place.right - place.left;
   frame->pageHeight = place.bottom - place.top;
   frame->visible = seen;
+  // The reader scales the visible part by page size over thumbnail size, divided as integers,
+  // which loses up to half the scale at a small zoom: once the page's thumbnail is there, the
+  // page is told in sixteenths of its pixels, so that the division is exact.
+  CZVPtr<IZVInterface> item;
+  CZVPtr<IZQDocumentThumbnail> thumb;
+  if (m_thumbnailList && SUCCEEDED(m_thumbnailList->GetAt(static_cast<unsigned>(page), item.Receive())) && item)
+    thumb.QueryFrom(item.p);
+  if (thumb && thumb->GetWidth() > 0 && thumb->GetHeight() > 0 && frame->pageWidth > 0 &&
+      frame->pageHeight > 0) {
+    const double kx = static_cast<double>(thumb->GetWidth()) * kFrameScale / frame->pageWidth;
+    const double ky = static_cast<double>(thumb->GetHeight()) * kFrameScale / frame->pageHeight;
+    frame->pageWidth = thumb->GetWidth() * kFrameScale;
+    frame->pageHeight = thumb->GetHeight() * kFrameScale;
+    frame->visible = RECT{static_cast<LONG>(seen.left * kx + 0.5), static_cast<LONG>(seen.top * ky + 0.5),
+                          static_cast<LONG>(seen.right * kx + 0.5),
+                          static_cast<LONG>(seen.bottom * ky + 0.5)};
+  }
   return S_OK;
 }
 

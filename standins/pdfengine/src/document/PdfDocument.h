@@ -190,5 +190,6 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   CZQPdfCategoryImpl* m_toldChapter = nullptr;
   int m_toldShown = -1;
   bool m_showPending = true;  // a change whose pictures are not all in place yet
+  bool m_thumbsHeld = false;  // the thumbnails wait for the first page shown
   bool m_firstShown = false;
 };

@@ -69,6 +69,14 @@ void RenderWorker::Push(const RenderRequest& request) {
   m_wake.notify_all();
 }
 
+void RenderWorker::Hold(bool held) {
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_held = held;
+  }
+  m_wake.notify_all();
+}
+
 std::vector<RenderResultPtr> RenderWorker::TakeResults() {
   std::lock_guard<std::mutex> hold(m_lock);
   m_posted = false;
@@ -87,13 +95,13 @@ void RenderWorker::Run() {
     RenderRequest request;
     {
       std::unique_lock<std::mutex> hold(m_lock);
-      m_wake.wait(hold, [this] { return m_stop || !m_queue.empty(); });
+      m_wake.wait(hold, [this] { return m_stop || (!m_held && !m_queue.empty()); });
       if (m_stop) return;
       // Thumbnails wait while the pages have work: they never delay a page turn.
       while (m_options.yieldTo && m_options.yieldTo->HasWork() && !m_stop)
         m_wake.wait_for(hold, std::chrono::milliseconds(5));
       if (m_stop) return;
-      if (m_queue.empty()) continue;
+      if (m_held || m_queue.empty()) continue;
       request = m_queue.front();
       m_queue.pop_front();
       m_current = request;

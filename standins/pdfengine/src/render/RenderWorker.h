@@ -48,6 +48,8 @@ class RenderWorker {
   std::vector<RenderResultPtr> TakeResults();
   // Rendering or with work queued.
   bool HasWork() const { return m_hasWork.load(); }
+  // While held, nothing new starts (the queue keeps its requests).
+  void Hold(bool held);
   void SetTimeLimit(DWORD limitMs) { m_limitMs.store(limitMs); }
 
  private:
@@ -66,6 +68,7 @@ class RenderWorker {
   std::atomic<bool> m_hasWork{false};
   std::vector<RenderResultPtr> m_outbox;
   bool m_posted = false;
+  bool m_held = false;
   bool m_stop = false;
   std::thread m_thread;
 };
