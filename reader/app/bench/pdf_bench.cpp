@@ -203,6 +203,7 @@ class Bench {
     }, timeoutMs);
     PaintNow(m_host);
     const double ms = done ? Now() - t0 : -1;
+    for (const zvbench::CTraceMarks::Mark& m : m_marks.Take()) seen.push_back(m);
     if (title && stages) {
       std::printf("%s: %.1f ms\n", title, ms);
       for (const auto& m : seen)
@@ -241,7 +242,7 @@ class Bench {
       if (stop && stop()) break;
       apptest::PumpFor(settleMs);
       const UINT key = book->CanTurn(true) ? VK_RIGHT : VK_LEFT;
-      const double ms = TimeToShown([&] { view->OnKeyCommand(key); });
+      const double ms = TimeToShown([&] { view->OnKeyCommand(key); }, 30000, "turn");
       if (ms >= 0) times.push_back(ms);
       memory->Sample();
     }

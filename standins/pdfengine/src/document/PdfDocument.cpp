@@ -106,8 +106,7 @@ HRESULT CZQPdfImpl::OpenChecked(const std::wstring& path, IZQFrameNotifier* noti
     thumbs.limitMs = kThumbnailTimeLimitMs;
     m_thumbs = std::make_unique<RenderWorker>(std::move(second.doc), thumbs);
     // Not before the first page is shown: the open is what the reader waits for.
-    m_thumbs->Hold(true);
-    m_thumbsHeld = true;
+    HoldThumbnails();
   }
   TrakLog(L"#End:PdfOpen");
   TrakLog(L"pdf: opened, %d pages, %d outline items", m_layout.PageCount(),
@@ -138,8 +137,12 @@ void CZQPdfImpl::Changed() {
   m_showPending = true;
   if (m_view.m_hWnd) InvalidateRect(m_view.m_hWnd, nullptr, FALSE);
   // Rendered once the change is complete: an open or a resize changes the view several times
-  // in one go, and a picture started for the first of them would only hold up the last.
-  m_view.RequestSchedule();
+  // in one go, and a picture started for the first of them would only hold up the last. What
+  // is not on screen waits for the window's paint, which a render beside it slows down by
+  // several times: the neighbours, when the shown pages are there, and the thumbnails.
+  HoldThumbnails();
+  if (ShownPagesReady()) m_view.RequestAfterPaint();
+  else m_view.RequestSchedule();
   Report();
   ReportShown();
 }
@@ -287,8 +290,8 @@ void CZQPdfImpl::ReportShown() {
   }
   // The old pictures of these pages only take room now.
   m_cache.DropAllBut(m_layout.Zoom(), m_layout.Rotation(), m_look.paper, -1);
-  if (m_thumbsHeld && m_thumbs) m_thumbs->Hold(false);
-  m_thumbsHeld = false;
+  m_firstPageShown = true;
+  m_view.RequestAfterPaint();
   if (m_toldShown == m_layout.Current() || !m_notifier) return;
   m_toldShown = m_layout.Current();
   CZVPtr<IZQFrameNotifier> notifier(m_notifier);
@@ -302,6 +305,20 @@ void CZQPdfImpl::ReportShown() {
 void CZQPdfImpl::OnScheduleDue() {
   Schedule();
   Report();
+}
+
+void CZQPdfImpl::OnAfterPaint() {
+  Schedule();
+  if (m_thumbs && m_thumbsHeld && m_firstPageShown) {
+    m_thumbs->Hold(false);
+    m_thumbsHeld = false;
+  }
+}
+
+void CZQPdfImpl::HoldThumbnails() {
+  if (!m_thumbs || m_thumbsHeld) return;
+  m_thumbs->Hold(true);
+  m_thumbsHeld = true;
 }
 
 void CZQPdfImpl::OnViewContextMenu() {

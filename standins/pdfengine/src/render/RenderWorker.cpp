@@ -72,7 +72,7 @@ void RenderWorker::Push(const RenderRequest& request) {
 void RenderWorker::Hold(bool held) {
   {
     std::lock_guard<std::mutex> hold(m_lock);
-    m_held = held;
+    m_held.store(held);
   }
   m_wake.notify_all();
 }
@@ -87,9 +87,11 @@ std::vector<RenderResultPtr> RenderWorker::TakeResults() {
 
 void RenderWorker::Run() {
   if (m_options.lowest) SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST);
-  // A thumbnail also stops when the pages get work; it is made again after them.
+  // A thumbnail also stops when the pages get work, and any render when held; it is made again
+  // afterwards.
   std::function<bool()> cancelled = [this] {
-    return m_cancelCurrent.load() || (m_options.yieldTo && m_options.yieldTo->HasWork());
+    return m_cancelCurrent.load() || m_held.load() ||
+           (m_options.yieldTo && m_options.yieldTo->HasWork());
   };
   for (;;) {
     RenderRequest request;
@@ -111,9 +113,11 @@ void RenderWorker::Run() {
     }
     // Timing marks (a benchmark's --stages lists them).
     static const wchar_t* const kOutcomes[] = {L"done", L"failed", L"timed out", L"cancelled"};
-    TrakLog(L"#Start:PdfRender page %d at %d%%", request.page + 1, request.zoom);
+    const wchar_t* what = request.IsThumbnail() ? L"PdfThumbnail" : L"PdfRender";
+    TrakLog(L"#Start:%s page %d at %d%%", what, request.page + 1, request.zoom);
     RenderResultPtr result = m_renderer->Render(request, cancelled, m_limitMs.load());
-    TrakLog(L"#End:PdfRender page %d %s", request.page + 1, kOutcomes[static_cast<int>(result->outcome)]);
+    TrakLog(L"#End:%s page %d %s", what, request.page + 1,
+            kOutcomes[static_cast<int>(result->outcome)]);
     bool post = false;
     {
       std::lock_guard<std::mutex> hold(m_lock);

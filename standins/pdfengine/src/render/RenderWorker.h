@@ -48,7 +48,8 @@ class RenderWorker {
   std::vector<RenderResultPtr> TakeResults();
   // Rendering or with work queued.
   bool HasWork() const { return m_hasWork.load(); }
-  // While held, nothing new starts (the queue keeps its requests).
+  // While held, nothing renders: a render under way stops and is made again afterwards, and
+  // the queue keeps its requests.
   void Hold(bool held);
   void SetTimeLimit(DWORD limitMs) { m_limitMs.store(limitMs); }
 
@@ -68,7 +69,7 @@ class RenderWorker {
   std::atomic<bool> m_hasWork{false};
   std::vector<RenderResultPtr> m_outbox;
   bool m_posted = false;
-  bool m_held = false;
+  std::atomic<bool> m_held{false};
   bool m_stop = false;
   std::thread m_thread;
 };

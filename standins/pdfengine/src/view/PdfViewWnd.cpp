@@ -13,6 +13,11 @@ void PdfViewWnd::RequestSchedule() {
   m_schedulePosted = PostMessageW(m_hWnd, kMsgSchedule, 0, 0) != FALSE;
 }
 
+void PdfViewWnd::RequestAfterPaint() {
+  if (m_afterPaintTimed || !m_hWnd) return;
+  m_afterPaintTimed = SetTimer(m_hWnd, kAfterPaintTimer, USER_TIMER_MINIMUM, nullptr) != 0;
+}
+
 LRESULT PdfViewWnd::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(m_hWnd, &ps);
@@ -70,6 +75,17 @@ LRESULT PdfViewWnd::OnThumbnailsRendered(UINT, WPARAM, LPARAM, BOOL&) {
 LRESULT PdfViewWnd::OnSchedule(UINT, WPARAM, LPARAM, BOOL&) {
   m_schedulePosted = false;
   m_owner->OnScheduleDue();
+  return 0;
+}
+
+LRESULT PdfViewWnd::OnTimer(UINT, WPARAM id, LPARAM, BOOL& handled) {
+  if (id != kAfterPaintTimer) {
+    handled = FALSE;
+    return 0;
+  }
+  KillTimer(m_hWnd, kAfterPaintTimer);
+  m_afterPaintTimed = false;
+  m_owner->OnAfterPaint();
   return 0;
 }
 
