@@ -185,6 +185,9 @@ class DocumentTest : public ::testing::Test {
     if (result) *result = hr;
     CZVPtr<IZQDocument> owned;
     owned.Attach(doc);
+    // The file is read in the background: these layouts count their pages from the whole
+    // text, so it is waited for.
+    if (owned) EXPECT_TRUE(PumpUntil([&] { return !Impl(owned)->View().IsTextArriving(); }, 10000));
     return owned;
   }
   static CZQTxtImpl* Impl(const CZVPtr<IZQDocument>& doc) { return static_cast<CZQTxtImpl*>(doc.p); }

@@ -3,7 +3,7 @@
 // figures are read back from its last line of name=value pairs; the table sets each figure
 // beside its target and says whether it is met. Every child's whole output is kept in
 // reader_benchmarks.log beside the programs. Prints the table and one name=value line.
-// Run by hand: tools/run-benchmark.sh reader_benchmarks [--only name,name...]
+// Run by hand: tools/run-benchmark.sh reader_benchmarks [--only name,name...] [--before <folder>]
 #include <windows.h>
 
 #include <cstdio>
@@ -34,6 +34,7 @@ struct Child {
 // the wine server with their windows.
 std::vector<Child> s_children = {
     {"reader_bench", L"3"},
+    {"open_bench", L""},
     {"view_bench", L""},
     {"navigation_bench", L""},
     {"print_bench", L""},
@@ -64,6 +65,22 @@ const Row kRows[] = {
      1500},
     {"second start's hand-over to its page shown", "reader_bench", "handover_ms", "ms", 500},
     {"first page of 100 MiB (GBK), cold", "reader_bench", "open100m_ms", "ms", 1000},
+    {"open: first page of 1 MiB (GBK), cold", "open_bench", "open1m_cold_ms", "ms", 0},
+    {"open: first page of 100 MiB (GBK), cold", "open_bench", "open100m_cold_ms", "ms", 350},
+    {"open: first page of 100 MiB (GBK), warm", "open_bench", "open100m_warm_ms", "ms", 350},
+    {"open: first page of 100 MiB (UTF-8), cold", "open_bench", "open100m_utf8_cold_ms", "ms", 350},
+    {"open: first page of 100 MiB (UTF-8), warm", "open_bench", "open100m_utf8_warm_ms", "ms", 350},
+    {"open: 100 MiB first page over 1 MiB's", "open_bench", "open_ratio", "x", 1.5},
+    {"open: reopen of 100 MiB at its middle, cold", "open_bench", "reopen100m_cold_ms", "ms", 400},
+    {"open: reopen of 100 MiB at its middle, warm", "open_bench", "reopen100m_warm_ms", "ms", 400},
+    {"open: longest window-thread silence", "open_bench", "silence_max_ms", "ms", 50},
+    {"open: whole layout over the slowest floor step", "open_bench", "layout_floor_ratio", "x", 1.3},
+    {"open: peak private memory over the file", "open_bench", "memory_ratio", "x", 2.5},
+    {"open, build before: first page of 100 MiB, cold", "open_bench", "before_open100m_cold_ms", "ms", 0},
+    {"open, build before: reopen of 100 MiB, cold", "open_bench", "before_reopen100m_cold_ms", "ms", 0},
+    {"open, build before: longest silence", "open_bench", "before_silence_max_ms", "ms", 0},
+    {"open, build before: layout over the floor", "open_bench", "before_layout_floor_ratio", "x", 0},
+    {"open, build before: peak memory over the file", "open_bench", "before_memory_ratio", "x", 0},
     {"first page of 100 MiB (GBK), cold", "view_bench", "open100m_ms", "ms", 1000},
     {"first page of 100 MiB (GBK), warm", "view_bench", "open100m_warm_ms", "ms", 1000},
     {"first page of 1 MiB (GBK), cold", "view_bench", "open1m_ms", "ms", 150},
@@ -210,8 +227,15 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
       only = std::string(",") + argv[++i] + ",";
+    } else if (std::strcmp(argv[i], "--before") == 0 && i + 1 < argc) {
+      // open_bench measures that program folder too (a build before a change).
+      const std::string folder = argv[++i];
+      static std::wstring arguments;
+      arguments = L"--program \"" + std::wstring(folder.begin(), folder.end()) + L"\"";
+      for (Child& c : s_children)
+        if (std::strcmp(c.program, "open_bench") == 0) c.arguments = arguments.c_str();
     } else {
-      std::printf("usage: reader_benchmarks [--only name,name...]\n");
+      std::printf("usage: reader_benchmarks [--only name,name...] [--before <program folder>]\n");
       return 2;
     }
   }

@@ -174,10 +174,10 @@ bool CLineBreaker::Feed(const wchar_t* chunk, int n, int first, WidthAt widthAt,
   return ok;
 }
 
-SplitOutcome CLineBreaker::Run(const wchar_t* text, int length, ILineSink& sink,
+SplitOutcome CLineBreaker::Run(const wchar_t* text, int from, int length, ILineSink& sink,
                                HANDLE stopEvent) {
   const signed char* table = m_measurer.Table();
-  int pos = 0;
+  int pos = from;
   // The stop event is tested before the first chunk and then before the first chunk of every
   // new clock tick: under Wine each test is a round trip to the server (30 to 100 us on a busy
   // machine), which before every chunk of a 100 MiB book adds up to a third of a second.

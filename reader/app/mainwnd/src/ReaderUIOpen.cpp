@@ -14,6 +14,7 @@
 #include "app/ReaderUI.h"
 #include "app/TextUtil.h"
 #include "app/VespReport.h"
+#include "bk/BkControlRef.h"
 #include "bk/BkPools.h"
 #include "ctl/BkEdit.h"
 #include "ctl/BkList.h"
@@ -50,11 +51,7 @@ const wchar_t kTooManyText[] = L"文档打开个数已达20个上限。";
 
 IBookView* ViewOf(BookBiz* book) { return book ? book->GetView() : nullptr; }
 
-void GiveBack(CBkWnd* control) {
-  if (!control) return;
-  control->Release();
-  if (!CBkObjectPool::Instance().Recycle(control)) delete control;
-}
+void GiveBack(CBkWnd* control) { GiveBackControl(control); }
 
 // The part after the last '/', else after the last '\', else the whole path.
 const wchar_t* FileNamePart(const wchar_t* path) {

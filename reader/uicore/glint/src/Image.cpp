@@ -45,17 +45,25 @@ void TextureGdi::FreeCache() {
   m_stream = nullptr;
 }
 
-std::wstring TextureGdi::FullPath() const {
+namespace {
+
+// The file in the theme folder; empty for a name that would reach outside it.
+std::wstring ThemeFilePath(const std::string& file) {
+  if (!StaysInFolder(file)) return std::wstring();
   GlintConfig* config = GlintConfig::Instance();
-  return Utf8ToWide((config ? config->themeFolder : std::string()) + File());
+  return Utf8ToWide((config ? config->themeFolder : std::string()) + file);
 }
+
+}  // namespace
+
+std::wstring TextureGdi::FullPath() const { return ThemeFilePath(File()); }
 
 bool TextureGdi::LoadTexture(const std::string& file, bool force) {
   if (!force && m_bitmap) return true;
-  GlintConfig* config = GlintConfig::Instance();
-  std::string path = (config ? config->themeFolder : std::string()) + file;
+  std::wstring widePath = ThemeFilePath(file);
+  // A picture named outside the theme is not one of the theme's: it loads nothing.
+  if (widePath.empty()) return m_bitmap != nullptr;
   const char* extension = ::PathFindExtensionA(file.c_str());
-  std::wstring widePath = Utf8ToWide(path);
   const ZipResEntry* entry =
       ZipResMgr::Instance() ? ZipResMgr::Instance()->Find(widePath) : nullptr;
   HBITMAP made = nullptr;
@@ -100,6 +108,7 @@ Gdiplus::Bitmap* TextureGdi::GetSubBitmap(int x, int y, int w, int h) {
   if (!m_bitmap && !LoadTexture(File(), false)) return nullptr;
   if (!m_gdipBitmap) {
     std::wstring path = FullPath();
+    if (path.empty()) return nullptr;
     const ZipResEntry* entry = ZipResMgr::Instance() ? ZipResMgr::Instance()->Find(path) : nullptr;
     std::unique_ptr<Gdiplus::Bitmap> bitmap;
     IStream* stream = nullptr;

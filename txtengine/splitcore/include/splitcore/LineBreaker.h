@@ -72,7 +72,12 @@ class CLineBreaker {
 
   // Measures text[0, length) and reports the line ends to sink. stopEvent (may be null) is
   // tested before the first chunk and then at most once per clock tick, before a chunk.
-  SplitOutcome Run(const wchar_t* text, int length, ILineSink& sink, HANDLE stopEvent);
+  SplitOutcome Run(const wchar_t* text, int length, ILineSink& sink, HANDLE stopEvent) {
+    return Run(text, 0, length, sink, stopEvent);
+  }
+  // Goes on with text[from, to) after the characters measured so far (from is Measured()):
+  // a text that arrives in parts breaks as it would whole.
+  SplitOutcome Run(const wchar_t* text, int from, int to, ILineSink& sink, HANDLE stopEvent);
 
   // Characters measured by Run.
   int Measured() const { return m_measured; }
