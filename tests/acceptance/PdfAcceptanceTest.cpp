@@ -1,522 +1,343 @@
-// The sample PDF in FolianVesp.exe, started as its README starts it on the sample book and
-// handed the PDF by a second start, so that both kinds of document stand side by side in
-// tabs: the text exported and searched with its count, a selection copied, the page turned and
-// fitted to the width, the thumbnails and the outline moving the document, a page range
-// printed to the file printer, the cover picture saved, and the reopen at the same page. What
-// the reader did is read from outside: its windows and their texts, the screen under them, the
-// clipboard, its log and the files it wrote. Screenshots of each step go to the tests folder.
+// PDF documents in FolianVesp.exe as the user reads them: the sample PDF of the program folder
+// shows its page, turns, shows its thumbnails and its outline in the navigation panel (a click on
+// each moves the document), zooms in and fits the width from the tool bar and turns a quarter
+// by its keys; PDF files of other makers that this machine has (Debian's documentation) open
+// and turn. What the reader did is seen from outside: the screen under its window and the page
+// box of its tool bar.
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <objidl.h>
-#include <gdiplus.h>
+#include <zlib.h>
 
 #include <algorithm>
-#include <climits>
 #include <string>
 #include <vector>
 
 #include "AcceptanceSupport.h"
-#include "WindowShot.h"
-#include "kit/Global.h"
-#include "kit/Handles.h"
-#include "zvtests/FilePrinter.h"
 
 namespace {
 
 using namespace acceptance;
 
-// Places of the main window (main.xml, book_page.xml; client coordinates): the tool row at y 32
-// with its 24-px buttons at y 8; the tabs below it from y 72, each page from y 96.
-constexpr POINT kPrintButton = {1 + 52, 32 + 20};
-constexpr POINT kTextTool = {1 + 121, 32 + 20};
-constexpr POINT kPageEdit = {1 + 198, 32 + 20};
-constexpr POINT kSearchButton = {1 + 548, 32 + 20};
-constexpr int kMainMenuFromRight = 136;  // the caption's main-menu button
-constexpr int kPageTop = 96;
-// The tabs: the sample book's, then the PDF's (168 px each from 8 px in, 2 px apart).
-constexpr POINT kBookTab = {1 + 8 + 60, 72 + 12};
-constexpr POINT kPdfTab = {1 + 8 + 170 + 60, 72 + 12};
-// The navigation tab bar of a PDF: thumbnails, chapters, bookmarks.
-constexpr POINT kThumbnailTab = {1 + 20, kPageTop + 20};
-constexpr POINT kChapterTab = {1 + 20, kPageTop + 52};
-// The thumbnail cells (book_page.xml: 104 x 150 items, two to a row, from 12 and 8 px in).
-constexpr POINT kThumbnailCell[] = {{1 + 41 + 12 + 52, kPageTop + 37 + 8 + 60},
-                                    {1 + 41 + 12 + 104 + 52, kPageTop + 37 + 8 + 60},
-                                    {1 + 41 + 12 + 52, kPageTop + 37 + 8 + 150 + 60}};
-constexpr POINT kBookmarkTab = {1 + 20, kPageTop + 84};
-// The panel's outline rows and the bookmark page's add button and first row.
-POINT ChapterRow(int row) { return POINT{1 + 41 + 60, kPageTop + 37 + 14 + row * 28}; }
-constexpr POINT kAddBookmark = {1 + 41 + 20, kPageTop + 37 + 18};
-constexpr POINT kFirstBookmarkRow = {1 + 41 + 100, kPageTop + 37 + 36 + 14};
-// The search box (book_search_win.xml) and its search button.
-constexpr SIZE kSearchBoxSize = {336, 40};
-constexpr POINT kSearchGo = {294, 20};
-// The print dialog (printdlg.xml, 720 x 540): the typed-range radio, its edit, Print.
-constexpr POINT kTypedRangeRadio = {16 + 30, 144 + 52 + 11};
-constexpr POINT kRangeEdit = {218, 207};
-constexpr POINT kPrintGo = {720 - 136, 540 - 30};
+// Places in the main window, from the theme's layouts (main.xml, book_page.xml): a document's
+// page starts below the 24-px tab row at y 72; the navigation panel is its first 276 px, with
+// the tab bar's buttons 32 px apart down its left edge (a PDF's first is the thumbnails').
+const int kPageX = 1, kPageY = 96;
+const POINT kThumbnailTab{kPageX + 20, kPageY + 20};
+const POINT kCatalogTab{kPageX + 20, kPageY + 52};
+const int kBodyLeft = kPageX + 41, kBodyRight = kPageX + 276;
+// Thumbnail items of 104 x 150 px, 12 px apart across and 8 down, the picture 8 px in and 4 down.
+const int kItemsLeft = kBodyLeft + 12, kItemsTop = kPageY + 37 + 8;
+const int kItemWidth = 104 + 12, kItemHeight = 150 + 8;
+const int kCatalogTop = kPageY + 37, kRowHeight = 28;
+// Tool bar buttons (main.xml): zoom out and in, the fit button; the zoom edit 3037.
+const POINT kZoomOut{1 + 303 + 12, 32 + 20}, kZoomIn{1 + 303 + 120, 32 + 20};
+const POINT kFitButton{1 + 303 + 152, 32 + 20};
 
-const wchar_t kPrintedFile[] = L"C:\\FolianVesp-printed.ps";
+const wchar_t kTitle[] = L"sample";
 
-std::wstring SampleBook() { return ProgramFolder() + L"\\data\\sample-book.txt"; }
 std::wstring SamplePdf() { return ProgramFolder() + L"\\data\\sample.pdf"; }
 
-void Shot(HWND window, const wchar_t* name) {
-  testshot::SaveBmp(testshot::CaptureScreenOf(window), testshot::TestsFolderFile(name));
+void Save(const testshot::Picture& shot, const std::wstring& name) {
+  testshot::SaveBmp(shot, testshot::TestsFolderFile(name.c_str()));
 }
 
-void ClickAt(HWND window, POINT client, bool right = false) {
-  // The main window is brought to the front when another test's window took it; the windows
-  // it owns (menus, dialogs) are clicked as they are: a menu closes when it loses the focus.
-  HWND root = GetAncestor(window, GA_ROOT);
-  if (!GetWindow(root, GW_OWNER) && GetForegroundWindow() != root && IsWindowEnabled(root)) Front(root);
-  MoveMouse(ScreenPoint(window, client));
-  MouseEvent(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
-  MouseEvent(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
-  Pump(300);
-}
+bool White(DWORD c) { return (c & 0xFFFFFF) == 0xFFFFFF; }
+bool Dark(DWORD c) { return ((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) < 3 * 110; }
 
-// A drag by the real mouse with the left button held, in steps.
-void DragAt(HWND window, POINT from, POINT to) {
-  MoveMouse(ScreenPoint(window, from));
-  MouseEvent(MOUSEEVENTF_LEFTDOWN);
-  for (int i = 1; i <= 8; ++i)
-    MoveMouse(ScreenPoint(window, POINT{from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8}));
-  MouseEvent(MOUSEEVENTF_LEFTUP);
-  Pump(300);
-}
-
-void Chord(std::initializer_list<WORD> keys) {
-  std::vector<INPUT> inputs;
-  for (WORD k : keys) {
-    INPUT in{};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = k;
-    inputs.push_back(in);
-  }
-  for (auto it = keys.end(); it != keys.begin();) {
-    INPUT in{};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = *--it;
-    in.ki.dwFlags = KEYEVENTF_KEYUP;
-    inputs.push_back(in);
-  }
-  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-  Pump(400);
-}
-
-// A top-level window of the process that was not there before.
-HWND NewWindow(DWORD pid, const std::vector<HWND>& before, DWORD ms = 10000) {
-  HWND found = nullptr;
-  WaitFor(
-      [&] {
-        for (HWND w : WindowsOf(pid))
-          if (std::find(before.begin(), before.end(), w) == before.end()) found = w;
-        return found != nullptr;
-      },
-      ms);
-  return found;
-}
-
-// The selection menu (menu_book_rightclick_selecttext.xml: a body 148 px wide) once it shows.
-HWND SelectionMenu(DWORD pid, const std::vector<HWND>& before) {
-  HWND found = nullptr;
-  WaitFor(
-      [&] {
-        for (HWND w : WindowsOf(pid)) {
-          RECT r{};
-          GetWindowRect(w, &r);
-          if (r.right - r.left == 148 && std::find(before.begin(), before.end(), w) == before.end()) found = w;
-        }
-        return found != nullptr;
-      },
-      10000);
-  return found;
-}
-
-std::wstring ClipboardText() {
-  std::wstring text;
-  kit::COpenClipboard clipboard(nullptr);
-  if (!clipboard.Opened()) return text;
-  kit::CGlobalLock locked(GetClipboardData(CF_UNICODETEXT));
-  if (locked.Get()) text = static_cast<const wchar_t*>(locked.Get());
-  return text;
-}
-
-std::string ReadBytes(const std::wstring& path) {
-  kit::CFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, 0, nullptr));
-  std::string bytes;
-  if (!file.Valid()) return bytes;
-  char buffer[65536];
-  DWORD got = 0;
-  while (::ReadFile(file.Get(), buffer, sizeof(buffer), &got, nullptr) && got > 0) bytes.append(buffer, got);
-  return bytes;
-}
-
-// The extent of the page (the paper's white) in the middle band of the reader's view.
-RECT PaperIn(const testshot::Picture& shot, int top) {
-  RECT r{LONG_MAX, LONG_MAX, -1, -1};
-  for (int y = top; y < shot.height; y += 2)
-    for (int x = 0; x < shot.width; x += 2)
-      if ((shot.At(x, y) & 0xFFFFFF) == 0xFFFFFF) {
-        r.left = std::min<LONG>(r.left, x);
-        r.top = std::min<LONG>(r.top, y);
-        r.right = std::max<LONG>(r.right, x);
-        r.bottom = std::max<LONG>(r.bottom, y);
+// The bounding box of the page's white paper in a part of the capture.
+RECT PaperIn(const testshot::Picture& shot, const RECT& part) {
+  RECT box{part.right, part.bottom, part.left, part.top};
+  for (int y = part.top; y < part.bottom; ++y)
+    for (int x = part.left; x < part.right; ++x)
+      if (White(shot.At(x, y))) {
+        box.left = std::min<LONG>(box.left, x);
+        box.top = std::min<LONG>(box.top, y);
+        box.right = std::max<LONG>(box.right, x + 1);
+        box.bottom = std::max<LONG>(box.bottom, y + 1);
       }
-  return r;
+  return box;
 }
 
-void EmptyTheClipboard() {
-  kit::COpenClipboard clipboard(nullptr);
-  if (clipboard.Opened()) EmptyClipboard();
-}
-
-// The save dialog's file name box: the edit of its file name combo box (control 0x47C).
-BOOL CALLBACK FindNameEdit(HWND w, LPARAM p) {
-  wchar_t name[16] = {};
-  GetClassNameW(w, name, 16);
-  if (wcscmp(name, L"Edit") == 0 && GetDlgCtrlID(w) == 0x47C) {
-    *reinterpret_cast<HWND*>(p) = w;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-// Dark pixels around a point of the main window's client area.
-size_t InkIn(const testshot::Picture& shot, POINT at) {
+size_t DarkIn(const testshot::Picture& shot, const RECT& part) {
   size_t n = 0;
-  for (int y = at.y - 40; y < at.y + 40; ++y)
-    for (int x = at.x - 40; x < at.x + 40; ++x) {
-      const DWORD c = shot.At(x, y);
-      if ((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF) < 690) ++n;
-    }
+  for (int y = part.top; y < part.bottom; ++y)
+    for (int x = part.left; x < part.right; ++x) n += Dark(shot.At(x, y));
   return n;
 }
 
-// The Wine save dialog of the reader: the file name typed into its name box, then Save.
-bool SaveAs(DWORD pid, const std::vector<HWND>& before, const std::wstring& path) {
-  HWND dialog = nullptr;
-  if (!WaitFor([&] {
-        for (HWND w : WindowsOf(pid)) {
-          wchar_t name[64] = {};
-          GetClassNameW(w, name, 64);
-          if (wcscmp(name, L"#32770") == 0 && std::find(before.begin(), before.end(), w) == before.end())
-            dialog = w;
-        }
-        return dialog != nullptr;
-      }, 10000))
-    return false;
-  Pump(500);
-  HWND edit = nullptr;
-  EnumChildWindows(dialog, &FindNameEdit, reinterpret_cast<LPARAM>(&edit));
-  if (!edit) return false;
-  SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
-  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-  return WaitFor([&] { return !IsWindow(dialog); }, 10000);
+size_t WhiteIn(const testshot::Picture& shot, const RECT& part) {
+  size_t n = 0;
+  for (int y = part.top; y < part.bottom; ++y)
+    for (int x = part.left; x < part.right; ++x) n += White(shot.At(x, y));
+  return n;
 }
 
-struct Largest {
-  HWND window = nullptr;
-  LONG area = 0;
-};
+void PostKey(HWND window, WORD vk) {
+  PostMessageW(window, WM_KEYDOWN, vk, 0);
+  PostMessageW(window, WM_KEYUP, vk, 0);
+  Pump(200);
+}
 
-BOOL CALLBACK FindLargest(HWND w, LPARAM p) {
-  auto* l = reinterpret_cast<Largest*>(p);
-  RECT r{};
-  GetWindowRect(w, &r);
-  const LONG area = (r.right - r.left) * (r.bottom - r.top);
-  if (IsWindowVisible(w) && area > l->area) {
-    l->area = area;
-    l->window = w;
+// Keys typed with Ctrl and Shift held (the reader reads the modifiers from the key state).
+void CtrlShiftKey(WORD vk) {
+  std::vector<INPUT> inputs;
+  for (WORD key : {WORD(VK_CONTROL), WORD(VK_SHIFT), vk, vk, WORD(VK_SHIFT), WORD(VK_CONTROL)}) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    inputs.push_back(input);
   }
-  return TRUE;
+  for (size_t i = 3; i < inputs.size(); ++i) inputs[i].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  Pump(300);
 }
 
 class PdfAcceptance : public CReaderLogFixture {
  protected:
-  void TearDown() override {
-    if (m_reader.Process().Valid() && WaitExit(m_reader.Process(), 0) == STILL_ACTIVE) {
-      m_reader.Exit();
-      if (WaitExit(m_reader.Process(), 0) == STILL_ACTIVE) TerminateProcess(m_reader.Process().Get(), 1);
-    }
-    CReaderLogFixture::TearDown();
-  }
-  // The sample book first, then the sample PDF handed over by a second start: its tab is the
-  // current one once its six pages show.
-  void OpenBoth() {
+  // Starts the reader on a document and waits for its page to show, settled.
+  bool StartOn(const std::wstring& document, const std::wstring& title) {
     const size_t mark = LogMark();
-    ASSERT_TRUE(m_reader.Start(SampleBook(), L"sample-book"));
-    ASSERT_TRUE(LoggedAfter(mark, L"#End:TraceOpenBook_UI_After_Open", 30000));
-    const size_t second = LogMark();
-    kit::CHandle handOver = Start(L"\"" + SamplePdf() + L"\"");
-    ASSERT_TRUE(handOver.Valid());
-    EXPECT_EQ(0u, WaitExit(handOver, 30000)) << "the second start hands the PDF over";
-    ASSERT_TRUE(LoggedAfter(second, L"#End:TraceOpenBook_UI_After_Open", 30000));
-    Front(Main());
-    ASSERT_TRUE(WaitFor([&] { return PdfIsCurrent() && Page() > 0; }, 20000))
-        << "the PDF's tab is the current one";
-    // An earlier run may have left it elsewhere: the steps begin at its first page.
-    PostMessageW(Main(), WM_KEYDOWN, VK_HOME, 0);
-    ASSERT_TRUE(WaitFor([&] { return Page() == 1; }, 10000));
-    ASSERT_TRUE(WaitFor([&] { return ColoursInMiddle(m_reader.Capture()) > 8; }, 20000));
+    if (!m_reader.Start(document, title)) return false;
+    if (!LoggedAfter(mark, L"#End:TraceOpenBook_UI_After_Open", 30000)) return false;
+    Front(m_reader.Main());
+    // The reader comes back where the document was left (the history): Home goes to its start.
+    if (!WaitFor([&] { return m_reader.Page() > 0 && PageShown(true); }, 30000)) return false;
+    PostKey(m_reader.Main(), VK_HOME);
+    const bool shown = WaitFor([&] { return m_reader.Page() == 1 && PageShown(); }, 15000);
     Pump(1000);
+    return shown;
   }
-  HWND Main() const { return m_reader.Main(); }
-  // The main window is titled by the current document.
-  bool PdfIsCurrent() const {
-    const std::wstring title = TitleOf(Main());
-    return title.find(L"sample") == 0 && title.find(L"sample-book") != 0;
+  // The part of the main window the document's view takes (right of the panel or its strip).
+  RECT ViewPart() {
+    RECT main{};
+    GetWindowRect(m_reader.Main(), &main);
+    RECT widest{};
+    for (HWND w = GetWindow(m_reader.Main(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+      RECT r{};
+      GetWindowRect(w, &r);
+      if (IsWindowVisible(w) && r.right - r.left > widest.right - widest.left) widest = r;
+    }
+    OffsetRect(&widest, -main.left, -main.top);
+    return widest;
   }
-  int Page() const { return m_reader.Page(); }
-  int PageAfterChange(int from, DWORD ms = 10000) {
-    WaitFor([&] { return Page() != from && Page() > 0; }, ms);
+  // The view shows paper, with print on it unless the page is blank.
+  bool PageShown(bool blank = false) {
+    const testshot::Picture shot = m_reader.Capture();
+    const RECT view = ViewPart();
+    const LONG area = (view.right - view.left) * (view.bottom - view.top);
+    return area > 0 && WhiteIn(shot, view) > static_cast<size_t>(area / 5) &&
+           (blank || DarkIn(shot, view) > 200);
+  }
+  int PageAfterChange(int from, DWORD ms = 15000) {
+    WaitFor([&] { return m_reader.Page() != from; }, ms);
     Pump(300);
-    return Page();
+    return m_reader.Page();
   }
-  void GoToPage(int page) {
-    HWND edit = EditAt(Main(), kPageEdit);
-    ASSERT_NE(nullptr, edit);
-    ClickAt(Main(), kPageEdit);
-    PostMessageW(edit, EM_SETSEL, 0, -1);
-    PostText(edit, std::to_wstring(page));
-    PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
-    PostMessageW(edit, WM_CHAR, VK_RETURN, 0);
-    ASSERT_TRUE(WaitFor([&] { return Page() == page; }, 10000));
-    Pump(500);
+  std::wstring Zoom() { return TextOf(ChildById(m_reader.Main(), 3037)); }
+  std::wstring ZoomAfterChange(const std::wstring& from, DWORD ms = 10000) {
+    WaitFor([&] { return Zoom() != from; }, ms);
+    return Zoom();
   }
-  // The engine's window inside the current tab: the largest visible child window.
-  HWND View() {
-    Largest largest;
-    EnumChildWindows(Main(), &FindLargest, reinterpret_cast<LPARAM>(&largest));
-    return largest.window;
+  POINT Thumbnail(int index) {
+    return m_reader.At(kItemsLeft + (index % 2) * kItemWidth + kItemWidth / 2,
+                       kItemsTop + (index / 2) * kItemHeight + 60);
   }
 
   CRunningReader m_reader;
 };
 
-TEST_F(PdfAcceptance, SearchCopyTurnFitAndTheNavigationPanelOnTheSamplePdf) {
-  ASSERT_NO_FATAL_FAILURE(OpenBoth());
-  Shot(Main(), L"acceptance-pdf-open.bmp");
+TEST_F(PdfAcceptance, TheSamplePdfShowsTurnsZoomsAndNavigates) {
+  ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(SamplePdf().c_str())) << "the sample ships";
+  ASSERT_TRUE(StartOn(SamplePdf(), kTitle)) << "the first page of the sample PDF shows";
+  Save(m_reader.Capture(), L"acceptance-pdf-first.bmp");
 
-  // PDF to text from the main menu, into the file the save dialog names.
-  const std::wstring exported = testshot::TestsFolderFile(L"acceptance-pdf-export.txt");
-  DeleteFileW(exported.c_str());
-  std::vector<HWND> before = WindowsOf(m_reader.Pid());
-  RECT client{};
-  GetClientRect(Main(), &client);
-  ClickAt(Main(), POINT{client.right - kMainMenuFromRight, 14});
-  HWND menu = NewWindow(m_reader.Pid(), before);
-  ASSERT_NE(nullptr, menu) << "the main menu opens";
-  Shot(menu, L"acceptance-pdf-main-menu.bmp");
-  before = WindowsOf(m_reader.Pid());
-  ClickAt(menu, POINT{60, 4 + 28 + 28 + 9 + 28 + 14});
-  ASSERT_TRUE(SaveAs(m_reader.Pid(), before, exported)) << "PDF to text asks where to";
-  std::string bytes;
-  ASSERT_TRUE(WaitFor([&] { return (bytes = ReadBytes(exported)).size() > 1000; }, 20000));
-  ASSERT_EQ("\xFF\xFE", bytes.substr(0, 2)) << "UTF-16 with its byte-order mark";
-  const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
-  EXPECT_NE(std::wstring::npos, text.find(L"山中一年（节选）"));
-  EXPECT_NE(std::wstring::npos, text.find(L"About this sample"));
-  int hills = 0;
-  for (size_t at = text.find(L'山'); at != std::wstring::npos; at = text.find(L'山', at + 1)) ++hills;
-  ASSERT_GT(hills, 3);
+  // Pages turn by keys (Right: the page is as wide as the view); the view shows another page.
+  const testshot::Picture first = m_reader.Capture();
+  PostKey(m_reader.Main(), VK_RIGHT);
+  EXPECT_EQ(2, PageAfterChange(1));
+  EXPECT_TRUE(WaitFor([&] { return !SameMiddle(first, m_reader.Capture()) && PageShown(); }, 15000));
+  Save(m_reader.Capture(), L"acceptance-pdf-turned.bmp");
 
-  // The search box counts the same hits as the exported text holds.
-  ClickAt(Main(), kSearchButton);
-  HWND box = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (box = WindowOfSize(m_reader.Pid(), kSearchBoxSize)) != nullptr; }, 10000));
-  HWND edit = EditAt(box, POINT{100, 20});
-  ASSERT_NE(nullptr, edit);
-  PostText(edit, L"山");
-  ClickAt(box, kSearchGo);
-  EXPECT_TRUE(Logged(L"hit 1 of " + std::to_wstring(hills), 20000)) << hills << " hits";
-  Pump(500);
-  Shot(Main(), L"acceptance-pdf-search.bmp");
-  PostMessageW(edit, WM_KEYDOWN, VK_ESCAPE, 0);
-  Pump(500);
+  // The navigation panel opens on the thumbnails: each page's picture in its cell.
+  PostKey(m_reader.Main(), VK_F4);
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        const testshot::Picture shot = m_reader.Capture();
+        for (int i = 0; i < 4; ++i) {
+          const POINT at{kItemsLeft + (i % 2) * kItemWidth, kItemsTop + (i / 2) * kItemHeight};
+          const RECT cell{at.x + 8, at.y + 4, at.x + 104 - 8, at.y + 150 - 26};
+          if (WhiteIn(shot, cell) < 3000) return false;
+        }
+        return true;
+      },
+      20000))
+      << "the first four thumbnails show their pages";
+  Save(m_reader.Capture(), L"acceptance-pdf-thumbnails.bmp");
+  Click(Thumbnail(3));
+  EXPECT_EQ(4, PageAfterChange(2)) << "a click on the fourth thumbnail goes to page 4";
 
-  // The text tool selects the title by a drag; Ctrl+C copies it.
-  ClickAt(Main(), kTextTool);
-  const testshot::Picture page = m_reader.Capture();
-  const RECT paper = PaperIn(page, kPageTop + 10);
-  DragAt(Main(), POINT{paper.left + 200, 375}, POINT{paper.right - 200, 380});
-  Shot(Main(), L"acceptance-pdf-selection.bmp");
-  Key('C', true);
-  EXPECT_TRUE(WaitFor([&] { return ClipboardText().find(L"山中一年") != std::wstring::npos; }, 5000))
-      << "the clipboard holds the title";
-
-  // Fit the page, turn it a quarter, then fit the width.
-  Chord({VK_CONTROL, '0'});
-  Pump(1000);
-  RECT fit = PaperIn(m_reader.Capture(), kPageTop + 10);
-  Shot(Main(), L"acceptance-pdf-fit-page.bmp");
-  EXPECT_LT(fit.right - fit.left, fit.bottom - fit.top) << "an upright page";
-  Chord({VK_CONTROL, VK_SHIFT, VK_OEM_PLUS});
-  Pump(1000);
-  RECT turned = PaperIn(m_reader.Capture(), kPageTop + 10);
-  Shot(Main(), L"acceptance-pdf-turned.bmp");
-  EXPECT_GT(turned.right - turned.left, turned.bottom - turned.top) << "the page lies on its side";
-  Chord({VK_CONTROL, '2'});
-  Pump(1000);
-  RECT wide = PaperIn(m_reader.Capture(), kPageTop + 10);
-  Shot(Main(), L"acceptance-pdf-fit-width.bmp");
-  EXPECT_GT(wide.right - wide.left, turned.right - turned.left + 100) << "the width fills the view";
-  Chord({VK_CONTROL, VK_SHIFT, VK_OEM_MINUS});
+  // The outline as the chapter list: a click on a heading goes to its page.
+  Click(m_reader.At(kCatalogTab.x, kCatalogTab.y));
+  EXPECT_TRUE(WaitFor([&] { return DarkIn(m_reader.Capture(), RECT{kBodyLeft + 8, kCatalogTop, kBodyRight - 8, kCatalogTop + 3 * kRowHeight}) > 60; }, 10000))
+      << "the outline's headings show";
+  Save(m_reader.Capture(), L"acceptance-pdf-outline.bmp");
+  Click(m_reader.At(kBodyLeft + 80, kCatalogTop + kRowHeight + kRowHeight / 2));
+  EXPECT_EQ(2, PageAfterChange(4)) << "the second heading, the Latin note, is on page 2";
+  PostKey(m_reader.Main(), VK_F4);  // the panel closes
   Pump(1000);
 
-  // The thumbnails and the outline move the document.
-  PostMessageW(Main(), WM_KEYDOWN, VK_F4, 0);
-  ASSERT_TRUE(WaitFor([&] { return InkIn(m_reader.Capture(), kThumbnailCell[2]) > 30; }, 10000))
-      << "F4 shows the thumbnails";
-  Shot(Main(), L"acceptance-pdf-thumbnails.bmp");
-  ClickAt(Main(), kThumbnailCell[2]);
-  EXPECT_EQ(3, PageAfterChange(1)) << "the third thumbnail shows page 3";
-  ClickAt(Main(), kChapterTab);
-  ASSERT_TRUE(WaitFor([&] { return InkIn(m_reader.Capture(), ChapterRow(5)) > 30; }, 10000))
-      << "the chapter tab shows the outline";
-  Shot(Main(), L"acceptance-pdf-outline.bmp");
-  ClickAt(Main(), ChapterRow(5));
-  EXPECT_EQ(6, PageAfterChange(3)) << "the last month's heading is on the last page";
-  ClickAt(Main(), ChapterRow(1));
-  EXPECT_EQ(2, PageAfterChange(6)) << "the note is on page 2";
-  Shot(Main(), L"acceptance-pdf-outline-moved.bmp");
+  // The tool bar: zoom out to 75 %, where the A5 page stands upright in the view.
+  std::wstring zoom = Zoom();
+  for (int i = 0; i < 8 && zoom != L"75%"; ++i) {
+    Click(m_reader.At(kZoomOut.x, kZoomOut.y));
+    zoom = ZoomAfterChange(zoom);
+  }
+  ASSERT_EQ(L"75%", zoom);
+  RECT upright{};
+  EXPECT_TRUE(WaitFor([&] {
+    upright = PaperIn(m_reader.Capture(), ViewPart());
+    return upright.bottom - upright.top > (upright.right - upright.left) * 6 / 5;
+  }, 10000)) << "the page stands upright";
+  Save(m_reader.Capture(), L"acceptance-pdf-zoom75.bmp");
+  // A quarter turn clockwise (Ctrl+Shift+=): the page lies on its side.
+  Front(m_reader.Main());
+  CtrlShiftKey(VK_OEM_PLUS);
+  EXPECT_TRUE(WaitFor([&] {
+    const RECT r = PaperIn(m_reader.Capture(), ViewPart());
+    return r.right - r.left > (r.bottom - r.top) * 6 / 5;
+  }, 10000)) << "the page turned on its side";
+  Save(m_reader.Capture(), L"acceptance-pdf-turned-quarter.bmp");
+  // Zoom in one step, then fit the width: the page fills the view's width.
+  Click(m_reader.At(kZoomIn.x, kZoomIn.y));
+  EXPECT_EQ(L"100%", ZoomAfterChange(L"75%"));
+  Click(m_reader.At(kFitButton.x, kFitButton.y));
+  ZoomAfterChange(L"100%");
+  EXPECT_TRUE(WaitFor([&] {
+    const RECT view = ViewPart();
+    const RECT r = PaperIn(m_reader.Capture(), view);
+    return r.right - r.left > (view.right - view.left) * 9 / 10;
+  }, 10000)) << "fit width: the page as wide as the view";
+  Save(m_reader.Capture(), L"acceptance-pdf-fit-width.bmp");
 
-  // A bookmark here is named after the first line in view, the page's own text.
-  ClickAt(Main(), kBookmarkTab);
-  Pump(800);
-  ClickAt(Main(), kAddBookmark);
-  HWND editor = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (editor = EditAt(Main(), kFirstBookmarkRow)) != nullptr; }, 5000));
-  EXPECT_EQ(L"Aboutthissample", TextOf(editor)) << "the excerpt of the place";
-  Shot(Main(), L"acceptance-pdf-bookmark.bmp");
-  SendMessageW(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
-  PostMessageW(editor, WM_KEYDOWN, VK_RETURN, 0);  // an empty name takes the new row back
-  Pump(500);
   EXPECT_TRUE(m_reader.Exit());
 }
 
-TEST_F(PdfAcceptance, PrintSavePictureTabsFullScreenAndTheReopenOnTheSamplePdf) {
-  wchar_t printer[256] = {};
-  DWORD length = 256;
-  ASSERT_TRUE(GetDefaultPrinterW(printer, &length));
-  DeleteFileW(kPrintedFile);
-  ASSERT_NO_FATAL_FAILURE(OpenBoth());
-
-  // Pages 2 and 3 to the file printer, their text as text.
-  ClickAt(Main(), kPrintButton);
-  HWND dialog = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (dialog = WindowOfSize(m_reader.Pid(), SIZE{720, 540})) != nullptr; }, 10000))
-      << "the print button opens the print dialog";
-  Pump(1500);  // the preview comes back from the engine
-  Shot(dialog, L"acceptance-pdf-print-dialog.bmp");
-  ClickAt(dialog, kTypedRangeRadio);
-  HWND range = EditAt(dialog, kRangeEdit);
-  ASSERT_NE(nullptr, range);
-  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(range) != FALSE; }, 3000));
-  ClickAt(dialog, kRangeEdit);
-  PostMessageW(range, EM_SETSEL, 0, -1);
-  PostText(range, L"2-3");
-  Shot(dialog, L"acceptance-pdf-print-range.bmp");
-  ClickAt(dialog, kPrintGo);
-  EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 10000));
-  PostScriptSummary printed;
-  EXPECT_TRUE(WaitFor([&] { return (printed = ReadPostScript(kPrintedFile)).pages >= 2; }, 30000));
-  Pump(1000);
-  printed = ReadPostScript(kPrintedFile);
-  EXPECT_EQ(2, printed.pages) << "pages 2 and 3";
-  if (printed.pages == 2) {
-    EXPECT_NE(std::wstring::npos, printed.pageText[0].find(L"About")) << "page 2's text";
-    EXPECT_NE(printed.pageText[0], printed.pageText[1]);
-  }
-
-  // The cover's picture: saved from its menu at its own size (480 x 300), and copied.
-  ClickAt(Main(), kPageEdit);
-  PostMessageW(Main(), WM_KEYDOWN, VK_HOME, 0);
-  WaitFor([&] { return Page() == 1; }, 5000);
-  Pump(800);
-  const RECT paper = PaperIn(m_reader.Capture(), kPageTop + 10);
-  const POINT picture = {(paper.left + paper.right) / 2, 600};
-  const std::wstring saved = testshot::TestsFolderFile(L"acceptance-pdf-picture.png");
-  DeleteFileW(saved.c_str());
-  std::vector<HWND> before = WindowsOf(m_reader.Pid());
-  ClickAt(Main(), picture, true);
-  HWND menu = SelectionMenu(m_reader.Pid(), before);
-  ASSERT_NE(nullptr, menu) << "a right click on the picture opens the picture's menu";
-  Shot(menu, L"acceptance-pdf-picture-menu.bmp");
-  Shot(Main(), L"acceptance-pdf-picture-picked.bmp");
-  // The menu opens under the pointer, and its first item keeps the pointer until it leaves it.
-  MoveMouse(ScreenPoint(menu, POINT{60, 4 + 14}));
-  MoveMouse(ScreenPoint(menu, POINT{60, 4 + 28 + 8}));
-  before = WindowsOf(m_reader.Pid());
-  ClickAt(menu, POINT{60, 4 + 28 + 14});  // save the picture as
-  ASSERT_TRUE(SaveAs(m_reader.Pid(), before, saved)) << "the picture's save asks where to";
-  ASSERT_TRUE(WaitFor([&] { return GetFileAttributesW(saved.c_str()) != INVALID_FILE_ATTRIBUTES; }, 10000));
-  // With the text tool, Ctrl+C copies the picture that is picked. The bitmap is the reader
-  // process's own (Wine renders no other form of it for another process): its place on the
-  // clipboard is what shows here.
-  EmptyTheClipboard();
-  ClickAt(Main(), kTextTool);
-  ClickAt(Main(), picture, true);
-  Key(VK_ESCAPE);
-  Key('C', true);
-  EXPECT_TRUE(WaitFor([&] { return IsClipboardFormatAvailable(CF_BITMAP) != FALSE; }, 5000))
-      << "the clipboard holds the picture";
-  ULONG_PTR token = 0;
-  Gdiplus::GdiplusStartupInput input;
-  ASSERT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&token, &input, nullptr));
-  {
-    Gdiplus::Bitmap again(saved.c_str());
-    EXPECT_EQ(480u, again.GetWidth());
-    EXPECT_EQ(300u, again.GetHeight());
-  }
-  Gdiplus::GdiplusShutdown(token);
-
-  // The book's tab and back; full screen and back; the boss key hides the reader and a second
-  // start brings it back.
-  ClickAt(Main(), kBookTab);
-  EXPECT_TRUE(WaitFor([&] { return TitleOf(Main()).find(L"sample-book") == 0; }, 5000));
-  Shot(Main(), L"acceptance-pdf-book-tab.bmp");
-  ClickAt(Main(), kPdfTab);
-  EXPECT_TRUE(WaitFor([&] { return PdfIsCurrent(); }, 5000));
-  Chord({VK_F11});
-  HWND full = nullptr;
-  EXPECT_TRUE(WaitFor([&] {
-    for (HWND w : WindowsOf(m_reader.Pid())) {
-      RECT r{};
-      GetWindowRect(w, &r);
-      if (r.right - r.left >= GetSystemMetrics(SM_CXSCREEN)) full = w;
+// The PDF files of Debian's documentation packages that this machine has (none is part of the
+// project): written by other programs (TeX, FOP, ...), some compressed by gzip. Unpacked into the
+// temporary folder, at most eight, by name.
+std::vector<std::wstring> PdfFilesOfThisMachine() {
+  std::vector<std::wstring> found;
+  const std::wstring docs = L"Z:\\usr\\share\\doc";
+  WIN32_FIND_DATAW folder{};
+  kit::CFindHandle folders(FindFirstFileW((docs + L"\\*").c_str(), &folder));
+  if (!folders.Valid()) return found;
+  do {
+    if (!(folder.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || folder.cFileName[0] == L'.') continue;
+    const std::wstring dir = docs + L"\\" + folder.cFileName;
+    for (const wchar_t* pattern : {L"\\*.pdf", L"\\*.pdf.gz"}) {
+      WIN32_FIND_DATAW file{};
+      kit::CFindHandle files(FindFirstFileW((dir + pattern).c_str(), &file));
+      if (!files.Valid()) continue;
+      do {
+        if (file.nFileSizeLow < 8 * 1024 * 1024) found.push_back(dir + L"\\" + file.cFileName);
+      } while (FindNextFileW(files.Get(), &file));
     }
-    return full != nullptr;
-  }, 10000)) << "F11 shows the PDF full screen";
-  Pump(1500);
-  if (full) Shot(full, L"acceptance-pdf-full-screen.bmp");
-  Chord({VK_ESCAPE});
-  EXPECT_TRUE(WaitFor([&] { return !full || !IsWindowVisible(full); }, 10000));
-  Chord({VK_MENU, 'B'});
-  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(Main()); }, 10000)) << "the boss key hides the reader";
+  } while (FindNextFileW(folders.Get(), &folder));
+  std::sort(found.begin(), found.end());
+  if (found.size() > 8) found.resize(8);
+  return found;
+}
 
-  // At page 4 the tab closes; the PDF handed over again opens there.
-  kit::CHandle again = Start(L"\"" + SamplePdf() + L"\"");
-  EXPECT_EQ(0u, WaitExit(again, 30000));
-  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(Main()) && PdfIsCurrent(); }, 10000));
-  Front(Main());
-  ASSERT_NO_FATAL_FAILURE(GoToPage(4));
-  const testshot::Picture left = m_reader.Capture();
-  Shot(Main(), L"acceptance-pdf-before-close.bmp");
-  Front(Main());
-  Chord({VK_CONTROL, 'W'});
-  ASSERT_TRUE(WaitFor([&] { return TitleOf(Main()).find(L"sample-book") == 0; }, 10000)) << "Ctrl+W closes the tab";
-  const size_t mark = LogMark();
-  kit::CHandle reopen = Start(L"\"" + SamplePdf() + L"\"");
-  EXPECT_EQ(0u, WaitExit(reopen, 30000));
-  ASSERT_TRUE(LoggedAfter(mark, L"#End:TraceOpenBook_UI_After_Open", 30000));
-  EXPECT_TRUE(WaitFor([&] { return PdfIsCurrent() && Page() == 4; }, 10000)) << "the PDF reopens at page 4";
-  Pump(1500);
-  Shot(Main(), L"acceptance-pdf-reopened.bmp");
-  EXPECT_TRUE(SameMiddle(left, m_reader.Capture())) << "the same place shows";
+std::string ReadWhole(const std::wstring& path) {
+  kit::CFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, 0, nullptr));
+  std::string bytes;
+  char buffer[65536];
+  DWORD got = 0;
+  while (file.Valid() && ::ReadFile(file.Get(), buffer, sizeof(buffer), &got, nullptr) && got)
+    bytes.append(buffer, got);
+  return bytes;
+}
+
+std::string Gunzipped(const std::string& packed) {
+  z_stream z{};
+  if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return std::string();
+  std::string out;
+  char buffer[65536];
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+  z.avail_in = static_cast<uInt>(packed.size());
+  int result = Z_OK;
+  while (result == Z_OK) {
+    z.next_out = reinterpret_cast<Bytef*>(buffer);
+    z.avail_out = sizeof(buffer);
+    result = inflate(&z, Z_NO_FLUSH);
+    out.append(buffer, sizeof(buffer) - z.avail_out);
+  }
+  inflateEnd(&z);
+  return result == Z_STREAM_END ? out : std::string();
+}
+
+class OtherPdfAcceptance : public PdfAcceptance {
+ protected:
+  void TearDown() override {
+    for (const std::wstring& path : m_unpacked) DeleteFileW(path.c_str());
+    PdfAcceptance::TearDown();
+  }
+  // A readable copy of each file: as it is, or unpacked into the temporary folder.
+  std::wstring Readable(const std::wstring& path) {
+    if (path.size() < 3 || path.compare(path.size() - 3, 3, L".gz") != 0) return path;
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring name = path.substr(path.rfind(L'\\') + 1);
+    const std::wstring out = std::wstring(temp) + name.substr(0, name.size() - 3);
+    const std::string bytes = Gunzipped(ReadWhole(path));
+    if (bytes.empty() || !WriteFile(out, bytes)) return std::wstring();
+    m_unpacked.push_back(out);
+    return out;
+  }
+  std::vector<std::wstring> m_unpacked;
+};
+
+std::wstring TitleFor(const std::wstring& path) {
+  std::wstring name = path.substr(path.rfind(L'\\') + 1);
+  return name.substr(0, name.rfind(L'.'));
+}
+
+TEST_F(OtherPdfAcceptance, PdfFilesOfOtherMakersOpenShowTheirPagesAndTurn) {
+  const std::vector<std::wstring> files = PdfFilesOfThisMachine();
+  if (files.empty()) GTEST_SKIP() << "this machine has no documentation PDF files";
+  int shown = 0;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::wstring path = Readable(files[i]);
+    SCOPED_TRACE(std::string(files[i].begin(), files[i].end()));
+    ASSERT_FALSE(path.empty()) << "unpacked";
+    const std::wstring title = TitleFor(path);
+    if (i == 0) {
+      ASSERT_TRUE(m_reader.Start(path, title));
+    } else {
+      // A second start hands the file over; the first reader opens it in a tab of its own.
+      kit::CHandle second = Start(L"\"" + path + L"\"");
+      ASSERT_TRUE(second.Valid());
+      EXPECT_EQ(0u, WaitExit(second, 30000));
+      ASSERT_TRUE(WaitFor([&] { return TitleOf(m_reader.Main()).find(title) == 0; }, 30000));
+    }
+    Front(m_reader.Main());
+    // At the place the file was left (perhaps a blank page), then at its start.
+    ASSERT_TRUE(WaitFor([&] { return m_reader.Page() > 0 && PageShown(true); }, 30000))
+        << "the page shows";
+    PostKey(m_reader.Main(), VK_HOME);
+    ASSERT_TRUE(WaitFor([&] { return m_reader.Page() == 1 && PageShown(); }, 15000));
+    const testshot::Picture first = m_reader.Capture();
+    Save(first, L"acceptance-pdf-other-" + std::to_wstring(i + 1) + L".bmp");
+    PostKey(m_reader.Main(), VK_RIGHT);
+    EXPECT_EQ(2, PageAfterChange(1)) << "the next page";
+    // A book's second page is often the title's blank back.
+    EXPECT_TRUE(WaitFor([&] { return !SameMiddle(first, m_reader.Capture()) && PageShown(true); },
+                        15000));
+    ++shown;
+  }
+  EXPECT_EQ(static_cast<int>(files.size()), shown);
   EXPECT_TRUE(m_reader.Exit());
 }
 

@@ -1,353 +1,473 @@
-// Benchmark of the PDF engine's text layer and printing (ZQPdfVesp.dll from the program folder,
-// through its factory) on a generated 1,000-page PDF of Chinese text with a little Latin: a
-// search for a word on every page (to its first hit on the current page, and to its end) and
-// for one that is nowhere, PDF to text of the whole file (into a file as the reader writes it),
-// 20 print previews, and 100 pages to the test printer's file. Each search and export runs cold
-// on a document just opened (no page read yet) and then warm; the library's own text export of
-// the same pages is timed beside them as the floor. Targets: the first hit within 100 ms, the
-// whole search within 1.5 and PDF to text within 1.3 times the floor.
-// Run by hand: tools/run-benchmark.sh pdf_bench
+// Benchmark of PDF documents through the reader's own view (a main.xml window of the test host,
+// the real frame and the PDF engine ZQPdfVesp.dll), on the sample PDF and a generated book of
+// 500 A4 pages, beside the bare library's own time for the same work (the floor): Poppler
+// opening the file and drawing the same page at the same resolution with the engine's renderer
+// settings, in a child process of this program that does only that, in the same order.
+// - The first page shown at fit width on a 1280-px window, cold (the first open of the file in
+//   the process; the first file also pays the library's set-up) and warm (again).
+// - Fit width, from 100 % to the page shown at the fitted zoom.
+// - Page turns at 100 % (Right, to the painted page): to a drawn neighbour (median and slowest,
+//   each turn after the neighbours had time to be drawn) and to pages far away (each beside its
+//   own bare drawing).
+// - All thumbnails made, with the thumbnail panel shown, and the neighbour turns again while
+//   they are being made.
+// - The peak private memory of every process.
+// The engine writes the timing mark "#End:PdfPagesShown" when a change's pictures are all in
+// place; each figure runs from the command to the first paint after that mark.
+// Run by hand: tools/run-benchmark.sh pdf_bench [--quick]
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "IZQDocument.h"
-#include "IZQFrame.h"
+#include "GlobalParams.h"
 #include "PDFDoc.h"
-#include "ZQOpenParams.h"
-#include "ZVCom.h"
-#include "kit/Gdi.h"
+#include "SplashOutputDev.h"
+#include "app/BookBiz.h"
+#include "app/BookList.h"
+#include "app/BookUI.h"
+#include "apptest/ReaderTestHost.h"
 #include "kit/Handles.h"
-#include "library/PdfFile.h"
-#include "text/TextExtractor.h"
+#include "library/PdfLibrary.h"
+#include "winlayer/MessageLoop.h"
+#include "winlayer/UiModule.h"
 #include "zvbench/BenchClock.h"
-#include "zvbench/BenchSession.h"
-#include "zvtests/FilePrinter.h"
+#include "zvbench/Figures.h"
+#include "zvbench/ReaderMemory.h"
+#include "zvbench/TraceMarks.h"
 #include "zvtests/ProgramModules.h"
 
 namespace {
 
+using apptest::ReaderTestHost;
 using zvbench::Now;
-using zvbench::Pump;
-using zvbench::PumpUntil;
+using zvbench::Spread;
+using zvbench::SpreadOf;
 
-const wchar_t kManyHits[] = L"lantern";
-const wchar_t kNoHit[] = L"zyxwvut";
-const int kPdfFactoryClass = 1085;
+const int kWindowWidth = 1280, kWindowHeight = 860;
+// Far pages of the book, none near another or near where the turns run: chapter openings
+// (with the picture) and plain text pages.
+const int kFarPages[] = {51, 100, 151, 200, 251, 300, 351, 400, 451, 498};
 
-// The reader's side as the engine sees it: only the times of the notices are kept.
-class BenchNotifier : public CZVObjectRoot<IZQFrameNotifier, 1013> {
- public:
-  BenchNotifier() { SetAutoDelete(false); }
-  HRESULT OnExtentChanged(int, int) override { return 0; }
-  HRESULT OnScrollPosChanged(int, int) override { return 0; }
-  HRESULT OnPageChanged() override { return 0; }
-  HRESULT ReservedNotify4() override { return 0; }
-  HRESULT OnChapterChanged(IZQDocumentCategory*) override { return 0; }
-  HRESULT ReservedNotify6() override { return 0; }
-  HRESULT OnContextMenu() override { return 0; }
-  HRESULT OnThumbnailReady(int) override { return 0; }
-  HRESULT OnBookmarksChanged() override { return 0; }
-  HRESULT OnPasswordRequest(IZVString*) override { return E_FAIL; }
-  HRESULT ReservedNotify11(int, int) override { return 0; }
-  HRESULT OnSearchResult(int current, int total) override {
-    if (current >= 1 && firstHitAt < 0) firstHitAt = Now();
-    lastTotal = total;
-    lastResultAt = Now();
-    ++results;
-    return 0;
-  }
-  HRESULT OnPageShown(int) override {
-    ++shown;
-    return 0;
-  }
-  HRESULT OnError(int, int, int) override { return 0; }
-  HRESULT OnPrintPreviewReady(HBITMAP preview, int) override {
-    if (preview) DeleteObject(preview);
-    ++previews;
-    return 0;
-  }
-  HRESULT OnOpenStatistics(int, int) override { return 0; }
+// ---- the floor: the bare library in a process of its own ----
 
-  void Clear() {
-    firstHitAt = lastResultAt = -1;
-    lastTotal = -1;
-    results = 0;
-  }
-  double firstHitAt = -1;
-  double lastResultAt = -1;
-  int lastTotal = -1;
-  int results = 0;
-  int shown = 0;
-  int previews = 0;
+struct BareFile {
+  std::unique_ptr<PDFDoc> doc;
+  std::unique_ptr<SplashOutputDev> device;
 };
 
-// Runs this thread's messages until done() or the time is up, sleeping until a message comes
-// (the engine's notices come as messages): no polling takes the machine from the workers.
-template <class Done>
-bool Await(Done done, double timeoutMs) {
+double Draw(BareFile* file, int page, int zoom) {
   const double t0 = Now();
+  const double dpi = zoom * 0.96;
+  file->doc->displayPage(file->device.get(), page, dpi, dpi, 0, false, true, false);
+  return file->device->getBitmap() ? Now() - t0 : -1;
+}
+
+// Opens the file and draws the page, as a program that only shows that page would.
+double OpenAndDraw(const std::wstring& path, int page, int zoom, BareFile* file) {
+  const double t0 = Now();
+  if (!pdfengine::EnsureLibrary()) return -1;
+  std::vector<wchar_t> name(path.begin(), path.end());
+  name.push_back(0);
+  file->doc = std::make_unique<PDFDoc>(name.data(), static_cast<int>(path.size()));
+  if (!file->doc->isOk()) return -1;
+  SplashColor white = {255, 255, 255, 255};
+  file->device = std::make_unique<SplashOutputDev>(splashModeXBGR8, 4, false, white, true);
+  file->device->setFontAntialias(true);
+  file->device->setVectorAntialias(true);
+  file->device->setFreeTypeHinting(true, true);
+  file->device->startDoc(file->doc.get());
+  if (Draw(file, page, zoom) < 0) return -1;
+  return Now() - t0;
+}
+
+// pdf_bench --floor job...: a job is "open,<file>,<page>,<zoom>" (a fresh open of the file,
+// kept for the draws after it) or "draw,<file>,<page>,<zoom>" on the file's last open. Prints
+// floor<i>=<ms> for each job in order.
+int RunFloor(int argc, char** argv) {
+  RegisterProgramModules({});  // the component base: the library's data folder is beside it
+  std::vector<BareFile> files(8);
+  std::string pairs;
+  for (int i = 2; i < argc; ++i) {
+    char kind[8] = {};
+    int index = 0, page = 0, zoom = 0;
+    double ms = -1;
+    if (std::sscanf(argv[i], "%7[a-z],%d,%d,%d", kind, &index, &page, &zoom) == 4 && index >= 0 &&
+        index < 8) {
+      if (std::strcmp(kind, "open") == 0) {
+        const std::wstring path = index == 0
+            ? apptest::ProgramFolder() + L"\\data\\sample.pdf"
+            : apptest::TestsFolder() + L"\\pdf-bench\\book-500.pdf";
+        files[index] = BareFile();
+        ms = OpenAndDraw(path, page, zoom, &files[index]);
+      } else if (files[index].doc) {
+        ms = Draw(&files[index], page, zoom);
+      }
+    }
+    char pair[48];
+    std::snprintf(pair, sizeof(pair), " floor%d=%.2f", i - 2, ms);
+    pairs += pair;
+  }
+  std::printf("pdf_bench_floor%s\n", pairs.c_str());
+  return 0;
+}
+
+// The floor's figures, from a child process running the jobs.
+std::vector<double> MeasureFloor(const std::vector<std::string>& jobs) {
+  std::vector<double> out(jobs.size(), -1);
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring line = L"\"" + std::wstring(self) + L"\" --floor";
+  for (const std::string& job : jobs) line += L" " + std::wstring(job.begin(), job.end());
+  SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+  kit::CHandle reading, writing;
+  if (!CreatePipe(reading.Receive(), writing.Receive(), &inherit, 0)) return out;
+  SetHandleInformation(reading.Get(), HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = writing.Get();
+  startup.hStdError = writing.Get();
+  PROCESS_INFORMATION info = {};
+  if (!CreateProcessW(self, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                      &info))
+    return out;
+  kit::CHandle process(info.hProcess), thread(info.hThread);
+  writing.Reset();
+  std::string text;
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(reading.Get(), buffer, sizeof(buffer), &got, nullptr) && got)
+    text.append(buffer, got);
+  WaitForSingleObject(process.Get(), INFINITE);
+  const zvbench::Figures figures = zvbench::ParseFigures(text);
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    const auto found = figures.find("floor" + std::to_string(i));
+    if (found != figures.end()) out[i] = found->second;
+  }
+  return out;
+}
+
+// ---- the reader ----
+
+void PaintNow(ReaderTestHost& host) {
+  RedrawWindow(host.Window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+// Messages one at a time, through the loop's filters, until done() holds.
+bool PumpEachUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  wl::CMsgLoop* loop = wl::UiModule().GetMessageLoop();
+  MSG msg;
   while (!done()) {
-    const double left = timeoutMs - (Now() - t0);
-    if (left <= 0) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min(left, 50.0)) + 1, QS_ALLINPUT);
-    Pump();
+    if (GetTickCount() - start > timeoutMs) return false;
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+      continue;
+    }
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return done();
+    }
+    if (loop && loop->PreTranslateMessage(&msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
   }
   return true;
 }
 
-class HostWindow {
+class Bench {
  public:
-  HostWindow() {
-    m_hwnd = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 1000,
-                             760, nullptr, nullptr, nullptr, nullptr);
+  Bench(ReaderTestHost& host, zvbench::CTraceMarks& marks) : m_host(host), m_marks(marks) {}
+
+  // From the action to the paint after the engine's pictures are in place; -1 on time-out.
+  double TimeToShown(const std::function<void()>& action, DWORD timeoutMs = 30000,
+                     const char* title = nullptr) {
+    m_marks.Take();
+    const double t0 = Now();
+    action();
+    bool shown = false;
+    std::vector<zvbench::CTraceMarks::Mark> seen;
+    const bool done = PumpEachUntil([&] {
+      for (const zvbench::CTraceMarks::Mark& m : m_marks.Take()) {
+        shown = shown || m.text == L"#End:PdfPagesShown";
+        seen.push_back(m);
+      }
+      return shown;
+    }, timeoutMs);
+    PaintNow(m_host);
+    const double ms = done ? Now() - t0 : -1;
+    for (const zvbench::CTraceMarks::Mark& m : m_marks.Take()) seen.push_back(m);
+    if (title && stages) {
+      std::printf("%s: %.1f ms\n", title, ms);
+      for (const auto& m : seen)
+        std::printf("  %8.1f %s %ls\n", m.at - t0, m.uiThread ? " " : "*", m.text.c_str());
+    }
+    return ms;
   }
-  ~HostWindow() {
-    if (m_hwnd) DestroyWindow(m_hwnd);
+  bool stages = false;
+
+  double Open(const std::wstring& path, const char* title) {
+    int result = 0;
+    BookBiz* book = nullptr;
+    const double ms = TimeToShown([&] { book = m_host.Open(path, &result); }, 30000, title);
+    if (!book || !m_host.CurrentView()) {
+      std::printf("open of %ls failed: result %d\n", path.c_str(), result);
+      return -1;
+    }
+    return ms;
   }
-  HWND Get() const { return m_hwnd; }
+
+  int Zoom() {
+    int zoom = 0;
+    if (BookBiz* book = m_host.CurrentBook())
+      if (IZQFrame* frame = book->GetFrame()) frame->GetZoom(&zoom);
+    return zoom;
+  }
+
+  // Turns by Right, each after `settleMs` for the neighbours to be drawn; every `sample` turns
+  // memory is sampled.
+  Spread Turns(int count, DWORD settleMs, zvbench::CPeakMemory* memory,
+               const std::function<bool()>& stop = nullptr) {
+    BookBiz* book = m_host.CurrentBook();
+    BookUI* view = m_host.CurrentView();
+    std::vector<double> times;
+    for (int i = 0; i < count && book && view; ++i) {
+      if (stop && stop()) break;
+      apptest::PumpFor(settleMs);
+      const UINT key = book->CanTurn(true) ? VK_RIGHT : VK_LEFT;
+      const double ms = TimeToShown([&] { view->OnKeyCommand(key); }, 30000, "turn");
+      if (ms >= 0) times.push_back(ms);
+      memory->Sample();
+    }
+    return SpreadOf(times);
+  }
 
  private:
-  HWND m_hwnd;
+  ReaderTestHost& m_host;
+  zvbench::CTraceMarks& m_marks;
 };
 
-// A document of the file through the module's factory, shown in the host, its first page drawn.
-CZVPtr<IZQDocument> Open(const std::wstring& path, HWND host, BenchNotifier* notifier) {
-  CZVPtr<IZQDocument> doc;
-  CZVPtr<IZQDocumentFactory> factory;
-  if (FAILED(factory.CreateInstance(kPdfFactoryClass))) return doc;
-  ZQOpenParams params = {sizeof(ZQOpenParams), nullptr, nullptr, notifier, host,
-                         nullptr, nullptr, nullptr, nullptr};
-  IZQDocument* out = nullptr;
-  notifier->shown = 0;
-  if (FAILED(factory->CreateDocument(path.c_str(), host, params, &out)) || !out) return doc;
-  doc = CZVPtr<IZQDocument>(out);
-  out->Release();
-  Await([&] { return notifier->shown > 0; }, 30000);
-  return doc;
-}
-
-struct SearchTimes {
-  double firstHit = -1;  // to the first hit shown
-  double whole = -1;     // to the last count, the run at its end
-  int hits = -1;
-};
-
-SearchTimes Search(IZQDocument* doc, BenchNotifier* notifier, const wchar_t* word) {
-  SearchTimes t;
-  notifier->Clear();
-  int start[2] = {0, -1};
-  const double t0 = Now();
-  if (FAILED(doc->Find(word, start))) return t;
-  // The count is given every 50 pages and at the end: the end is the count of every page.
-  double settledSince = -1;
-  int lastResults = -1;
-  Await([&] {
-    if (notifier->results != lastResults) {
-      lastResults = notifier->results;
-      settledSince = Now();
-    }
-    // Done when no count came for a while after one covered the document's last stretch.
-    return notifier->results > 0 && Now() - settledSince > 1500;
-  }, 600000);
-  if (notifier->firstHitAt >= 0) t.firstHit = notifier->firstHitAt - t0;
-  if (notifier->lastResultAt >= 0) t.whole = notifier->lastResultAt - t0;
-  t.hits = notifier->lastTotal;
-  return t;
-}
-
-// PDF to text as the reader does it: the whole text from the engine, then the file written as
-// UTF-16 with its byte-order mark.
-double Export(IZQDocument* doc, const std::wstring& file, size_t* units) {
-  CZVPtr<IZVString> text;
-  if (FAILED(text.CreateInstance(3))) return -1;
-  const double t0 = Now();
-  if (FAILED(doc->GetSelectedText(2, text.p))) return -1;
-  kit::CFileHandle out(CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!out.Valid()) return -1;
-  const unsigned char bom[2] = {0xFF, 0xFE};
-  DWORD written = 0;
-  WriteFile(out.Get(), bom, 2, &written, nullptr);
-  *units = text->GetLength();
-  WriteFile(out.Get(), text->GetString(), static_cast<DWORD>(*units * 2), &written, nullptr);
-  out.Reset();
-  return Now() - t0;
-}
-
-// The floor: the library's own text export of every page, on a document of its own.
-double Floor(const std::wstring& path) {
-  pdfengine::OpenedPdf opened = pdfengine::OpenPdfFile(path, nullptr);
-  if (!opened.doc) return -1;
-  pdfengine::TextExtractor extractor(opened.doc.get());
-  const int pages = opened.doc->getNumPages();
-  const double t0 = Now();
-  size_t bytes = 0;
-  for (int p = 0; p < pages; ++p) bytes += extractor.LibraryText(p);
-  const double ms = Now() - t0;
-  return bytes ? ms : -1;
-}
-
-// Our own reading of every page's text beside the library's export, on one document, taken
-// in turns so that the machine's load falls on both alike.
-void Profile(const std::wstring& path) {
-  pdfengine::OpenedPdf opened = pdfengine::OpenPdfFile(path, nullptr);
-  if (!opened.doc) return;
-  pdfengine::TextExtractor extractor(opened.doc.get());
-  const int pages = opened.doc->getNumPages();
-  double library = 0, ours = 0;
-  for (int round = 0; round < 2; ++round) {
-    double t0 = Now();
-    for (int p = 0; p < pages; ++p) extractor.LibraryText(p);
-    library += Now() - t0;
-    t0 = Now();
-    bool read = false;
-    for (int p = 0; p < pages; ++p) extractor.ExtractText(p, nullptr, &read);
-    ours += Now() - t0;
+int ThumbnailsMade(IZQFrame* frame) {
+  CZVPtr<IZVList> list;
+  if (!frame || FAILED(frame->GetThumbnailList(list.Receive(), -1)) || !list) return 0;
+  int made = 0;
+  for (unsigned i = 0; i < list->GetCount(); ++i) {
+    CZVPtr<IZVInterface> item;
+    if (SUCCEEDED(list->GetAt(i, item.Receive())) && item) ++made;
   }
-  std::printf("profile: library %.1f ms, ours %.1f ms (%.2fx)\n", library / 2, ours / 2, ours / library);
-  // What one more copy of the file costs the open (the text layer and printing open one each).
-  const double t0 = Now();
-  for (int i = 0; i < 10; ++i) pdfengine::OpenPdfFile(path, nullptr);
-  std::printf("profile: opening one more copy of the file %.2f ms\n", (Now() - t0) / 10);
+  return made;
 }
 
-void Row(const char* what, double ms) { std::printf("%-48s %10.1f\n", what, ms); }
+struct FileFigures {
+  const char* name = "";
+  int pages = 0;
+  int fitZoom = 0, warmZoom = 0;
+  double cold = -1, warm = -1, fit = -1, thumbnails = -1, peakMiB = -1;
+  Spread idle, busy;
+  std::vector<double> farMs;  // ms per kFarPages entry
+  // Floors: the open with the first page, cold and warm; fit width's page; each far page.
+  double floorCold = -1, floorWarm = -1, floorFit = -1;
+  std::vector<double> floorFar;
+};
+
+void Note(const Bench& bench, const char* what) {
+  if (!bench.stages) return;
+  const zvbench::ProcessMemory m = zvbench::MeasureProcesses({}, true);
+  std::printf("memory %s: %.1f MiB private, %.1f peak\n", what, m.privateMiB, m.peakPrivateMiB);
+}
+
+void Measure(ReaderTestHost& host, Bench& bench, const std::wstring& path, bool quick,
+             FileFigures* f) {
+  Note(bench, "before the open");
+  zvbench::CPeakMemory memory;
+  f->cold = bench.Open(path, "cold open");
+  BookBiz* book = host.CurrentBook();
+  if (f->cold < 0 || !book) return;
+  f->fitZoom = bench.Zoom();
+  f->pages = book->GetPageCount();
+  ReaderTestHost::Save(host.Capture(), L"pdf-bench-first.bmp");
+  memory.Sample();
+  Note(bench, "first page");
+
+  // Fit width from 100 %, on a page of plain text.
+  bench.TimeToShown([&] { book->GotoPage(std::min(f->pages, 3)); });
+  bench.TimeToShown([&] { book->SetZoom(100); });
+  apptest::PumpFor(500);
+  f->fit = bench.TimeToShown([&] { book->SetFitType(kFitWidth); }, 30000, "fit width");
+
+  bench.TimeToShown([&] { book->SetZoom(100); });
+  memory.Sample();
+
+  // Turns to drawn neighbours, then far away.
+  f->idle = bench.Turns(quick ? 8 : 30, 400, &memory);
+  ReaderTestHost::Save(host.Capture(), L"pdf-bench-turned.bmp");
+  Note(bench, "turns");
+  if (f->pages >= 500) {
+    for (int page : kFarPages) {
+      apptest::PumpFor(300);
+      f->farMs.push_back(bench.TimeToShown([&] { book->GotoPage(page); }, 30000, "far page"));
+      memory.Sample();
+    }
+  }
+
+  Note(bench, "far pages");
+  // Every thumbnail, with the panel shown, and turns while they are made.
+  IZQFrame* frame = book->GetFrame();
+  host.CurrentView()->OnKeyCommand(VK_F4);
+  apptest::PumpFor(200);
+  const double t0 = Now();
+  for (int i = 0; i < f->pages; ++i) frame->GetThumbnailList(nullptr, i);
+  auto allMade = [&] { return ThumbnailsMade(frame) >= f->pages; };
+  f->busy = bench.Turns(quick ? 8 : 30, 150, &memory, allMade);
+  apptest::PumpUntil([&] {
+    memory.Sample();
+    return allMade();
+  }, 300000);
+  if (allMade()) f->thumbnails = Now() - t0;
+  ReaderTestHost::Save(host.Capture(), L"pdf-bench-thumbnails.bmp");
+  f->peakMiB = memory.TotalMiB();
+  Note(bench, "thumbnails");
+  host.CurrentView()->OnKeyCommand(VK_F4);
+
+  // Back to the first page at fit width, where the warm open starts again.
+  bench.TimeToShown([&] { book->FirstPage(); });
+  bench.TimeToShown([&] { book->SetFitType(kFitWidth); });
+  apptest::PumpFor(300);
+  host.CloseCurrent();
+  apptest::PumpFor(500);
+  f->warm = bench.Open(path, "warm open");
+  f->warmZoom = bench.Zoom();
+  Note(bench, "warm open");
+  apptest::PumpFor(300);
+  host.CloseCurrent();
+  apptest::PumpFor(300);
+}
+
+// A first page's time as a share of its target, 1.3 times the floor and 50 ms: under 1 meets it.
+double Share(double ms, double floor) { return ms > 0 && floor > 0 ? ms / (1.3 * floor + 50) : -1; }
+
+void PrintRow(const char* what, double ms, double floor, const char* target) {
+  std::printf("  %-46s %9.1f %9.1f %7.2f  %s\n", what, ms, floor, floor > 0 ? ms / floor : -1,
+              target);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
-  zvbench::CBenchSession session(L"pdf_bench");
-  if (!session.Ready() || !RegisterProgramModules({L"ZQPdfVesp.dll"})) return 1;
-  // The build writes the file beside the benchmark programs.
-  wchar_t self[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring path = self;
-  path = path.substr(0, path.find_last_of(L"\\/") + 1) + L"pdf-bench\\bench-1000.pdf";
-  bool profile = false;
+  if (argc > 1 && std::strcmp(argv[1], "--floor") == 0) return RunFloor(argc, argv);
+  bool quick = false, stages = false;
   for (int i = 1; i < argc; ++i) {
-    const std::string given = argv[i];
-    if (given == "--profile")
-      profile = true;
-    else
-      path.assign(given.begin(), given.end());
+    quick = quick || std::strcmp(argv[i], "--quick") == 0;
+    stages = stages || std::strcmp(argv[i], "--stages") == 0;
   }
-  if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    std::printf("no benchmark PDF (the build makes it)\n");
+  apptest::ReaderTestSession session;
+  if (!session.Problem().empty()) {
+    std::printf("start-up incomplete: %ls\n", session.Problem().c_str());
     return 1;
   }
-  if (profile) {
-    Profile(path);
-    return 0;
+  if (!RegisterProgramModules({L"ZQPdfVesp.dll"})) {
+    std::printf("ZQPdfVesp.dll does not register\n");
+    return 1;
   }
-  const std::wstring printed = zvbench::TempPath(L"pdf_bench.ps");
-  const std::wstring exported = zvbench::TempPath(L"pdf_bench.txt");
-  HostWindow host;
-  BenchNotifier notifier;
+  zvbench::CTraceMarks marks;
+  if (!marks.Start(session.ConfFolder() + L"\\log")) {
+    std::printf("the log takes no timing marks\n");
+    return 1;
+  }
+  ReaderTestHost host;
+  if (!host.Create(kWindowWidth, kWindowHeight)) {
+    std::printf("main.xml does not build\n");
+    return 1;
+  }
+  Bench bench(host, marks);
+  bench.stages = stages;
+  FileFigures files[2];
+  files[0].name = "sample";
+  files[1].name = "book-500";
+  const std::wstring paths[2] = {apptest::ProgramFolder() + L"\\data\\sample.pdf",
+                                 apptest::TestsFolder() + L"\\pdf-bench\\book-500.pdf"};
+  for (int i = 0; i < 2; ++i) Measure(host, bench, paths[i], quick, &files[i]);
+  apptest::PumpFor(200);
 
-  std::printf("%-48s %10s\n", "step (1,000 pages)", "ms");
-  // The machine is shared: each cold run has the floor taken just before and just after it.
-  std::vector<double> floors;
-  auto floored = [&](auto run) {
-    const double before = Floor(path);
-    run();
-    const double after = Floor(path);
-    floors.push_back(before);
-    floors.push_back(after);
-    return (before + after) / 2;
+  // The floor, in the same order: both files cold, both warm, then the pages drawn alone.
+  std::vector<std::string> jobs;
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < 2; ++i)
+      jobs.push_back("open," + std::to_string(i) + ",1," + std::to_string(files[i].fitZoom));
+  for (int i = 0; i < 2; ++i)
+    jobs.push_back("draw," + std::to_string(i) + "," + std::to_string(std::min(files[i].pages, 3)) +
+                   "," + std::to_string(files[i].fitZoom));
+  for (int page : kFarPages) jobs.push_back("draw,1," + std::to_string(page) + ",100");
+  const std::vector<double> floor = MeasureFloor(jobs);
+  for (int i = 0; i < 2; ++i) {
+    files[i].floorCold = floor[i];
+    files[i].floorWarm = floor[2 + i];
+    files[i].floorFit = floor[4 + i];
+  }
+  for (size_t k = 0; k < sizeof(kFarPages) / sizeof(kFarPages[0]); ++k)
+    files[1].floorFar.push_back(floor[6 + k]);
+
+  std::printf("\nPDF through the reader's view (%d x %d window), beside the bare library\n",
+              kWindowWidth, kWindowHeight);
+  std::printf("  %-46s %9s %9s %7s  %s\n", "", "reader ms", "floor ms", "x floor", "target");
+  std::string pairs;
+  auto pair = [&](const char* file, const char* name, double v) {
+    char text[96];
+    std::snprintf(text, sizeof(text), " %s_%s=%.2f", file, name, v);
+    pairs += text;
   };
-
-  SearchTimes many, manyWarm, none, noneWarm;
-  double manyFloor = -1, noneFloor = -1, exportFloor = -1;
-  double exportCold = -1, exportWarm = -1, previewMedian = -1, previewSlowest = -1, printMs = -1;
-  size_t units = 0;
-  int printedPages = 0;
-  {
-    CZVPtr<IZQDocument> doc = Open(path, host.Get(), &notifier);
-    if (doc) {
-      Pump();
-      manyFloor = floored([&] { many = Search(doc.p, &notifier, kManyHits); });
-      manyWarm = Search(doc.p, &notifier, kManyHits);
+  for (FileFigures& f : files) {
+    std::printf("%s: %d pages, first page at %d %% (warm open at %d %%)\n", f.name, f.pages,
+                f.fitZoom, f.warmZoom);
+    PrintRow("first page shown, cold", f.cold, f.floorCold, "< 1.3 x floor + 50");
+    PrintRow("first page shown, warm", f.warm, f.floorWarm, "< 1.3 x floor + 50");
+    PrintRow("fit width from 100 %", f.fit, f.floorFit, "< 1.3 x floor");
+    PrintRow("turn to a drawn neighbour, median", f.idle.median, -1, "< 16");
+    PrintRow("turn to a drawn neighbour, slowest", f.idle.slowest, -1, "< 16");
+    PrintRow("  the same while thumbnails are made, median", f.busy.median, -1, "< idle + 5");
+    PrintRow("  the same while thumbnails are made, slowest", f.busy.slowest, -1, "");
+    std::vector<double> ratios;
+    for (size_t k = 0; k < f.farMs.size() && k < f.floorFar.size(); ++k) {
+      char what[64];
+      std::snprintf(what, sizeof(what), "turn to far page %d", kFarPages[k]);
+      PrintRow(what, f.farMs[k], f.floorFar[k], "< 1.3 x floor");
+      if (f.farMs[k] > 0 && f.floorFar[k] > 0) ratios.push_back(f.farMs[k] / f.floorFar[k]);
     }
-  }
-  {
-    CZVPtr<IZQDocument> doc = Open(path, host.Get(), &notifier);
-    if (doc) {
-      noneFloor = floored([&] { none = Search(doc.p, &notifier, kNoHit); });
-      noneWarm = Search(doc.p, &notifier, kNoHit);
+    const Spread ratio = SpreadOf(ratios);
+    std::printf("  %-46s %9.1f\n", "all thumbnails made", f.thumbnails);
+    std::printf("  %-46s %9.1f MiB   target < 150 MiB (500 pages)\n", "peak private memory",
+                f.peakMiB);
+    pair(f.name, "first_cold_ms", f.cold);
+    pair(f.name, "first_cold_floor_ms", f.floorCold);
+    pair(f.name, "first_cold_share", Share(f.cold, f.floorCold));
+    pair(f.name, "first_warm_ms", f.warm);
+    pair(f.name, "first_warm_floor_ms", f.floorWarm);
+    pair(f.name, "first_warm_share", Share(f.warm, f.floorWarm));
+    pair(f.name, "fit_ms", f.fit);
+    pair(f.name, "fit_floor_ms", f.floorFit);
+    pair(f.name, "fit_ratio", f.floorFit > 0 && f.fit > 0 ? f.fit / f.floorFit : -1);
+    pair(f.name, "turn_cached_ms", f.idle.median);
+    pair(f.name, "turn_cached_max_ms", f.idle.slowest);
+    pair(f.name, "turn_busy_ms", f.busy.median);
+    pair(f.name, "turn_busy_max_ms", f.busy.slowest);
+    pair(f.name, "thumbnail_delay_ms",
+         f.busy.median >= 0 && f.idle.median >= 0 ? std::max(0.0, f.busy.median - f.idle.median)
+                                                   : -1);
+    if (!ratios.empty()) {
+      pair(f.name, "turn_far_ratio", ratio.median);
+      pair(f.name, "turn_far_max_ratio", ratio.slowest);
     }
+    pair(f.name, "thumbnails_ms", f.thumbnails);
+    pair(f.name, "peak_mib", f.peakMiB);
   }
-  {
-    CZVPtr<IZQDocument> doc = Open(path, host.Get(), &notifier);
-    if (doc) {
-      exportFloor = floored([&] { exportCold = Export(doc.p, exported, &units); });
-      exportWarm = Export(doc.p, exported, &units);
-
-      // Previews of 20 pages as the print dialog asks for them, each to its picture.
-      kit::CCreatedDC printer(CreatePortPrinterDC(printed));
-      std::vector<double> times;
-      for (int page = 1; printer && page <= 20; ++page) {
-        const int before = notifier.previews;
-        const double t0 = Now();
-        if (FAILED(doc->GetPrintPreview(page, printer.Get(), 200, 282, 1))) break;
-        if (!Await([&] { return notifier.previews != before; }, 10000)) break;
-        times.push_back(Now() - t0);
-      }
-      const zvbench::Spread spread = zvbench::SpreadOf(times);
-      previewMedian = spread.median;
-      previewSlowest = spread.slowest;
-
-      // 100 pages into the file, the job complete in it.
-      DeleteFileW(printed.c_str());
-      const ZQPageRange range = {1, 100};
-      const double t0 = Now();
-      if (HDC dc = CreatePortPrinterDC(printed); dc && SUCCEEDED(doc->Print(dc, 1, &range, 1))) {
-        double lastRead = 0;
-        PumpUntil([&] {
-          int busy = 1;
-          doc->IsPrinting(&busy);
-          if (busy || Now() - lastRead < 250) return false;
-          lastRead = Now();
-          return (printedPages = ReadPostScript(printed).pages) == 100;
-        }, 600000);
-        printMs = Now() - t0;
-      }
-    }
-  }
-  const zvbench::Spread floorSpread = zvbench::SpreadOf(floors);
-  Row("library text export, every page (floor), median", floorSpread.median);
-  Row("library text export, every page (floor), slowest", floorSpread.slowest);
-  Row("search \"lantern\", first hit on the current page, cold", many.firstHit);
-  Row("search \"lantern\", first hit, warm", manyWarm.firstHit);
-  Row("search \"lantern\", whole document, cold", many.whole);
-  Row("search \"lantern\", whole document, warm", manyWarm.whole);
-  std::printf("%-48s %10d\n", "  its hits", many.hits);
-  Row("search \"zyxwvut\" (nowhere), whole document, cold", none.whole);
-  Row("search \"zyxwvut\", whole document, warm", noneWarm.whole);
-  Row("PDF to text into a file, cold", exportCold);
-  Row("PDF to text into a file, warm", exportWarm);
-  std::printf("%-48s %10zu\n", "  its UTF-16 units", units);
-  Row("print preview, median of 20", previewMedian);
-  Row("print preview, slowest of 20", previewSlowest);
-  std::printf("%-48s %10.1f (%d pages)\n", "100 pages to the file printer", printMs, printedPages);
-  auto ratio = [](double ms, double floor) { return ms > 0 && floor > 0 ? ms / floor : -1; };
-  const double manyRatio = ratio(many.whole, manyFloor), noneRatio = ratio(none.whole, noneFloor);
-  const double exportRatio = ratio(exportCold, exportFloor);
-  std::printf("against the floor around each: search %.2fx (no hit %.2fx), PDF to text %.2fx\n",
-              manyRatio, noneRatio, exportRatio);
-  std::printf("targets: first hit under 100 ms, whole search under 1.5x, PDF to text under 1.3x\n");
-  std::printf("pdf_bench floor_ms=%.1f first_hit_ms=%.1f first_hit_warm_ms=%.1f search_many_ms=%.1f "
-              "search_many_warm_ms=%.1f search_none_ms=%.1f search_many_ratio=%.2f "
-              "search_none_ratio=%.2f export_ms=%.1f export_warm_ms=%.1f export_ratio=%.2f "
-              "preview_ms=%.1f preview_max_ms=%.1f print100_ms=%.1f\n",
-              floorSpread.median, many.firstHit, manyWarm.firstHit, many.whole, manyWarm.whole, none.whole,
-              manyRatio, noneRatio, exportCold, exportWarm, exportRatio,
-              previewMedian, previewSlowest, printMs);
-  DeleteFileW(printed.c_str());
-  DeleteFileW(exported.c_str());
+  std::printf("pdf_bench%s\n", pairs.c_str());
   return 0;
 }

@@ -12,7 +12,7 @@ enum : UINT {
 };
 
 // The view window's timer that scrolls while a selection is dragged past its edge.
-enum : UINT_PTR { kDragScrollTimer = 1 };
+enum : UINT_PTR { kDragScrollTimer = PdfViewWnd::kOwnerTimerFirst };
 enum : UINT { kDragScrollMs = 50 };
 
 }  // namespace pdfengine

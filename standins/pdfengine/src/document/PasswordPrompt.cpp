@@ -42,7 +42,8 @@ void Clear(IZVString* answer) {
 
 PromptedOpen OpenWithPassword(const std::wstring& path, IZQFrameNotifier* notifier) {
   PromptedOpen out;
-  OpenedPdf opened = OpenPdfFile(path, nullptr);
+  out.source = ReadPdfSource(path);
+  OpenedPdf opened = OpenPdf(out.source, nullptr);
   for (int tries = 0; opened.status == OpenStatus::kNeedPassword; ++tries) {
     CZVPtr<IZVString> answer;
     if (!notifier || tries >= kMostTries || FAILED(answer.CreateInstance(ZVClassId::String))) {
@@ -61,7 +62,7 @@ PromptedOpen OpenWithPassword(const std::wstring& path, IZQFrameNotifier* notifi
     Clear(answer.p);
     for (int i = 0; i < 2 && opened.status == OpenStatus::kNeedPassword; ++i) {
       if (i == 1 && tries2[1] == tries2[0]) break;
-      opened = OpenPdfFile(path, &tries2[i]);
+      opened = OpenPdf(out.source, &tries2[i]);
       if (opened.status == OpenStatus::kOk) out.password = tries2[i];
     }
     WipePassword(&tries2[0]);

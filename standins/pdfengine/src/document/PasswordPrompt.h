@@ -12,6 +12,7 @@ namespace pdfengine {
 
 struct PromptedOpen {
   HRESULT result = E_FAIL;  // S_OK, or the open's failure
+  PdfSource source;         // what the document's other copies open
   std::unique_ptr<PDFDoc> doc;
   std::string password;     // the one that opened the file (empty for none); the caller wipes it
 };

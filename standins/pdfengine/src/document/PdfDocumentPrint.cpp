@@ -8,8 +8,8 @@
 #include "document/DocumentMessages.h"
 #include "document/PdfDocument.h"
 #include "kit/Guard.h"
-#include "kit/PostedRecords.h"
 #include "print/PrintPageDrawer.h"
+#include "winlayer/PostedRecords.h"
 
 using namespace pdfengine;
 
@@ -93,7 +93,7 @@ HRESULT CZQPdfImpl::IsPrinting(int* busy) {
 
 void CZQPdfImpl::OnPrintPreviewRecord(WPARAM wParam) {
   std::unique_ptr<PrintPreviewResult> result(
-      kit::TakePostedRecord<PrintPreviewResult>(kRecordPrintPreview, wParam));
+      wl::TakePostedRecord<PrintPreviewResult>(kRecordPrintPreview, wParam));
   if (!result) return;
   // A preview of a cancelled request, or one arriving while a job prints, is dropped.
   if (result->generation != m_previewGeneration || m_printing || !m_notifier) return;
@@ -101,7 +101,7 @@ void CZQPdfImpl::OnPrintPreviewRecord(WPARAM wParam) {
 }
 
 void CZQPdfImpl::OnPrintEndedRecord(WPARAM wParam) {
-  std::unique_ptr<PrintEnded> ended(kit::TakePostedRecord<PrintEnded>(kRecordPrintEnded, wParam));
+  std::unique_ptr<PrintEnded> ended(wl::TakePostedRecord<PrintEnded>(kRecordPrintEnded, wParam));
   if (!ended) return;
   m_printing = false;
   TrakLog(L"pdf: print job %s, %d pages", ended->completed ? L"done" : L"ended", ended->pagesPrinted);
@@ -112,8 +112,8 @@ void CZQPdfImpl::DiscardQueuedPrintRecords() {
   MSG msg;
   while (PeekMessageW(&msg, m_view.m_hWnd, kMsgPrintPreview, kMsgPrintEnded, PM_REMOVE)) {
     if (msg.message == kMsgPrintPreview)
-      delete kit::TakePostedRecord<PrintPreviewResult>(kRecordPrintPreview, msg.wParam);
+      delete wl::TakePostedRecord<PrintPreviewResult>(kRecordPrintPreview, msg.wParam);
     else
-      delete kit::TakePostedRecord<PrintEnded>(kRecordPrintEnded, msg.wParam);
+      delete wl::TakePostedRecord<PrintEnded>(kRecordPrintEnded, msg.wParam);
   }
 }

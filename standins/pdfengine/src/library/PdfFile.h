@@ -23,13 +23,28 @@ struct OpenedPdf {
   std::unique_ptr<PDFDoc> doc;  // set only with kOk
 };
 
+struct FileBytes;
+
+// A file as every copy of one document opens it: a file up to 32 MiB is read into memory once
+// and its bytes are shared by the copies (and by other documents of the same unchanged file),
+// so that the copies read the same file even if it changes on disk; a larger one by its path.
+struct PdfSource {
+  std::wstring path;
+  std::shared_ptr<const FileBytes> bytes;  // null: each copy reads the file
+};
+PdfSource ReadPdfSource(const std::wstring& path);
+
 // password: null for none. The text is used for this open only and not kept.
+OpenedPdf OpenPdf(const PdfSource& source, const std::string* password);
 OpenedPdf OpenPdfFile(const std::wstring& path, const std::string* password);
+
+// The same over bytes in memory, which must outlive the document.
+OpenedPdf OpenPdfBytes(const char* data, size_t size, const std::string* password);
 
 // A copy of a file for a worker: opened on the worker's own thread when the file needs no
 // password (so that the open on the window thread stays short), or handed over opened.
 using PdfOpener = std::function<std::unique_ptr<PDFDoc>()>;
-PdfOpener OpenLater(const std::wstring& path);
+PdfOpener OpenLater(PdfSource source);
 PdfOpener AlreadyOpen(std::unique_ptr<PDFDoc> doc);
 
 // Overwrites a password's characters before the string goes.

@@ -3,15 +3,15 @@
 #include "PDFDoc.h"
 #include "ZvTrakLog.h"
 #include "kit/Guard.h"
-#include "kit/PostedRecords.h"
 #include "print/PrintPageDrawer.h"
+#include "winlayer/PostedRecords.h"
 
 namespace pdfengine {
 namespace {
 
 template <typename T>
 void PostOrFree(HWND window, UINT message, int kind, std::unique_ptr<T> record) {
-  if (kit::PostRecord(window, message, kind, record.get())) record.release();
+  if (wl::PostRecordAsWParam(window, message, kind, record.get())) record.release();
 }
 
 }  // namespace

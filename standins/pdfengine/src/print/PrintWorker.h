@@ -1,9 +1,9 @@
 // The thread that owns the document's print copy of the file (a PDFDoc of its own): print
 // previews and one print job at a time. A preview waits as the one pending request (a newer one
 // replaces it); a job's pages go out one after another, each with StartPage/EndPage. Results
-// go back to the view window as records in posted messages, taken only when this module issued
-// them (kit/PostedRecords.h): a preview's picture (handed on to the reader) and the end of a
-// job. A job stopped by the worker's end is aborted and its DC deleted once.
+// go back to the view window as records in posted messages, taken only when this module
+// issued them (winlayer/PostedRecords.h): a preview's picture (handed on to the reader) and the
+// end of a job. A job stopped by the worker's end is aborted and its DC deleted once.
 #pragma once
 
 #include <windows.h>

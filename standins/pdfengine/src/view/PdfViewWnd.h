@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "kit/Gdi.h"
 #include "winlayer/WindowObject.h"
 
 namespace pdfengine {
@@ -16,6 +17,7 @@ class IPdfViewOwner {
   virtual void OnPagesRendered() = 0;
   virtual void OnThumbnailsRendered() = 0;
   virtual void OnScheduleDue() = 0;
+  virtual void OnAfterPaint() = 0;
   virtual void OnViewContextMenu() = 0;
   // The mouse, the window's timers and the text layer's and printing's messages; handled
   // false leaves the message to the window.
@@ -35,11 +37,15 @@ class PdfViewWnd : public wl::CWindowObject {
     kMsgOwnerFirst = WM_APP + 0x313,
     kMsgOwnerLast = WM_APP + 0x31F,
   };
+  // Timer ids: the window's own below kOwnerTimerFirst, the owner's from it on.
+  enum : UINT_PTR { kAfterPaintTimer = 1, kOwnerTimerFirst = 16 };
 
   explicit PdfViewWnd(IPdfViewOwner* owner) : m_owner(owner) {}
   HWND CreateIn(HWND parent);
   // Posts one kMsgSchedule until it has run.
   void RequestSchedule();
+  // One OnAfterPaint once the window has painted (a timer: timers come after the paint).
+  void RequestAfterPaint();
 
   WL_BEGIN_MSG_MAP(PdfViewWnd)
     WL_MESSAGE_HANDLER(WM_ERASEBKGND, OnEraseBackground)
@@ -48,6 +54,7 @@ class PdfViewWnd : public wl::CWindowObject {
     WL_MESSAGE_HANDLER(WM_SIZE, OnSize)
     WL_MESSAGE_HANDLER(WM_RBUTTONUP, OnRightButtonUp)
     WL_MESSAGE_RANGE_HANDLER(WM_MOUSEFIRST, WM_MOUSELAST, OnOwnerMessage)
+    WL_MESSAGE_HANDLER(WM_TIMER, OnTimer)
     WL_MESSAGE_HANDLER(WM_TIMER, OnOwnerMessage)
     WL_MESSAGE_HANDLER(WM_CAPTURECHANGED, OnOwnerMessage)
     WL_MESSAGE_RANGE_HANDLER(kMsgOwnerFirst, kMsgOwnerLast, OnOwnerMessage)
@@ -66,12 +73,17 @@ class PdfViewWnd : public wl::CWindowObject {
   LRESULT OnPagesRendered(UINT, WPARAM, LPARAM, BOOL&);
   LRESULT OnThumbnailsRendered(UINT, WPARAM, LPARAM, BOOL&);
   LRESULT OnSchedule(UINT, WPARAM, LPARAM, BOOL&);
+  // The window's own timers; the others go on to the owner.
+  LRESULT OnTimer(UINT, WPARAM, LPARAM, BOOL&);
   LRESULT OnOwnerMessage(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) {
     return m_owner->OnViewMessage(message, wParam, lParam, handled);
   }
 
   IPdfViewOwner* m_owner;
   bool m_schedulePosted = false;
+  bool m_afterPaintTimed = false;
+  kit::CBitmap m_buffer;  // the paint's off-screen picture
+  SIZE m_bufferSize = {0, 0};
 };
 
 }  // namespace pdfengine
