@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets everything up on a fresh Debian machine (as root), builds, and starts the reader under
 # Wine, on the X display in $DISPLAY or, without one, on a virtual display.
-# Extra arguments are passed to the program (documents to open); without any, the reader opens
-# the sample book data\sample-book.txt of its program folder.
+# Extra arguments are passed to the program (documents to open, .txt or .pdf; a path of this
+# machine is handed over as the Windows path Wine gives it); without any, the reader opens the
+# sample book data\sample-book.txt of its program folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FOLIAN_BUILD:-$root/build}
@@ -18,7 +19,11 @@ if [ ! -f "$program" ]; then
   program=$(cat "$build/most-complete-program.txt")
   echo "The reader program is not built yet; running $(basename "$program") instead." >&2
 fi
-args=("$@")
+args=()
+for a in "$@"; do
+  if [ -e "$a" ]; then a=$("$build/wine-run" winepath -w "$a" 2>/dev/null || printf '%s' "$a"); fi
+  args+=("$a")
+done
 if [ ${#args[@]} -eq 0 ] && [ "$(basename "$program")" = FolianVesp.exe ] &&
    [ -f "$build/program/data/sample-book.txt" ]; then
   # Given no document, the reader opens the sample book of its program folder.

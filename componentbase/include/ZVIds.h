@@ -21,6 +21,8 @@ enum : unsigned {
   EventObserver = 1064,
   Txt = 1074,
   TxtFactory = 1083,
+  PdfDocument = 1084,
+  PdfFactory = 1085,
 };
 }  // namespace ZVClassId
 

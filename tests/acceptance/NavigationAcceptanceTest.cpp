@@ -311,6 +311,22 @@ class NavigationAcceptance : public CReaderLogFixture {
   CRunningReader m_reader;
 };
 
+// The chapters are found only when the list first shows: turned to the end before that, the
+// reader still opens the list on the last chapter.
+TEST_F(NavigationAcceptance, TheChapterListOpensOnTheChapterBeingRead) {
+  ASSERT_TRUE(StartReader());
+  PostKey(m_reader.Main(), VK_END);
+  ASSERT_TRUE(WaitFor([&] { return m_reader.Page() > 100; }, 10000)) << "the end of the book";
+  Pump(300);
+  ASSERT_TRUE(OpenCatalog()) << "F4 shows the chapter list";
+  EXPECT_TRUE(ChapterSelected(11)) << "the list opens on the last chapter";
+  Save(m_reader.Capture(), L"acceptance-nav-catalog-at-the-end.bmp");
+  // The book is left at its start for the next reader.
+  PostKey(m_reader.Main(), VK_HOME);
+  EXPECT_TRUE(WaitFor([&] { return m_reader.Page() == 1; }, 10000));
+  EXPECT_TRUE(m_reader.Exit());
+}
+
 TEST_F(NavigationAcceptance, TheChapterListFollowsTheReadingPositionAndMovesTheBook) {
   ASSERT_TRUE(StartReader());
   EXPECT_EQ(kPageX + 28, ViewLeft());
@@ -325,8 +341,11 @@ TEST_F(NavigationAcceptance, TheChapterListFollowsTheReadingPositionAndMovesTheB
   EXPECT_EQ(0u, GlyphIn(catalog, POINT{kCatalogTab.x, kCatalogTab.y + 64}));
   EXPECT_GT(AccentAt(catalog, kCatalogTab), 6u) << "the chapter tab is drawn selected";
   EXPECT_LT(AccentAt(catalog, kBookmarkTab), 3u);
+  // Every row shows its title, in ink or, for the chapter being read, in the accent.
   for (int row = 0; row < 12; ++row)
-    EXPECT_GT(InkIn(catalog, kCatalogTop + row * kRowHeight), 15u) << "chapter row " << row;
+    EXPECT_TRUE(InkIn(catalog, kCatalogTop + row * kRowHeight) > 15u ||
+                AccentIn(catalog, kCatalogTop + row * kRowHeight) > 20u)
+        << "chapter row " << row;
   EXPECT_LT(InkIn(catalog, kCatalogTop + 12 * kRowHeight), 5u) << "twelve chapters, no more";
 
   // Turning to the end selects the last chapter.

@@ -34,6 +34,11 @@ constexpr POINT kCloseToTray = {1 + 15 + 16 + 7, 66 + 13 + 82 + 11};
 constexpr POINT kCloseExits = {1 + 15 + 16 + 188 + 7, 66 + 13 + 82 + 11};
 constexpr POINT kTxtBox = {1 + 15 + 16 + 7, 66 + 13 + 222 + 11};
 constexpr POINT kOkButton = {520 - 248 + 36, 476 - 42 + 13};
+// The update row: the circle of "有新版本时提醒我" (manual) and the "立即检查" button.
+constexpr POINT kManualUpdate = {1 + 15 + 16 + 188 + 7, 66 + 13 + 282 + 11};
+constexpr POINT kCheckNow = {520 - 1 - 15 - 44, 66 + 13 + 293};
+// What the update library shows when the user asks and nothing is newer.
+const wchar_t kUpToDateText[] = L"当前已是最新版本。";
 // A place of the title row where the pointer hovers nothing (hovered controls are drawn tinted).
 constexpr POINT kRestingPlace = {260, 18};
 
@@ -310,6 +315,45 @@ class SettingsRoad : public CReaderLogFixture {
   bool m_seededTxtDefault = false;
   std::wstring m_former;
 };
+
+// A system message box of the reader's showing `text` (one of its static texts), or null.
+HWND BoxSaying(DWORD pid, const wchar_t* text) {
+  for (HWND w : WindowsOf(pid)) {
+    wchar_t name[32] = {};
+    GetClassNameW(w, name, 32);
+    if (std::wstring(name) != L"#32770") continue;
+    for (HWND child = FindWindowExW(w, nullptr, L"Static", nullptr); child;
+         child = FindWindowExW(w, child, L"Static", nullptr))
+      if (TextOf(child) == text) return w;
+  }
+  return nullptr;
+}
+
+// "立即检查" asks the update library from the real program, and a changed update mode reaches
+// the update window when the dialog saves it.
+TEST_F(SettingsRoad, CheckNowAndTheUpdateModeReachTheUpdateWindow) {
+  ASSERT_NO_FATAL_FAILURE(OpenSampleBook());
+  HWND dialog = OpenSettings(L"acceptance-settings-menu-update.bmp");
+  ASSERT_NE(nullptr, dialog);
+  Click(InWindow(dialog, kCheckNow));
+  HWND box = nullptr;
+  EXPECT_TRUE(WaitFor([&] { return (box = BoxSaying(m_pid, kUpToDateText)) != nullptr; }, 10000))
+      << "the update library's answer to a check the user asked for";
+  if (box) {
+    testshot::SaveBmp(testshot::CaptureScreenOf(box),
+                      testshot::TestsFolderFile(L"acceptance-settings-check-now.bmp"));
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }, 10000));
+  }
+  Front(dialog);
+  const size_t mark = LogMark();
+  Click(InWindow(dialog, kManualUpdate));
+  PressOk(dialog);
+  EXPECT_TRUE(LoggedAfter(mark, L"OnReviseUpdateMode", 10000))
+      << "the saved mode is posted to the update window";
+  EXPECT_EQ(1, StoredSetting(L"action_auto_update"));
+  EXPECT_TRUE(m_run.Exit());
+}
 
 TEST_F(SettingsRoad, TheDialogSavesAndConforaTakesAndGivesBackTxt) {
   ASSERT_NO_FATAL_FAILURE(OpenSampleBook());

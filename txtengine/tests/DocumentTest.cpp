@@ -5,16 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "FakeBookBiz.h"
+#include "TextLineRule.h"
 #include "TxtTestSupport.h"
 #include "ZVCom.h"
 #include "document/TxtDocument.h"
+#include "content/EnginePaths.h"
 #include "engine/SpeedScrollThread.h"
 #include "pages/TxtPageHandlerBase.h"
+#include "view/PageInfoRecord.h"
 #include "view/TxtReaderWebBrowser.h"
 #include "zvtextgen/NovelText.h"
 
@@ -105,6 +109,11 @@ class RecordingHandler : public CTxtPageHandlerBase {
     shownHits.push_back({hit.page, wrapped ? 1 : 0});
     return 1;
   }
+  // New pages from the split, reported as the layouts report them.
+  void SplitGrowsTo(int pages) {
+    m_pages = pages;
+    m_view->NotifyPageChanged();
+  }
   // Selects the text of the element with id as the mouse would.
   bool SelectElementText(const wchar_t* id) {
     m_selectionRange = m_view->RangeFromElement(m_view->GetElementById(id));
@@ -176,6 +185,9 @@ class DocumentTest : public ::testing::Test {
     if (result) *result = hr;
     CZVPtr<IZQDocument> owned;
     owned.Attach(doc);
+    // The file is read in the background: these layouts count their pages from the whole
+    // text, so it is waited for.
+    if (owned) EXPECT_TRUE(PumpUntil([&] { return !Impl(owned)->View().IsTextArriving(); }, 10000));
     return owned;
   }
   static CZQTxtImpl* Impl(const CZVPtr<IZQDocument>& doc) { return static_cast<CZQTxtImpl*>(doc.p); }
@@ -402,6 +414,24 @@ TEST_F(DocumentTest, PageAndChapterNoticesGoOutOncePerChangeOfPage) {
   EXPECT_EQ((std::pair<int, int>{0, -5}), Handler(doc)->scrolls.back());
 }
 
+// The reader shows the page and the page count: a layout's notice after new pages goes out
+// though the page stays, a notice with nothing new does not.
+TEST_F(DocumentTest, ANewPageCountIsReportedThoughThePageStays) {
+  CZVPtr<IZQDocument> doc = Open(Book(3000));
+  ASSERT_TRUE(doc);
+  ShowMode(doc, ZQ_PAGEMODE_DOUBLE);
+  doc->SetActionMode(0);
+  Handler(doc)->SplitGrowsTo(40);
+  biz.calls.clear();
+  Handler(doc)->SplitGrowsTo(60);
+  EXPECT_EQ(1, biz.Count("OnPageChanged"));
+  int count = 0;
+  doc->GetPageCount(&count);
+  EXPECT_EQ(60, count);
+  Handler(doc)->SplitGrowsTo(60);
+  EXPECT_EQ(1, biz.Count("OnPageChanged")) << "nothing new";
+}
+
 class FakeSearcher : public ITxtSearcher {
  public:
   explicit FakeSearcher(int n) {
@@ -510,14 +540,155 @@ TEST_F(DocumentTest, KeysReachTheLayoutAfterAnyNumberOfModeSwitches) {
   }
 }
 
-// The engine's own single-page layout behind the factory, on a generated book.
+// The engine's own layouts behind the factory, on a generated book.
 class RealBookTest : public DocumentTest {
  protected:
   void SetUp() override {
     DocumentTest::SetUp();
     CTxtReaderWebBrowser::SetHandlerMaker(nullptr);
   }
+
+  // A generated novel of about `bytes` bytes as UTF-8 at path; its text.
+  std::wstring WriteNovel(const std::wstring& path, unsigned long long bytes) {
+    zvtextgen::Options o;
+    o.seed = 5;
+    o.chapters = 30;
+    o.targetBytes = bytes;
+    zvtextgen::Book book = zvtextgen::Generate(o);
+    WriteBytes(path, "\xEF\xBB\xBF" + zvtextgen::ToUtf8(book.text));
+    return book.text;
+  }
+
+  // Opens path with a stored page-info record in a page mode; before showing it, `before`
+  // runs on the document. The layout is complete when it returns.
+  CZVPtr<IZQDocument> OpenLaidOut(const std::wstring& path, const CWString& pageInfo, int mode,
+                                  const std::function<void(IZQDocument*)>& before = nullptr) {
+    CZQOpenRecord record;
+    record.notifier = biz.Notifier();
+    record.parent = m_parent;
+    record.pageInfo.CreateInstance(3);
+    record.pageInfo->SetString(pageInfo.GetString());
+    CZQTxtFactoryImpl factory;
+    factory.SetAutoDelete(false);
+    IZQDocument* raw = nullptr;
+    EXPECT_EQ(S_OK, factory.CreateDocument(path.c_str(), m_parent, record.Record(), &raw));
+    CZVPtr<IZQDocument> doc;
+    doc.Attach(raw);
+    if (!doc) return doc;
+    if (before) before(doc.p);
+    doc->SetViewRect(RECT{0, 0, 900, 700});
+    doc->SetPageMode(mode);
+    doc->SetActionMode(0);
+    EXPECT_TRUE(PumpUntil([&] { return Impl(doc)->View().IsLayoutComplete(); }, 30000));
+    PumpPending();
+    return doc;
+  }
+
+  void ExpectTablesEndAtTheLastCharacterAndGiveTheSamePagesAgain(const std::wstring& path,
+                                                                  int length);
+
+  // The end of every page of a laid-out document.
+  static std::vector<int> PageEnds(const CZVPtr<IZQDocument>& doc) {
+    CTxtPageHandlerBase* layout = Impl(doc)->View().GetHandler();
+    std::vector<int> ends;
+    for (int p = 1; p <= layout->GetPageCount(); ++p) ends.push_back(layout->GetPageEndOffset(p));
+    return ends;
+  }
 };
+
+// Asked before the layout began: the last page is shown once the layout has ended.
+TEST_F(RealBookTest, ALastPageAskedBeforeTheLayoutIsShownInBothViews) {
+  WriteNovel(dir / L"novel.txt", 300000);
+  for (int mode : {ZQ_PAGEMODE_SINGLE, ZQ_PAGEMODE_DOUBLE}) {
+    CZVPtr<IZQDocument> doc = OpenLaidOut(dir / L"novel.txt", CWString(), mode,
+                                          [](IZQDocument* d) { d->LastPage(); });
+    ASSERT_TRUE(doc);
+    int count = 0;
+    doc->GetPageCount(&count);
+    ASSERT_GT(count, 10);
+    ZQPosition pos = {};
+    doc->GetPosition(&pos);
+    // Spreads count an even number of pages: the last one's left page is one before.
+    EXPECT_EQ(mode == ZQ_PAGEMODE_DOUBLE ? count - 1 : count, pos.page) << mode;
+  }
+}
+
+// Both tables end at the text's last character, and read back at the next open they give the
+// pages of the first open in either view, split in the engine or by the split program.
+TEST_F(RealBookTest, StoredTablesEndAtTheLastCharacterAndGiveTheSamePagesAgain) {
+  const std::wstring path = dir / L"novel.txt";
+  const int length = static_cast<int>(WriteNovel(path, 2200000).size());
+  for (const char* full : {"0", "1"}) {
+    SCOPED_TRACE(full);
+    WriteBytes(dir / L"zvreader.ini", std::string("[Intro]\r\nFull=") + full + "\r\n");
+    OverrideConfIniPath((dir / L"zvreader.ini").c_str());
+    ExpectTablesEndAtTheLastCharacterAndGiveTheSamePagesAgain(path, length);
+  }
+}
+
+void RealBookTest::ExpectTablesEndAtTheLastCharacterAndGiveTheSamePagesAgain(
+    const std::wstring& path, int length) {
+  std::vector<int> pages[2];
+  CWString record;
+  for (int mode : {ZQ_PAGEMODE_SINGLE, ZQ_PAGEMODE_DOUBLE}) {
+    CZVPtr<IZQDocument> doc = OpenLaidOut(path, record, mode);
+    ASSERT_TRUE(doc);
+    pages[mode == ZQ_PAGEMODE_DOUBLE] = PageEnds(doc);
+    CZVPtr<IZVString> info;
+    info.CreateInstance(3);
+    doc->GetPageInfo(info.p);
+    record = info->GetString();
+  }
+  ASSERT_GT(pages[0].size(), 500u) << "a table is stored past one block";
+  CPageInfoRecord stored;
+  CZVPtr<IZQDocument> keyed = OpenLaidOut(path, CWString(), ZQ_PAGEMODE_SINGLE);
+  stored.Read(record, Impl(keyed)->View().GetContentKey());
+  for (const std::vector<int>* table : {&stored.SingleTable(), &stored.DoubleTable()}) {
+    ASSERT_GT(table->size(), 1u);
+    EXPECT_EQ(length - 1, table->back());
+  }
+  for (int mode : {ZQ_PAGEMODE_SINGLE, ZQ_PAGEMODE_DOUBLE}) {
+    CZVPtr<IZQDocument> doc = OpenLaidOut(path, record, mode);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(pages[mode == ZQ_PAGEMODE_DOUBLE], PageEnds(doc)) << mode;
+  }
+}
+
+// The text of the line divs of the pages on screen: "<prefix><i>" for i = 0, 1, ...
+std::vector<CWString> LinesOf(CTxtReaderWebBrowser& view, const wchar_t* prefix) {
+  std::vector<CWString> lines;
+  for (int i = 0;; ++i) {
+    CWString id;
+    id.Format(L"%s%d", prefix, i);
+    pv::ElementPtr line = view.GetElementById(id.GetString());
+    if (!line) return lines;
+    lines.push_back(line->GetInnerText());
+  }
+}
+
+// On the sample book's first two pages no line begins with a closing mark, in either view.
+TEST_F(RealBookTest, NoLineOfTheSampleBooksFirstPagesBeginsWithAClosingMark) {
+  wchar_t exe[MAX_PATH];
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring book(exe);
+  book = book.substr(0, book.rfind(L'\\')) + L"\\txtengine-sample-book.txt";
+  const struct {
+    int mode;
+    const wchar_t* pages[2];
+  } views[] = {{ZQ_PAGEMODE_SINGLE, {L"DivContent1", L"DivContent2"}},
+               {ZQ_PAGEMODE_DOUBLE, {L"LeftContent_", L"RightContent_"}}};
+  for (const auto& v : views) {
+    CZVPtr<IZQDocument> doc = OpenLaidOut(book, CWString(), v.mode);
+    ASSERT_TRUE(doc);
+    for (const wchar_t* page : v.pages) {
+      const std::vector<CWString> lines = LinesOf(Impl(doc)->View(), page);
+      ASSERT_GT(lines.size(), 10u) << v.mode;
+      for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_FALSE(!lines[i].IsEmpty() && IsHangingMark(lines[i][0]))
+            << v.mode << " " << CAString(page).GetString() << i;
+    }
+  }
+}
 
 TEST_F(RealBookTest, OpensShowsTheFirstPageTurnsAndListsItsChapters) {
   zvtextgen::Options o;
@@ -630,3 +801,4 @@ TEST(SpeedScroll, ServesTheLatestRequestOncePerTickAndIgnoresForeignPointers) {
 }
 
 }  // namespace
+

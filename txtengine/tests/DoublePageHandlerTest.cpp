@@ -192,6 +192,31 @@ TEST_F(DoublePage, ThePositionWaitsForTheLayoutAndALaterLayoutGoesBackToIt) {
   EXPECT_EQ(LineOf(7), PageLine(L"Left", 0));
 }
 
+// The last page asked before the layout began, and while an offset waited for the split:
+// either way it waits for the layout's end.
+TEST_F(DoublePage, ALastPageAskedBeforeTheLayoutEndsWaitsForItsEnd) {
+  for (bool beforeLayout : {true, false}) {
+    handler.reset(new Double(&view));
+    view.SetHandler(handler.get());
+    ASSERT_TRUE(WaitReady(*handler));
+    view.text = NumberedLines(60);  // 20 pages of 3 lines
+    if (beforeLayout) handler->LastPage();
+    handler->BeginLayout(0, view.text, {});
+    PageBatch all = NumberedPages(60, 3);
+    PageBatch first(all.begin(), all.begin() + 4);
+    handler->OnNotifyLineBaseResult(&first, false);
+    if (!beforeLayout) {
+      handler->GotoOffset(400);  // page 15, not split yet
+      handler->LastPage();
+    }
+    EXPECT_EQ(1, handler->GetLeftPage()) << beforeLayout;
+    PageBatch rest(all.begin() + 4, all.end());
+    handler->OnNotifyLineBaseResult(&rest, true);
+    EXPECT_EQ(19, handler->GetLeftPage()) << beforeLayout;
+    EXPECT_EQ(LineOf(55), PageLine(L"Left", 0)) << beforeLayout;
+  }
+}
+
 TEST_F(DoublePage, TheFirstPageShownSendsTheOpenStatisticsOnce) {
   view.fileSize = 0x100000123ull;
   LayOut(30, 3);

@@ -99,7 +99,7 @@ TEST(TxtEngine, IsMadeOnFirstUseAndGoesWithItsLastUserStoppingItsTasks) {
   {
     CTxtEngine::Holder engine;
     ASSERT_NE(nullptr, CTxtEngine::Current());
-    EXPECT_EQ(windows + 2, MessageOnlyWindowsOfThisProcess());
+    EXPECT_EQ(windows + 3, MessageOnlyWindowsOfThisProcess()) << "the split, print and load managers";
     EXPECT_EQ(1, engine->BlockSize()) << "a Block below 1 counts as 1";
     {
       CSplitPageStrategyHandler handler(&sink);

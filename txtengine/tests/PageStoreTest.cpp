@@ -14,8 +14,7 @@ PageBatch Pages(int n, int first = 1) {
   return pages;
 }
 
-// A book of `lines` lines of "abcd\n", one line per page: page p ends at 5 p - 1, the last
-// page (ending the book) at the text's length.
+// A book of `lines` lines of "abcd\n", one line per page: page p ends at 5 p - 1.
 CWString Book(int lines) {
   CWString text;
   for (int i = 0; i < lines; ++i) text += L"abcd\n";
@@ -61,7 +60,7 @@ TEST(LineStore, WithoutATableSplitsTheWholeTextAndTakesItsBatches) {
   EXPECT_EQ(1, layout.CompleteMessages());
   EXPECT_EQ(0, layout.ContinueMessages());
   EXPECT_EQ(4, store.GetPageEnd(1));
-  EXPECT_EQ(150, store.GetPageEnd(30));
+  EXPECT_EQ(149, store.GetPageEnd(30));
 }
 
 TEST(LineStore, ShowAndPrintWishesWaitForTheirPages) {
@@ -127,7 +126,7 @@ std::vector<int> SavedTableOf1500Pages(const CWString& text) {
 TEST(LineStore, BlocksSplitWhatIsWantedThenTheRestFromTheEndBackwards) {
   const CWString text = Book(1500);
   const std::vector<int> saved = SavedTableOf1500Pages(text);
-  ASSERT_EQ((std::vector<int>{2499, 4999, 7500}), saved);
+  ASSERT_EQ((std::vector<int>{2499, 4999, 7499}), saved);
 
   RecordingLayout layout;
   layout.text = text;
@@ -171,7 +170,7 @@ TEST(LineStore, BlocksSplitWhatIsWantedThenTheRestFromTheEndBackwards) {
   EXPECT_EQ(1, layout.CompleteMessages());
   EXPECT_EQ(1500, store.GetPageCount());
   EXPECT_EQ(saved, store.GetSavedEnds());
-  EXPECT_EQ(7500, store.GetPageEnd(1500));
+  EXPECT_EQ(7499, store.GetPageEnd(1500));
 }
 
 TEST(LineStore, KeepsTheTextSourcesStringAndSplitsWhatItHoldsWhenTheSplitStarts) {
@@ -256,10 +255,10 @@ TEST(LineStore, ABatchBeyondEveryBlockGrowsTheLastBlockThenOpensANewOne) {
   ASSERT_EQ(2, store.Blocks()->Count());
   EXPECT_EQ(2499, store.Blocks()->blocks[0].end);
   EXPECT_EQ(500, store.Blocks()->PageCountOf(1));
-  EXPECT_EQ(7500, store.Blocks()->blocks[1].end);
+  EXPECT_EQ(7499, store.Blocks()->blocks[1].end);
   EXPECT_EQ(1000, store.Blocks()->PageCountOf(2));
   EXPECT_EQ(1500, store.GetPageCount());
-  EXPECT_EQ(7500, store.GetPageEnd(1500));
+  EXPECT_EQ(7499, store.GetPageEnd(1500));
   EXPECT_EQ(1, layout.finished);
 }
 
@@ -286,6 +285,8 @@ TEST(LineStore, RepeatingOrDescendingSavedEndsMakeOrderedBlocks) {
   store.BeginLayout(false, text, {2499, 2499, 1000, -4, 4999, 99999, 7500});
   ASSERT_EQ(3, store.Blocks()->Count());
   EXPECT_EQ(4999, store.Blocks()->blocks[1].end);
+  // Earlier versions ended a book's last page one past its last character.
+  EXPECT_EQ(7499, store.Blocks()->blocks[2].end);
   store.RequestShow({700});
   ASSERT_EQ(1u, layout.fires.size());
   EXPECT_EQ(2500, layout.fires[0].baseOffset);
@@ -341,20 +342,20 @@ TEST(LineStore, TheSavedTableKeepsTheLastBlocksEndWhileItIsUnsplit) {
   RecordingLayout layout;
   layout.text = text;
   CTxtLinePageData store(layout.Links(), 500);
-  store.BeginLayout(false, text, {2499, 4999, 7500});
-  EXPECT_EQ((std::vector<int>{2499, 4999, 7500}), store.GetSavedEnds());
+  store.BeginLayout(false, text, {2499, 4999, 7499});
+  EXPECT_EQ((std::vector<int>{2499, 4999, 7499}), store.GetSavedEnds());
   store.RequestShow({700});
   RunFire(store, layout, 0);
-  EXPECT_EQ((std::vector<int>{2499, 4999, 7500}), store.GetSavedEnds());
+  EXPECT_EQ((std::vector<int>{2499, 4999, 7499}), store.GetSavedEnds());
   // A last block that is split only in part keeps its end too.
   RecordingLayout other;
   other.text = text;
   CTxtLinePageData partial(other.Links(), 500);
-  partial.BeginLayout(false, text, {2499, 4999, 7500});
+  partial.BeginLayout(false, text, {2499, 4999, 7499});
   partial.RequestShow({1001});
   std::vector<SplitBatch> batches = SplitWithTable1(other.fires[0].textOrPath, 5000, true, 1000, 1);
   partial.OnLineBatch(batches[0].pages, false);
-  EXPECT_EQ((std::vector<int>{2499, 4999, 7500}), partial.GetSavedEnds());
+  EXPECT_EQ((std::vector<int>{2499, 4999, 7499}), partial.GetSavedEnds());
 }
 
 TEST(LineStore, AnInterruptedLastBlockIsSplitOnLater) {
@@ -376,7 +377,53 @@ TEST(LineStore, AnInterruptedLastBlockIsSplitOnLater) {
   PumpPending();
   EXPECT_EQ(1, layout.CompleteMessages());
   EXPECT_EQ(1500, store.GetPageCount());
-  EXPECT_EQ(7500, store.GetPageEnd(1500));
+  EXPECT_EQ(7499, store.GetPageEnd(1500));
+}
+
+// A table stored before closing marks hung: its blocks are split by the new rule, and still
+// every character is on one page, no page holds more lines and no block more pages.
+TEST(LineStore, ATableStoredBeforeClosingMarksHungStaysValid) {
+  const int kBlock = 8, kLines = 3, kWidth = 43;  // three ideographs a line in table 1
+  CWString text;
+  for (int i = 0; i < 600; ++i) text += i % 7 == 6 ? L"\x4E00\xFF0C" : L"\x4E00";
+  // The same widths with nothing that hangs: the lines and pages of before.
+  CWString before = text;
+  before.Replace(L"\xFF0C", L"\x4E8C");
+  PageBatch oldPages;
+  for (SplitBatch& b : SplitWithTable1(before, 0, true, kWidth, kLines))
+    for (auto& page : b.pages) oldPages.push_back(page);
+  std::vector<int> table;
+  for (size_t p = kBlock; p <= oldPages.size(); p += kBlock) table.push_back(oldPages[p - 1].back());
+  if (table.back() != oldPages.back().back()) table.push_back(oldPages.back().back());
+
+  RecordingLayout layout;
+  layout.text = text;
+  CTxtLinePageData store(layout.Links(), kBlock);
+  store.BeginLayout(false, text, table);
+  for (int step = 0; step < 100 && layout.CompleteMessages() == 0; ++step) {
+    const size_t fires = layout.fires.size();
+    store.ContinueSplit();
+    for (size_t f = fires; f < layout.fires.size(); ++f) {
+      const RecordingLayout::Fire fire = layout.fires[f];
+      for (SplitBatch& b :
+           SplitWithTable1(fire.textOrPath, fire.baseOffset, fire.lastBlock, kWidth, kLines))
+        store.OnLineBatch(b.pages, b.final);
+    }
+    PumpPending();
+  }
+  ASSERT_EQ(1, layout.CompleteMessages());
+  ASSERT_EQ(static_cast<int>(table.size()), store.Blocks()->Count());
+  int next = 0;
+  for (int p = 1; p <= store.GetPageCount(); ++p) {
+    const std::vector<int>& lines = store.GetPage(p);
+    EXPECT_LE(lines.size(), static_cast<size_t>(kLines)) << p;
+    for (int end : lines) {
+      EXPECT_GE(end, next) << p;
+      next = end + 1;
+    }
+  }
+  EXPECT_EQ(text.GetLength(), next) << "every character once";
+  for (int b = 1; b <= store.Blocks()->Count(); ++b) EXPECT_LE(store.Blocks()->PageCountOf(b), kBlock);
 }
 
 TEST(FullStore, ContinuesAfterTheSavedEndsAndReportsTheEndOfTheSplit) {
@@ -392,11 +439,12 @@ TEST(FullStore, ContinuesAfterTheSavedEndsAndReportsTheEndOfTheSplit) {
   EXPECT_EQ(2, store.GetPageCount());
   store.RequestShow({3, 4});
   EXPECT_EQ(0, layout.renders);
+  // A program may end the last page at the text's length: it ends at the last character.
   store.OnPageEnds({15000, 20000});
   EXPECT_EQ(1, layout.renders);
   EXPECT_EQ(4, store.GetPageCount());
   EXPECT_EQ(3, store.FindPageOfOffset(10001));
-  EXPECT_EQ((std::vector<int>{5000, 10000, 15000, 20000}), store.GetSavedEnds());
+  EXPECT_EQ((std::vector<int>{5000, 10000, 15000, 19999}), store.GetSavedEnds());
   EXPECT_EQ(0, layout.finished);
   store.OnSplitFinished();
   EXPECT_TRUE(store.IsComplete());

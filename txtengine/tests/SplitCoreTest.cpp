@@ -117,6 +117,13 @@ void PrintTo(const BreakCase& c, std::ostream* os) { *os << c.name; }
 
 class LineBreaking : public ::testing::TestWithParam<BreakCase> {};
 
+// 一 and the closing marks ， 。 ” … measure 14 pixels in table 1: three fit below 43.
+#define ZI "\xE4\xB8\x80"
+#define COMMA "\xEF\xBC\x8C"
+#define STOP "\xE3\x80\x82"
+#define QUOTE "\xE2\x80\x9D"
+#define DOTS "\xE2\x80\xA6"
+
 // Table 1 measures a Latin letter 7 pixels and a CJK character 14.
 TEST_P(LineBreaking, EndsLinesAtBreaksAndBeforeWhatDoesNotFit) {
   const CWString text = W(GetParam().text);
@@ -142,8 +149,24 @@ INSTANTIATE_TEST_SUITE_P(
         BreakCase{"CjkCharacters", "\xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0", 28, {0, 1}},
         // A character wider than the whole line stays alone on its line.
         BreakCase{"TooWideForAnyLine", "\xE7\xAC\xAC\xE4\xB8\x80", 10, {0}},
-        BreakCase{"Empty", "", 100, {}}),
+        BreakCase{"Empty", "", 100, {}},
+        // A closing mark that does not fit stays on its line, past its end.
+        BreakCase{"AClosingMarkHangs", ZI ZI ZI COMMA ZI ZI, 43, {3}},
+        BreakCase{"TwoMarksInARowHang", ZI ZI ZI STOP QUOTE ZI, 43, {4}},
+        BreakCase{"AtMostThreeMarksHang", ZI ZI ZI COMMA COMMA COMMA COMMA ZI, 43, {5}},
+        BreakCase{"AHangingMarkKeepsItsLineBreak", ZI ZI ZI COMMA "\r\n" ZI, 43, {5}},
+        // The caller ends the last line, at the mark.
+        BreakCase{"AMarkAtTheEndOfTheText", ZI ZI ZI DOTS, 43, {}},
+        BreakCase{"AMarkAfterALineBreakStartsItsLine", ZI "\r\n" COMMA ZI ZI ZI, 43, {2, 5}},
+        BreakCase{"AMarkThatFitsIsAnyCharacter", ZI ZI COMMA ZI, 43, {2}},
+        BreakCase{"LatinPunctuationDoesNotHang", "ab,cd.ef", 21, {1, 3, 5}}),
     [](const ::testing::TestParamInfo<BreakCase>& info) { return info.param.name; });
+
+#undef ZI
+#undef COMMA
+#undef STOP
+#undef QUOTE
+#undef DOTS
 
 TEST(LineBreaking, LongTextsAreMeasuredInChunksAsOneText) {
   CWString text;
@@ -290,21 +313,27 @@ INSTANTIATE_TEST_SUITE_P(
                   {{4, false}, {0, true}}, {2, 5}},
         BatchCase{"ClosingBreakFillsALaterBatch", Repeat(L"x\r\n", 505), false, 1,
                   {{4, false}, {501, false}, {0, true}}, {2}},
-        // A last block ends one past its last character, also after a closing break.
+        // The closing break ended the last line: no line follows it, not even in a last
+        // block.
         BatchCase{"LastBlockClosingBreak", Repeat(L"x\r\n", 8), true, 2,
-                  {{4, false}, {1, true}}, {2, 5}},
+                  {{4, false}, {0, true}}, {2, 5}},
         BatchCase{"Empty", CWString(), true, 2, {{0, true}}, {}}),
     [](const ::testing::TestParamInfo<BatchCase>& info) { return info.param.name; });
 
-TEST(Batching, TheEndOfTheLastLineDependsOnTheLastBlock) {
+// Every line ends at a character of the text: the last one at its last character.
+TEST(Batching, TheLastLineEndsAtTheLastCharacterAndOnlyALastBlockKeepsTrailingBreaks) {
   const CWString text(L"ab\r\ncd");
-  std::vector<SplitBatch> notLast = SplitWithTable1(text, 0, false, 1000, 10);
-  std::vector<SplitBatch> last = SplitWithTable1(text, 0, true, 1000, 10);
-  ASSERT_EQ(1u, notLast.size());
-  EXPECT_EQ((std::vector<int>{3, 5}), notLast[0].pages[0]);
-  EXPECT_EQ((std::vector<int>{3, 6}), last[0].pages[0]);
+  for (bool lastBlock : {false, true}) {
+    std::vector<SplitBatch> batches = SplitWithTable1(text, 0, lastBlock, 1000, 10);
+    ASSERT_EQ(1u, batches.size());
+    EXPECT_EQ((std::vector<int>{3, 5}), batches[0].pages[0]) << lastBlock;
+  }
   std::vector<SplitBatch> based = SplitWithTable1(text, 100, false, 1000, 10);
   EXPECT_EQ((std::vector<int>{103, 105}), based[0].pages[0]);
+  // The empty line a last LF leaves is a line of the book's end only.
+  const CWString breaks(L"ab\n\n");
+  EXPECT_EQ((std::vector<int>{2}), SplitWithTable1(breaks, 0, false, 1000, 10)[0].pages[0]);
+  EXPECT_EQ((std::vector<int>{2, 3}), SplitWithTable1(breaks, 0, true, 1000, 10)[0].pages[0]);
 }
 
 TEST(SplitRequest, LinesPerPageIsAtLeastOneWhateverTheLineHeight) {

@@ -119,7 +119,7 @@ TEST(ThreadSplit, DeliversFourPagesFirstThenTheRestAndFreesEveryBatch) {
     EXPECT_FALSE(results.batches[0].final);
     for (size_t i = 1; i + 1 < results.batches.size(); ++i)
       EXPECT_EQ(501u, results.batches[i].pages.size());
-    ExpectAscendingTo(results.BatchPageEnds(), 0, text.GetLength());
+    ExpectAscendingTo(results.BatchPageEnds(), 0, text.GetLength() - 1);
     const int linesPerPage = 600 / TextLineHeightForFontSize(14);
     for (const SplitBatch& b : results.batches)
       for (const auto& page : b.pages) ASSERT_LE(page.size(), static_cast<size_t>(linesPerPage));
@@ -138,7 +138,7 @@ TEST(ThreadSplit, EndsLinesAtLineBreaksInTheReadersFace) {
   ASSERT_TRUE(PumpUntil([&] { return results.finals == 1; }));
   ASSERT_EQ(1u, results.batches.size());
   ASSERT_EQ(1u, results.batches[0].pages.size());
-  EXPECT_EQ((std::vector<int>{3, 7, 10}), results.batches[0].pages[0]);
+  EXPECT_EQ((std::vector<int>{3, 7, 9}), results.batches[0].pages[0]);
 }
 
 TEST(ThreadSplit, StoppingFreesWhatWasPostedAndDeliversNothingMore) {
@@ -238,7 +238,7 @@ TEST(ProcessSplit, ReadsAPathWithCommasAndSplitsFromTheBaseOffsetInTheWholeDocum
   request.documentLength = text.GetLength();
   handler.StartSplit(request);
   ASSERT_TRUE(PumpUntil([&] { return program.finished == 1; }, 30000));
-  ExpectAscendingTo(program.pageEnds, base, text.GetLength());
+  ExpectAscendingTo(program.pageEnds, base, text.GetLength() - 1);
   EXPECT_EQ(engine.BatchPageEnds(), program.pageEnds);
 }
 

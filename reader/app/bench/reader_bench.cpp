@@ -19,6 +19,7 @@
 #include "zvbench/BenchClock.h"
 #include "zvbench/BenchSession.h"
 #include "zvbench/ReaderMemory.h"
+#include "zvbench/ReaderProcess.h"
 #include "zvtests/LogReceiver.h"
 
 namespace {
@@ -27,53 +28,16 @@ using zvbench::Now;
 
 const wchar_t kPageShown[] = L"first show complete";
 
-struct Reader {
-  kit::CHandle process;
-  DWORD pid = 0;
-  DWORD thread = 0;
-};
+using Reader = zvbench::ReaderProcess;
 
-Reader Start(const std::wstring& program, const std::wstring& arguments) {
-  Reader reader;
-  std::wstring line = L"\"" + program + L"\"";
-  if (!arguments.empty()) line += L" \"" + arguments + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION info{};
-  if (!::CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info))
-    return reader;
-  kit::CHandle thread(info.hThread);
-  reader.process.Reset(info.hProcess);
-  reader.pid = info.dwProcessId;
-  reader.thread = info.dwThreadId;
-  return reader;
-}
-
-struct Match {
-  DWORD pid;
-  HWND window;
-};
-
-BOOL CALLBACK FindMain(HWND window, LPARAM data) {
-  auto* m = reinterpret_cast<Match*>(data);
-  DWORD owner = 0;
-  ::GetWindowThreadProcessId(window, &owner);
-  wchar_t name[32] = {};
-  ::GetClassNameW(window, name, 32);
-  if (owner == m->pid && std::wstring(name) == L"BkDialog" && ::IsWindowVisible(window)) {
-    m->window = window;
-    return FALSE;
-  }
-  return TRUE;
+Reader Start(const std::wstring& program, const std::wstring& argument) {
+  return zvbench::StartReader(program, argument);
 }
 
 // Milliseconds from `start` until the reader's main window shows; -1 after `limit`.
 double WaitMainWindow(const Reader& reader, double start, DWORD limit) {
   for (;;) {
-    Match m{reader.pid, nullptr};
-    ::EnumWindows(&FindMain, reinterpret_cast<LPARAM>(&m));
-    if (m.window) return Now() - start;
+    if (zvbench::ReaderMainWindow(reader)) return Now() - start;
     if (Now() - start > limit) return -1;
     ::Sleep(2);
   }
@@ -97,16 +61,7 @@ double WaitPage(const zvtests::CLogReceiver& log, DWORD pid, size_t before, doub
   }
 }
 
-// The tray's Exit; a quit message to the reader's thread when the exit does not end it.
-void End(Reader& reader) {
-  if (!reader.process) return;
-  if (HWND tray = ::FindWindowW(nullptr, L"FolianVespTray"))
-    ::PostMessageW(tray, WM_COMMAND, 3602, 0);
-  if (::WaitForSingleObject(reader.process.Get(), 5000) != WAIT_OBJECT_0)
-    ::PostThreadMessageW(reader.thread, WM_QUIT, 0, 0);
-  ::WaitForSingleObject(reader.process.Get(), 20000);
-  reader.process.Reset();
-}
+void End(Reader& reader) { zvbench::EndReader(reader); }
 
 // A second book of its own for the hand-over: chapters of plain prose, UTF-8 with its mark.
 std::wstring WriteHandOverBook() {

@@ -3,7 +3,7 @@
 // figures are read back from its last line of name=value pairs; the table sets each figure
 // beside its target and says whether it is met. Every child's whole output is kept in
 // reader_benchmarks.log beside the programs. Prints the table and one name=value line.
-// Run by hand: tools/run-benchmark.sh reader_benchmarks [--only name,name...]
+// Run by hand: tools/run-benchmark.sh reader_benchmarks [--only name,name...] [--before <folder>]
 #include <windows.h>
 
 #include <cstdio>
@@ -34,9 +34,11 @@ struct Child {
 // the wine server with their windows.
 std::vector<Child> s_children = {
     {"reader_bench", L"3"},
+    {"open_bench", L""},
     {"view_bench", L""},
     {"navigation_bench", L""},
     {"print_bench", L""},
+    {"pdf_bench", L""},
 };
 
 struct Row {
@@ -48,11 +50,14 @@ struct Row {
 };
 
 // The programs measure: reader_bench FolianVesp.exe itself; view_bench the reader's view in a
-// test host; navigation_bench and print_bench the panel and the dialog over the real engine.
+// test host; navigation_bench and print_bench the panel and the dialog over the real engine;
+// pdf_bench PDF documents in the reader's view beside the bare library (its floor).
 // Targets as the reader's issues set them: the start (warm) 1 s, the sample book's first
 // page 1.5 s and a hand-over 0.5 s; a first page of 100 MiB 1 s and of 1 MiB 150 ms; a turn and
 // its frame 16 ms; the catalog 200 ms and its step 1 ms; a preview 300 ms; memory three times
-// the 100 MiB file.
+// the 100 MiB file; a PDF's first page within 1.3 times its floor and 50 ms, a turn to a drawn
+// neighbour 16 ms and to a far page 1.3 times its floor, thumbnails delaying a turn 5 ms at
+// most, 150 MiB for 500 pages.
 const Row kRows[] = {
     {"start to the main window shown, cold", "reader_bench", "start_cold_ms", "ms", 0},
     {"start to the main window shown, warm (mean)", "reader_bench", "start_warm_ms", "ms", 1000},
@@ -60,6 +65,22 @@ const Row kRows[] = {
      1500},
     {"second start's hand-over to its page shown", "reader_bench", "handover_ms", "ms", 500},
     {"first page of 100 MiB (GBK), cold", "reader_bench", "open100m_ms", "ms", 1000},
+    {"open: first page of 1 MiB (GBK), cold", "open_bench", "open1m_cold_ms", "ms", 0},
+    {"open: first page of 100 MiB (GBK), cold", "open_bench", "open100m_cold_ms", "ms", 350},
+    {"open: first page of 100 MiB (GBK), warm", "open_bench", "open100m_warm_ms", "ms", 350},
+    {"open: first page of 100 MiB (UTF-8), cold", "open_bench", "open100m_utf8_cold_ms", "ms", 350},
+    {"open: first page of 100 MiB (UTF-8), warm", "open_bench", "open100m_utf8_warm_ms", "ms", 350},
+    {"open: 100 MiB first page over 1 MiB's", "open_bench", "open_ratio", "x", 1.5},
+    {"open: reopen of 100 MiB at its middle, cold", "open_bench", "reopen100m_cold_ms", "ms", 400},
+    {"open: reopen of 100 MiB at its middle, warm", "open_bench", "reopen100m_warm_ms", "ms", 400},
+    {"open: longest window-thread silence", "open_bench", "silence_max_ms", "ms", 50},
+    {"open: whole layout over the slowest floor step", "open_bench", "layout_floor_ratio", "x", 1.3},
+    {"open: peak private memory over the file", "open_bench", "memory_ratio", "x", 2.5},
+    {"open, build before: first page of 100 MiB, cold", "open_bench", "before_open100m_cold_ms", "ms", 0},
+    {"open, build before: reopen of 100 MiB, cold", "open_bench", "before_reopen100m_cold_ms", "ms", 0},
+    {"open, build before: longest silence", "open_bench", "before_silence_max_ms", "ms", 0},
+    {"open, build before: layout over the floor", "open_bench", "before_layout_floor_ratio", "x", 0},
+    {"open, build before: peak memory over the file", "open_bench", "before_memory_ratio", "x", 0},
     {"first page of 100 MiB (GBK), cold", "view_bench", "open100m_ms", "ms", 1000},
     {"first page of 100 MiB (GBK), warm", "view_bench", "open100m_warm_ms", "ms", 1000},
     {"first page of 1 MiB (GBK), cold", "view_bench", "open1m_ms", "ms", 150},
@@ -80,6 +101,29 @@ const Row kRows[] = {
     {"peak private memory, 100 MiB book", "reader_bench", "peak100m_mib", "MiB", 3 * 100.0},
     {"peak private memory, 100 MiB book", "view_bench", "peak100m_mib", "MiB", 3 * 100.0},
     {"idle private memory, reader with one book", "reader_bench", "idle_private_mib", "MiB", 0},
+    {"PDF sample, first page, cold: of 1.3 x floor + 50 ms", "pdf_bench",
+     "sample_first_cold_share", "x", 1},
+    {"PDF sample, first page, warm: of 1.3 x floor + 50 ms", "pdf_bench",
+     "sample_first_warm_share", "x", 1},
+    {"PDF 500 pages, first page, cold", "pdf_bench", "book-500_first_cold_ms", "ms", 0},
+    {"  its floor (the library alone)", "pdf_bench", "book-500_first_cold_floor_ms", "ms", 0},
+    {"PDF 500 pages, first page, cold: of 1.3 x floor + 50 ms", "pdf_bench",
+     "book-500_first_cold_share", "x", 1},
+    {"PDF 500 pages, first page, warm: of 1.3 x floor + 50 ms", "pdf_bench",
+     "book-500_first_warm_share", "x", 1},
+    {"PDF turn to a drawn neighbour (100 %, A4), median", "pdf_bench", "book-500_turn_cached_ms",
+     "ms", 16},
+    {"PDF turn to a drawn neighbour (100 %, A4), slowest", "pdf_bench",
+     "book-500_turn_cached_max_ms", "ms", 16},
+    {"PDF turn to a far page: x its floor, median", "pdf_bench", "book-500_turn_far_ratio", "x",
+     1.3},
+    {"PDF turn to a far page: x its floor, slowest", "pdf_bench", "book-500_turn_far_max_ratio",
+     "x", 1.3},
+    {"PDF fit width (1280-px window): x its floor", "pdf_bench", "book-500_fit_ratio", "x", 1.3},
+    {"PDF turn's delay while thumbnails are made", "pdf_bench", "book-500_thumbnail_delay_ms",
+     "ms", 5},
+    {"PDF all 500 thumbnails made", "pdf_bench", "book-500_thumbnails_ms", "ms", 0},
+    {"PDF peak private memory, 500 pages", "pdf_bench", "book-500_peak_mib", "MiB", 150},
 };
 
 std::wstring TestsFolder() {
@@ -183,8 +227,15 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
       only = std::string(",") + argv[++i] + ",";
+    } else if (std::strcmp(argv[i], "--before") == 0 && i + 1 < argc) {
+      // open_bench measures that program folder too (a build before a change).
+      const std::string folder = argv[++i];
+      static std::wstring arguments;
+      arguments = L"--program \"" + std::wstring(folder.begin(), folder.end()) + L"\"";
+      for (Child& c : s_children)
+        if (std::strcmp(c.program, "open_bench") == 0) c.arguments = arguments.c_str();
     } else {
-      std::printf("usage: reader_benchmarks [--only name,name...]\n");
+      std::printf("usage: reader_benchmarks [--only name,name...] [--before <program folder>]\n");
       return 2;
     }
   }

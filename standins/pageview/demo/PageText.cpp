@@ -4,6 +4,7 @@
 
 #include <cwchar>
 
+#include "TextLineRule.h"
 #include "kit/Gdi.h"
 
 namespace pvdemo {
@@ -30,7 +31,7 @@ std::vector<int> SplitLines(const std::wstring& source, int lineWidth, int fontS
                             ext.data(), &sz);
   }
   std::vector<int> ends;
-  int state = 0, S = 0, G = 0, prev = 0;
+  int state = 0, S = 0, G = 0, prev = 0, hanging = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     int adv = ext[i] - prev;
     prev = ext[i];
@@ -42,6 +43,7 @@ std::vector<int> SplitLines(const std::wstring& source, int lineWidth, int fontS
     auto endAt = [&](int at) {
       ends.push_back(at);
       S = G;
+      hanging = 0;
     };
     switch (state) {
       case 0:
@@ -50,7 +52,10 @@ std::vector<int> SplitLines(const std::wstring& source, int lineWidth, int fontS
         } else if (zero && c == L'\n') {
           state = 2;
         } else if (L - S >= lineWidth) {
-          endAt(k - 1);
+          if (IsHangingMark(c) && hanging < kTextMaxHangingMarks)
+            ++hanging;
+          else
+            endAt(k - 1);
         }
         break;
       case 1:

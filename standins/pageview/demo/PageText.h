@@ -8,9 +8,9 @@ namespace pvdemo {
 
 // A page's text split into lines as the in-engine split does it: GDI widths of the font made
 // from the size and face (height minus the size, weight 400, DEFAULT_CHARSET), a line ending
-// before the character that would make it the width or wider, and a line ended by CR LF, CR
-// or LF (taken as zero-width, as the split's width tables have them). Line ends are inclusive
-// character indexes.
+// before the character that would make it the width or wider unless it is a closing mark that
+// hangs (TextLineRule.h), and a line ended by CR LF, CR or LF (taken as zero-width, as the
+// split's width tables have them). Line ends are inclusive character indexes.
 std::vector<int> SplitLines(const std::wstring& text, int lineWidth, int fontSize,
                             const wchar_t* face);
 

@@ -5,6 +5,7 @@
 
 #include "CssValues.h"
 #include "FontCache.h"
+#include "TextLineRule.h"
 #include "pageview/PageDocument.h"
 
 namespace pv::detail {
@@ -424,6 +425,7 @@ void Layout::Lines(std::vector<Inline>& items, CElement& block, const Computed& 
   LineBox cur;
   int lx = 0;
   bool hasChar = false;
+  int hanging = 0;  // closing marks past the line's end
   CElement* endingBr = nullptr;
   // A line is as tall as its line-height says ("normal": the font's own height); the font's
   // cell sits in the middle of it.
@@ -439,6 +441,7 @@ void Layout::Lines(std::vector<Inline>& items, CElement& block, const Computed& 
     cur.right = x + width;
     lx = 0;
     hasChar = false;
+    hanging = 0;
     endingBr = nullptr;
   };
   auto end = [&](int breakUnit) {
@@ -519,10 +522,15 @@ void Layout::Lines(std::vector<Inline>& items, CElement& block, const Computed& 
         w += t->advance[i + 1];
         span = 2;
       }
-      // As the split: a line ends before the character that would make it the width or wider.
+      // As the split: a line ends before the character that would make it the width or
+      // wider, unless that is a closing mark, which hangs past the end (TextLineRule.h).
       if (hasChar && lx + w >= width) {
-        close(static_cast<int>(i));
-        end(-1);
+        if (IsHangingMark(c) && hanging < kTextMaxHangingMarks) {
+          ++hanging;
+        } else {
+          close(static_cast<int>(i));
+          end(-1);
+        }
       }
       t->x[i] = lx;
       if (span == 2) t->x[i + 1] = lx + t->advance[i];

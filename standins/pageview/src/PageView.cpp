@@ -253,6 +253,11 @@ bool HostMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
       if (view && view->GetDocumentWindow()) ::SetFocus(view->GetDocumentWindow());
       result = 0;
       return true;
+    case WM_DESTROY:
+      // However the host goes (its view's Destroy or its parent's), the document window below
+      // it still exists here: its drop-target registration is given back now, not leaked.
+      if (view) view->SetDropTarget(nullptr);
+      break;
     case WM_NCDESTROY:
       ::RemovePropW(hwnd, kViewProperty);
       break;

@@ -296,4 +296,20 @@ TEST_F(EventsTest, DropTargetIsRegisteredOnTheDocumentWindow) {
   ::RevokeDragDrop(view.DocWindow());
 }
 
+// A view whose windows go with their parent (a closed tab) gives its registration back: the
+// target keeps no reference of the platform's or of the view's.
+TEST(PageViewDropTarget, GoesWithTheWindowsWhenTheirParentIsDestroyed) {
+  NullDropTarget target;
+  HWND parent = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr,
+                                  nullptr, nullptr);
+  ASSERT_NE(nullptr, parent);
+  pv::CPageView view;
+  ASSERT_NE(nullptr, view.Create(parent));
+  ASSERT_EQ(view.SetDropTarget(&target), S_OK);
+  EXPECT_GT(target.refs, 1u);
+  ::DestroyWindow(parent);
+  EXPECT_EQ(1u, target.refs);
+  EXPECT_EQ(nullptr, view.GetHostWindow());
+}
+
 }  // namespace

@@ -110,6 +110,50 @@ TEST(RenderTest, HiddenViewRendersIntoAMemoryDc) {
   EXPECT_EQ(differ, 0);
 }
 
+// Fills a line div of element `parent` with as many ideographs as fit and two exclamation
+// marks that do not: they hang past the line's end, the second wholly, and the line stays one
+// line.
+void WriteHangingLine(pvtest::ViewWindow& view, const pv::ElementPtr& parent) {
+  auto line = view.Doc().CreateElement(L"div");
+  parent->AppendChild(line);
+  std::wstring text;
+  const int lh = TextLineHeightForFontSize(14);
+  do {
+    text += L'\x4E00';
+    line->SetInnerText((text + L'\x4E00').c_str());
+  } while (line->GetOffsetHeight() == lh);
+  line->SetInnerText((text + L"\xFF01\xFF01").c_str());
+  EXPECT_EQ(lh, line->GetOffsetHeight()) << "the marks stay on their line";
+}
+
+// Closing marks hang right of the text area in both templates, where nothing clips them.
+TEST(RenderTest, AHangingMarkIsDrawnRightOfTheTextArea) {
+  const int lh = TextLineHeightForFontSize(14);
+  {
+    pvtest::ViewWindow view(800, 1035);
+    ASSERT_TRUE(view.Load(pvtest::TemplateFolder() + L"\\temp.htm"));
+    auto lines = FillPage(view, 0);
+    WriteHangingLine(view, view.Id(L"DivContent1"));
+    pvtest::Canvas canvas(800, 1035);
+    view.View().Render(canvas.Dc(), RECT{0, 0, 800, 1035});
+    // The text area is 630 px from x 65; the first line's band starts at y 40.
+    EXPECT_GT(canvas.CountNot(RECT{65 + 630, 40, 65 + 630 + 28, 40 + lh}, kPageColour), 3);
+  }
+  pvtest::ViewWindow view(1000, 700);
+  ASSERT_TRUE(view.Load(pvtest::TemplateFolder() + L"\\index.htm"));
+  for (const wchar_t* id : {L"LeftContent", L"RightContent"}) {
+    view.Id(id)->Style().SetPixelHeight(0);
+    pvtest::StateTextFont(view.Id(id)->Style(), 14);
+    WriteHangingLine(view, view.Id(id));
+  }
+  pvtest::Canvas canvas(1000, 700);
+  view.View().Render(canvas.Dc(), RECT{0, 0, 1000, 700});
+  // The pages' text areas are 380 px from x 46 and x 476, from y 40.
+  for (int left : {46, 476})
+    EXPECT_GT(canvas.CountNot(RECT{left + 380, 40, left + 380 + 28, 40 + lh}, RGB(255, 255, 255)), 3)
+        << left;
+}
+
 TEST(RenderTest, RenderingAtAnotherSizeAndZoomAsAPrintPage) {
   pvtest::ViewWindow view(200, 200);  // a small hidden window; the picture has its own size
   ASSERT_TRUE(view.Load(pvtest::TemplateFolder() + L"\\print_single.htm"));

@@ -96,7 +96,7 @@ int Split(const splitcore::SplitArgs& args, const wchar_t* text, int length) {
   const int linesPerPage =
       splitcore::LinesPerPage(args.pageHeight, TextLineHeightForFontSize(args.fontSize));
   PageEndSender sender(args.replyWindow);
-  // The whole rest of the book: a last block, whose last line ends one past its last character.
+  // The whole rest of the book: a last block, whose last line ends at its last character.
   splitcore::CPageAssembler pages(base, true, linesPerPage, sender);
   splitcore::CLineBreaker breaker(*measurer, args.lineWidth);
   const int rest = length - base;

@@ -3,6 +3,8 @@
 #include <limits.h>
 #include <string.h>
 
+#include "TextLineRule.h"
+
 namespace splitcore {
 
 CTextMeasurer::CTextMeasurer(HDC dc, WidthSource source)
@@ -101,7 +103,8 @@ CLineBreaker::CLineBreaker(CTextMeasurer& measurer, int lineWidth)
 
 // The state machine over one chunk whose first character has index `first`. Zero-width line
 // breaks end lines: CR LF ends its line at the LF, a lone CR or LF at itself; a visible
-// character that does not fit starts the next line.
+// character that does not fit starts the next line, unless it is a closing mark that may
+// hang (TextLineRule.h).
 template <class WidthAt>
 bool CLineBreaker::Feed(const wchar_t* chunk, int n, int first, WidthAt widthAt,
                         ILineSink& sink) {
@@ -109,11 +112,13 @@ bool CLineBreaker::Feed(const wchar_t* chunk, int n, int first, WidthAt widthAt,
   long long g = m_width;
   long long s = m_lineStartWidth;
   int lineStart = m_lineStart;
+  int hanging = m_hanging;
   bool ok = true;
   // Ends the line at index k; the next line starts after it with the width reached before i.
   auto endLine = [&](int k) {
     s = g;
     lineStart = k + 1;
+    hanging = 0;
     return sink.AddLine(k);
   };
   for (int j = 0; j < n && ok; ++j) {
@@ -129,8 +134,11 @@ bool CLineBreaker::Feed(const wchar_t* chunk, int n, int first, WidthAt widthAt,
           state = 2;
         } else if (l - s >= m_lineWidth && i > lineStart) {
           // A character wider than the whole line stays alone on its line instead of
-          // leaving an empty line before it.
-          ok = endLine(i - 1);
+          // leaving an empty line before it; a closing mark stays and hangs past the end.
+          if (IsHangingMark(ch) && hanging < kTextMaxHangingMarks)
+            ++hanging;
+          else
+            ok = endLine(i - 1);
         }
         break;
       case 1:
@@ -162,13 +170,14 @@ bool CLineBreaker::Feed(const wchar_t* chunk, int n, int first, WidthAt widthAt,
   m_width = g;
   m_lineStartWidth = s;
   m_lineStart = lineStart;
+  m_hanging = hanging;
   return ok;
 }
 
-SplitOutcome CLineBreaker::Run(const wchar_t* text, int length, ILineSink& sink,
+SplitOutcome CLineBreaker::Run(const wchar_t* text, int from, int length, ILineSink& sink,
                                HANDLE stopEvent) {
   const signed char* table = m_measurer.Table();
-  int pos = 0;
+  int pos = from;
   // The stop event is tested before the first chunk and then before the first chunk of every
   // new clock tick: under Wine each test is a round trip to the server (30 to 100 us on a busy
   // machine), which before every chunk of a 100 MiB book adds up to a third of a second.

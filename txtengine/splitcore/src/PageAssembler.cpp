@@ -13,10 +13,12 @@ CPageAssembler::CPageAssembler(int baseOffset, bool lastBlock, int linesPerPage,
     : m_target(target),
       m_base(baseOffset),
       m_lastBlock(lastBlock),
-      m_linesPerPage(linesPerPage > 0 ? linesPerPage : 1) {}
+      m_linesPerPage(linesPerPage > 0 ? linesPerPage : 1),
+      m_lastEnd(baseOffset - 1) {}
 
 bool CPageAssembler::AddLine(int index) {
-  m_page.push_back(m_base + index);
+  m_lastEnd = m_base + index;
+  m_page.push_back(m_lastEnd);
   if (static_cast<int>(m_page.size()) >= m_linesPerPage) {
     m_batch.push_back(std::move(m_page));
     m_page.clear();
@@ -27,8 +29,10 @@ bool CPageAssembler::AddLine(int index) {
 }
 
 void CPageAssembler::Finish(int length, bool lastLineEmpty) {
-  // A last block ends one past its last character, even after a closing line break.
-  if (!lastLineEmpty || m_lastBlock) m_page.push_back(m_base + length - (m_lastBlock ? 0 : 1));
+  // The last line ends at the text's last character. A last block keeps the line breaks
+  // after its last line as a line of their own, but never a line past its end.
+  const int end = m_base + length - 1;
+  if ((!lastLineEmpty || m_lastBlock) && end > m_lastEnd) m_page.push_back(end);
   if (!m_page.empty()) {
     m_batch.push_back(std::move(m_page));
     m_page.clear();

@@ -1,7 +1,11 @@
 // The decoded text a reading view shows, splits, searches and prints.
 #pragma once
 
+#include <memory>
+
 #include "WString.h"
+#include "content/TextArrival.h"
+#include "engine/TxtEngine.h"
 
 // What a content provider needs of the reading view that owns it.
 class IContentProviderOwner {
@@ -32,11 +36,25 @@ class CContentProvider {
 class CLimitedMemProvider : public CContentProvider {
  public:
   explicit CLimitedMemProvider(IContentProviderOwner* owner) : m_owner(owner) {}
+  // Stops a load still running.
+  ~CLimitedMemProvider() override;
 
   HRESULT EnsureLoaded() override;
   bool Load(const CWString& path) override;
-  const CWString& Content() const override { return m_text; }
+  const CWString& Content() const override { return m_arrival ? m_arrival->Text() : m_text; }
   bool IsInMemory() const override { return m_inMemory; }
+
+  // Reads and decodes the file of size bytes in the background: the text grows as its pieces
+  // arrive, the start first, and sink hears of each step on the UI thread. False when the load
+  // could not be started.
+  bool Stream(const CWString& path, unsigned long long size, CTextArrival::ISink* sink);
+  // Pieces are still to come (the text is what has arrived).
+  bool IsArriving() const { return m_arrival && !m_arrival->IsComplete(); }
+  CTextArrival* Arrival() const { return m_arrival.get(); }
+  // Takes what the load posted so far at once (tests).
+  void DrainArrival() {
+    if (m_inlet) m_inlet->DrainNow();
+  }
 
   // The text decoded from bytes the opener handed in.
   void SetDecodedText(CWString text);
@@ -50,6 +68,10 @@ class CLimitedMemProvider : public CContentProvider {
 
  private:
   IContentProviderOwner* m_owner;  // not owned: the view owns the provider
+  CTxtEngine::Holder m_engine;
+  std::shared_ptr<CTextArrival> m_arrival;
+  std::unique_ptr<CTextArrivalInlet> m_inlet;
+  int m_loadTask = 0;
   CWString m_text;
   bool m_inMemory = true;
   HRESULT m_lastLoad = S_OK;

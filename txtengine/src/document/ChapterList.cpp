@@ -14,6 +14,13 @@ bool BuildChapterList(const CWString& text, IChapterOwner* owner, WeakRefBlock* 
                                             offsets, titles))
     return false;
   TrakLog(L"End extracting cagetory. [%d]", static_cast<int>(GetTickCount()));
+  return BuildChapterList(offsets, titles, owner, alive, tree, headings);
+}
+
+bool BuildChapterList(const std::vector<uint32_t>& offsets, const std::vector<std::wstring>& titles,
+                      IChapterOwner* owner, WeakRefBlock* alive, IZVTree* tree,
+                      std::vector<TxtHeading>* headings) {
+  if (!tree) return false;
   std::vector<TxtHeading> built;
   built.reserve(offsets.size());
   for (size_t i = 0; i < offsets.size() && i < titles.size(); ++i) {

@@ -2,6 +2,8 @@
 // view's heading table that matches positions to items.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "ZVCom.h"
@@ -12,3 +14,7 @@
 // reference) and fills headings to match; false (nothing appended) when the detector fails.
 bool BuildChapterList(const CWString& text, IChapterOwner* owner, WeakRefBlock* alive,
                       IZVTree* tree, std::vector<TxtHeading>* headings);
+// The same from headings already found (offsets and titles in text order).
+bool BuildChapterList(const std::vector<uint32_t>& offsets, const std::vector<std::wstring>& titles,
+                      IChapterOwner* owner, WeakRefBlock* alive, IZVTree* tree,
+                      std::vector<TxtHeading>* headings);

@@ -35,6 +35,7 @@ HRESULT CZQTxtImpl::FinishOpen(HRESULT hr, const wchar_t* position) {
   if (position) {
     m_openPosition = ZQPosition{0, 0, 0, 0};
     if (position[0]) ZQParsePosition(position, &m_openPosition);
+    m_view.SetOpenOffset(m_openPosition.offset);
   }
   QueueDisplayAction(kActionOpen);
   return hr;
@@ -146,13 +147,19 @@ HRESULT CZQTxtImpl::ScrollBy(int lines) { return m_view.ScrollLines(-lines) ? S_
 
 HRESULT CZQTxtImpl::GetChapterList(IZVTree** out) {
   if (!m_chapters) {
+    // A text still being loaded has its headings found in the background, over the whole
+    // text: until they came there is no list yet (asked again, it is made then).
+    const CTextArrival::Headings* found = m_view.FoundHeadings();
+    if (m_view.IsStreamed() && !found) return E_NOTIMPL;
     CZVPtr<IZVTree> tree;
     if (SUCCEEDED(tree.CreateInstance(6))) {
       WeakRefBlock* alive = nullptr;
       QueryInterface(ZV_IID_WEAKREF, reinterpret_cast<void**>(&alive));
       std::vector<TxtHeading> headings;
-      if (BuildChapterList(m_view.GetFullText(), this, alive, tree.p, &headings))
-        m_view.Headings().swap(headings);
+      const bool built =
+          found ? BuildChapterList(found->offsets, found->titles, this, alive, tree.p, &headings)
+                : BuildChapterList(m_view.GetFullText(), this, alive, tree.p, &headings);
+      if (built) m_view.Headings().swap(headings);
       if (alive) zvdetail::ReleaseBlock(alive);
       m_chapters = tree;
     }
@@ -547,14 +554,15 @@ HRESULT CZQTxtFactoryImpl::CreateDocument(const wchar_t* path, HWND parent, ZQOp
       result = E_OUTOFMEMORY;  // nothing was made; out stays as it was
     } else {
       doc->AddRef();  // the open's own reference, dropped at the end
-      // Without content, one read of the file serves the key and the text: the text
-      // decodes on a worker while the key is digested here; the key is there before the
-      // page tables are matched, as with two reads.
+      // Without content the file is read, digested for the key and decoded in the
+      // background as the view loads it: nothing here reads more than its size. The stored
+      // tables are taken at once and confirmed when the key is known.
       bool decoded = false;
       CWString text;
       if (params.content) {
         doc->SetContentKey(params.content);
-      } else {
+      } else if (!CTxtReaderWebBrowser::StreamedOpenOn()) {
+        // The whole file at once: the reference the streamed open is held to.
         CZVPtr<IZVBuffer> bytes;
         if (SUCCEEDED(bytes.CreateInstance(4))) {
           HRESULT read = ReadWholeFileToBuffer(name.GetString(), bytes.p);

@@ -21,14 +21,19 @@ CTxtEngine::CTxtEngine()
     : m_speedScroll(ReadSpeedScrollOption()),
       m_splitTasks(new CZQTaskMgrEx()),
       m_blockSize(ReadBlockOption()),
-      m_printTasks(new CZQTaskMgrEx()) {
+      m_printTasks(new CZQTaskMgrEx()),
+      m_loadTasks(new CZQTaskMgrEx()) {
+  // One load per open tab runs at once.
+  m_loadTasks->SetMaxRunning(20);
   if (m_speedScroll) m_scrollThread.Start();
 }
 
 CTxtEngine::~CTxtEngine() {
   // Stopped and waited for while the module is still loaded.
   m_scrollThread.Stop();
-  // The print manager goes first, then the split manager; each stops its tasks.
+  // The loads go first (a split may wait for their text), then the print manager, then the
+  // split manager; each stops its tasks.
+  m_loadTasks.reset();
   m_printTasks.reset();
   m_splitTasks.reset();
 }

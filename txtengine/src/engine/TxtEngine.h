@@ -1,4 +1,4 @@
-// The engine-wide objects: the split and print task managers and the options read once.
+// The engine-wide objects: the split, print and load task managers and the options read once.
 // They are made on first use on the UI thread, never while the module is being loaded, and go
 // (stopping their tasks) when the last holder lets go, so no task thread outlives the objects
 // that use the module.
@@ -24,6 +24,9 @@ class CTxtEngine {
 
   CZQTaskMgrEx& SplitTasks() { return *m_splitTasks; }
   CZQTaskMgrEx& PrintTasks() { return *m_printTasks; }
+  // The opens' background loads: their own manager, so that a split waiting for text never
+  // keeps the load it waits for from running.
+  CZQTaskMgrEx& LoadTasks() { return *m_loadTasks; }
   // [Intro] Block, at least 1.
   int BlockSize() const { return m_blockSize; }
   // [Intro] SpeedScroll is 1.
@@ -42,6 +45,7 @@ class CTxtEngine {
   std::unique_ptr<CZQTaskMgrEx> m_splitTasks;
   int m_blockSize;
   std::unique_ptr<CZQTaskMgrEx> m_printTasks;
+  std::unique_ptr<CZQTaskMgrEx> m_loadTasks;
   CSpeedScrollThread m_scrollThread;
 
   static CTxtEngine* s_engine;

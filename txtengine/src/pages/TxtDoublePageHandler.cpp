@@ -99,7 +99,9 @@ void CTxtDoublePageHandler::BeginLayout(int fromFile, const CWString& textOrPath
   m_store->BeginLayout(fromFile != 0, textOrPath, savedEnds);
   if (m_pendingOffset >= 0)
     m_store->RequestOffset(m_pendingOffset);
-  else if (m_pendingPosition.page == -1 || m_pendingPosition.page == kPendingLastPage)
+  else if (m_pendingPosition.page == kPendingLastPage)
+    SetCurrentSpread(m_leftPage);  // the last page stays pending until the layout ends
+  else if (m_pendingPosition.page == -1)
     GotoPage({m_leftPage, 0, 0, 0});
   else
     GotoPage(m_pendingPosition);
@@ -248,12 +250,7 @@ void CTxtDoublePageHandler::ShowPage(int page, CTxtFullPageData& store) {
 void CTxtDoublePageHandler::FirstPage() { GotoPage({1, 0, 0, 0}); }
 
 void CTxtDoublePageHandler::LastPage() {
-  if (m_layoutRunning) {
-    m_store->ClearPendingShow();
-    m_pendingPosition.page = kPendingLastPage;
-    m_pendingPosition.offset = -1;
-    return;
-  }
+  if (KeepLastPagePending()) return;
   GotoPage({GetPageCount(), 0, 0, 0});
 }
 

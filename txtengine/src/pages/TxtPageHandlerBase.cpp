@@ -56,6 +56,16 @@ void CTxtPageHandlerBase::ResetBaseState() {
   ClearSelection();
 }
 
+bool CTxtPageHandlerBase::KeepLastPagePending() {
+  if (!m_layoutRunning) return false;
+  if (m_store) m_store->ClearPendingShow();
+  // The newer wish: an offset still waiting for the split would take the view elsewhere.
+  m_pendingOffset = -1;
+  m_pendingPosition.page = kPendingLastPage;
+  m_pendingPosition.offset = -1;
+  return true;
+}
+
 bool CTxtPageHandlerBase::TakeFirstShow() {
   if (!m_view || !m_view->TakeFirstShow()) return false;
   m_firstPagePaint = true;

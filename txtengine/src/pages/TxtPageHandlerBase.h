@@ -185,6 +185,9 @@ class CTxtPageHandlerBase : public ISplitPageCallback,
   void MakeStore();
   // The hit, selection, pending and readiness state of a new handler.
   void ResetBaseState();
+  // While the layout runs, the last page is kept pending until it ends (true); false once
+  // the layout has ended.
+  bool KeepLastPagePending();
   // The open's first show of a page (the view's TakeFirstShow), remembered so that the step
   // writing it (a render of spreads; a batch or a page change of the strip, once scrolled)
   // paints it at its end: the rest of the split's messages, queued before the paint, would

@@ -464,12 +464,7 @@ void CTxtSinglePageHandler::AddPrintPage(int page, CTxtLinePageData& store) {
 void CTxtSinglePageHandler::FirstPage() { GotoPage({1, 0, 0, 0}); }
 
 void CTxtSinglePageHandler::LastPage() {
-  if (m_layoutRunning) {
-    m_store->ClearPendingShow();
-    m_pendingPosition.page = kPendingLastPage;
-    m_pendingPosition.offset = -1;
-    return;
-  }
+  if (KeepLastPagePending()) return;
   GotoPage({GetPageCount(), 0, 0, 0});
 }
 

@@ -8,7 +8,11 @@ int CTxtFullPageData::GetPageEnd(int page) {
 }
 
 void CTxtFullPageData::OnPageEnds(const std::vector<int>& ends) {
-  m_pageEnds.insert(m_pageEnds.end(), ends.begin(), ends.end());
+  // A split program may end the last page at the text's length, one past its last character.
+  for (int end : ends) {
+    if (end > 0 && end == TextLength()) end = end - 1;
+    if (m_pageEnds.empty() || end > m_pageEnds.back()) m_pageEnds.push_back(end);
+  }
   CheckWishes(false);
 }
 

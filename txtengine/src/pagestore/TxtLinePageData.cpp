@@ -97,7 +97,10 @@ void CTxtLinePageData::SetSavedEnds(const std::vector<int>& ends) {
 void CTxtLinePageData::BeginLayout(bool, const CWString&, const std::vector<int>& savedEnds) {
   m_savedEnds = savedEnds;
   m_splittingBlock = 0;
-  const std::vector<int> ends = SaneEnds(savedEnds, TextLength());
+  m_waitingBlock = 0;
+  m_continueWaits = false;
+  // Ends past the text that has come so far may still be the book's.
+  const std::vector<int> ends = SaneEnds(savedEnds, m_textArriving ? 0 : TextLength());
   if (!ends.empty()) {
     if (!m_table) m_table.reset(new LineBlockTable());
     m_table->Fill(ends);
@@ -110,7 +113,7 @@ void CTxtLinePageData::BeginLayout(bool, const CWString&, const std::vector<int>
 }
 
 long long CTxtLinePageData::BlockLimit(int block) const {
-  if (block == m_table->Count()) return TextLength();
+  if (block == m_table->Count()) return m_textArriving ? 0x7FFFFFFFLL : TextLength();
   return static_cast<unsigned>(m_table->blocks[block - 1].end);
 }
 
@@ -121,6 +124,21 @@ bool CTxtLinePageData::SplitBlock(int block) {
   const int start = m_table->ResumeOffset(block);
   const CWString& text = m_text;
   const bool last = block == m_table->Count();
+  if (m_textArriving) {
+    if (last) {
+      // The rest of the book, read as it comes.
+      m_splittingBlock = block;
+      m_waitingBlock = 0;
+      m_splitter->FireSplitPage(text, start, false, true);
+      return true;
+    }
+    if (m_table->blocks[block - 1].end >= text.GetLength()) {
+      // Split once its text has come; the wish waits with it.
+      m_waitingBlock = block;
+      return true;
+    }
+  }
+  m_waitingBlock = 0;
   const long long length = last
                                ? static_cast<long long>(text.GetLength()) - start
                                : static_cast<long long>(m_table->blocks[block - 1].end) - start + 1;
@@ -180,7 +198,9 @@ void CTxtLinePageData::OnLineBatch(PageBatch& batch, bool final) {
     }
     if (i < batch.size()) {
       c = m_table->Count();
-      m_table->blocks.push_back(LineBlockTable::Block{TextLength(), nullptr});
+      // The book's end, not yet known while the text arrives (OnTextGrown sets it).
+      m_table->blocks.push_back(
+          LineBlockTable::Block{m_textArriving ? 0x7FFFFFFF : TextLength() - 1, nullptr});
       for (; i < batch.size(); ++i) appendTo(m_table->Count(), std::move(batch[i]));
     }
   }
@@ -226,7 +246,28 @@ void CTxtLinePageData::ContinueSplit() {
         SplitBlock(b))
       return;
   }
+  if (m_textArriving) {
+    m_continueWaits = true;  // the book is not all there: done only once it is
+    return;
+  }
   PostToView(MessageLayoutComplete);
+}
+
+void CTxtLinePageData::OnTextGrown(bool complete) {
+  CTxtPageDataBase::OnTextGrown(complete);
+  if (!m_table) return;
+  if (complete && m_table->Count() > 0 && m_table->blocks.back().end == 0x7FFFFFFF)
+    m_table->blocks.back().end = TextLength() - 1;
+  if (m_waitingBlock) {
+    const int block = m_waitingBlock;
+    if (complete || block == m_table->Count() || m_table->blocks[block - 1].end < TextLength())
+      SplitBlock(block);
+    return;
+  }
+  if (complete && m_continueWaits && !m_splittingBlock) {
+    m_continueWaits = false;
+    ContinueSplit();
+  }
 }
 
 bool CTxtLinePageData::Missing(const std::vector<int>& pages, int block) {

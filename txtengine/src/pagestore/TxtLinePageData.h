@@ -55,6 +55,7 @@ class CTxtLinePageData : public CTxtPageDataBase {
   const std::vector<int>& GetPage(int page) override;
   std::vector<int> GetSavedEnds() override;
   int FindPageOfOffset(int offset) override;
+  void OnTextGrown(bool complete) override;
 
   int BlockSize() const { return m_blockSize; }
   const LineBlockTable* Blocks() const { return m_table.get(); }
@@ -77,4 +78,8 @@ class CTxtLinePageData : public CTxtPageDataBase {
   int m_blockSize;
   std::unique_ptr<LineBlockTable> m_table;
   int m_splittingBlock = 0;
+  // A block whose text has not all come yet, split when it has (0: none).
+  int m_waitingBlock = 0;
+  // ContinueSplit found nothing to split before the whole text came.
+  bool m_continueWaits = false;
 };

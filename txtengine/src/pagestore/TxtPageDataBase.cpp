@@ -60,6 +60,7 @@ std::vector<int> CTxtPageDataBase::SaneEnds(const std::vector<int>& ends, int te
   std::vector<int> sane;
   sane.reserve(ends.size());
   for (int end : ends) {
+    if (textLength > 0 && end == textLength) end = textLength - 1;
     if (end < 0 || (!sane.empty() && end <= sane.back())) continue;
     if (textLength > 0 && end > textLength) continue;
     sane.push_back(end);

@@ -44,6 +44,14 @@ class CTxtPageDataBase {
   virtual void RequestPrint(const std::vector<int>& pages) {}
   virtual void RequestOffset(int offset) {}
   virtual void ClearPendingShow() { m_pendingShow.clear(); }
+  // The text is still arriving (its length is what has come): blocks wait for their text and
+  // the last one is read as it comes. Given before BeginLayout.
+  void SetTextArriving(bool arriving) { m_textArriving = arriving; }
+  bool IsTextArriving() const { return m_textArriving; }
+  // More of the text has come (complete: all of it); a split that waited for it starts.
+  virtual void OnTextGrown(bool complete) {
+    if (complete) m_textArriving = false;
+  }
   // The line ends of page p; empty when the store does not hold it.
   virtual const std::vector<int>& GetPage(int page) { return EmptyPage(); }
   // The table to save in the book's page-info record.
@@ -60,8 +68,9 @@ class CTxtPageDataBase {
   static const std::vector<int>& EmptyPage();
   // After new pages: a pending offset first, else the pending show (and print) requests.
   void CheckWishes(bool withPrint);
-  // Strictly ascending, non-negative ends that lie inside a text of textLength characters
-  // (the last page of a book may end at textLength itself); 0 or less skips that bound.
+  // Strictly ascending, non-negative ends that lie inside a text of textLength characters;
+  // 0 or less skips that bound. An end at textLength itself, where tables of earlier versions
+  // ended a book's last page, is its last character.
   static std::vector<int> SaneEnds(const std::vector<int>& ends, int textLength);
   void PostToView(UINT message);
   int TextLength() const { return m_text.GetLength(); }
@@ -75,4 +84,5 @@ class CTxtPageDataBase {
   ITxtPendingPosition* m_pending;
   const CWString& m_text;
   PageBatch m_pages;
+  bool m_textArriving = false;
 };

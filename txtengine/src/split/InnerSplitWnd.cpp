@@ -39,24 +39,60 @@ void CInnerSplitWnd::DoSplit() {
   if (!GetTextMetricsW(dc.Get(), &metrics)) memset(&metrics, 0, sizeof metrics);
   m_source = splitcore::PickWidthSource(metrics);
 
-  CWString loaded;
-  if (!m_request.path.IsEmpty()) ReadTextFile(m_request.path, loaded);
-  const CWString& text = m_request.path.IsEmpty() ? m_request.text : loaded;
-
   std::unique_ptr<splitcore::CTextMeasurer> measurer(
       new splitcore::CTextMeasurer(dc.Get(), m_source));
   splitcore::CLineBreaker breaker(*measurer, m_request.lineWidth);
   splitcore::CPageAssembler pages(m_request.baseOffset, m_request.lastBlock,
                                   m_request.LinesPerPage(), *this);
-  const splitcore::SplitOutcome outcome =
-      breaker.Run(text.GetString(), text.GetLength(), pages, m_stopEvent);
-  if (outcome == splitcore::SplitOutcome::Finished) {
+  int length = 0;
+  const bool finished = m_request.arrival ? SplitArriving(breaker, pages, &length)
+                                          : SplitWhole(breaker, pages, &length);
+  if (finished) {
     if (breaker.Measured() > 0)
-      pages.Finish(text.GetLength(), breaker.LastLineEmpty());
+      pages.Finish(length, breaker.LastLineEmpty());
     else
       pages.FinishEmpty();
   }
   TrakLog(L"#End:DoSplit_end ");
+}
+
+bool CInnerSplitWnd::SplitWhole(splitcore::CLineBreaker& breaker, splitcore::CPageAssembler& pages,
+                                int* length) {
+  CWString loaded;
+  if (!m_request.path.IsEmpty()) ReadTextFile(m_request.path, loaded);
+  const CWString& text = m_request.path.IsEmpty() ? m_request.text : loaded;
+  *length = text.GetLength();
+  return breaker.Run(text.GetString(), text.GetLength(), pages, m_stopEvent) ==
+         splitcore::SplitOutcome::Finished;
+}
+
+bool CInnerSplitWnd::SplitArriving(splitcore::CLineBreaker& breaker,
+                                   splitcore::CPageAssembler& pages, int* length) {
+  CTextArrival& arrival = *m_request.arrival;
+  // The split's text is the arrival's from the base offset on; a part at a time under the
+  // text's shared lock, so that the UI thread's appends never wait long.
+  const int base = m_request.baseOffset;
+  const int kPart = 256 * 1024;
+  int done = 0;
+  for (;;) {
+    bool complete = false;
+    const int available =
+        arrival.WaitBeyond(base + done, m_request.arrivalGeneration, m_stopEvent, &complete);
+    if (available < 0) return false;  // stopped, or the text started again
+    while (base + done < available) {
+      const int to = available - base - done > kPart ? done + kPart : available - base;
+      const splitcore::SplitOutcome outcome = arrival.Read([&](const wchar_t* text, int there) {
+        // A text that started again meanwhile is shorter than what was seen.
+        if (base + to > there) return splitcore::SplitOutcome::Aborted;
+        return breaker.Run(text + base, done, to, pages, m_stopEvent);
+      });
+      if (outcome != splitcore::SplitOutcome::Finished) return false;
+      done = to;
+    }
+    if (complete) break;
+  }
+  *length = done;
+  return true;
 }
 
 bool CInnerSplitWnd::Deliver(PageBatch&& pages, bool final) {

@@ -39,6 +39,10 @@ class CInnerSplitWnd : public wl::CWindowObject, private splitcore::CPageAssembl
  private:
   LRESULT AnswerOne(UINT, WPARAM, LPARAM, BOOL&) { return 1; }
 
+  // The request's whole text (or its file's) and the text that still arrives, measured into
+  // pages; false when stopped or cut short. *length: the characters measured.
+  bool SplitWhole(splitcore::CLineBreaker& breaker, splitcore::CPageAssembler& pages, int* length);
+  bool SplitArriving(splitcore::CLineBreaker& breaker, splitcore::CPageAssembler& pages, int* length);
   // Posts a batch to the result window; false once that is gone (the batch is freed).
   bool Deliver(PageBatch&& batch, bool final) override;
 

@@ -15,19 +15,35 @@ void CSplitPageStrategyHandler::StopCurrent() {
     m_taskId = 0;
   }
   // On the UI thread, whether or not the task still runs: the result windows go here.
-  if (m_strategy) m_strategy->Stop();
-  m_strategy.reset();
+  if (!m_strategy) return;
+  m_strategy->Stop();
+  // A split started from inside one of its own results (a page shown asks for the next
+  // block) stops the strategy whose window is still dispatching: the object stays until that
+  // dispatch is surely over, so the window layer never finishes with a freed one.
+  m_retired.push_back(std::move(m_strategy));
+  if (m_retired.size() > 8) m_retired.erase(m_retired.begin());
 }
 
 void CSplitPageStrategyHandler::StartSplit(const SplitRequest& request) {
   CZQTaskMgrEx& tasks = m_engine->SplitTasks();
   tasks.SetMaxRunning(3);
   StopCurrent();
-  if (request.mode != 1 || ReadFullOption())
+  const bool program = request.mode != 1 || ReadFullOption();
+  if (program)
     m_strategy.reset(new CProcessSplitPageStrategy(m_layout));
   else
     m_strategy.reset(new CThreadSplitPageStrategy(m_layout));
-  CZQTaskEx* task = new TxtSplitPageOutProcessTask(tasks.m_hWnd, this, m_strategy, request);
+  SplitRequest own = request;
+  // The view's whole text that still arrives is read as it comes, from the base offset on (the
+  // rest of a book split in blocks): a copy of it would be outgrown by the next piece.
+  if (!program && own.path.IsEmpty() && own.lastBlock) {
+    if (std::shared_ptr<CTextArrival> arrival = CTextArrival::Find(own.text)) {
+      own.text.Empty();
+      own.arrival = arrival;
+      own.arrivalGeneration = arrival->Generation();
+    }
+  }
+  CZQTaskEx* task = new TxtSplitPageOutProcessTask(tasks.m_hWnd, this, m_strategy, own);
   const int id = tasks.AddTask(task);
   m_taskId = id > 0 ? id : 0;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/TxtEngine.h"
 #include "split/SplitPageStrategyBase.h"
@@ -38,6 +39,8 @@ class CSplitPageStrategyHandler : public IZQTaskCallback {
   ISplitPageCallback* m_layout;  // not owned: the layout owns the handler
   // Shared with the split task: a task detached by a stop may still run the strategy.
   std::shared_ptr<CSplitPageStragegyBase> m_strategy;
+  // Stopped strategies, kept a while (StopCurrent).
+  std::vector<std::shared_ptr<CSplitPageStragegyBase>> m_retired;
   int m_taskId = 0;
 };
 

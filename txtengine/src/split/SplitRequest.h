@@ -3,9 +3,11 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <vector>
 
 #include "WString.h"
+#include "content/TextArrival.h"
 #include "splitcore/PageAssembler.h"
 
 // Copied by value into the split task. Offsets are 0-based indexes into the whole decoded
@@ -25,6 +27,10 @@ struct SplitRequest {
   // Characters of the whole document when known, else -1: page ends from the split program
   // beyond it are refused when it reads the file itself.
   int documentLength = -1;
+  // The view's text while it still arrives (then text is empty): the split reads it as it
+  // comes, from baseOffset on, and ends with it.
+  std::shared_ptr<CTextArrival> arrival;
+  int arrivalGeneration = 0;
 
   int LinesPerPage() const { return splitcore::LinesPerPage(pageHeight, lineHeight); }
 };

@@ -107,6 +107,25 @@ int CPageInfoRecord::Read(const CWString& text, const CWString& key) {
   return 0;
 }
 
+int CPageInfoRecord::ReadPending(const CWString& text) {
+  if (text.IsEmpty()) return 1;
+  CWString data;
+  bool found = false;
+  if (DataOf(text, &data)) m_pendingKey = Between(data, L'(', L')', &found);
+  if (!found) m_pendingKey.Empty();
+  m_pending = true;
+  return Read(text, m_pendingKey);
+}
+
+bool CPageInfoRecord::Confirm(const CWString& key) {
+  if (!m_pending) return true;
+  m_pending = false;
+  if (!key.IsEmpty() && m_pendingKey.Compare(key) == 0) return true;
+  m_single.assign(1, 0);
+  m_double.assign(1, 0);
+  return false;
+}
+
 bool CPageInfoRecord::Save(const std::vector<int>& ends, bool doubleView, const CWString& key) {
   if (ends.empty()) return false;
   std::vector<int>& own = doubleView ? m_double : m_single;

@@ -19,6 +19,13 @@ class CPageInfoRecord {
   // Takes a stored record for the book whose content key is key: 1 (nothing changed) for an
   // empty text, else 0. Tables load only under a matching key; a table left empty becomes {0}.
   int Read(const CWString& text, const CWString& key);
+  // Read before the content key is known: the tables load under whatever key the record
+  // names, until Confirm says whether it is the text's.
+  int ReadPending(const CWString& text);
+  // The content key is known: pending tables of another key become {0}, as Read makes them.
+  // True when the tables stay (or none was pending).
+  bool Confirm(const CWString& key);
+  bool IsPending() const { return m_pending; }
   // Stores ends as the table of one mode (doubleView) under key when their count differs from
   // the table kept for that mode; false when nothing was written.
   bool Save(const std::vector<int>& ends, bool doubleView, const CWString& key);
@@ -37,6 +44,8 @@ class CPageInfoRecord {
   void Write(const CWString& data);
 
   CWString m_record;
+  bool m_pending = false;
+  CWString m_pendingKey;  // the key the pending record names
   std::vector<int> m_single;
   std::vector<int> m_double;
 };

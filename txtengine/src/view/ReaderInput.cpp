@@ -107,10 +107,16 @@ void CTxtReaderWebBrowser::NotifyScrollPosChanged(int x, int y) {
 
 HRESULT CTxtReaderWebBrowser::NotifyPageChangedResult() {
   ZQPosition pos = {};
-  if (m_handler) m_handler->GetPosition(&pos);
-  // One report per change of page, whoever noticed it first (the layout or the scroll).
-  if (m_handler && pos.page == m_lastReportedPage) return S_OK;
+  int count = 0;
+  if (m_handler) {
+    m_handler->GetPosition(&pos);
+    count = m_handler->GetDisplayPageCount();
+  }
+  // The reader shows the page and the page count: one report per change of either, whoever
+  // noticed it first (the layout, a batch of the split or the scroll).
+  if (m_handler && pos.page == m_lastReportedPage && count == m_lastReportedCount) return S_OK;
   m_lastReportedPage = pos.page;
+  m_lastReportedCount = count;
   if (m_notifier) m_notifier->OnPageChanged();
   CZQNotifyTxtCategoryImpl* heading = nullptr;
   CZVObject<CZQNotifyTxtCategoryImpl>::Create(&heading);

@@ -10,6 +10,7 @@
 #include "ZvTrakLog.h"
 #include "kit/Handles.h"
 #include "pages/PageViewGeometry.h"
+#include "pagestore/TxtFullPageData.h"
 
 namespace {
 
@@ -66,6 +67,12 @@ void CTxtReaderWebBrowser::SetViewMode(int mode) {
     m_handler->GetPosition(&pos);
     offset = pos.offset;
     SavePageInfo();
+  }
+  ReplaceHandler(mode, offset);
+}
+
+void CTxtReaderWebBrowser::ReplaceHandler(int mode, int offset) {
+  if (m_handler) {
     // The search reads the layout that goes now: it stops first.
     if (m_searcher) m_searcher->Stop();
     // Only the single-page layout prints: its print window goes with it.
@@ -76,6 +83,7 @@ void CTxtReaderWebBrowser::SetViewMode(int mode) {
   m_handler = Maker() ? Maker()(mode, this) : MakeEnginePageHandler(mode, this);
   m_layoutComplete = 0;
   m_lastReportedPage = -1;
+  m_lastReportedCount = -1;
   ResetMouseState();
   if (!m_handler) return;
   if (offset != 0) m_handler->GotoOffset(offset);
@@ -103,6 +111,11 @@ HRESULT CTxtReaderWebBrowser::LoadTextFile(const CWString& path) {
   if (!GetFileSizeEx(file.Get(), &size)) size.QuadPart = 0;
   if (size.HighPart != 0 || size.LowPart > kMaxFileBytes) return E_OUTOFMEMORY;
   m_fileSize = static_cast<ULONGLONG>(size.QuadPart);
+  file.Close();
+  m_provider.reset(new CLimitedMemProvider(this));
+  // The file is read, digested and decoded in the background, the start of the book first;
+  // nothing here waits for it.
+  if (StreamedOpen() && m_provider->Stream(path, m_fileSize, this)) return S_OK;
   m_provider.reset(new CLimitedMemProvider(this));
   // A file that vanished or turned unreadable since the open is reported when the layout
   // asks for the text again (the provider keeps the error).
@@ -145,10 +158,13 @@ void CTxtReaderWebBrowser::SetContentKey(IZVBuffer* content) {
   if (FAILED(hex.CreateInstance(3))) return;
   if (m_security->DigestBuffer(content, hex.p) && hex->GetString())
     m_contentKey = hex->GetString();
+  m_pageInfo.Confirm(m_contentKey);
 }
 
 int CTxtReaderWebBrowser::SetPageInfo(IZVString* record) {
   if (!record || !record->GetString() || !record->GetLength()) return 1;
+  // A key still to come (the file is digested as it is read) confirms the tables later.
+  if (m_contentKey.IsEmpty()) return m_pageInfo.ReadPending(CWString(record->GetString()));
   return m_pageInfo.Read(CWString(record->GetString()), m_contentKey);
 }
 
@@ -159,7 +175,8 @@ int CTxtReaderWebBrowser::GetPageInfo(IZVString* out) {
 }
 
 void CTxtReaderWebBrowser::SavePageInfo() {
-  if (!m_handler || !m_handler->GetStore()) return;
+  // Without the text's key no table is written: the stored record stays as it was.
+  if (!m_handler || !m_handler->GetStore() || m_contentKey.IsEmpty()) return;
   std::vector<int> ends = m_handler->GetStore()->GetSavedEnds();
   m_pageInfo.Save(ends, m_handler->GetPageMode() == 1, m_contentKey);
 }
@@ -252,10 +269,18 @@ void CTxtReaderWebBrowser::OnDocumentComplete(const CWString& url) {
 
 HRESULT CTxtReaderWebBrowser::StartLayout() {
   if (!m_handler || !m_provider) return E_FAIL;
+  const bool arriving = m_provider->IsArriving();
+  CTxtPageDataBase* store = m_handler->GetStore();
+  // The split program reads the whole file itself: its layout starts with the whole text.
+  m_layoutWaits = arriving && dynamic_cast<CTxtFullPageData*>(store) != nullptr;
+  if (m_layoutWaits) return S_OK;
   bool doubleView = m_handler->GetPageMode() == 1;
   std::vector<int>& table = doubleView ? m_pageInfo.DoubleTable() : m_pageInfo.SingleTable();
   // A stored table that does not fit this text is never adopted: the book is split again.
-  table = CPageInfoRecord::Usable(table, m_provider->Content().GetLength());
+  // While the text arrives its length is not known yet: the table is checked again then.
+  table = CPageInfoRecord::Usable(table, arriving ? 0x7FFFFFFF : m_provider->Content().GetLength());
+  m_tableUnconfirmed = arriving && !(table.size() == 1 && table[0] == 0);
+  if (store) store->SetTextArriving(arriving);
   bool fromFile = !m_provider->IsInMemory();
   m_handler->BeginLayout(fromFile ? 1 : 0, fromFile ? m_path : m_provider->Content(), table);
   return S_OK;

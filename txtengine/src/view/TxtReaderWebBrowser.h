@@ -29,7 +29,10 @@
 
 class CBackgroundImageCache;
 
-class CTxtReaderWebBrowser : public CWebBrowser, public ITxtPageView, public IContentProviderOwner {
+class CTxtReaderWebBrowser : public CWebBrowser,
+                             public ITxtPageView,
+                             public IContentProviderOwner,
+                             private CTextArrival::ISink {
  public:
   // The largest text file the view opens.
   static const unsigned kMaxFileBytes = 104857600;
@@ -73,6 +76,21 @@ class CTxtReaderWebBrowser : public CWebBrowser, public ITxtPageView, public ICo
   const CPageInfoRecord& PageInfo() const { return m_pageInfo; }
   std::vector<TxtHeading>& Headings() { return m_headings; }
   bool IsLayoutComplete() const { return m_layoutComplete != 0; }
+  // The file's text is still being read and decoded in the background.
+  bool IsTextArriving() const { return m_provider && m_provider->IsArriving(); }
+  // The text comes from a background load (its headings come from there too).
+  bool IsStreamed() const { return m_provider && m_provider->Arrival(); }
+  // The headings the load found over the whole text; null until they came.
+  const CTextArrival::Headings* FoundHeadings() const {
+    return m_headingsFound ? &m_foundHeadings : nullptr;
+  }
+  // Streamed opens on (the default) or off: off reads and decodes the whole file in the call,
+  // as the reference the streamed open is held to (tests, benchmarks).
+  static void SetStreamedOpen(bool on);
+  // The character the open goes to (0: none): a layout made again while its page is shown
+  // goes back to that very character.
+  void SetOpenOffset(int offset) { m_openOffset = offset; }
+  static bool StreamedOpenOn() { return StreamedOpen(); }
   bool IsDocumentShown() const { return m_documentShown != 0; }
   void SetSearcher(std::unique_ptr<ITxtSearcher> searcher) { m_searcher = std::move(searcher); }
 
@@ -173,6 +191,19 @@ class CTxtReaderWebBrowser : public CWebBrowser, public ITxtPageView, public ICo
 
  private:
   void SavePageInfo();
+  // ---- the text as it arrives (ReaderLoading.cpp) ----
+  void OnTextGrown() override;
+  void OnTextRestarted() override;
+  void OnTextComplete(const CTextArrival::Outcome& outcome) override;
+  void OnHeadingsFound(CTextArrival::Headings& headings) override;
+  static bool StreamedOpen();
+  // The handler of mode in place of the current one, going to offset (0: the start).
+  void ReplaceHandler(int mode, int offset);
+  // A new layout of the same mode over the text, at offset: stored tables that turned out
+  // not to be this text's go, the reading position stays.
+  void RebuildLayout(int offset);
+  // The offset being read, or the one the layout is still on its way to.
+  int ReadingOffset();
   // The steps of a completed document (and of a new text style): ready, load, select mode,
   // zoom.
   void PrepareDocument();
@@ -236,7 +267,16 @@ class CTxtReaderWebBrowser : public CWebBrowser, public ITxtPageView, public ICo
   DWORD m_openTick = 0;
   ULONGLONG m_fileSize = 0;
   int m_firstShow = 1;
-  int m_lastReportedPage = -1;  // the page of the last OnPageChanged (one report per change)
+  // The page and the page count of the last OnPageChanged (one report per change).
+  int m_lastReportedPage = -1;
+  int m_lastReportedCount = -1;
+  // The layout waits for the whole text (the split program reads the file itself).
+  bool m_layoutWaits = false;
+  // The layout took a stored table before the text's key was known.
+  bool m_tableUnconfirmed = false;
+  int m_openOffset = 0;
+  CTextArrival::Headings m_foundHeadings;
+  bool m_headingsFound = false;
   CViewInputFilter m_inputFilter;
   CViewBackgroundFilter m_parentFilter;
   CViewBackgroundFilter m_grandparentFilter;

@@ -43,7 +43,7 @@ void CBookSearchWin::ShowAt(POINT topRight, HWND parent) {
   ::SetWindowPos(m_hWnd, nullptr, place.x, place.y, 0, 0,
                  SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOSIZE);
   Show(true);
-  m_visible = 1;
+  m_visible = true;
 }
 
 void CBookSearchWin::MoveTo(POINT topRight) {
@@ -62,20 +62,21 @@ void CBookSearchWin::FocusEdit() {
 
 void CBookSearchWin::Close() {
   if (m_document) m_document->EndFind();
-  m_visible = 0;
+  m_visible = false;
   Reset();
   CBkFloatingWindow::Close();
 }
 
 void CBookSearchWin::Reset() {
-  m_current = m_count = m_started = m_searching = 0;
+  m_current = m_count = 0;
+  m_started = m_searching = false;
   m_lastText.clear();
   if (m_hWnd) {
     if (CBkWnd* edit = FindChildById(kEditId)) edit->SetText(L"");
     SetResultText(L"");
     EnableHits(false);
   }
-  m_newSearch = 1;
+  m_newSearch = true;
   SetIcon(kIconSkin);
 }
 
@@ -161,21 +162,21 @@ void CBookSearchWin::Search() {
   if (text.empty()) return;
   if (m_newSearch) {
     m_current = m_count = 0;
-    m_started = 1;
+    m_started = true;
     m_lastText = text;
-    m_searching = 1;
-    m_newSearch = 0;
+    m_searching = true;
+    m_newSearch = false;
     // Any case, from the current page.
     int start[2] = {0, -1};
     if (m_document) m_document->Find(m_lastText.c_str(), start);
   } else {
-    m_searching = 1;
+    m_searching = true;
     if (m_document) m_document->FindNext();
   }
 }
 
 void CBookSearchWin::OnEditChange() {
-  m_newSearch = 1;
+  m_newSearch = true;
   if (!Trimmed(EditText().c_str()).empty()) return;
   EnableHits(false);
   SetIcon(kIconSkin);
@@ -210,11 +211,11 @@ int CBookSearchWin::OnNotify(const BkNotifyRecord* record) {
       Search();
       break;
     case kNextId:
-      m_searching = 1;
+      m_searching = true;
       if (m_document) m_document->FindNext();
       break;
     case kPrevId:
-      m_searching = 1;
+      m_searching = true;
       if (m_document) m_document->FindPrevious();
       break;
     default:

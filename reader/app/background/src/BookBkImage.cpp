@@ -7,6 +7,7 @@
 #include <cwctype>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ReaderPaths.h"
@@ -69,15 +70,7 @@ CBookBkImage::CBookBkImage() {
   for (int& mode : m_wrap) mode = kWrapTile;
 }
 
-CBookBkImage::~CBookBkImage() {
-  m_loaded = false;
-  for (CacheEntry& entry : m_cache) {
-    if (entry.bitmap) ::DeleteObject(entry.bitmap);
-    entry.bitmap = nullptr;
-  }
-  if (m_blank) ::DeleteObject(m_blank);
-  ReleasePieces();
-}
+CBookBkImage::~CBookBkImage() = default;
 
 void CBookBkImage::SetPieceReaderForTesting(PieceReader reader) {
   g_reader = reader ? reader : ReadPieceFile;
@@ -201,27 +194,28 @@ HBITMAP CBookBkImage::GetImage(BOOL twoPage, HDC reference, const wchar_t* colou
     if (entry.bitmap && entry.width == width && entry.height == height && SameArea(entry.area, area) &&
         entry.key == wantedEntry.key && entry.twoPage == wantedEntry.twoPage) {
       entry.lastUse = ++m_clock;
-      return entry.bitmap;
+      return entry.bitmap.Get();
     }
   }
 
-  HBITMAP bitmap = Draw(wantedEntry.twoPage, reference, width, height, area);
+  kit::CBitmap bitmap = Draw(wantedEntry.twoPage, reference, width, height, area);
   if (!bitmap) return nullptr;
+  HBITMAP handed = bitmap.Get();
   if (!m_loaded) {
     // A blank picture of a failed load is handed out but not cached: the next request loads
     // again and draws the real picture.
-    if (m_blank) Retire(m_blank);
-    m_blank = bitmap;
-    return bitmap;
+    Retire(std::move(m_blank));
+    m_blank = std::move(bitmap);
+    return handed;
   }
-  wantedEntry.bitmap = bitmap;
+  wantedEntry.bitmap = std::move(bitmap);
   wantedEntry.width = width;
   wantedEntry.height = height;
-  if (HBITMAP pushedOut = Insert(wantedEntry)) Retire(pushedOut);
-  return bitmap;
+  Retire(Insert(std::move(wantedEntry)));
+  return handed;
 }
 
-HBITMAP CBookBkImage::Insert(const CacheEntry& entry) {
+kit::CBitmap CBookBkImage::Insert(CacheEntry&& entry) {
   CacheEntry* slot = nullptr;
   for (CacheEntry& candidate : m_cache) {
     if (!candidate.bitmap) {
@@ -231,48 +225,48 @@ HBITMAP CBookBkImage::Insert(const CacheEntry& entry) {
     // The least recently used one; on equal uses the later entry of the table.
     if (!slot || candidate.lastUse <= slot->lastUse) slot = &candidate;
   }
-  HBITMAP old = slot->bitmap;
-  *slot = entry;
+  kit::CBitmap old = std::move(slot->bitmap);
+  *slot = std::move(entry);
   slot->lastUse = ++m_clock;
   return old;
 }
 
-void CBookBkImage::Retire(HBITMAP bitmap) {
-  ::DeleteObject(bitmap);
-  m_retired[m_nextRetired] = bitmap;
+void CBookBkImage::Retire(kit::CBitmap bitmap) {
+  if (!bitmap) return;
+  HBITMAP value = bitmap.Get();
+  bitmap.Reset();
+  m_retired[m_nextRetired] = value;
   m_nextRetired = (m_nextRetired + 1) % kRetiredCount;
 }
 
-HBITMAP CBookBkImage::NewBitmap(int width, int height) {
+kit::CBitmap CBookBkImage::NewBitmap(int width, int height) {
   // A handle value handed out before is held back and another bitmap made in its place.
   std::vector<kit::CBitmap> heldBack;
   for (int attempt = 0; attempt < 8; ++attempt) {
-    HBITMAP bitmap = Glint::CreateDib32(width, height);
-    if (!bitmap) return nullptr;
+    kit::CBitmap bitmap(Glint::CreateDib32(width, height));
+    if (!bitmap) return bitmap;
     bool reused = false;
-    for (HBITMAP retired : m_retired) reused = reused || retired == bitmap;
+    for (HBITMAP retired : m_retired) reused = reused || retired == bitmap.Get();
     if (!reused) return bitmap;
-    heldBack.emplace_back(bitmap);
+    heldBack.push_back(std::move(bitmap));
   }
-  return nullptr;
+  return kit::CBitmap();
 }
 
-HBITMAP CBookBkImage::Draw(bool twoPage, HDC reference, int width, int height,
-                           const RECT& area) {
+kit::CBitmap CBookBkImage::Draw(bool twoPage, HDC reference, int width, int height,
+                                const RECT& area) {
   const int w = area.right - area.left, h = area.bottom - area.top;
-  if (w <= 0 || h <= 0 || width <= 0 || height <= 0) return nullptr;
-  HBITMAP bitmap = NewBitmap(w, h);
-  if (!bitmap) return nullptr;
+  if (w <= 0 || h <= 0 || width <= 0 || height <= 0) return kit::CBitmap();
+  kit::CBitmap bitmap = NewBitmap(w, h);
+  if (!bitmap) return bitmap;
   ++m_draws;
   if (!m_loaded) return bitmap;  // blank: every pixel zero
   // The pieces are copied straight into the section's pixels: the bitmap starts transparent
   // and the nine parts never overlap, so only the spine over the cover needs blending.
   DIBSECTION section = {};
-  if (::GetObjectW(bitmap, sizeof(section), &section) != sizeof(section) ||
-      !section.dsBm.bmBits) {
-    ::DeleteObject(bitmap);
-    return nullptr;
-  }
+  if (::GetObjectW(bitmap.Get(), sizeof(section), &section) != sizeof(section) ||
+      !section.dsBm.bmBits)
+    return kit::CBitmap();
   ::GdiFlush();
   Target target = {static_cast<uint32_t*>(section.dsBm.bmBits), section.dsBm.bmWidthBytes / 4, w, h};
   if (section.dsBmih.biHeight > 0) {  // bottom-up rows: the first row is the last in memory

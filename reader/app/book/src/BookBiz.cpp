@@ -11,6 +11,7 @@
 #include "ZvTrakLog.h"
 #include "app/BookBkImage.h"
 #include "app/BookList.h"
+#include "kit/Gdi.h"
 #include "app/BookNavgtBiz.h"
 #include "app/BookNavgtUI.h"
 #include "app/ImageFiles.h"
@@ -102,13 +103,6 @@ int ResultOfOpenFailure(HRESULT rc) {
   }
 }
 
-// Failures about the file or the user, not the start position: the history keeps the
-// record (and with it the reading position) for them.
-bool FailureKeepsHistory(int result) {
-  return result == ZQ_OPEN_TOO_LARGE || result == ZQ_OPEN_NO_ACCESS ||
-         result == ZQ_OPEN_BAD_PASSWORD || result == ZQ_OPEN_CANCELLED;
-}
-
 bool SetClipboardText(const wchar_t* text) {
   EmptyClipboard();
   bool set = false;
@@ -146,8 +140,8 @@ BookBiz::~BookBiz() { Uninit(); }
 void BookBiz::Init(HWND mainWindow) {
   if (!m_frame) m_frame.CreateInstance(1018);
   m_mainWindow = mainWindow;
-  if (!m_view && s_viewMaker) m_view = s_viewMaker(mainWindow, this, m_frame.p);
-  if (!m_backgroundImage) m_backgroundImage = new CBookBkImage();
+  if (!m_view && s_viewMaker) m_view.reset(s_viewMaker(mainWindow, this, m_frame.p));
+  if (!m_backgroundImage) m_backgroundImage.reset(new CBookBkImage());
   if (!m_navigation) {
     m_navigation.reset(new BookNavgtBiz());
     m_navigation->AttachFrame(this, m_frame.p);
@@ -201,12 +195,13 @@ int BookBiz::Open(const wchar_t* path) {
     result = (m_openResult == ZQ_OPEN_BAD_PASSWORD || m_openResult == ZQ_OPEN_CANCELLED)
                  ? m_openResult
                  : ResultOfOpenFailure(rc);
-    if (historyId && !FailureKeepsHistory(result)) store->DeleteRecord(historyId);
+    // The record that gave the start position goes, so a broken one cannot block the next open.
+    if (historyId) store->DeleteRecord(historyId);
   } else {
     m_frame->SetActionMode(0);
     ApplyDocumentSettings();
     m_frame->ReservedDisplay1(1);
-    m_fitActive = 1;
+    m_fitActive = true;
     m_frame->SetFitMode(ZQ_FIT_WIDTH);
     m_fitType = kFitWidth;
     UpdateZoomControls(kFitWidth, false);
@@ -224,10 +219,8 @@ void BookBiz::Uninit() {
     m_frame.Release();
   }
   m_navigation.reset();
-  delete m_view;
-  m_view = nullptr;
-  delete m_backgroundImage;
-  m_backgroundImage = nullptr;
+  m_view.reset();
+  m_backgroundImage.reset();
   m_mainWindow = nullptr;
 }
 
@@ -351,13 +344,13 @@ void BookBiz::ZoomStep(int n, int, int) {
   if (FAILED(m_frame->GetZoom(&current))) return;
   const int target = NextZoom(current, n > 0);
   if (!m_view || target == current) return;
-  m_fitActive = 0;
+  m_fitActive = false;
   m_frame->SetZoom(target, nullptr);
   UpdateZoomControls(kFitNone, true);
 }
 
 void BookBiz::SetZoom(int percent) {
-  m_fitActive = 0;
+  m_fitActive = false;
   m_fitType = kFitNone;
   if (m_frame) m_frame->SetZoom(percent, nullptr);
   UpdateZoomControls(kFitNone, true);
@@ -365,7 +358,7 @@ void BookBiz::SetZoom(int percent) {
 
 void BookBiz::SetFitType(int type) {
   if (!m_frame) return;
-  m_fitActive = 1;
+  m_fitActive = true;
   m_frame->SetFitMode(type == kFitWidth ? ZQ_FIT_WIDTH : type == kFitPage ? ZQ_FIT_PAGE : ZQ_FIT_NONE);
   m_fitType = type;
   UpdateZoomControls(type, false);
@@ -684,10 +677,9 @@ HRESULT BookBiz::GetBackgroundImage(int width, int height, RECT area, HBITMAP* o
   const CWString colour = UiString(kUiReadingBackColour);
   HWND window = m_view ? m_view->ViewWindow() : nullptr;
   if (window && !IsWindow(window)) window = nullptr;
-  HDC dc = GetWindowDC(window);
-  *out = m_backgroundImage->GetImage(mode == ZQ_PAGEMODE_DOUBLE, dc, colour, width, height,
+  kit::CWindowDC dc(window);
+  *out = m_backgroundImage->GetImage(mode == ZQ_PAGEMODE_DOUBLE, dc.Get(), colour, width, height,
                                      area.left, area.top, area.right, area.bottom);
-  if (dc) ReleaseDC(window, dc);
   return S_OK;
 }
 

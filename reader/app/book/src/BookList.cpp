@@ -212,7 +212,7 @@ void BookList::RefitCurrent() {
   BookBiz* book = m_owner ? m_owner->CurrentBook() : nullptr;
   if (!book) return;
   if (book->GetPageMode() == ZQ_PAGEMODE_DOUBLE) {
-    book->SetFitActive(1);
+    book->SetFitActive(true);
     if (IZQFrame* frame = book->GetFrame()) frame->SetFitMode(ZQ_FIT_WIDTH);
     book->SetFitTypeValue(kFitWidth);
     if (IBookView* view = book->GetView()) view->UpdateZoomControls(kFitWidth, false);

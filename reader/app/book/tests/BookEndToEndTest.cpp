@@ -7,6 +7,7 @@
 #include <gdiplus.h>
 
 #include <functional>
+#include <vector>
 
 #include "BookTestSupport.h"
 #include "ZQDocTypes.h"
@@ -134,6 +135,67 @@ TEST_F(BookEndToEnd, OpenTurnCopyExportAndResume) {
   ASSERT_NE(nullptr, book);
   // Two-page mode again for a text document: the spread that holds the closed position.
   EXPECT_TRUE(PumpUntil([&] { return book->GetCurrentPage() > 1; }));
+}
+
+// The view double that notes the page total the tool bar shows at each of its updates.
+class CTotalsView : public CTestView {
+ public:
+  explicit CTotalsView(BookBiz* book) : CTestView(900, 700), m_book(book) {}
+  void UpdatePageControls() override {
+    CTestView::UpdatePageControls();
+    totals.push_back(m_book->GetPageCount());
+  }
+  std::vector<int> totals;
+
+ private:
+  BookBiz* m_book;
+};
+
+IBookView* MakeTotalsView(HWND, BookBiz* book, IZQFrame*) {
+  g_lastView = new CTotalsView(book);
+  ShowWindow(g_lastView->ViewWindow(), SW_SHOWNOACTIVATE);
+  return g_lastView;
+}
+
+// Two pages a screen: while the split's batches arrive the first spread stays, and the total
+// shown still follows them to the end.
+TEST_F(BookEndToEnd, ThePageTotalShownFollowsTheSplitInTwoPageView) {
+  SetBookViewMaker(MakeTotalsView);
+  zvtextgen::Options o;
+  o.seed = 11;
+  o.chapters = 30;
+  o.targetBytes = 3000000;
+  const std::wstring path = WriteTestFile(
+      L"e2e-long-novel.txt", "\xEF\xBB\xBF" + zvtextgen::ToUtf8(zvtextgen::Generate(o).text));
+  int result = 0;
+  BookBiz* book = list.OpenBook(path.c_str(), &result);
+  ASSERT_NE(nullptr, book);
+  CTotalsView* view = static_cast<CTotalsView*>(g_lastView);
+  ASSERT_EQ(ZQ_PAGEMODE_DOUBLE, book->GetPageMode());
+  RECT client = {};
+  GetClientRect(view->ViewWindow(), &client);
+  book->GetFrame()->SetViewRect(client);
+  // The engine's view learns that the whole book is split by a message of its own.
+  const UINT kLayoutComplete = WM_USER + 103;
+  bool complete = false;
+  const DWORD start = GetTickCount();
+  while (!complete && GetTickCount() - start < 30000) {
+    MSG msg;
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+      continue;
+    }
+    if (msg.message == kLayoutComplete && IsChild(view->ViewWindow(), msg.hwnd)) complete = true;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  ASSERT_TRUE(complete);
+  EXPECT_EQ(1, book->GetCurrentPage());
+  ASSERT_GT(book->GetPageCount(), 1000);
+  ASSERT_FALSE(view->totals.empty());
+  EXPECT_EQ(book->GetPageCount(), view->totals.back());
+  list.CloseAll();
+  DeleteFileW(path.c_str());
 }
 
 TEST_F(BookEndToEnd, ALockedFileIsRefused) {

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "../src/HistoryStore.h"
+#include "app/BookBiz.h"
 #include "ZVPtr.h"
 #include "zvtests/ProgramModules.h"
 
@@ -71,7 +72,7 @@ void ClearFakeCalls() {
   if (s_fake) s_fake->calls[0] = 0;
 }
 
-CTestView::CTestView(int width, int height) {
+CTestView::CTestView(int width, int height, BookBiz* book) : m_book(book) {
   RECT r = {0, 0, width, height};
   AdjustWindowRect(&r, WS_POPUP, FALSE);
   m_window = CreateWindowExW(0, L"STATIC", L"view", WS_POPUP, 0, 0, r.right - r.left,
@@ -120,6 +121,23 @@ void CTestView::LeaveFullScreen() {
   fullScreen = false;
 }
 void CTestView::GotoPage(int page) { Log(L"GotoPage(" + std::to_wstring(page) + L")"); }
+// The tool bar's refresh a tab change asks of a view, as the main window's steps name it.
+void CTestView::SetActive(bool on) {
+  if (on) {
+    UpdateMouseButtons();
+    UpdateZoomControls(m_book ? m_book->GetFitType() : 0, false);
+    UpdatePageControls();
+    UpdatePageModeControls();
+    UpdatePdfTools();
+  }
+  UpdateArrows(on);
+}
+void CTestView::PrevPage() {
+  if (m_book) m_book->PrevPage();
+}
+void CTestView::NextPage() {
+  if (m_book) m_book->NextPage();
+}
 
 std::wstring CTestView::Calls() const {
   std::wstring all;
@@ -134,8 +152,8 @@ bool CTestView::Called(const wchar_t* line) const {
   return false;
 }
 
-IBookView* MakeTestView(HWND, BookBiz*, IZQFrame*) {
-  g_lastView = new CTestView();
+IBookView* MakeTestView(HWND, BookBiz* book, IZQFrame*) {
+  g_lastView = new CTestView(800, 600, book);
   return g_lastView;
 }
 

@@ -25,7 +25,8 @@ void ClearFakeCalls();
 // answers, and a line per call.
 class CTestView : public IBookView {
  public:
-  explicit CTestView(int width = 800, int height = 600);
+  // With a book, page turns go to it as the main window's commands would turn them.
+  explicit CTestView(int width = 800, int height = 600, BookBiz* book = nullptr);
   ~CTestView() override;
 
   HWND ViewWindow() override { return m_window; }
@@ -52,6 +53,25 @@ class CTestView : public IBookView {
   void OpenPrintDialog() override { Log(L"OpenPrintDialog"); }
   void LeaveFullScreen() override;
   void GotoPage(int page) override;
+  void Attach(CBkWnd*, CBkWnd*) override { Log(L"Attach"); }
+  void StartReadingClock(int) override {}
+  void SetActive(bool on) override;
+  void OnViewResized() override {}
+  void RelayoutScrollBars() override {}
+  void ShowNavigationTip() override {}
+  int OnKeyCommand(UINT) override { return 0; }
+  int OnMouseEvent(POINT, UINT) override { return 0; }
+  int OnButtonDown(POINT) override { return 0; }
+  int OnButtonUp(POINT) override { return 0; }
+  void EndAutoScroll() override {}
+  int OnMouseWheel(int) override { return 0; }
+  bool IsWheelForOthers() override { return false; }
+  void PrevPage() override;
+  void NextPage() override;
+  void EnterFullScreen() override { Log(L"EnterFullScreen"); }
+  void ToggleSearch() override { Log(L"ToggleSearch"); }
+  void ExportText() override { Log(L"ExportText"); }
+  void ShowFloatBar(bool show) override { Log(show ? L"ShowFloatBar(1)" : L"ShowFloatBar(0)"); }
 
   std::wstring Calls() const;
   bool Called(const wchar_t* line) const;
@@ -68,6 +88,7 @@ class CTestView : public IBookView {
  private:
   void Log(const std::wstring& line) { log.push_back(line); }
   HWND m_window = nullptr;
+  BookBiz* m_book = nullptr;
 };
 
 // Tests make views through this maker: the last one made is kept here, the book deletes it.

@@ -54,29 +54,37 @@ IBookView* BookUI::Make(HWND mainWindow, BookBiz* book, IZQFrame* frame) {
 }
 
 BookUI::BookUI(HWND mainWindow, BookBiz* book, IZQFrame* frame)
-    : m_mainWindow(mainWindow), m_book(book), m_frame(frame) {
-  m_view = new BookView(this);
+    : m_mainWindow(mainWindow),
+      m_book(book),
+      m_frame(frame),
+      m_view(new BookView(this)),
+      m_menus(*this),
+      m_aids(*this),
+      m_routing(*this),
+      m_fullScreen(*this) {
   RECT empty = {0, 0, 0, 0};
   m_view->Create(mainWindow, &empty, nullptr, BookView::kStyle, 0);
-  CreateAids();
 }
 
 BookUI::~BookUI() {
   SendReadingReport();
-  ReleaseFullScreen();
-  if (m_view) {
-    BookView* view = m_view;
-    // WM_SIZE during destruction must not reach a half-destroyed view.
-    m_view = nullptr;
-    if (view->IsWindow()) ::DestroyWindow(view->m_hWnd);
-    delete view;
-  }
-  DestroyAids();
-  m_frame = nullptr;
+  m_fullScreen.Release();
+  DestroyViewWindow();
+}
+
+void BookUI::DestroyViewWindow() {
+  // Forgotten first: GetViewWindow answers null while the window goes.
+  std::unique_ptr<BookView> view = std::move(m_view);
+  if (view && view->IsWindow()) ::DestroyWindow(view->m_hWnd);
 }
 
 HWND BookUI::GetViewWindow() {
   return m_view && m_view->IsWindow() ? m_view->m_hWnd : nullptr;
+}
+
+void BookUI::CountReadingTime(bool fullScreen) {
+  m_clock.lastPageMode = PageMode();
+  m_clock.Add(fullScreen, Now());
 }
 
 void BookUI::StartReadingClock(int openEntry) { m_clock.Start(openEntry, Now()); }
@@ -87,7 +95,7 @@ void BookUI::SetOpenStatistics(int openMs, int fileSize) {
 }
 
 void BookUI::SendReadingReport() {
-  m_clock.Add(m_fullScreen != 0, Now());
+  m_clock.Add(IsFullScreen(), Now());
   if (!m_clock.ShouldReport()) return;
   wchar_t numbers[8][16];
   DWORD values[8] = {(Now() - m_clock.openTick) / 1000, m_clock.bookTime / 1000,
@@ -195,7 +203,7 @@ void SetEdge(CBkWnd* control, int index, int value, bool fromFar) {
 
 void BookUI::SetNavigationExpanded(bool expanded) {
   if (!m_navContainer || !m_navTabBar || !m_navContent || !m_viewHost) return;
-  m_navigationExpanded = expanded ? 1 : 0;
+  m_navigationExpanded = expanded;
   CBkScroll* vbar = VScroll();
   int v = PageMode() == 1 && vbar ? Width(vbar) : 0;
   RECT parent = ParentRect(m_navContainer);
@@ -224,7 +232,7 @@ void BookUI::SetNavigationExpanded(bool expanded) {
     SetEdge(m_viewHost, 2, rightSpacer + v, true);
     PlaceViewWindow();
   }
-  PositionArrows();
+  m_aids.PositionArrows();
   if (!expanded) {
     SetShown(m_expandButton, true);
     SetShown(m_collapseButton, false);
@@ -372,13 +380,13 @@ void BookUI::UpdateZoomControls(int fitType, bool showZoomTip) {
     SetDisabled(fit, m == 3);
     SetDisabled(fitMenu, m == 3);
   }
-  if (showZoomTip) ShowViewTip(text, 120, true);
-  if (m_fullScreen) UpdateFloatBarZoom();
+  if (showZoomTip) m_aids.ShowViewTip(text, 120, true);
+  if (IsFullScreen()) m_fullScreen.UpdateFloatBarZoom();
 }
 
 void BookUI::UpdatePageControls() {
   // The full-screen bar shows its own view's pages, whatever the main tool bar shows.
-  if (m_fullScreen) UpdateFloatBarPage();
+  if (IsFullScreen()) m_fullScreen.UpdateFloatBarPage();
   if (!m_active || !m_mainToolArea || !m_book) return;
   CBkWnd* edit = FindTool(3032);
   CBkWnd* count = FindTool(3033);
@@ -412,22 +420,22 @@ void BookUI::PageModeRefresh(int m) {
       label = L"双页";
       tip = L"双页阅读";
       button->SetClass("btn.book.readmode.doublepage");
-      UpdateArrows(false);
+      m_aids.UpdateArrows(false);
     } else if (m == 3) {
       label = L"单页";
       tip = L"单页阅读";
       button->SetClass("btn.book.readmode.singlepage");
-      UpdateArrows(true);
+      m_aids.UpdateArrows(true);
     }
     if (*tip && txt) CBkWnd::SetToolTipText(button, tip);
     if (CBkWnd* text = FindTool(3013)) text->SetText(label);
   }
   SetDisabled(FindTool(3002), m == 3);
   if (m != m_clock.lastPageMode) {
-    m_clock.Add(m_fullScreen != 0, Now());
+    m_clock.Add(IsFullScreen(), Now());
     m_clock.lastPageMode = m;
   }
-  if (m_pagePanel) SetNavigationExpanded(m_navigationExpanded != 0);
+  if (m_pagePanel) SetNavigationExpanded(m_navigationExpanded);
 }
 
 void BookUI::UpdateMouseButtons() {
@@ -466,13 +474,13 @@ void BookUI::ApplyMouseMode(int mode) {
 void BookUI::ScrollScreenUp() {
   if (!m_book) return;
   if (m_book->CanScrollFurther(false)) m_book->ScrollPageUp();
-  else ShowPageTip(L"当前页为第一页");
+  else m_aids.ShowPageTip(L"当前页为第一页");
 }
 
 void BookUI::ScrollScreenDown() {
   if (!m_book) return;
   if (m_book->CanScrollFurther(true)) m_book->ScrollPageDown();
-  else ShowPageTip(L"当前页为最后一页");
+  else m_aids.ShowPageTip(L"当前页为最后一页");
 }
 
 namespace {
@@ -487,9 +495,9 @@ void BookUI::PrevPage() {
   if (!m_book) return;
   if (m_book->CanTurn(false)) {
     m_book->PrevPage();
-    UpdateCursor(CursorNow());
+    m_routing.UpdateCursor(CursorNow());
   } else {
-    ShowPageTip(L"当前页为第一页");
+    m_aids.ShowPageTip(L"当前页为第一页");
   }
 }
 
@@ -497,9 +505,9 @@ void BookUI::NextPage() {
   if (!m_book) return;
   if (m_book->CanTurn(true)) {
     m_book->NextPage();
-    UpdateCursor(CursorNow());
+    m_routing.UpdateCursor(CursorNow());
   } else {
-    ShowPageTip(L"当前页为最后一页");
+    m_aids.ShowPageTip(L"当前页为最后一页");
   }
 }
 
@@ -507,10 +515,10 @@ int BookUI::GotoPageNumber(int page) {
   if (!m_book) return 0;
   int count = 0;
   if (!m_frame || FAILED(m_frame->GetPageCount(&count))) count = 0;
-  if (page > count) ShowPageTip(L"当前页为最后一页");
-  else if (page <= 0) ShowPageTip(L"当前页为第一页");
+  if (page > count) m_aids.ShowPageTip(L"当前页为最后一页");
+  else if (page <= 0) m_aids.ShowPageTip(L"当前页为第一页");
   int reached = m_book->GotoPage(page);
-  UpdateCursor(CursorNow());
+  m_routing.UpdateCursor(CursorNow());
   return reached;
 }
 
@@ -533,14 +541,101 @@ void BookUI::SelectHandTool() {
 }
 
 void BookUI::CopyText() {
-  if (m_book && !m_book->CopySelectedText()) ShowPanelTip(L"此文档不允许复制文字", 200);
+  if (m_book && !m_book->CopySelectedText()) m_aids.ShowPanelTip(L"此文档不允许复制文字", 200);
 }
 
 void BookUI::CopyImage() {
-  if (m_book && !m_book->CopySelectedImage()) ShowPanelTip(L"此文档不允许复制图像", 200);
+  if (m_book && !m_book->CopySelectedImage()) m_aids.ShowPanelTip(L"此文档不允许复制图像", 200);
 }
 
 void BookUI::ReportClientFunction(const wchar_t* func, const wchar_t* source) {
-  VespReport::Instance().ReportClientFunction(func, source, m_fullScreen != 0,
+  VespReport::Instance().ReportClientFunction(func, source, IsFullScreen(),
                                               m_book && m_book->IsPdf());
+}
+
+void BookUI::ApplyFit(int fitType) {
+  m_book->SetFitActive(true);
+  if (m_frame) m_frame->SetFitMode(fitType == kFitWidth ? 2 : 3);
+  m_book->SetFitTypeValue(fitType);
+  UpdateZoomControls(fitType, false);
+}
+
+// Size and activation.
+
+void BookUI::OnViewResized() {
+  m_aids.HideTips();
+  m_aids.RepositionSearchBox();
+  UpdateZoomControls(m_book ? m_book->GetFitType() : kFitNone, false);
+  UpdatePageControls();
+  m_aids.PositionArrows();
+}
+
+void BookUI::SetActive(bool active) {
+  m_active = active;
+  if (m_active && m_book) {
+    UpdateMouseButtons();
+    UpdateZoomControls(m_book->GetFitType(), false);
+    UpdatePageControls();
+    UpdatePageModeControls();
+    UpdatePdfTools();
+  }
+  // The engine's window is a real window over the tab page: a hidden tab must hide it, or the
+  // book of the tab left stays on top of the one shown.
+  if (HWND view = GetViewWindow()) ::ShowWindow(view, m_active ? SW_SHOWNA : SW_HIDE);
+  m_aids.ShowSearchBox(m_active, false);
+  m_aids.UpdateArrows(m_active);
+}
+
+// What the parts answer.
+
+void BookUI::UpdateArrows(bool show) { m_aids.UpdateArrows(show); }
+void BookUI::UpdateArrowSkins() { m_aids.UpdateArrowSkins(); }
+void BookUI::ToggleSearch() { m_aids.ToggleSearch(); }
+void BookUI::ShowSearchResult(int current, int total) { m_aids.ShowSearchResult(current, total); }
+void BookUI::HideAndResetSearch() { m_aids.ShowSearchBox(false, true); }
+void BookUI::ShowTip(const wchar_t* text) { m_aids.ShowTip(text); }
+
+void BookUI::EnterFullScreen() { m_fullScreen.Enter(); }
+void BookUI::LeaveFullScreen() { m_fullScreen.Leave(); }
+bool BookUI::IsInFloatBarZone(POINT p) { return m_fullScreen.IsInFloatBarZone(p); }
+bool BookUI::IsOverFloatBar(POINT p) { return m_fullScreen.IsOverFloatBar(p); }
+void BookUI::ShowFloatBar() { m_fullScreen.ShowFloatBar(); }
+void BookUI::HideFloatBar(bool animated) { m_fullScreen.HideFloatBar(animated); }
+void BookUI::ShowFloatBar(bool show) {
+  if (show)
+    m_fullScreen.ShowFloatBar();
+  else
+    m_fullScreen.HideFloatBar(false);
+}
+int BookUI::FloatBarState() { return m_fullScreen.FloatBarState(); }
+void BookUI::RefreshFloatBarPage() { m_fullScreen.RefreshFloatBarPage(); }
+
+void BookUI::ShowContextMenu(int, int) { m_menus.ShowContextMenu(); }
+
+int BookUI::OnButtonDown(POINT screenPoint) {
+  if (m_book) m_routing.BeginDrag(screenPoint);
+  // A click beside the full-screen tool bar sends it away; every click ends the tips.
+  if (!m_fullScreen.IsOverFloatBar(screenPoint) && m_fullScreen.IsFloatBarFadingInOrShown())
+    m_fullScreen.HideFloatBar(true);
+  m_aids.HideTips();
+  return 0;
+}
+
+int BookUI::OnButtonUp(POINT) {
+  if (m_book) m_routing.EndDrag();
+  return 0;
+}
+
+void BookUI::EndDrag() { m_routing.EndDrag(); }
+
+void BookUI::EndAutoScroll() {
+  if (m_routing.AutoScrollDirection()) m_routing.EndDrag();
+}
+
+bool BookUI::IsWheelForOthers() { return m_routing.IsWheelForOthers(); }
+
+int BookUI::ClientWidthOfView() {
+  RECT rc = {0, 0, 0, 0};
+  if (HWND view = GetViewWindow()) GetClientRect(view, &rc);
+  return rc.right - rc.left;
 }

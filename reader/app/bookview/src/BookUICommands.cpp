@@ -30,8 +30,8 @@ int BookUI::OnKeyCommand(UINT virtualKey) {
       CBkWnd* pageEdit = FindTool(3032);
       CBkWnd* zoomEdit = FindTool(3037);
       if (focus && IsWindowVisible(focus) && pageEdit && zoomEdit &&
-          focus != pageEdit->GetRealHwnd() && focus != zoomEdit->GetRealHwnd() && m_searchBox &&
-          !IsSearchBoxFocused() && m_frame) {
+          focus != pageEdit->GetRealHwnd() && focus != zoomEdit->GetRealHwnd() &&
+          !m_aids.IsSearchBoxFocused() && m_frame) {
         int kind = 0;
         m_frame->GetSelectionKind(&kind);
         if (kind == 1 || kind == 2) CopyText();
@@ -41,22 +41,22 @@ int BookUI::OnKeyCommand(UINT virtualKey) {
     }
     if (ctrl && virtualKey == 'A' && m_book && BookList::Instance() &&
         BookList::Instance()->GetMouseMode() == kMouseTextSelect && PageMode() != 3 &&
-        GetFocus() && m_searchBox && m_frame) {
-      if (!IsSearchBoxFocused()) m_frame->SelectAll();
+        GetFocus() && m_frame) {
+      if (!m_aids.IsSearchBoxFocused()) m_frame->SelectAll();
       return 0;
     }
     HWND focus = GetFocus();
-    const bool inSearchBox = focus && IsWindowVisible(focus) && IsSearchBoxFocused();
-    if (virtualKey == VK_F4 && GetKeyState(VK_MENU) < 0 && (inSearchBox || m_fullScreen)) {
+    const bool inSearchBox = focus && IsWindowVisible(focus) && m_aids.IsSearchBoxFocused();
+    if (virtualKey == VK_F4 && GetKeyState(VK_MENU) < 0 && (inSearchBox || IsFullScreen())) {
       if (!IsWindow(m_mainWindow) || !IsWindowEnabled(m_mainWindow)) return 0;
-      if (m_fullScreen) LeaveFullScreen();
+      if (IsFullScreen()) LeaveFullScreen();
       if (BookList::Instance()) BookList::Instance()->CloseWindowAction();
       return 1;
     }
     return 0;
   }
-  if (IsCommandForFocus(command)) {
-    HandleCommandInFocus(command);
+  if (m_routing.IsCommandForFocus(command)) {
+    m_routing.HandleCommandInFocus(command);
     return 1;
   }
   return RunCommand(command);
@@ -88,7 +88,7 @@ int BookUI::RunCommand(int command) {
       ReportClientFunction(L"TextSearch", L"ShortCut");
       break;
     case 56:
-      FitPageCommand();
+      ApplyFit(kFitPage);
       ReportClientFunction(L"PageFit", L"ShortCut");
       break;
     case 57:
@@ -96,7 +96,7 @@ int BookUI::RunCommand(int command) {
       break;
     case 58:
       if (!m_book) break;
-      FitWidthCommand();
+      ApplyFit(kFitWidth);
       ReportClientFunction(L"WidthFit", L"ShortCut");
       break;
     case 59:
@@ -111,7 +111,7 @@ int BookUI::RunCommand(int command) {
       if (m_book && m_book->IsTxt()) m_book->TogglePageMode();
       break;
     case 62:
-      if (m_fullScreen) {
+      if (IsFullScreen()) {
         LeaveFullScreen();
         ReportClientFunction(L"ExitScreen", L"ShortCut");
       } else {
@@ -124,7 +124,7 @@ int BookUI::RunCommand(int command) {
       ReportClientFunction(L"AddBookMark", L"ShortCut");
       break;
     case 64:
-      if (m_fullScreen) {
+      if (IsFullScreen()) {
         LeaveFullScreen();
         ReportClientFunction(L"ExitScreen", L"ShortCut");
       }
@@ -205,7 +205,7 @@ int BookUI::OnMouseWheel(int delta) {
 }
 
 int BookUI::OnMouseEvent(POINT screenPoint, UINT keyFlags) {
-  if (m_book) DragMove(screenPoint, keyFlags);
+  if (m_book) m_routing.DragMove(screenPoint, keyFlags);
   return 0;
 }
 
@@ -219,7 +219,7 @@ int BookUI::OnNotify(const BkNotifyRecord* record) {
         return 1;
       }
       if (record->code == 0x20000002) {
-        m_effectRunning = 0;
+        m_effectRunning = false;
         return 1;
       }
       return 0;
@@ -227,14 +227,16 @@ int BookUI::OnNotify(const BkNotifyRecord* record) {
       return HandleVScroll(record);
     case 1038:
       return HandleHScroll(record);
-    default:
-      return OnAidNotify(record);
+    default: {
+      const int handled = m_menus.OnNotify(record);
+      return handled >= 0 ? handled : OnNavigationNotify(record);
+    }
   }
 }
 
 int BookUI::HandleVScroll(const BkNotifyRecord* record) {
   if (!m_frame) return 0;
-  m_scrollFeedback = 0;
+  m_scrollFeedback = false;
   int pos[2] = {0, 0};
   switch (record->code) {
     case BKN_SCROLL_LINEUP: m_frame->ScrollBy(1); break;
@@ -252,7 +254,7 @@ int BookUI::HandleVScroll(const BkNotifyRecord* record) {
   // The bar takes the document's answer as its position.
   if (SUCCEEDED(m_frame->GetScrollPos(pos)))
     const_cast<BkNotifyRecord*>(record)->data = pos[1];
-  m_scrollFeedback = 1;
+  m_scrollFeedback = true;
   return record->code == BKN_SCROLL_THUMB ? 1 : 0;
 }
 
@@ -263,9 +265,10 @@ int BookUI::HandleHScroll(const BkNotifyRecord* record) {
   if (!bar || !m_frame || FAILED(m_frame->GetScrollPos(pos)) ||
       FAILED(m_frame->GetDocumentExtent(extent)))
     return 0;
-  int maxX = extent[0] - ClientWidthOfView();
+  // A document narrower than the view has nowhere to scroll: x stays at 0.
+  const int maxX = std::max(0, extent[0] - ClientWidthOfView());
   int x = pos[0];
-  m_scrollFeedback = 0;
+  m_scrollFeedback = false;
   switch (record->code) {
     case BKN_SCROLL_LINEUP: x = std::max(0, x - 10); break;
     case BKN_SCROLL_ARROW1REPEAT: x = std::max(0, x - 20); break;
@@ -273,12 +276,14 @@ int BookUI::HandleHScroll(const BkNotifyRecord* record) {
     case BKN_SCROLL_LINEDOWN: x = std::min(maxX, x + 10); break;
     case BKN_SCROLL_ARROW2REPEAT: x = std::min(maxX, x + 20); break;
     case BKN_SCROLL_PAGEDOWN: x = std::min(maxX, x + bar->m_page); break;
-    case BKN_SCROLL_THUMB: x = static_cast<int>(record->data); break;
+    case BKN_SCROLL_THUMB:
+      x = std::min(maxX, std::max(0, static_cast<int>(record->data)));
+      break;
     default: break;
   }
   m_frame->SetScrollPos(x, pos[1], 0);
   if (SUCCEEDED(m_frame->GetScrollPos(pos)))
     const_cast<BkNotifyRecord*>(record)->data = pos[0];
-  m_scrollFeedback = 1;
+  m_scrollFeedback = true;
   return record->code == BKN_SCROLL_THUMB ? 1 : 0;
 }

@@ -1,5 +1,5 @@
 // The view's dialogs: saving the selected image, exporting the text, the password of a
-// protected document and the boxes that answer a refusal.
+// protected document, the print dialog and the boxes that answer a refusal.
 #include <windows.h>
 #include <commdlg.h>
 
@@ -7,7 +7,10 @@
 
 #include "app/BookBiz.h"
 #include "app/BookPasswordUI.h"
+#include "app/BookSearchWin.h"
 #include "app/BookUI.h"
+#include "app/ImageFiles.h"
+#include "app/PrintDlg.h"
 #include "app/ReaderMessageBox.h"
 #include "app/VespCursor.h"
 #include "winlayer/FileChooser.h"
@@ -25,6 +28,8 @@ bool RunFileChooser(const BookFileChoice& choice, HWND owner, std::wstring* path
 }
 
 BookFileChooser s_chooser = &RunFileChooser;
+
+const wchar_t kImageFormatRefusedText[] = L"不支持该图像格式，请保存为BMP、JPEG或PNG文件。";
 
 }  // namespace
 
@@ -63,7 +68,10 @@ int BookUI::SaveImageAs() {
   const CWString title = m_book->GetTitle();
   std::wstring path;
   if (!s_chooser(SaveImageChoice(title.GetString()), m_mainWindow, &path)) return 1;
-  if (!m_book->SaveSelectedImage(path.c_str()))
+  // An ending without a format writes nothing: said as such, not as the document's refusal.
+  if (!ImageMimeTypeOfPath(path.c_str()))
+    ShowMessage(kImageFormatRefusedText, L"图像另存为", 1);
+  else if (!m_book->SaveSelectedImage(path.c_str()))
     ShowMessage(L"此文档不允许导出图像。", L"图像另存为", 1);
   return 1;
 }
@@ -89,4 +97,15 @@ bool BookUI::AskPassword(CWString* password) {
 
 void BookUI::ShowWrongPassword() {
   ShowMessage(L"您输入的密码有误，请重新输入", L"密码错误", 2);
+}
+
+void BookUI::OpenPrintDialog() {
+  HWND host = m_fullScreen.PagePanelHost();
+  CPrintDlg* dialog = CPrintDlg::Instance();
+  if (!dialog || !host || !::IsWindow(host) || !::IsWindowEnabled(host)) return;
+  m_fullScreen.HideFloatBar(false);
+  // The search box stays out of reach while the modal dialog runs over the page panel.
+  CBkFloatingWindow::EnableWindow(FALSE, m_aids.SearchBox());
+  dialog->Run(host);
+  CBkFloatingWindow::EnableWindow(TRUE, m_aids.SearchBox());
 }

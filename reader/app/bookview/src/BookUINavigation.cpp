@@ -1,9 +1,13 @@
 // The navigation panel's tab bar and its open, collapse and close buttons: which tab shows,
-// and whether the panel shows at all. The pages themselves are the navigation panel's.
+// and whether the panel shows at all; its first-run tip and the start of a new bookmark. The
+// pages themselves are the navigation panel's.
 #include <string>
 
+#include "ZVString.h"
 #include "app/BookBiz.h"
+#include "app/BookNavgtBiz.h"
 #include "app/BookUI.h"
+#include "app/IntroTip.h"
 #include "bk/BkWnd.h"
 #include "ctl/BkToolBar.h"
 
@@ -80,4 +84,27 @@ int BookUI::OnNavigationNotify(const BkNotifyRecord* record) {
     default:
       return 0;
   }
+}
+
+void BookUI::ShowNavigationTip() {
+  IntroTipSet* tips = IntroTipSet::Instance();
+  if (!tips || !m_mainToolArea || !::IsWindow(m_mainWindow) || !m_expandButton) return;
+  const RECT& button = m_expandButton->Rect();
+  POINT at = {button.right - 8, button.top - 85};
+  ::ClientToScreen(m_expandButton->GetHostHwnd(), &at);
+  tips->OfferNavigation(m_mainWindow, at.x, at.y);
+}
+
+void BookUI::AddBookmark() {
+  BookNavgtBiz* navigation = m_book ? m_book->GetNavigation() : nullptr;
+  if (!navigation || !m_frame) return;
+  CZVString position;
+  CZVString excerpt;
+  if (!position || !excerpt || FAILED(m_frame->GetPositionString(position.p, excerpt.p))) return;
+  auto* bar = dynamic_cast<CBkPinToolBar*>(m_navTabBar);
+  if (bar && m_navContent && m_navContent->IsVisible()) {
+    const int bookmarks = m_book->IsPdf() ? 2 : 1;
+    if (CBkPinToolBar::GetSelectedIndex(bar) != bookmarks) CBkPinToolBar::SelectItemAt(bookmarks, bar);
+  }
+  navigation->BeginAddBookmark(excerpt->GetString());
 }

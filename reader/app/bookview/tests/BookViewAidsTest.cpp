@@ -142,12 +142,12 @@ class ViewAids : public ::testing::Test {
   // Built and adjusted, not shown: a shown menu costs Wine a wait when it goes.
   CBkMenu* BuildMenu(int hitCode) {
     m_frame.hitCode = hitCode;
-    return m_ui->BuildContextMenu();
+    return m_ui->Menus().BuildContextMenu();
   }
   CBkMenu* OpenMenu(int hitCode) {
     m_frame.hitCode = hitCode;
-    m_ui->ShowContextMenu();
-    return hitCode >= 3 && hitCode <= 5 ? m_ui->GetSelectionMenu() : m_ui->GetRightClickMenu();
+    m_ui->Menus().ShowContextMenu();
+    return hitCode >= 3 && hitCode <= 5 ? m_ui->Menus().SelectionMenu() : m_ui->Menus().RightClickMenu();
   }
 
   bvtest::ThemeSession m_theme;
@@ -305,15 +305,15 @@ TEST_F(ViewAids, SelectionMenuOffersWhatLiesUnderThePointer) {
   }
   CBkMenu* menu = OpenMenu(5);
   ASSERT_TRUE(Shown(menu));
-  EXPECT_FALSE(Shown(m_ui->GetRightClickMenu()));
+  EXPECT_FALSE(Shown(m_ui->Menus().RightClickMenu()));
   bvtest::Pump(30);
   EXPECT_TRUE(testshot::SaveBmp(testshot::CaptureScreenOf(menu->m_hWnd),
                                 testshot::TestsFolderFile(L"bookview-menu-selection.bmp")));
   // Without a document nothing opens.
   MakeView(false);
-  m_ui->ShowContextMenu();
-  EXPECT_FALSE(Shown(m_ui->GetRightClickMenu()));
-  EXPECT_FALSE(Shown(m_ui->GetSelectionMenu()));
+  m_ui->Menus().ShowContextMenu();
+  EXPECT_FALSE(Shown(m_ui->Menus().RightClickMenu()));
+  EXPECT_FALSE(Shown(m_ui->Menus().SelectionMenu()));
 }
 
 TEST_F(ViewAids, MenuCommandsRunAndReport) {
@@ -426,17 +426,25 @@ TEST_F(ViewAids, PasswordBoxOfTheThemeIsMaskedAndAnswersEnterAndEsc) {
 }
 
 TEST_F(ViewAids, ArrowsAreMadeUnderThePageHostAndFlankThePage) {
-  m_frame.pageMode = 3;
+  m_frame.pageMode = 1;
   m_frame.pageRectKnown = true;
   m_frame.pageRect = RECT{60, 20, 360, 420};  // 400 high, 60 in from the view's edges
-  BookUI& ui = MakeView(true);  // attaching in two-page mode makes them
-  BookArrow* arrows[2] = {ui.GetLeftArrow(), ui.GetRightArrow()};
+  BookUI& ui = MakeView(true);  // single pages make no arrows
+  BookArrow* arrows[2] = {ui.Aids().LeftArrow(), ui.Aids().RightArrow()};
+  for (BookArrow* arrow : arrows) ASSERT_TRUE(arrow && !arrow->m_hWnd);
+  m_frame.pageMode = 3;
+  ui.UpdateArrows(true);
+  for (BookArrow* arrow : arrows) {
+    ASSERT_TRUE(arrow->m_hWnd);
+    // Under the window that holds the page; shown when made, although this book (no pages)
+    // cannot turn, and hidden by the next update.
+    EXPECT_EQ(m_host->Window(), ::GetWindow(arrow->m_hWnd, GW_OWNER));
+    EXPECT_TRUE(::IsWindowVisible(arrow->m_hWnd));
+  }
+  ui.UpdateArrows(true);
   const RECT host = m_host->Find(1036)->Rect();
   const RECT panel = m_host->Panel()->Rect();
   for (BookArrow* arrow : arrows) {
-    ASSERT_TRUE(arrow && arrow->m_hWnd);
-    // Under the window that holds the page; made hidden, as this book (no pages) cannot turn.
-    EXPECT_EQ(m_host->Window(), ::GetWindow(arrow->m_hWnd, GW_OWNER));
     EXPECT_FALSE(::IsWindowVisible(arrow->m_hWnd));
     // Shown as a book that turns both ways shows them, for their places and their picture.
     ::ShowWindow(arrow->m_hWnd, SW_SHOWNA);
@@ -449,11 +457,11 @@ TEST_F(ViewAids, ArrowsAreMadeUnderThePageHostAndFlankThePage) {
     int s = 0;
     if (row.searchBox) {
       RECT box;
-      ASSERT_TRUE(Shown(ui.GetSearchBox()));
-      ::GetWindowRect(ui.GetSearchBox()->m_hWnd, &box);
+      ASSERT_TRUE(Shown(ui.Aids().SearchBox()));
+      ::GetWindowRect(ui.Aids().SearchBox()->m_hWnd, &box);
       s = box.bottom - box.top;
     }
-    ui.PositionArrows();
+    ui.Aids().PositionArrows();
     for (BookArrow* arrow : arrows) {
       RECT r;
       ::GetWindowRect(arrow->m_hWnd, &r);
@@ -469,7 +477,7 @@ TEST_F(ViewAids, ArrowsAreMadeUnderThePageHostAndFlankThePage) {
   bvtest::Pump(30);
   EXPECT_TRUE(testshot::SaveBmp(testshot::CaptureScreenOf(m_host->Window()),
                                 testshot::TestsFolderFile(L"bookview-arrows.bmp")));
-  // A document that cannot turn hides them; single pages never show them.
+  // The next update hides them for a document that cannot turn; single pages never show them.
   ui.UpdateArrows(true);
   EXPECT_FALSE(::IsWindowVisible(arrows[0]->m_hWnd));
   EXPECT_FALSE(::IsWindowVisible(arrows[1]->m_hWnd));
@@ -482,7 +490,7 @@ TEST_F(ViewAids, ArrowsAreMadeUnderThePageHostAndFlankThePage) {
 TEST_F(ViewAids, SearchBoxSitsAtThePageTopRightAndShowsItsHits) {
   BookUI& ui = MakeView(true);
   ui.RunCommand(55);
-  CBookSearchWin* box = ui.GetSearchBox();
+  CBookSearchWin* box = ui.Aids().SearchBox();
   ASSERT_TRUE(Shown(box));
   RECT r;
   ::GetWindowRect(box->m_hWnd, &r);
@@ -534,8 +542,8 @@ TEST_F(ViewAids, SearchBoxSitsAtThePageTopRightAndShowsItsHits) {
   }
   // Esc in the box closes it and gives the focus back to the view; Space stays in the box.
   ::SetFocus(edit);
-  EXPECT_TRUE(ui.IsCommandForFocus(79));
-  EXPECT_FALSE(ui.IsCommandForFocus(70));
+  EXPECT_TRUE(ui.Routing().IsCommandForFocus(79));
+  EXPECT_FALSE(ui.Routing().IsCommandForFocus(70));
   ResetHotkeyTables();
   EXPECT_EQ(1, ui.OnKeyCommand(VK_ESCAPE));
   EXPECT_EQ(ui.GetViewWindow(), ::GetFocus());
@@ -547,7 +555,7 @@ TEST_F(ViewAids, SearchBoxSitsAtThePageTopRightAndShowsItsHits) {
 TEST_F(ViewAids, HiddenTabHidesTheSearchBoxAndShowingItBringsItBack) {
   BookUI& ui = MakeView(true);
   ui.ToggleSearch();
-  CBookSearchWin* box = ui.GetSearchBox();
+  CBookSearchWin* box = ui.Aids().SearchBox();
   ASSERT_TRUE(Shown(box));
   ASSERT_TRUE(::IsWindowVisible(ui.GetViewWindow()));
   ui.SetActive(0);

@@ -18,6 +18,14 @@ namespace {
 std::wstring g_answer;
 BookFileChoice g_choice;
 
+size_t DifferingPixels(const testshot::Picture& a, const testshot::Picture& b) {
+  size_t n = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x)
+      if (a.At(x, y) != b.At(x, y)) ++n;
+  return n;
+}
+
 bool Chooser(const BookFileChoice& choice, HWND, std::wstring* path) {
   g_choice = choice;
   *path = g_answer;
@@ -45,10 +53,13 @@ class ViewFiles : public ::testing::Test {
     return book ? dynamic_cast<BookUI*>(book->GetView()) : nullptr;
   }
   // Runs `step` and answers the message box it shows, if any; whether one showed.
-  bool AnswersBox(const std::function<void()>& step, const wchar_t* picture) {
+  bool AnswersBox(const std::function<void()>& step, const wchar_t* picture,
+                  testshot::Picture* shot = nullptr) {
     bvtest::ModalScript script(m_host.Window(), [&](HWND box) {
       bvtest::Pump(30);
-      if (picture) testshot::SaveBmp(testshot::CaptureWindow(box), testshot::TestsFolderFile(picture));
+      const testshot::Picture taken = testshot::CaptureWindow(box);
+      if (picture) testshot::SaveBmp(taken, testshot::TestsFolderFile(picture));
+      if (shot) *shot = taken;
       ::PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
     });
     step();
@@ -80,11 +91,19 @@ TEST_F(ViewFiles, SavedImageTakesTheFormatOfTheChosenEnding) {
   }
   EXPECT_EQ(L"atlas", g_choice.fileName);
   EXPECT_EQ(L"bmp", g_choice.defaultExt);
-  // An ending without a format writes nothing and says so.
+  // An ending without a format writes nothing and says so; a document that gives no image
+  // says that instead.
   g_answer = TestFolder() + L"\\shot.gif";
   ::DeleteFileW(g_answer.c_str());
-  EXPECT_TRUE(AnswersBox([&] { ui->SaveImageAs(); }, L"bookview-box-image-refused.bmp"));
+  testshot::Picture formatBox, refusedBox;
+  EXPECT_TRUE(AnswersBox([&] { ui->SaveImageAs(); }, L"bookview-box-image-format.bmp", &formatBox));
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(g_answer.c_str()));
+  m_fake->imageAnswer = E_FAIL;
+  g_answer = TestFolder() + L"\\refused.png";
+  ::DeleteFileW(g_answer.c_str());
+  EXPECT_TRUE(AnswersBox([&] { ui->SaveImageAs(); }, L"bookview-box-image-refused.bmp", &refusedBox));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(g_answer.c_str()));
+  EXPECT_GT(DifferingPixels(formatBox, refusedBox), 200u) << "two different messages";
   // Cancelled: nothing at all.
   g_answer.clear();
   EXPECT_FALSE(AnswersBox([&] { ui->SaveImageAs(); }, nullptr));

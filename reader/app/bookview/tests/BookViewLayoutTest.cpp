@@ -258,17 +258,22 @@ TEST_F(BookViewLayout, HorizontalBarStaysInsideTheDocument) {
     int x;
     intptr_t data;
     int expectedX;
+    int width = 400;  // the view is 200 wide: x runs 0..200
   } cases[] = {
       {BKN_SCROLL_LINEUP, 5, 0, 0},       {BKN_SCROLL_LINEUP, 50, 0, 40},
       {BKN_SCROLL_ARROW1REPEAT, 50, 0, 30}, {BKN_SCROLL_LINEDOWN, 195, 0, 200},
       {BKN_SCROLL_ARROW2REPEAT, 100, 0, 120}, {BKN_SCROLL_PAGEDOWN, 100, 0, 200},
       {BKN_SCROLL_PAGEUP, 100, 0, 0},      {BKN_SCROLL_THUMB, 10, 77, 77},
+      {BKN_SCROLL_THUMB, 10, -30, 0},      {BKN_SCROLL_THUMB, 10, 450, 200},
+      // A document narrower than the view: every step stays at 0.
+      {BKN_SCROLL_LINEDOWN, 0, 0, 0, 150}, {BKN_SCROLL_ARROW2REPEAT, 0, 0, 0, 150},
+      {BKN_SCROLL_PAGEDOWN, 0, 0, 0, 150}, {BKN_SCROLL_THUMB, 0, 20, 0, 150},
   };
   for (const Case& c : cases) {
     BookUI& ui = MakeView();
-    m_frame.extent[0] = 400;  // the view is 200 wide: x runs 0..200
+    m_frame.extent[0] = c.width;
     m_frame.extent[1] = 100;
-    ui.OnExtentChanged(true, 400, 100);
+    ui.OnExtentChanged(true, c.width, 100);
     m_frame.calls.clear();
     m_frame.scroll[0] = c.x;
     m_frame.scroll[1] = 9;
@@ -330,16 +335,16 @@ TEST_F(BookViewLayout, HandDragPansInsideTheDocument) {
     m_frame.extent[1] = 300;
     m_frame.scroll[0] = 50;
     m_frame.scroll[1] = 60;
-    ui.BeginDrag(ViewPoint(100, 100));
-    EXPECT_EQ(1, ui.GetDragState());
-    ui.DragMove(ViewPoint(110, 100), MK_LBUTTON);  // beyond the threshold: the pan starts
-    ASSERT_EQ(2, ui.GetDragState());
+    ui.Routing().BeginDrag(ViewPoint(100, 100));
+    EXPECT_EQ(1, ui.Routing().DragState());
+    ui.Routing().DragMove(ViewPoint(110, 100), MK_LBUTTON);  // beyond the threshold: the pan starts
+    ASSERT_EQ(2, ui.Routing().DragState());
     EXPECT_EQ(ui.GetViewWindow(), GetCapture());
     m_frame.calls.clear();
-    EXPECT_EQ(1, ui.DragMove(ViewPoint(c.to.x, c.to.y), MK_LBUTTON));
+    EXPECT_EQ(1, ui.Routing().DragMove(ViewPoint(c.to.x, c.to.y), MK_LBUTTON));
     EXPECT_EQ(c.calls, m_frame.Joined()) << c.to.x << "," << c.to.y;
     ui.EndDrag();
-    EXPECT_EQ(0, ui.GetDragState());
+    EXPECT_EQ(0, ui.Routing().DragState());
     EXPECT_NE(ui.GetViewWindow(), GetCapture());
   }
 }
@@ -365,10 +370,10 @@ TEST_F(BookViewLayout, DragStatesWithoutPanning) {
     m_book.SetTextSelect(c.textTool);
     m_frame.extent[0] = c.extentW;
     m_frame.extent[1] = c.extentH;
-    ui.BeginDrag(ViewPoint(c.press.x, c.press.y));
-    EXPECT_EQ(c.stateAfterPress, ui.GetDragState()) << c.what;
-    EXPECT_EQ(0, ui.DragMove(ViewPoint(c.move.x, c.move.y), c.flags)) << c.what;
-    EXPECT_EQ(c.stateAfterMove, ui.GetDragState()) << c.what;
+    ui.Routing().BeginDrag(ViewPoint(c.press.x, c.press.y));
+    EXPECT_EQ(c.stateAfterPress, ui.Routing().DragState()) << c.what;
+    EXPECT_EQ(0, ui.Routing().DragMove(ViewPoint(c.move.x, c.move.y), c.flags)) << c.what;
+    EXPECT_EQ(c.stateAfterMove, ui.Routing().DragState()) << c.what;
     EXPECT_EQ("", m_frame.Joined()) << c.what;
     ui.EndDrag();
   }
@@ -392,13 +397,30 @@ TEST_F(BookViewLayout, AutoScrollStepsTowardsTheCursorSide) {
     m_frame.extent[1] = 300;
     m_frame.scroll[0] = c.x;
     m_frame.scroll[1] = c.y;
-    ui.AutoScrollStep(c.direction);
+    ui.Routing().AutoScrollStep(c.direction);
     EXPECT_EQ(c.calls, m_frame.Joined()) << c.direction;
   }
   BookUI& ui = MakeView();
   m_frame.extentFails = true;
-  ui.AutoScrollStep(1);
+  ui.Routing().AutoScrollStep(1);
   EXPECT_EQ("", m_frame.Joined());
+}
+
+// A middle-button drag runs the auto-scroll on a timer of the main window, whose id is the
+// view's routing: a view that goes while it runs takes its timer with it.
+TEST_F(BookViewLayout, AnAutoScrollEndsWithItsView) {
+  BookUI& ui = MakeView();
+  m_frame.extent[0] = 400;
+  m_frame.extent[1] = 300;
+  ui.Routing().BeginDrag(ViewPoint(100, 100));
+  ui.Routing().DragMove(ViewPoint(110, 100), MK_MBUTTON);
+  ASSERT_EQ(2, ui.Routing().DragState());
+  ui.Routing().DragMove(ViewPoint(120, 100), MK_MBUTTON);
+  ASSERT_NE(0, ui.Routing().AutoScrollDirection());
+  const UINT_PTR timer = reinterpret_cast<UINT_PTR>(&ui.Routing());
+  ReleaseCapture();
+  m_ui.reset();
+  EXPECT_FALSE(KillTimer(m_hostWindow, timer)) << "the timer went with the view";
 }
 
 TEST_F(BookViewLayout, MouseToolReachesTheDocument) {

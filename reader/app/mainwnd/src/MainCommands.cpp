@@ -6,6 +6,7 @@
 
 #include <cwchar>
 #include <memory>
+#include <utility>
 
 #include "app/MainCommands.h"
 #include "app/ReaderUI.h"
@@ -17,12 +18,7 @@
 
 namespace {
 
-constexpr int kRecentListId = 1047;
-constexpr int kPageEditId = 3032;
-constexpr int kZoomEditId = 3037;
 constexpr UINT kPageTimerMs = 500;
-constexpr int kFirstRecentItem = 10000;
-constexpr int kFirstZoomItem = 1020;
 constexpr int kTwoPages = 3;
 constexpr int kHelpPage = 1;
 constexpr int kShellNoAssociation = 31;
@@ -69,7 +65,7 @@ int MainCommands::OnMenuCommand(int menuId, int item) {
 
 bool MainCommands::IsRecentListSender(IBkWnd* sender) {
   for (int depth = 0; sender && depth < CBkPanel::kMaxLayoutDepth; ++depth) {
-    if (sender->GetID() == kRecentListId) return true;
+    if (sender->GetID() == kMainRecentList) return true;
     sender = sender->GetParent();
   }
   return false;
@@ -297,7 +293,7 @@ int MainCommands::PdfToText(const BkNotifyRecord&, int) {
   return 0;
 }
 int MainCommands::RecentEntry(const BkNotifyRecord& record, int entry) {
-  m_host->OpenMenuRecentEntry(static_cast<int>(record.data) - kFirstRecentItem, entry);
+  m_host->OpenMenuRecentEntry(static_cast<int>(record.data) - kRecentMenuFirstId, entry);
   return 0;
 }
 int MainCommands::FitType(const BkNotifyRecord&, int type) {
@@ -308,7 +304,7 @@ int MainCommands::ZoomEntry(const BkNotifyRecord& record, int) {
   ICommandDocument* doc = m_host->CurrentDocument();
   if (!doc) return 0;
   std::vector<int> zooms = doc->ZoomList();
-  size_t index = static_cast<size_t>(record.data - kFirstZoomItem);
+  size_t index = static_cast<size_t>(record.data - kItemFirstZoom);
   if (index >= zooms.size()) return 0;
   if (zooms[index] == doc->FitZoom())
     doc->FitTo(2, 1);
@@ -386,14 +382,14 @@ void MainCommands::KillPageTimer() {
 
 void MainCommands::GotoTypedPage() {
   KillPageTimer();
-  CBkWnd* edit = m_host->FindControl(kPageEditId);
+  CBkWnd* edit = m_host->FindControl(kMainPageEdit);
   ICommandDocument* doc = m_host->CurrentDocument();
   if (!edit || !doc) return;
   int typed = TypedNumber(EditText(edit));
   int reached = doc->GotoPage(typed);
   Record(L"ChoosePage", kClickToolBar);
   // The document may have gone while the page turned: the edit is looked up again.
-  edit = m_host->FindControl(kPageEditId);
+  edit = m_host->FindControl(kMainPageEdit);
   if (!edit) return;
   if (typed == 0 || reached < typed) {
     wchar_t text[16];
@@ -409,7 +405,7 @@ void MainCommands::GotoTypedPage() {
 }
 
 void MainCommands::SetTypedZoom() {
-  CBkWnd* edit = m_host->FindControl(kZoomEditId);
+  CBkWnd* edit = m_host->FindControl(kMainZoomEdit);
   ICommandDocument* doc = m_host->CurrentDocument();
   if (!edit || !doc) return;
   std::vector<int> zooms = doc->ZoomList();
@@ -430,9 +426,7 @@ int MainCommands::OnDropFiles(const BkNotifyRecord& record) {
   HWND window = m_host->MainWindow();
   // A drop of folders only opens nothing; the receiver frees the list it gets.
   if (paths->empty() || !window) return 0;
-  if (::PostMessageW(window, MessageOpenFiles, kOpenFilesDropped,
-                     reinterpret_cast<LPARAM>(paths.get())))
-    paths.release();
+  PostOpenDroppedFiles(window, std::move(paths));
   return 0;
 }
 

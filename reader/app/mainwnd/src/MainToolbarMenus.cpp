@@ -5,14 +5,13 @@
 #include <cwchar>
 
 #include "app/MainCommands.h"
+#include "bk/BkControlRef.h"
 #include "effects/ToolkitHelpers.h"
 
 namespace {
 
 constexpr int kTwoPages = 3;
 constexpr int kOnePage = 1;
-constexpr int kFirstZoomItem = 1020;
-constexpr int kLastZoomItem = 1040;
 constexpr int kCheckChild = 1;
 
 void ShowCheck(IBkWnd* check, bool show) {
@@ -25,7 +24,7 @@ void ShowItemCheck(CBkMenu* menu, int position, bool show) {
 
 bool IsZoomItem(CBkWnd* child) {
   int id = child ? child->GetID() : 0;
-  return id >= kFirstZoomItem && id <= kLastZoomItem;
+  return id >= kItemFirstZoom && id <= kItemLastZoom;
 }
 
 // Moves the zoom items made by code before the items of the layout, keeping either group's
@@ -45,7 +44,7 @@ class CZoomItemsFirst : public IBkComparer {
 
 void ApplyFitMenuState(CBkMenu* menu, const ToolbarMenuState& state) {
   if (!menu) return;
-  CBkMenu::EnableMenuItem(menu, 1072, state.pageMode == kTwoPages ? BKMF_DISABLED : 0);
+  CBkMenu::EnableMenuItem(menu, kItemFitPage, state.pageMode == kTwoPages ? BKMF_DISABLED : 0);
   ShowItemCheck(menu, 0, state.pageMode == kTwoPages || state.fitType == 1);
   ShowItemCheck(menu, 1, state.pageMode == kOnePage && state.fitType == 2);
 }
@@ -59,16 +58,15 @@ void FillZoomMenu(CBkMenu* menu, const ToolbarMenuState& state) {
   CBkMenuBody* body = menu ? menu->GetBody() : nullptr;
   if (!body) return;
   Glint::IXmlElement* pattern = body->Template(0);
-  const size_t count = std::min<size_t>(state.zoomList.size(), kLastZoomItem - kFirstZoomItem + 1);
+  const size_t count = std::min<size_t>(state.zoomList.size(), kItemLastZoom - kItemFirstZoom + 1);
   for (size_t i = 0; pattern && i < count; ++i) {
     CBkMenuItem* item = body->CreateItem(BKMIT_ITEM);
     if (!item) continue;
     if (!item->Load(pattern)) {
-      item->Release();
-      CBkObjectPool::Instance().Recycle(item);
+      GiveBackControl(item);
       continue;
     }
-    item->SetID(kFirstZoomItem + static_cast<int>(i));
+    item->SetID(kItemFirstZoom + static_cast<int>(i));
     body->AppendChild(item);
     wchar_t text[16];
     std::swprintf(text, 16, L"%d%%", state.zoomList[i]);
@@ -128,13 +126,16 @@ CBkMenu* MainCommands::PopToolbarMenu(int menuId, const wchar_t* layout, int anc
 }
 
 CBkMenu* MainCommands::ShowFitMenu() {
-  return PopToolbarMenu(2003, L"menu_book_zoomadptive.xml", 3005, 0, &ApplyFitMenuState);
+  return PopToolbarMenu(kMenuZoomFit, L"menu_book_zoomadptive.xml", kToolFit, 0,
+                        &ApplyFitMenuState);
 }
 
 CBkMenu* MainCommands::ShowBackgroundMenu() {
-  return PopToolbarMenu(2005, L"menu_book_background.xml", 3010, 0, &ApplyBackgroundMenuState);
+  return PopToolbarMenu(kMenuBackground, L"menu_book_background.xml", kMainBackgroundButton, 0,
+                        &ApplyBackgroundMenuState);
 }
 
 CBkMenu* MainCommands::ShowZoomMenu() {
-  return PopToolbarMenu(2004, L"menu_book_zoomscale.xml", 3037, -7, &FillZoomMenu);
+  return PopToolbarMenu(kMenuZoomScale, L"menu_book_zoomscale.xml", kMainZoomEdit, -7,
+                        &FillZoomMenu);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/MainLayoutIds.h"
 #include "ctl/BkList.h"
 #include "ctl/BkTabControl.h"
 
@@ -9,7 +10,6 @@ const wchar_t MoreBookListUI::kLayout[] = L"more_book_list.xml";
 
 namespace {
 
-constexpr int kTitleChild = 1033;
 constexpr int kMarkCell = 1;
 
 }  // namespace
@@ -75,7 +75,7 @@ bool ShowMoreDocumentsList(MoreBookListUI* list, HWND mainWindow, CBkWnd* button
   list->Clear();
   for (int i = 0; i < strip->GetItemCount(); ++i) {
     CBkTabItem* tab = strip->GetItem(i);
-    CBkWnd* title = tab ? tab->FindChildById(kTitleChild) : nullptr;
+    CBkWnd* title = tab ? tab->FindChildById(kMainTabTitle) : nullptr;
     const wchar_t* text = title ? title->GetText() : nullptr;
     list->AddItem(text ? text : L"");
   }

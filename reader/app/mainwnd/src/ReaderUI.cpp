@@ -10,7 +10,9 @@
 #include "app/BookMarkTip.h"
 #include "app/BookTipUI.h"
 #include "app/BookUI.h"
+#include "app/FullScreenReadUI.h"
 #include "app/IntroTip.h"
+#include "app/MoreBookListUI.h"
 #include "app/ReaderMessageBox.h"
 #include "app/ReaderPaths.h"
 #include "app/SettingBiz.h"
@@ -22,14 +24,13 @@
 #include "dialog/HostServices.h"
 #include "kit/Guard.h"
 #include "winlayer/FileChooser.h"
-#if __has_include("app/FullScreenReadUI.h")
-#include "app/FullScreenReadUI.h"
-#define ZV_HAVE_FULLSCREEN 1
-#endif
 
 namespace {
 
 ReaderUI* s_instance = nullptr;
+
+// The program's icon group (the tray's icon too).
+constexpr int kProgramIconId = 107;
 
 int UiInt(int uiId, int fallback) {
   int value = fallback;
@@ -46,9 +47,7 @@ void SetUiString(int uiId, const wchar_t* value) {
   settings->SetString(uiId, text.p);
 }
 
-BookUI* ViewOf(BookBiz* book) {
-  return book ? dynamic_cast<BookUI*>(book->GetView()) : nullptr;
-}
+IBookView* ViewOf(BookBiz* book) { return book ? book->GetView() : nullptr; }
 
 void SetButtonSkin(CBkWnd* button, const char* skin) {
   if (button) button->SetAttribute("skin", skin, 0);
@@ -59,6 +58,20 @@ POINT ScreenPointOf(const MSG* msg) {
   POINT p = {static_cast<short>(LOWORD(msg->lParam)), static_cast<short>(HIWORD(msg->lParam))};
   if (msg->hwnd) ::ClientToScreen(msg->hwnd, &p);
   return p;
+}
+
+// The first-run tips react to a key (at the cursor) or a left press (at its point).
+void TipsReactTo(const MSG* msg) {
+  IntroTipSet* tips = IntroTipSet::Instance();
+  if (!tips) return;
+  POINT p = {};
+  if (msg->message == WM_LBUTTONDOWN)
+    p = ScreenPointOf(msg);
+  else if (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN)
+    ::GetCursorPos(&p);
+  else
+    return;
+  tips->OnInput(p.x, p.y);
 }
 
 MessageBoxRunner s_boxRunner = nullptr;
@@ -77,48 +90,30 @@ int RunReaderMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption,
   return box.RunModal(L"messagebox.xml", owner);
 }
 
-ReaderUI::ReaderUI() {
+ReaderUI::ReaderUI()
+    : m_recentList(*this),
+      m_titleMenus(*this),
+      m_books(new BookList()),
+      m_fullScreen(new FullScreenReadUI()),
+      m_markTip(new BookMarkTip()),
+      m_tipWindow(new BookTipUI()),
+      m_introTips(new IntroTipSet()) {
   s_instance = this;
-  m_books = new BookList();
   m_books->SetOwner(this);
   SetBookViewMaker(&BookUI::Make);
-#ifdef ZV_HAVE_FULLSCREEN
-  m_fullScreen = new FullScreenReadUI();
-#endif
-  m_markTip = new BookMarkTip();
-  m_tipWindow = new BookTipUI();
-  m_introTips = new IntroTipSet();
 }
 
 ReaderUI::~ReaderUI() {
   kit::GuardedRun([this] {
     // Books close while the window and the list still exist.
     if (m_hWnd && ::IsWindow(m_hWnd)) OnDestroy();
-    delete m_introTips;
-    m_introTips = nullptr;
-    delete m_tipWindow;
-    m_tipWindow = nullptr;
-    delete m_markTip;
-    m_markTip = nullptr;
-#ifdef ZV_HAVE_FULLSCREEN
-    delete m_fullScreen;
-#endif
-    m_fullScreen = nullptr;
-    if (m_books) m_books->CloseAll();
+    // The tips and the full-screen window go before the books close (the members' order).
+    m_introTips.reset();
+    m_tipWindow.reset();
+    m_markTip.reset();
+    m_fullScreen.reset();
+    m_books->CloseAll();
     FlushHistory();
-    delete m_books;
-    m_books = nullptr;
-    for (int i = 3; i >= 0; --i) m_titleMenus[i].reset();
-    m_tabMenu.reset();
-    m_zoomScaleMenu.reset();
-    m_backgroundMenu.reset();
-    m_zoomFitMenu.reset();
-    m_mainMenu.reset();
-    m_recentReserve.clear();
-    m_recentShown.clear();
-    m_menuRecent.clear();
-    DestroyMoreBookList(m_moreBookList);
-    m_moreBookList = nullptr;
   });
   if (s_instance == this) s_instance = nullptr;
 }
@@ -144,15 +139,16 @@ void ReaderUI::OnCreated() {
       if (IZQConfMgr* conf = settings->ConfMgr()) conf->AddListener(m_hWnd);
     }
     HINSTANCE module = ::GetModuleHandleW(nullptr);
-    m_bigIcon = static_cast<HICON>(::LoadImageW(module, MAKEINTRESOURCEW(107), IMAGE_ICON,
-                                                ::GetSystemMetrics(SM_CXICON),
-                                                ::GetSystemMetrics(SM_CYICON), 0));
-    m_smallIcon = static_cast<HICON>(::LoadImageW(module, MAKEINTRESOURCEW(107), IMAGE_ICON,
-                                                  ::GetSystemMetrics(SM_CXSMICON),
-                                                  ::GetSystemMetrics(SM_CYSMICON), 0));
-    if (m_bigIcon) ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_bigIcon));
+    m_bigIcon.Reset(static_cast<HICON>(::LoadImageW(module, MAKEINTRESOURCEW(kProgramIconId),
+                                                    IMAGE_ICON, ::GetSystemMetrics(SM_CXICON),
+                                                    ::GetSystemMetrics(SM_CYICON), 0)));
+    m_smallIcon.Reset(static_cast<HICON>(::LoadImageW(module, MAKEINTRESOURCEW(kProgramIconId),
+                                                      IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+                                                      ::GetSystemMetrics(SM_CYSMICON), 0)));
+    if (m_bigIcon)
+      ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_bigIcon.Get()));
     if (m_smallIcon)
-      ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon));
+      ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon.Get()));
 
     for (int id : kMainNotifySources) {
       if (CBkWnd* control = Control(id)) control->SetNotify(static_cast<INotify*>(this));
@@ -164,7 +160,7 @@ void ReaderUI::OnCreated() {
     if (!m_tabStrip || m_tabStrip->GetItemCount() == 0) {
       m_startPage = Control(kMainStartPage);
       m_readingArea = Control(kMainReadingArea);
-      RefreshRecentList();
+      m_recentList.RefreshRecentList();
       ShowStartPage(true);
     }
     m_toolBar = Control(kMainToolBar);
@@ -178,11 +174,8 @@ void ReaderUI::OnCreated() {
     }
     CBkDialog::RegisterDropTarget();
 
-    m_titleButtons.clear();
-    for (int id : {kTitleFile, kTitleView, kTitleTool, kTitleHelp}) m_titleButtons.push_back(id);
-    m_menuBar = Control(kMainMenuBar);
-    if (m_menuBar) m_menuBar->SetVisible(UiInt(kUiMainMenuShow, 0) == 1, TRUE);
-    m_initialised = 1;
+    m_titleMenus.Attach(Control(kMainMenuBar), UiInt(kUiMainMenuShow, 0) == 1);
+    m_initialised = true;
   });
 }
 
@@ -208,7 +201,7 @@ void ReaderUI::RestorePlacement(bool show) {
 }
 
 int ReaderUI::OnShow(BOOL show) {
-  if (BookUI* view = ViewOf(CurrentBook())) view->SetActive(show ? 1 : 0);
+  if (IBookView* view = ViewOf(CurrentBook())) view->SetActive(show != FALSE);
   OfferOpenTip();
   return 0;
 }
@@ -222,8 +215,7 @@ void ReaderUI::OnDestroy() {
   if (m_destroyed) return;
   m_destroyed = true;
   kit::GuardedRun([this] {
-    DestroyMoreBookList(m_moreBookList);
-    m_moreBookList = nullptr;
+    m_moreBookList.reset();
     if (m_books) {
       m_books->CloseAll();
       m_books->SetMainWindow(nullptr);
@@ -232,17 +224,17 @@ void ReaderUI::OnDestroy() {
       if (CSettingBiz* settings = CSettingBiz::Instance()) settings->RegisterGlobalHotkeys(false);
       CSettingBiz::SetHotkeyWindow(nullptr);
     }
-    m_initialised = 0;
+    m_initialised = false;
     if (m_hWnd && ::IsWindow(m_hWnd)) {
       ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, 0);
       ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, 0);
     }
-    if (m_bigIcon) ::DestroyIcon(m_bigIcon);
-    if (m_smallIcon) ::DestroyIcon(m_smallIcon);
-    m_bigIcon = m_smallIcon = nullptr;
+    m_bigIcon.Reset();
+    m_smallIcon.Reset();
     // The tab strip and its pages go with the tree.
     m_tabStrip = nullptr;
-    m_startPage = m_readingArea = m_toolBar = m_toolBarNeighbour = m_menuBar = nullptr;
+    m_startPage = m_readingArea = m_toolBar = m_toolBarNeighbour = nullptr;
+    m_titleMenus.Detach();
   });
 }
 
@@ -270,7 +262,7 @@ BOOL ReaderUI::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM 
                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
         if (m_initialised) {
-          if (BookUI* view = ViewOf(CurrentBook())) view->OnViewResized();
+          if (IBookView* view = ViewOf(CurrentBook())) view->OnViewResized();
         }
         mine = false;
         break;
@@ -295,7 +287,7 @@ BOOL ReaderUI::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM 
         if (reinterpret_cast<HWND>(wParam) == hWnd) {
           POINT c = {};
           ::GetCursorPos(&c);
-          TrackTitleMenu(c);
+          m_titleMenus.TrackTitleMenu(c);
         }
         break;
       case WM_SYSCOMMAND:
@@ -356,7 +348,7 @@ void ReaderUI::OnWindowSize(UINT type, int cx, int) {
     if ((m_toolBar->IsVisible() != FALSE) != show) m_toolBar->SetVisible(show, TRUE);
   }
   if (m_initialised) {
-    if (BookUI* view = ViewOf(CurrentBook())) view->OnViewResized();
+    if (IBookView* view = ViewOf(CurrentBook())) view->OnViewResized();
   }
 }
 
@@ -432,7 +424,7 @@ void ReaderUI::OnMaximizeButton() {
 
 LRESULT ReaderUI::OnSettingChanged(WPARAM wParam, LPARAM lParam) {
   if (wParam != 0x4000D || LOWORD(lParam) != 25) return 0;
-  if (m_menuBar) m_menuBar->SetVisible(UiInt(kUiMainMenuShow, 0) == 1, TRUE);
+  if (CBkWnd* bar = m_titleMenus.Bar()) bar->SetVisible(UiInt(kUiMainMenuShow, 0) == 1, TRUE);
   return 0;
 }
 
@@ -442,7 +434,7 @@ LRESULT ReaderUI::OnTimerRelay(WPARAM id, LPARAM) {
 }
 
 LRESULT ReaderUI::OnExtentChanged(WPARAM, LPARAM) {
-  if (BookUI* view = ViewOf(CurrentBook())) view->RelayoutScrollBars();
+  if (IBookView* view = ViewOf(CurrentBook())) view->RelayoutScrollBars();
   return 1;
 }
 
@@ -475,24 +467,27 @@ void ReaderUI::OfferBackgroundTip() {
 
 BOOL ReaderUI::PreTranslateMessage(MSG* msg) {
   if (!msg || !m_hWnd || !::IsWindow(m_hWnd)) return FALSE;
-  if (!::IsWindowEnabled(m_hWnd)) return FALSE;
+  if (!::IsWindowEnabled(m_hWnd)) {
+    // A modal box over the window takes the input; the tips still react, or the opening tip
+    // would outlive the box that the key or press dismissed.
+    kit::GuardedRun([&] { TipsReactTo(msg); });
+    return FALSE;
+  }
   CBkDialog::PreTranslateMessage(msg);
   BOOL consumed = FALSE;
   kit::GuardedRun([&] {
     // A press whose release never came (capture lost, a drag loop that took the button-up)
     // must not keep hot keys blocked.
     if (m_leftDown && (::GetKeyState(VK_LBUTTON) & 0x8000) == 0 && msg->message != WM_LBUTTONDOWN)
-      m_leftDown = 0;
+      m_leftDown = false;
     if (m_rightDown && (::GetKeyState(VK_RBUTTON) & 0x8000) == 0 &&
         msg->message != WM_RBUTTONDOWN)
-      m_rightDown = 0;
-    BookUI* view = ViewOf(CurrentBook());
+      m_rightDown = false;
+    IBookView* view = ViewOf(CurrentBook());
     switch (msg->message) {
       case WM_KEYDOWN:
       case WM_SYSKEYDOWN: {
-        POINT c = {};
-        ::GetCursorPos(&c);
-        if (IntroTipSet* tips = IntroTipSet::Instance()) tips->OnInput(c.x, c.y);
+        TipsReactTo(msg);
         if (!IsSnapshotRunning() && !m_leftDown && !m_rightDown) {
           if (ExecuteHotkey(static_cast<UINT>(msg->wParam))) {
             consumed = TRUE;
@@ -504,7 +499,7 @@ BOOL ReaderUI::PreTranslateMessage(MSG* msg) {
       }
       case WM_MOUSEMOVE: {
         POINT p = ScreenPointOf(msg);
-        TrackTitleMenuMove(p);
+        m_titleMenus.TrackTitleMenuMove(p);
         if (view) consumed = view->OnMouseEvent(p, static_cast<UINT>(msg->wParam)) != 0;
         break;
       }
@@ -512,27 +507,27 @@ BOOL ReaderUI::PreTranslateMessage(MSG* msg) {
       case WM_MBUTTONDOWN: {
         POINT p = ScreenPointOf(msg);
         if (msg->message == WM_LBUTTONDOWN) {
-          m_leftDown = 1;
-          if (IntroTipSet* tips = IntroTipSet::Instance()) tips->OnInput(p.x, p.y);
+          m_leftDown = true;
+          TipsReactTo(msg);
         }
-        TrackTitleMenu(p);
-        HideMoreBookListOutside(m_moreBookList, msg->hwnd);
+        m_titleMenus.TrackTitleMenu(p);
+        HideMoreBookListOutside(m_moreBookList.get(), msg->hwnd);
         if (view) consumed = view->OnButtonDown(p) != 0;
         break;
       }
       case WM_LBUTTONUP:
-        m_leftDown = 0;
+        m_leftDown = false;
         if (view) consumed = view->OnButtonUp(ScreenPointOf(msg)) != 0;
         break;
       case WM_RBUTTONDOWN:
-        m_rightDown = 1;
+        m_rightDown = true;
         break;
       case WM_RBUTTONUP:
-        m_rightDown = 0;
-        TrackTitleMenu(ScreenPointOf(msg));
+        m_rightDown = false;
+        m_titleMenus.TrackTitleMenu(ScreenPointOf(msg));
         break;
       case WM_MBUTTONUP:
-        if (view && view->GetAutoScrollDirection()) view->EndDrag();
+        if (view) view->EndAutoScroll();
         break;
       case WM_MOUSEWHEEL:
         if (view && !view->IsFullScreen() && !view->IsWheelForOthers())

@@ -9,7 +9,6 @@
 #include "app/AutoUpdate.h"
 #include "app/BookBiz.h"
 #include "app/BookList.h"
-#include "app/BookUI.h"
 #include "app/FullScreenReadUI.h"
 #include "app/GlobalSettingDlg.h"
 #include "app/MainCommands.h"
@@ -68,20 +67,20 @@ class CBookCommands : public ICommandDocument {
   }
   void ShowPrint() override { m_book->ShowPrint(); }
   void EnterFullScreen() override {
-    if (BookUI* ui = Ui()) ui->EnterFullScreen();
+    if (IBookView* view = View()) view->EnterFullScreen();
   }
   void ToggleSearch() override {
-    if (BookUI* ui = Ui()) ui->ToggleSearch();
+    if (IBookView* view = View()) view->ToggleSearch();
   }
   void PrevPage() override {
-    if (BookUI* ui = Ui())
-      ui->PrevPage();
+    if (IBookView* view = View())
+      view->PrevPage();
     else
       m_book->PrevPage();
   }
   void NextPage() override {
-    if (BookUI* ui = Ui())
-      ui->NextPage();
+    if (IBookView* view = View())
+      view->NextPage();
     else
       m_book->NextPage();
   }
@@ -89,31 +88,24 @@ class CBookCommands : public ICommandDocument {
   void SetFitType(int type) override { m_book->SetFitType(type); }
   void SetZoom(int percent) override { m_book->SetZoom(percent); }
   void FitTo(int fitMode, int fitType) override {
-    m_book->SetFitActive(1);
+    m_book->SetFitActive(true);
     if (IZQFrame* frame = m_book->GetFrame()) frame->SetFitMode(fitMode);
     m_book->SetFitTypeValue(fitType);
     if (IBookView* view = View()) view->UpdateZoomControls(fitType, false);
   }
   void SaveAsText() override {
-    if (BookUI* ui = Ui()) ui->ExportText();
+    if (IBookView* view = View()) view->ExportText();
   }
   int GotoPage(int page) override {
-    if (BookUI* ui = Ui()) return ui->GotoPageNumber(page);
     if (IBookView* view = View()) view->GotoPage(page);
     return m_book->GetCurrentPage();
   }
   void ShowFloatBar(bool show) override {
-    BookUI* ui = Ui();
-    if (!ui) return;
-    if (show)
-      ui->ShowFloatBar();
-    else
-      ui->HideFloatBar(false);
+    if (IBookView* view = View()) view->ShowFloatBar(show);
   }
 
  private:
   IBookView* View() { return m_book->GetView(); }
-  BookUI* Ui() { return dynamic_cast<BookUI*>(m_book->GetView()); }
 
   BookBiz* m_book;
 };
@@ -150,12 +142,14 @@ class CReaderUICommandHost : public IMainCommandHost {
   }
 
   void ShowOpenDialog(int entry) override { m_ui.ShowOpenDialog(entry); }
-  void OpenMenuRecentEntry(int index, int entry) override { m_ui.OpenMenuRecentEntry(index, entry); }
+  void OpenMenuRecentEntry(int index, int entry) override {
+    m_ui.RecentList().OpenMenuRecentEntry(index, entry);
+  }
   void OnCloseButton() override { m_ui.OnCloseButton(); }
   void OnMaximizeButton() override { m_ui.OnMaximizeButton(); }
   void OnMinimizeButton() override { m_ui.OnMinimizeButton(); }
   void ShowMainMenu() override { m_ui.ShowMainMenu(); }
-  void OpenTitleMenu(int index) override { m_ui.OpenTitleMenu(kTitleFile + index); }
+  void OpenTitleMenu(int index) override { m_ui.TitleMenus().OpenTitleMenu(kTitleFile + index); }
   int OnTabChanged(const BkNotifyRecord& record) override { return m_ui.OnTabChanged(&record); }
   int ShowTabMenu() override { return m_ui.ShowTabMenu(); }
   void CloseCurrentTab() override { m_ui.CloseCurrentTab(); }
@@ -181,9 +175,9 @@ class CReaderUICommandHost : public IMainCommandHost {
   void UpdateDocumentControls(int previousCount) override {
     m_ui.UpdateDocumentControls(previousCount);
   }
-  void OpenRecentItem() override { m_ui.OpenRecentItem(); }
-  void ClearHistory() override { m_ui.ClearHistory(); }
-  void RemoveRecentItem() override { m_ui.RemoveRecentItem(); }
+  void OpenRecentItem() override { m_ui.RecentList().OpenRecentItem(); }
+  void ClearHistory() override { m_ui.RecentList().ClearHistory(); }
+  void RemoveRecentItem() override { m_ui.RecentList().RemoveRecentItem(); }
   void ShowMoreDocuments() override { m_ui.ShowMoreDocuments(); }
   void Exit() override { m_ui.Exit(); }
   void ShowAbout() override { m_ui.ShowAboutDialog(); }
@@ -263,8 +257,6 @@ void SetAboutDialogRunner(AboutDialogRunner runner) { s_aboutRunner = runner; }
 AboutDialogRunner GetAboutDialogRunner() { return s_aboutRunner; }
 void SetWebPageOpener(WebPageOpener opener) { s_webOpener = opener; }
 
-void DestroyMoreBookList(MoreBookListUI* list) { delete list; }
-
 void HideMoreBookListOutside(MoreBookListUI* list, HWND target) {
   if (!list || !list->m_hWnd || !::IsWindowVisible(list->m_hWnd)) return;
   if (target && (target == list->m_hWnd || ::IsChild(list->m_hWnd, target))) return;
@@ -334,8 +326,8 @@ void ReaderUI::ShowMoreDocuments() {
   if (!m_hWnd) return;
   CBkWnd* button = Control(kMainMoreDocuments);
   if (!button || !m_tabStrip) return;
-  if (!m_moreBookList) m_moreBookList = new MoreBookListUI();
-  ShowMoreDocumentsList(m_moreBookList, m_hWnd, button, m_tabStrip);
+  if (!m_moreBookList) m_moreBookList.reset(new MoreBookListUI());
+  ShowMoreDocumentsList(m_moreBookList.get(), m_hWnd, button, m_tabStrip);
 }
 
 void ReaderUI::CloseOtherTabs() {

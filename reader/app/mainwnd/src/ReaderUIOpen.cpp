@@ -1,5 +1,5 @@
 // The open road: every open request ends in OpenDocument; the tabs of the open documents,
-// closing, the open dialog, command lines and drops, and the start page's recent list.
+// closing, the open dialog, command lines and drops; flushing the history.
 #include <windows.h>
 #include <shellapi.h>
 #include <stdio.h>
@@ -7,13 +7,14 @@
 
 #include <algorithm>
 
+#include "ZvTrakLog.h"
 #include "app/BookBiz.h"
-#include "app/BookUI.h"
 #include "app/IntroTip.h"
 #include "app/PathUtil.h"
 #include "app/ReaderUI.h"
 #include "app/TextUtil.h"
 #include "app/VespReport.h"
+#include "bk/BkControlRef.h"
 #include "bk/BkPools.h"
 #include "ctl/BkEdit.h"
 #include "ctl/BkList.h"
@@ -26,26 +27,29 @@
 #include "winlayer/FileChooser.h"
 
 const int kMainNotifySources[41] = {
-    1006, 1007, 1008, 1009, 10601, 10602, 10603, 10604, 10610, 10620, 10630, 10640, 3001, 3002,
-    3003, 3004, 3005, 3006, 3007, 3008, 3009, 3010, 3011, 3012, 3030, 3031, 3034, 3035, 3036,
-    3032, 3037, 1034, 1046, 1053, 1047, 1004, 1048, 1049, 1050, 1051, 1052};
-const int kDocumentControls[18] = {3002, 3003, 3004, 3005, 3006, 3007, 3008, 3009, 3010,
-                                   3011, 3012, 3030, 3031, 3034, 3035, 3036, 3032, 3037};
+    kMainClose,         kMainMaximize,       kMainMinimize,         kMainMenuButton,
+    kTitleFile,         kTitleView,          kTitleTool,            kTitleHelp,
+    kMenuTitleFile,     kMenuTitleView,      kMenuTitleTool,        kMenuTitleHelp,
+    kToolOpen,          kToolPrint,          kToolHand,             kToolTextSelect,
+    kToolFit,           kToolFitMenu,        kToolFullScreen,       kToolSearch,
+    kToolSnapshot,      kMainBackgroundButton, kToolBackgroundMenu, kToolPageMode,
+    kToolPrevPage,      kToolNextPage,       kToolZoomIn,           kToolZoomOut,
+    kToolZoomMenu,      kMainPageEdit,       kMainZoomEdit,         kMainMoreDocuments,
+    kMainStartOpen,     kMainRemoveRecent,   kMainRecentList,       kMainDropArea,
+    kMainHelpLink,      kMainProductLink,    kMainProductLink2,     kMainUpdateLink,
+    kMainClearHistory};
+const int kDocumentControls[18] = {
+    kToolPrint,      kToolHand,       kToolTextSelect, kToolFit,        kToolFitMenu,
+    kToolFullScreen, kToolSearch,     kToolSnapshot,   kMainBackgroundButton,
+    kToolBackgroundMenu, kToolPageMode, kToolPrevPage, kToolNextPage,  kToolZoomIn,
+    kToolZoomOut,    kToolZoomMenu,   kMainPageEdit,   kMainZoomEdit};
 
 namespace {
 
 const wchar_t kOpenCaption[] = L"打开文档";
 const wchar_t kTooManyText[] = L"文档打开个数已达20个上限。";
 
-BookUI* ViewOf(BookBiz* book) {
-  return book ? dynamic_cast<BookUI*>(book->GetView()) : nullptr;
-}
-
-void GiveBack(CBkWnd* control) {
-  if (!control) return;
-  control->Release();
-  if (!CBkObjectPool::Instance().Recycle(control)) delete control;
-}
+IBookView* ViewOf(BookBiz* book) { return book ? book->GetView() : nullptr; }
 
 // The part after the last '/', else after the last '\', else the whole path.
 const wchar_t* FileNamePart(const wchar_t* path) {
@@ -63,28 +67,11 @@ CWString EndingOf(const wchar_t* path) {
 
 // The book of a tab left: not active, its search box away, its arrows hidden.
 void Deactivate(BookBiz* book) {
-  IBookView* view = book ? book->GetView() : nullptr;
-  if (!view) return;
-  if (BookUI* ui = dynamic_cast<BookUI*>(view)) {
-    ui->SetActive(0);
-  } else {
-    view->UpdateArrows(false);
-  }
+  if (IBookView* view = ViewOf(book)) view->SetActive(false);
 }
 
 void Activate(BookBiz* book) {
-  IBookView* view = book ? book->GetView() : nullptr;
-  if (!view) return;
-  if (BookUI* ui = dynamic_cast<BookUI*>(view)) {
-    ui->SetActive(1);
-    return;
-  }
-  view->UpdateMouseButtons();
-  view->UpdateZoomControls(book->GetFitType(), false);
-  view->UpdatePageControls();
-  view->UpdatePageModeControls();
-  view->UpdatePdfTools();
-  view->UpdateArrows(true);
+  if (IBookView* view = ViewOf(book)) view->SetActive(true);
 }
 
 }  // namespace
@@ -211,7 +198,7 @@ int ReaderUI::OpenDocument(const wchar_t* path, int entry) {
         if (CBkWnd* close = tab->FindChildById(kMainTabClose))
           close->SetNotify(static_cast<INotify*>(this));
         tab->SetItemData(static_cast<int>(reinterpret_cast<intptr_t>(book)));
-        if (BookUI* view = ViewOf(book)) {
+        if (IBookView* view = ViewOf(book)) {
           view->StartReadingClock(entry);
           view->Attach(tab->GetPage(), Control(kMainDocumentTools));
         }
@@ -233,7 +220,7 @@ int ReaderUI::OpenDocument(const wchar_t* path, int entry) {
     }
     if (m_books->GetCount() == 0) {
       ShowStartPage(true);
-      RefreshRecentList();
+      m_recentList.RefreshRecentList();
     }
     UpdateDocumentControls(n);
   });
@@ -268,7 +255,7 @@ void ReaderUI::UpdateDocumentControls(int previousCount) {
     for (int id : kDocumentControls) {
       if (CBkWnd* control = Control(id)) control->SetDisable(off ? TRUE : FALSE);
     }
-    for (int id : {3012, 3009}) {
+    for (int id : {kToolPageMode, kToolSnapshot}) {
       if (CBkWnd* control = Control(id)) control->SetVisible(off ? FALSE : TRUE, TRUE);
     }
     if (off) {
@@ -298,7 +285,7 @@ CBkTabItem* ReaderUI::AppendTab(int templateIndex, CBkTabControl* strip) {
   CBkWnd* made = CBkObjectPool::Instance().CreateByTag("tabitem");
   CBkTabItem* tab = dynamic_cast<CBkTabItem*>(made);
   if (!tab) {
-    GiveBack(made);
+    GiveBackControl(made);
     return nullptr;
   }
   tab->SetNotify(static_cast<INotify*>(strip));
@@ -309,7 +296,7 @@ CBkTabItem* ReaderUI::AppendTab(int templateIndex, CBkTabControl* strip) {
   tab->SetParentShown(strip->IsVisible() ? 1 : 0);
   tab->SetToolTipWindow(strip->GetToolTipWindow());
   if (!tab->Load(element)) {
-    GiveBack(tab);
+    GiveBackControl(tab);
     return nullptr;
   }
   strip->Tabs().push_back(tab);
@@ -352,8 +339,8 @@ int ReaderUI::RemoveTab(int index, CBkTabControl* strip) {
     strip->ForgetHoverChild(page);
     strip->ForgetCaptureChild(page);
   }
-  GiveBack(tab);
-  GiveBack(page);
+  GiveBackControl(tab);
+  GiveBackControl(page);
   strip->RelayoutTabs();
   strip->Redraw();
   return left;
@@ -369,7 +356,7 @@ void ReaderUI::CloseCurrentTab() {
     }
     if (m_books->GetCount() == 0) {
       ShowStartPage(true);
-      RefreshRecentList();
+      m_recentList.RefreshRecentList();
     }
   });
 }
@@ -402,7 +389,7 @@ CBkMenu* ReaderUI::BuildTabMenu() {
   if (!m_tabStrip) return nullptr;
   CBkMenu* menu = BuildMenu(m_tabMenu, L"menu_book_tab_rightclick.xml");
   if (menu)
-    CBkMenu::EnableMenuItem(menu, 1082, m_tabStrip->GetItemCount() < 2 ? BKMF_DISABLED : 0);
+    CBkMenu::EnableMenuItem(menu, kItemCloseOthers, m_tabStrip->GetItemCount() < 2 ? BKMF_DISABLED : 0);
   return menu;
 }
 
@@ -417,7 +404,7 @@ int ReaderUI::InsertMenuItem(CBkMenuBody* body, int index, int id) {
   if (!item) return -1;
   item->SetID(id);
   if (!item->Load(body->Template(0))) {
-    GiveBack(item);
+    GiveBackControl(item);
     return -1;
   }
   body->InsertChild(item, index);
@@ -428,7 +415,7 @@ int ReaderUI::InsertMenuItem(CBkMenuBody* body, int index, int id) {
 
 void ReaderUI::OfferTipsAfterOpen(const wchar_t* lastPath) {
   if (lastPath && _wcsicmp(EndingOf(lastPath), L"txt") == 0) OfferBackgroundTip();
-  if (BookUI* view = ViewOf(CurrentBook())) view->ShowNavigationTip();
+  if (IBookView* view = ViewOf(CurrentBook())) view->ShowNavigationTip();
 }
 
 int ReaderUI::ShowOpenDialog(int entry) {
@@ -493,118 +480,26 @@ int ReaderUI::OpenDroppedFiles(const DroppedPathList& paths) {
 
 LRESULT ReaderUI::OnOpenFiles(WPARAM wParam, LPARAM lParam) {
   if (wParam == kOpenFilesDropped) {
-    std::unique_ptr<DroppedPathList> paths(reinterpret_cast<DroppedPathList*>(lParam));
+    std::unique_ptr<DroppedPathList> paths = TakeOpenDroppedFiles(lParam);
     if (paths) OpenDroppedFiles(*paths);
+    else TrakLog(L"MessageOpenFiles: a path list this process did not post is refused");
     return 0;
   }
-  std::unique_ptr<wchar_t[]> text(reinterpret_cast<wchar_t*>(lParam));
+  std::unique_ptr<wchar_t[]> text = TakeOpenCommandLine(lParam);
+  if (!text) {
+    TrakLog(L"MessageOpenFiles: a command line this process did not post is refused");
+    return 0;
+  }
   if (m_hWnd) {
     ShowDialog(TRUE);
     ::SetActiveWindow(m_hWnd);
     ::SetFocus(m_hWnd);
   }
-  if (text) OpenCommandLine(text.get());
+  OpenCommandLine(text.get());
   return 0;
 }
 
-// ---- the start page's recent list
-
-void ReaderUI::AddRecentRow(const COpenHistoryVesp& record) {
-  IBkList* list = dynamic_cast<IBkList*>(Control(kMainRecentList));
-  if (!list) return;
-  const int row = list->AddRow();
-  if (row < 0) return;
-  if (CBkText* text = dynamic_cast<CBkText*>(list->GetItem(row, 0, 0))) {
-    text->SetText(record.name);
-    CBkWnd::SetToolTipText(text, record.local_path);
-  }
-  list->SetRowData(row, record.id);
-  if (CBkList* bkList = dynamic_cast<CBkList*>(list)) {
-    if (CBkWnd* rowControl = bkList->GetRow(row)) rowControl->SetNotify(static_cast<INotify*>(this));
-  }
-}
-
-void ReaderUI::UpdateEmptyHistoryHint() {
-  CBkWnd* hint = Control(kMainEmptyHistory);
-  CBkWnd* clear = Control(kMainClearHistory);
-  IBkList* list = dynamic_cast<IBkList*>(Control(kMainRecentList));
-  if (!hint || !clear) return;
-  const bool empty = list ? list->GetRowCount() == 0 : m_recentShown.empty();
-  hint->SetVisible(empty ? TRUE : FALSE, TRUE);
-  clear->SetDisable(empty ? TRUE : FALSE);
-}
-
-void ReaderUI::RefreshRecentList() {
-  m_recentShown.clear();
-  m_recentReserve.clear();
-  int count = 0;
-  m_books->ReadHistory(&count, &m_recentReserve);
-  IBkList* list = dynamic_cast<IBkList*>(Control(kMainRecentList));
-  if (list) list->DeleteAllRows();
-  const size_t shown = std::min(m_recentReserve.size(), static_cast<size_t>(kRecentShown));
-  for (size_t i = 0; i < shown; ++i) AddRecentRow(m_recentReserve[i]);
-  m_recentShown.assign(m_recentReserve.begin(), m_recentReserve.begin() + shown);
-  m_recentReserve.erase(m_recentReserve.begin(), m_recentReserve.begin() + shown);
-  CBkWnd* hint = Control(kMainEmptyHistory);
-  CBkWnd* clear = Control(kMainClearHistory);
-  if (hint && clear) {
-    const bool empty = m_recentShown.empty();
-    hint->SetVisible(empty ? TRUE : FALSE, TRUE);
-    clear->SetDisable(empty ? TRUE : FALSE);
-  }
-}
-
-void ReaderUI::OpenRecentItem() {
-  IBkList* list = dynamic_cast<IBkList*>(Control(kMainRecentList));
-  if (!list) return;
-  const int row = list->GetLastSelected();
-  if (row < 0) return;
-  const int id = list->GetRowData(row);
-  auto it = std::find_if(m_recentShown.begin(), m_recentShown.end(),
-                         [id](const COpenHistoryVesp& r) { return r.id == id; });
-  if (it == m_recentShown.end()) return;
-  const CWString path = it->local_path;
-  if (OpenDocument(path, kOpenEntryWelRecord) == ZQ_OPEN_NOT_FOUND) {
-    CZVPtr<IZQCommonDAO> store;
-    if (GetHistoryDAO(store.Receive()) && store) {
-      store->DeleteRecord(id);
-      store->Flush();
-    }
-    RefreshRecentList();
-  }
-}
-
-void ReaderUI::RemoveRecentItem() {
-  IBkList* list = dynamic_cast<IBkList*>(Control(kMainRecentList));
-  if (!list) return;
-  const int row = list->GetLastSelected();
-  if (row < 0) return;
-  const int id = list->GetRowData(row);
-  CZVPtr<IZQCommonDAO> store;
-  if (GetHistoryDAO(store.Receive()) && store && store->DeleteRecord(id)) {
-    store->Flush();
-    list->DeleteRow(row);
-    m_recentShown.erase(std::remove_if(m_recentShown.begin(), m_recentShown.end(),
-                                       [id](const COpenHistoryVesp& r) { return r.id == id; }),
-                        m_recentShown.end());
-    if (!m_recentReserve.empty()) {
-      AddRecentRow(m_recentReserve.front());
-      m_recentShown.push_back(m_recentReserve.front());
-      m_recentReserve.erase(m_recentReserve.begin());
-    }
-  }
-  UpdateEmptyHistoryHint();
-}
-
-void ReaderUI::ClearHistory() {
-  CZVPtr<IZQCommonDAO> store;
-  if (GetHistoryDAO(store.Receive()) && store) {
-    store->DeleteAll();
-    store->Flush();
-  }
-  RefreshRecentList();
-  VespReport::Instance().ReportClearHistory();
-}
+// ---- history
 
 void ReaderUI::FlushHistory() {
   if (m_books) m_books->FlushHistory();

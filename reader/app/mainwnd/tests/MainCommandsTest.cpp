@@ -377,8 +377,9 @@ TEST(MainCommands, DropsPostTheFilesButNotTheFolders) {
     bool posted = ::PeekMessageW(&msg, host.window, MessageOpenFiles, MessageOpenFiles, PM_REMOVE);
     EXPECT_EQ(!c.posted.empty(), posted);
     if (posted) {
-      std::unique_ptr<DroppedPathList> list(reinterpret_cast<DroppedPathList*>(msg.lParam));
+      std::unique_ptr<DroppedPathList> list = TakeOpenDroppedFiles(msg.lParam);
       EXPECT_EQ(kOpenFilesDropped, msg.wParam);
+      ASSERT_NE(nullptr, list);
       EXPECT_EQ(c.posted, *list);
     }
   }

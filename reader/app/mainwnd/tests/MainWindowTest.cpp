@@ -8,6 +8,7 @@
 #include "MainWindowSupport.h"
 #include "WindowShot.h"
 #include "app/BookBiz.h"
+#include "app/IntroTip.h"
 #include "app/ReaderMessageBox.h"
 #include "ctl/BkMenu.h"
 #include "ctl/BkTabControl.h"
@@ -140,22 +141,22 @@ TEST_F(MainWindow, TitleUnderTheCursor) {
     ClientToScreen(m_window, &p);
     return p;
   };
-  m_ui->TrackTitleMenu(screenCentre(kTitleTool));
-  EXPECT_EQ(kTitleTool, m_ui->GetOpenTitleId());
+  m_ui->TitleMenus().TrackTitleMenu(screenCentre(kTitleTool));
+  EXPECT_EQ(kTitleTool, m_ui->TitleMenus().OpenTitleId());
   Control(kTitleTool)->SetState(Control(kTitleTool)->GetState() | BKS_HOVER | BKS_PRESSED);
-  m_ui->TrackTitleMenu(screenCentre(kMainStartOpen));
-  EXPECT_EQ(-1, m_ui->GetOpenTitleId());
+  m_ui->TitleMenus().TrackTitleMenu(screenCentre(kMainStartOpen));
+  EXPECT_EQ(-1, m_ui->TitleMenus().OpenTitleId());
   EXPECT_EQ(0u, Control(kTitleTool)->GetState() & (BKS_HOVER | BKS_PRESSED));
-  m_ui->GetMenuBar()->SetVisible(FALSE, FALSE);
-  m_ui->TrackTitleMenu(screenCentre(kTitleHelp));
-  EXPECT_EQ(-1, m_ui->GetOpenTitleId());
+  m_ui->TitleMenus().Bar()->SetVisible(FALSE, FALSE);
+  m_ui->TitleMenus().TrackTitleMenu(screenCentre(kTitleHelp));
+  EXPECT_EQ(-1, m_ui->TitleMenus().OpenTitleId());
 }
 
 // Turning main_menu_show on shows the menu bar at once; another setting leaves it alone.
 TEST_F(MainWindow, MenuBarFollowsItsSetting) {
   SetUi(kUiMainMenuShow, 0);
   ASSERT_TRUE(Build());
-  CBkWnd* bar = m_ui->GetMenuBar();
+  CBkWnd* bar = m_ui->TitleMenus().Bar();
   ASSERT_NE(nullptr, bar);
   EXPECT_FALSE(bar->IsVisible());
   SetUi(kUiMainMenuShow, 1);
@@ -205,6 +206,24 @@ TEST_F(MainWindow, FilterFlagsAndTimerRelay) {
   EnableWindow(m_window, FALSE);
   MSG hot = {m_window, WM_HOTKEY, 200, 0};
   EXPECT_FALSE(m_ui->PreTranslateMessage(&hot));
+  EnableWindow(m_window, TRUE);
+}
+
+// A modal box over the disabled window takes the key that dismisses it; the opening tip hides
+// on that input all the same, as on any other.
+TEST_F(MainWindow, TipsReactToInputWhileABoxDisablesTheWindow) {
+  for (const wchar_t* key : {L"ShowTip", L"OpenDoc"}) m_settings->Write(L"Intro", key, L"1");
+  ASSERT_TRUE(Build());
+  m_ui->OfferOpenTip();
+  IntroTip& tip = IntroTipSet::Instance()->OpenDocTip();
+  ASSERT_TRUE(tip.IsShown());
+  EnableWindow(m_window, FALSE);
+  HWND box = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, m_window, nullptr,
+                             nullptr, nullptr);
+  MSG key = {box, WM_KEYDOWN, VK_RETURN, 0};
+  EXPECT_FALSE(m_ui->PreTranslateMessage(&key));
+  EXPECT_FALSE(tip.IsShown());
+  DestroyWindow(box);
   EnableWindow(m_window, TRUE);
 }
 

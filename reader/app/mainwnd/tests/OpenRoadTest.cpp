@@ -5,9 +5,12 @@
 
 #include <string.h>
 
+#include <memory>
+
 #include "MainWindowSupport.h"
 #include "app/BookBiz.h"
 #include "app/ReaderPaths.h"
+#include "bk/KeyTable.h"
 #include "ctl/BkList.h"
 #include "ctl/BkMenu.h"
 #include "ctl/BkTabControl.h"
@@ -90,6 +93,44 @@ TEST_F(OpenRoad, ResultsAndBoxesByEntry) {
 
 // A tab strip without a tab template: the document cannot get a tab, so it is closed again and
 // the open fails instead of leaving a document nobody can see or close.
+// MessageOpenFiles from anyone else: a heap text or list this process never posted, a wild
+// value, a record posted a second time. None is read, opened or freed; what the process posted
+// itself opens once.
+TEST_F(OpenRoad, OnlyDocumentsThisProcessPostedAreOpened) {
+  ASSERT_TRUE(Build());
+  const std::wstring txt = WriteText(L"handed.txt");
+  std::unique_ptr<wchar_t[]> stranger(new wchar_t[txt.size() + 1]);
+  wcscpy(stranger.get(), txt.c_str());
+  DroppedPathList strangerList{txt};
+  const struct {
+    WPARAM kind;
+    LPARAM value;
+  } foreign[] = {
+      {kOpenFilesCommandLine, reinterpret_cast<LPARAM>(stranger.get())},
+      {kOpenFilesDropped, reinterpret_cast<LPARAM>(&strangerList)},
+      {kOpenFilesDropped, reinterpret_cast<LPARAM>(stranger.get())},
+      {kOpenFilesCommandLine, 1},
+      {kOpenFilesDropped, 0x7ff00000},
+      {3, 0x10},
+  };
+  g_boxes.clear();
+  for (const auto& f : foreign) {
+    PostMessageW(m_window, MessageOpenFiles, f.kind, f.value);
+    Pump();
+    EXPECT_EQ(0, TabCount()) << f.kind << " " << f.value;
+  }
+  EXPECT_TRUE(g_boxes.empty());
+  EXPECT_EQ(txt, stranger.get()) << "neither freed nor changed";
+
+  ASSERT_TRUE(PostOpenCommandLine(m_window, txt));
+  MSG posted{};
+  ASSERT_TRUE(PeekMessageW(&posted, m_window, MessageOpenFiles, MessageOpenFiles, PM_REMOVE));
+  for (int i = 0; i < 2; ++i) PostMessageW(m_window, MessageOpenFiles, posted.wParam, posted.lParam);
+  Pump();
+  EXPECT_EQ(1, TabCount());
+  EXPECT_EQ(txt, CurrentPath());
+}
+
 TEST_F(OpenRoad, NoTabTemplateClosesTheDocumentAgain) {
   const std::wstring theme = GetThemeDirectory();
   std::string layout = ReadFileBytes(theme + L"\\main.xml");
@@ -236,6 +277,26 @@ TEST_F(OpenRoad, TabRemoval) {
   EXPECT_EQ(-1, m_ui->RemoveTab(0, nullptr));
 }
 
+// A closed tab gives its page's controls back with it: none of them stays alive under the
+// page that went.
+TEST_F(OpenRoad, ARemovedTabGivesBackItsPagesControls) {
+  ASSERT_TRUE(Build());
+  ASSERT_EQ(ZQ_OPEN_OK, m_ui->OpenDocument(WriteText(L"first.txt").c_str(), kOpenEntryMainMenu));
+  ASSERT_EQ(ZQ_OPEN_OK, m_ui->OpenDocument(WriteText(L"second.txt").c_str(), kOpenEntryMainMenu));
+  CBkTabItem* tab = m_ui->GetTabStrip()->GetItem(0);
+  ASSERT_TRUE(tab && tab->GetPage());
+  CBkTabItemPanel* page = tab->GetPage();
+  const int pageKey = page->GetKey();
+  std::vector<int> keys;
+  for (int i = 0; i < page->GetChildCount(); ++i) keys.push_back(page->GetChildAt(i)->GetKey());
+  ASSERT_FALSE(keys.empty());
+  EXPECT_EQ(1, m_ui->RemoveTab(0, m_ui->GetTabStrip()));
+  for (int key : keys) {
+    CBkWnd* control = FindBkWndByKey(key);
+    EXPECT_TRUE(!control || control->GetParentKey() != pageKey) << "control " << key;
+  }
+}
+
 // Closing the last document: the document controls go off and empty, the title is the
 // product's, the start page is back with a fresh recent list.
 TEST_F(OpenRoad, ClosingTheLastDocument) {
@@ -258,8 +319,8 @@ TEST_F(OpenRoad, ClosingTheLastDocument) {
   EXPECT_STREQ(L"福莲阅读器轻享版", title);
   EXPECT_TRUE(m_ui->GetStartPage()->IsVisible());
   // The frame wrote the history at its close: the start page lists the document.
-  ASSERT_EQ(1u, m_ui->GetRecentShown().size());
-  EXPECT_EQ(path, std::wstring(m_ui->GetRecentShown()[0].local_path.GetString()));
+  ASSERT_EQ(1u, m_ui->RecentList().Shown().size());
+  EXPECT_EQ(path, std::wstring(m_ui->RecentList().Shown()[0].local_path.GetString()));
 }
 
 // The recent list with 0, 8 and 11 records; removing one moves the ninth up; clearing shows
@@ -276,8 +337,8 @@ TEST_F(OpenRoad, RecentList) {
     IBkList* list = RecentList(this, m_ui.get());
     ASSERT_NE(nullptr, list);
     EXPECT_EQ(c.rows, list->GetRowCount()) << c.records;
-    EXPECT_EQ(static_cast<size_t>(c.rows), m_ui->GetRecentShown().size());
-    EXPECT_EQ(static_cast<size_t>(c.reserve), m_ui->GetRecentReserve().size());
+    EXPECT_EQ(static_cast<size_t>(c.rows), m_ui->RecentList().Shown().size());
+    EXPECT_EQ(static_cast<size_t>(c.reserve), m_ui->RecentList().Reserve().size());
     EXPECT_EQ(c.records == 0, Control(kMainEmptyHistory)->IsVisible() != FALSE) << c.records;
     EXPECT_EQ(c.records == 0, Control(kMainClearHistory)->IsDisabled() != FALSE) << c.records;
     if (c.rows > 0) {
@@ -308,13 +369,13 @@ TEST_F(OpenRoad, RecentList) {
     if (c.records == 11) {
       // Removing the second row: the ninth record becomes the new last row.
       list->SelectRow(1, TRUE);
-      m_ui->RemoveRecentItem();
+      m_ui->RecentList().RemoveRecentItem();
       EXPECT_EQ(8, list->GetRowCount());
-      EXPECT_EQ(2u, m_ui->GetRecentReserve().size());
+      EXPECT_EQ(2u, m_ui->RecentList().Reserve().size());
       EXPECT_STREQ(L"Book 3", list->GetItemText(7, 0, 0));
       EXPECT_STREQ(L"Book 11", list->GetItemText(0, 0, 0));
       EXPECT_STREQ(L"Book 9", list->GetItemText(1, 0, 0));
-      m_ui->ClearHistory();
+      m_ui->RecentList().ClearHistory();
       EXPECT_EQ(0, list->GetRowCount());
       EXPECT_TRUE(Control(kMainEmptyHistory)->IsVisible());
       EXPECT_TRUE(Control(kMainClearHistory)->IsDisabled());
@@ -337,14 +398,14 @@ TEST_F(OpenRoad, RecentEntryOfAVanishedFile) {
   IBkList* list = RecentList(this, m_ui.get());
   ASSERT_EQ(3, list->GetRowCount());
   list->SelectRow(1, TRUE);
-  m_ui->OpenRecentItem();
+  m_ui->RecentList().OpenRecentItem();
   EXPECT_EQ(3, list->GetRowCount());
   ASSERT_EQ(1u, g_boxes.size());
   EXPECT_EQ(L"文档没有权限。", g_boxes[0].text);
   list->ClearSelection();
   list->SelectRow(0, TRUE);
   g_boxes.clear();
-  m_ui->OpenRecentItem();
+  m_ui->RecentList().OpenRecentItem();
   ASSERT_EQ(1u, g_boxes.size());
   EXPECT_EQ(kMissingText, g_boxes[0].text);
   EXPECT_EQ(2, list->GetRowCount());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "MainWindowSupport.h"
 #include "WindowShot.h"
@@ -172,15 +173,15 @@ TEST_F(ShownWindow, ExitWithTheFileDialogUp) {
 // Opening one title menu closes the other; the open title is remembered.
 TEST_F(ShownWindow, TitleMenusTakeTurns) {
   ASSERT_TRUE(Build());
-  m_ui->OpenTitleMenu(kTitleFile);
+  m_ui->TitleMenus().OpenTitleMenu(kTitleFile);
   CBkMenu* file = m_ui->GetMenu(kMenuTitleFile);
   ASSERT_NE(nullptr, file);
   EXPECT_TRUE(IsWindowVisible(file->m_hWnd));
-  EXPECT_EQ(kTitleFile, m_ui->GetOpenTitleId());
-  EXPECT_EQ(kMenuTitleFile, m_ui->GetOpenTitleMenuId());
-  m_ui->OpenTitleMenu(kTitleView);
+  EXPECT_EQ(kTitleFile, m_ui->TitleMenus().OpenTitleId());
+  EXPECT_EQ(kMenuTitleFile, m_ui->TitleMenus().OpenMenuId());
+  m_ui->TitleMenus().OpenTitleMenu(kTitleView);
   EXPECT_FALSE(IsWindowVisible(file->m_hWnd));
-  EXPECT_EQ(kMenuTitleView, m_ui->GetOpenTitleMenuId());
+  EXPECT_EQ(kMenuTitleView, m_ui->TitleMenus().OpenMenuId());
   m_ui->GetMenu(kMenuTitleView)->Show(false);
 }
 
@@ -202,10 +203,10 @@ TEST_F(ShownWindow, Screenshots) {
   } menus[] = {
       {[&] { m_ui->ShowMainMenu(); }, kMenuMain, L"mainwnd-menu-main.bmp"},
       {[&] { m_ui->ShowTabMenu(); }, kMenuTab, L"mainwnd-menu-tab.bmp"},
-      {[&] { m_ui->OpenTitleMenu(kTitleFile); }, kMenuTitleFile, L"mainwnd-menu-file.bmp"},
-      {[&] { m_ui->OpenTitleMenu(kTitleView); }, kMenuTitleView, L"mainwnd-menu-view.bmp"},
-      {[&] { m_ui->OpenTitleMenu(kTitleTool); }, kMenuTitleTool, L"mainwnd-menu-tool.bmp"},
-      {[&] { m_ui->OpenTitleMenu(kTitleHelp); }, kMenuTitleHelp, L"mainwnd-menu-help.bmp"},
+      {[&] { m_ui->TitleMenus().OpenTitleMenu(kTitleFile); }, kMenuTitleFile, L"mainwnd-menu-file.bmp"},
+      {[&] { m_ui->TitleMenus().OpenTitleMenu(kTitleView); }, kMenuTitleView, L"mainwnd-menu-view.bmp"},
+      {[&] { m_ui->TitleMenus().OpenTitleMenu(kTitleTool); }, kMenuTitleTool, L"mainwnd-menu-tool.bmp"},
+      {[&] { m_ui->TitleMenus().OpenTitleMenu(kTitleHelp); }, kMenuTitleHelp, L"mainwnd-menu-help.bmp"},
   };
   for (const MenuShot& m : menus) {
     m.open();
@@ -232,17 +233,16 @@ TEST_F(ShownWindow, CommandLinesAndDrops) {
   EXPECT_EQ(kMissingText, g_boxes[0].text);
 
   g_boxes.clear();
-  auto* dropped = new DroppedPathList{gone, b, TestFolder() + L"\\gone2.txt"};
-  PostMessageW(m_window, MessageOpenFiles, kOpenFilesDropped, reinterpret_cast<LPARAM>(dropped));
+  ASSERT_TRUE(PostOpenDroppedFiles(
+      m_window, std::make_unique<DroppedPathList>(
+                    DroppedPathList{gone, b, TestFolder() + L"\\gone2.txt"})));
   Pump();
   EXPECT_EQ(2, TabCount());
   EXPECT_EQ(2u, g_boxes.size());
   // A handed-over command line: the window is shown and opens it.
-  const std::wstring handed = L"\"" + gone + L"\"";
-  wchar_t* copy = new wchar_t[handed.size() + 1];
-  wcscpy(copy, handed.c_str());
   g_boxes.clear();
-  SendMessageW(m_window, MessageOpenFiles, kOpenFilesCommandLine, reinterpret_cast<LPARAM>(copy));
+  ASSERT_TRUE(PostOpenCommandLine(m_window, L"\"" + gone + L"\""));
+  Pump();
   EXPECT_EQ(1u, g_boxes.size());
   EXPECT_TRUE(IsWindowVisible(m_window));
 }

@@ -227,6 +227,7 @@ void BookNavgtBiz::LoadCatalog(const wchar_t* chapterId, int refresh) {
   if (refresh) m_ui->ClearCatalog();
   CTreeBody* body = tree->GetBody();
   if (!body) return;
+  CWString readAt;
   if (body->Roots().empty()) {
     CZVPtr<IZVTree> chapters;
     CZVPtr<IZVInterface> root;
@@ -238,6 +239,14 @@ void BookNavgtBiz::LoadCatalog(const wchar_t* chapterId, int refresh) {
     m_ui->AddCatalogNodes(chapters.p, root.p);
     CBkTree::Relayout(tree);
     // A new catalog opens on the chapter being read, as a later chapter report would show it.
+    // The text engine finds its headings at this first list, so no page it showed before has
+    // reported one: the chapter being read is the last heading before the reading position.
+    ZQPosition pos{0, 0, 0, 0};
+    if ((!chapterId || !*chapterId) && m_book && m_book->IsTxt() && m_frame &&
+        SUCCEEDED(m_frame->GetPosition(&pos))) {
+      readAt = m_ui->CatalogIdAtOffset(pos.offset);
+      chapterId = readAt;
+    }
   }
   if (!chapterId || !*chapterId) return;
   // Only a selected node has an id to compare with.

@@ -142,6 +142,23 @@ TEST_F(NavigationEndToEnd, TheSampleBooksCatalogFollowsTheReadingPositionAndMove
   ::ShowWindow(host.window, SW_HIDE);
 }
 
+// The engine finds its headings only when the catalog first asks for them, so the pages read
+// before have reported no chapter: the new catalog still opens on the one being read.
+TEST_F(NavigationEndToEnd, ACatalogBuiltAtTheEndOfTheBookOpensOnItsLastChapter) {
+  BookBiz* book = Open();
+  ASSERT_NE(nullptr, book);
+  const int last = book->GetPageCount();
+  book->GotoPage(last);
+  ASSERT_TRUE(PumpUntil([&] { return book->GetCurrentPage() >= last - 1; }));
+  CTreeBody* body = book->GetNavigation()->GetUI()->CatalogTree()->GetBody();
+  EXPECT_TRUE(PumpUntil([&] {
+    book->ShowNavigationPage(1);
+    return body->Roots().size() >= 12;
+  }));
+  ASSERT_EQ(12u, body->Roots().size());
+  EXPECT_EQ(body->Roots()[11], body->Selected());
+}
+
 TEST_F(NavigationEndToEnd, BookmarksSurviveClosingAndReopeningTheBook) {
   BookBiz* book = Open();
   ASSERT_NE(nullptr, book);

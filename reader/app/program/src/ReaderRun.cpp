@@ -10,6 +10,7 @@
 #include "app/AboutDialog.h"
 #include "app/AutoUpdate.h"
 #include "app/CrashReportClient.h"
+#include "app/GlobalSettingDlg.h"
 #include "app/ProgramStart.h"
 #include "app/ReaderPaths.h"
 #include "app/ReaderUI.h"
@@ -92,8 +93,12 @@ int RunReader(const wchar_t* commandLine) {
   ReaderUI* main = new ReaderUI();
   DWORD loopStart = start;
   if (CreateMainDialogFromXml(main, ::GetDesktopWindow())) {
-    if (HWND updateWindow = update->CreateUpdateWindow(main->m_hWnd))
+    if (HWND updateWindow = update->CreateUpdateWindow(main->m_hWnd)) {
       ::ShowWindow(updateWindow, SW_HIDE);
+      // The settings dialog's "check now" and a changed update mode reach the update window.
+      CGlobalSettingDlg::SetUpdateWindow(updateWindow);
+      CGlobalSettingDlg::SetUpdateCheckAction([](int) { AutoUpdate::StartUserCheck(); });
+    }
     tray.SetMainWindow(main, [main] { main->Exit(); });
     TrakLog(L"Time %u: main window", static_cast<unsigned>(::GetTickCount() - start));
     if (*commandLine) commandLineResult = main->OpenCommandLine(commandLine);
@@ -105,8 +110,10 @@ int RunReader(const wchar_t* commandLine) {
     ::MessageBoxW(nullptr, kNoMainWindowText, kStartFailedCaption, MB_OK | MB_ICONERROR);
   }
 
-  // Teardown, in order. The tray forgets the main window before it goes.
+  // Teardown, in order. The tray and the settings dialog forget the windows before they go.
   tray.SetMainWindow(nullptr, nullptr);
+  CGlobalSettingDlg::SetUpdateWindow(nullptr);
+  CGlobalSettingDlg::SetUpdateCheckAction(nullptr);
   kit::GuardedRun([&] { delete main; });
   main = nullptr;
   if (tray.m_hWnd && ::IsWindow(tray.m_hWnd)) {

@@ -31,6 +31,7 @@ HandOverResult HandOverCommandLine(const wchar_t* commandLine, const InstanceNam
   data.lpData = copy.data();
 
   const DWORD start = ::GetTickCount();
+  bool waitLogged = false;
   HWND tray = ::FindWindowW(nullptr, names.trayTitle);
   for (;;) {
     if (tray) {
@@ -41,16 +42,18 @@ HandOverResult HandOverCommandLine(const wchar_t* commandLine, const InstanceNam
         ::PostMessageW(tray, MessageShowMainWindow, 0, 0);
         return HandOverResult::Delivered;
       }
-      // 0: the first instance has no main window yet (or the window went away).
+      // 0: the first instance has no main window yet, is busy, or its window went away.
       ::Sleep(timing.retrySleepMs);
     } else {
-      if (!MutexExists(names.mutex)) return HandOverResult::NoInstance;
       ::Sleep(timing.pollMs);
     }
-    if (::GetTickCount() - start >= timing.giveUpMs) {
-      TrakLog(L"hand-over to the running reader gave up after %u ms",
+    // The documents wait for the first instance as long as it lives; once it has gone, this
+    // start opens them itself.
+    if (!MutexExists(names.mutex)) return HandOverResult::NoInstance;
+    if (!waitLogged && ::GetTickCount() - start >= timing.slowMs) {
+      waitLogged = true;
+      TrakLog(L"hand-over: the running reader has not answered for %u ms; still trying",
               static_cast<unsigned>(::GetTickCount() - start));
-      return HandOverResult::GaveUp;
     }
     tray = ::FindWindowW(nullptr, names.trayTitle);
   }
@@ -75,12 +78,8 @@ InstanceRole TakeSingleInstance(const wchar_t* commandLine, const InstanceNames&
         ::PostMessageW(tray, MessageShowMainWindow, 0, 0);
       return InstanceRole::Handed;
     }
-    switch (HandOverCommandLine(commandLine, names, timing)) {
-      case HandOverResult::Delivered:
-      case HandOverResult::GaveUp:
-        return InstanceRole::Handed;
-      case HandOverResult::NoInstance:
-        break;  // the first instance ended: try to become it
-    }
+    if (HandOverCommandLine(commandLine, names, timing) == HandOverResult::Delivered)
+      return InstanceRole::Handed;
+    // The first instance ended: try to become it.
   }
 }

@@ -132,12 +132,8 @@ LRESULT CTrayWnd::OnCopyData(const COPYDATASTRUCT* data) {
   if (length == 0) return 1;
   HWND main = MainHwnd();
   if (!main) return 1;
-  auto* copy = new wchar_t[length + 1];
-  std::wmemcpy(copy, text, length);
-  copy[length] = L'\0';
   TrakLog(L"CTrayWnd::OnCopyData: %u characters handed over", static_cast<unsigned>(length));
-  if (!::PostMessageW(main, MessageOpenFiles, kOpenFilesCommandLine,
-                      reinterpret_cast<LPARAM>(copy))) delete[] copy;
+  PostOpenCommandLine(main, std::wstring(text, length));
   return 1;
 }
 

@@ -76,11 +76,12 @@ class HandOver : public ::testing::Test {
     EXPECT_TRUE(WaitForLine(Out(), "started", 20000));
     return m_firsts.back().first.Get();
   }
+  // A later start; it calls a wait longer than slowMs slow (it used to give up then).
   kit::CHandle StartLater(const TestNames& names, const std::wstring& commandLine,
-                          DWORD giveUpMs = 3000) {
+                          DWORD slowMs = 3000) {
     ::SetEnvironmentVariableW(programtest::kCommandLineVariable, commandLine.c_str());
     return Spawn(L"--start " + Quote(names.mutex) + L" " + Quote(names.tray) + L" " +
-                 std::to_wstring(giveUpMs));
+                 std::to_wstring(slowMs));
   }
   std::wstring Out() const { return m_folder.File(L"first.txt"); }
   std::string Seen() const { return ReadText(Out()); }
@@ -148,13 +149,28 @@ TEST_F(HandOver, AStartBecomesTheFirstWhenTheRunningOneEndsMeanwhile) {
   EXPECT_EQ(std::string::npos, Seen().find("open:"));
 }
 
-TEST_F(HandOver, AHungFirstInstanceDoesNotHoldALaterStartForever) {
+// A first instance that stops answering for longer than a later start used to wait: the later
+// start keeps its document until the first answers again, or opens it itself once the first
+// has ended.
+TEST_F(HandOver, AHungFirstInstanceGetsTheDocumentOnceItAnswersAgain) {
   const TestNames names = UniqueNames(L"hung");
   StartFirst(names, 0, 120000, 6000);
   ASSERT_TRUE(WaitForLine(Out(), "main", 20000));
   kit::CHandle later = StartLater(names, L"C:\\y.txt", 1500);
-  // It gives up, and does not become a second first instance while the first holds on.
-  EXPECT_EQ(11u, WaitExit(later.Get(), 15000));
+  // It does not become a second first instance while the first holds on.
+  EXPECT_EQ(11u, WaitExit(later.Get(), 30000));
+  EXPECT_TRUE(WaitForLine(Out(), "open:C:\\y.txt", 5000)) << Seen();
+}
+
+TEST_F(HandOver, AStartBecomesTheFirstWhenAHungRunningOneEnds) {
+  const TestNames names = UniqueNames(L"hungend");
+  // Its life is over long before its hang ends: it ends without serving another message.
+  HANDLE first = StartFirst(names, 0, 1000, 4000);
+  ASSERT_TRUE(WaitForLine(Out(), "main", 20000));
+  kit::CHandle later = StartLater(names, L"C:\\z.txt", 1500);
+  EXPECT_EQ(10u, WaitExit(later.Get(), 30000));
+  EXPECT_EQ(0u, WaitExit(first, 10000));
+  EXPECT_EQ(std::string::npos, Seen().find("open:")) << Seen();
 }
 
 }  // namespace

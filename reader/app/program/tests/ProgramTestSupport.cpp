@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "app/SingleInstance.h"
@@ -134,7 +135,8 @@ void AppendLine(const std::wstring& file, const std::wstring& line) {
 // --first <mutex> <tray> <main delay ms> <out file> <lifetime ms> [hang ms]: the first
 // instance with a tray window and, after the delay, a hidden main window; it writes what
 // reaches it and each change of the main window's visibility ("started", "main", "open:<text>", "shown", "hidden") and ends after its lifetime. With a
-// hang it stops serving its messages that long once the main window exists.
+// hang it stops serving its messages that long once the main window exists, and ends at once
+// after the hang when its lifetime is over by then.
 int RunFirst(int argc, wchar_t** argv) {
   if (argc < 7) return 2;
   const InstanceNames names{argv[2], argv[3]};
@@ -163,13 +165,13 @@ int RunFirst(int argc, wchar_t** argv) {
     if (haveMain && hang && !hung) {
       hung = true;
       ::Sleep(hang);
+      if (::GetTickCount() - start >= lifetime) break;
     }
     MSG msg;
     while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == 4054 && haveMain && msg.hwnd == main.m_hWnd) {
-        auto* text = reinterpret_cast<wchar_t*>(msg.lParam);
-        AppendLine(out, std::wstring(L"open:") + text);
-        delete[] text;
+      if (msg.message == MessageOpenFiles && haveMain && msg.hwnd == main.m_hWnd) {
+        if (std::unique_ptr<wchar_t[]> text = TakeOpenCommandLine(msg.lParam))
+          AppendLine(out, std::wstring(L"open:") + text.get());
         continue;
       }
       ::TranslateMessage(&msg);
@@ -186,14 +188,14 @@ int RunFirst(int argc, wchar_t** argv) {
   return 0;
 }
 
-// --start <mutex> <tray> <give up ms>: a later start with the command line of the variable
-// kCommandLineVariable (quotes and all, as a program receives it); 10 when it became the
-// first instance, 11 when it handed over (or gave up).
+// --start <mutex> <tray> <slow ms>: a later start with the command line of the variable
+// kCommandLineVariable (quotes and all, as a program receives it) that calls a wait longer
+// than <slow ms> slow; 10 when it became the first instance, 11 when it handed over.
 int RunStart(int argc, wchar_t** argv) {
   if (argc < 5) return 2;
   const InstanceNames names{argv[2], argv[3]};
   HandOverTiming timing;
-  timing.giveUpMs = static_cast<DWORD>(_wtoi(argv[4]));
+  timing.slowMs = static_cast<DWORD>(_wtoi(argv[4]));
   wchar_t commandLine[4096] = {};
   ::GetEnvironmentVariableW(kCommandLineVariable, commandLine, 4096);
   kit::CHandle mutex;

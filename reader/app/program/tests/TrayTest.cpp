@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cwchar>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,9 +40,9 @@ std::vector<std::wstring> TakeOpened(HWND main) {
   std::vector<std::wstring> texts;
   MSG msg;
   while (::PeekMessageW(&msg, main, kOpenFiles, kOpenFiles, PM_REMOVE)) {
-    auto* text = reinterpret_cast<wchar_t*>(msg.lParam);
-    texts.push_back(text);
-    delete[] text;
+    std::unique_ptr<wchar_t[]> text = TakeOpenCommandLine(msg.lParam);
+    EXPECT_NE(nullptr, text) << "the tray posts only records of its own";
+    if (text) texts.push_back(text.get());
   }
   return texts;
 }

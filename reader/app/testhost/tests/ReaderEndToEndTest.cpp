@@ -266,9 +266,9 @@ TEST_F(ReaderEndToEnd, SinglePagesScrollByBarsWheelAndTheHandTool) {
   apptest::MoveMouse(middle);
   apptest::MouseButton(apptest::Button::Left, true);
   for (int dy = 10; dy <= 120; dy += 10) apptest::MoveMouse(POINT{middle.x, middle.y - dy});
-  EXPECT_EQ(2, ui->GetDragState());
+  EXPECT_EQ(2, ui->Routing().DragState());
   apptest::MouseButton(apptest::Button::Left, false);
-  EXPECT_EQ(0, ui->GetDragState());
+  EXPECT_EQ(0, ui->Routing().DragState());
   EXPECT_TRUE(apptest::PumpUntil([&] { return ScrollY(book) != beforeDrag; }));
   EXPECT_NEAR(beforeDrag + 120, ScrollY(book), 12);
 
@@ -340,8 +340,8 @@ size_t StalePixels(ReaderTestHost& host) {
     skipped.push_back(r);
   }
   BookUI* view = host.CurrentView();
-  for (HWND arrow : {view && view->GetLeftArrow() ? view->GetLeftArrow()->m_hWnd : nullptr,
-                     view && view->GetRightArrow() ? view->GetRightArrow()->m_hWnd : nullptr}) {
+  for (HWND arrow : {view && view->Aids().LeftArrow() ? view->Aids().LeftArrow()->m_hWnd : nullptr,
+                     view && view->Aids().RightArrow() ? view->Aids().RightArrow()->m_hWnd : nullptr}) {
     if (!arrow || !IsWindowVisible(arrow)) continue;
     RECT r;
     GetWindowRect(arrow, &r);
@@ -411,8 +411,8 @@ TEST_F(ReaderEndToEnd, ArrowsOverTheSpreadTurnItByClicks) {
   BookBiz* book = OpenAndShow();
   ASSERT_NE(nullptr, book);
   BookUI* ui = m_host.CurrentView();
-  BookArrow* left = ui->GetLeftArrow();
-  BookArrow* right = ui->GetRightArrow();
+  BookArrow* left = ui->Aids().LeftArrow();
+  BookArrow* right = ui->Aids().RightArrow();
   ASSERT_TRUE(left && left->m_hWnd && right && right->m_hWnd);
   EXPECT_EQ(m_host.Window(), GetWindow(left->m_hWnd, GW_OWNER));
   EXPECT_EQ(m_host.Window(), GetWindow(right->m_hWnd, GW_OWNER));
@@ -469,7 +469,7 @@ TEST_F(ReaderEndToEnd, SearchCountsTheHitsOfAWordOfTheBook) {
   BookBiz* book = OpenAndShow();
   ASSERT_NE(nullptr, book);
   BookUI* ui = m_host.CurrentView();
-  CBookSearchWin* box = ui->GetSearchBox();
+  CBookSearchWin* box = ui->Aids().SearchBox();
   ASSERT_NE(nullptr, box);
   Key('F', true);
   ASSERT_TRUE(apptest::PumpUntil([&] { return Shown(box); }, 5000));
@@ -542,7 +542,7 @@ TEST_F(ReaderEndToEnd, FullScreenComesAndGoesKeepingThePage) {
   HWND full = window->m_hWnd;
   EXPECT_EQ(full, panel->GetHostHwnd());
   EXPECT_EQ(full, GetParent(ui->GetViewWindow()));
-  EXPECT_EQ(full, GetWindow(ui->GetRightArrow()->m_hWnd, GW_OWNER));
+  EXPECT_EQ(full, GetWindow(ui->Aids().RightArrow()->m_hWnd, GW_OWNER));
   MONITORINFO monitor = {sizeof(monitor)};
   GetMonitorInfoW(MonitorFromWindow(full, MONITOR_DEFAULTTONEAREST), &monitor);
   RECT placed = {};
@@ -567,7 +567,7 @@ TEST_F(ReaderEndToEnd, FullScreenComesAndGoesKeepingThePage) {
   EXPECT_EQ(panel, m_host.PagePanel());
   EXPECT_EQ(m_host.Window(), panel->GetHostHwnd());
   EXPECT_EQ(m_host.Window(), GetParent(ui->GetViewWindow()));
-  EXPECT_EQ(m_host.Window(), GetWindow(ui->GetRightArrow()->m_hWnd, GW_OWNER));
+  EXPECT_EQ(m_host.Window(), GetWindow(ui->Aids().RightArrow()->m_hWnd, GW_OWNER));
   const RECT back = m_host.ViewRect();
   EXPECT_TRUE(EqualRect(&windowed, &back)) << back.left << "," << back.top << " " << back.right << "," << back.bottom;
   // Keys turn the spread in the window again.
@@ -613,6 +613,30 @@ TEST_F(ReaderEndToEnd, ExportedTextIsTheBooksText) {
   EXPECT_EQ(expected.size(), bytes.size());
   EXPECT_TRUE(expected == bytes) << "first difference at "
                                  << std::mismatch(expected.begin(), expected.end(), bytes.begin(), bytes.end()).first - expected.begin();
+}
+
+// The handles this process holds, found by asking each value whether it is one.
+DWORD CountHandles() {
+  DWORD n = 0, flags = 0;
+  for (UINT_PTR h = 4; h < 0x10000; h += 4)
+    if (GetHandleInformation(reinterpret_cast<HANDLE>(h), &flags)) ++n;
+  return n;
+}
+
+// Each open registered a drop target on the engine's window that closing the tab never gave
+// back (a handle the platform keeps for the registration): ten opens and closes leave as many
+// handles as one did.
+TEST_F(ReaderEndToEnd, ClosingTheBookGivesBackWhatItsOpenTook) {
+  DWORD first = 0;
+  for (int round = 0; round <= 10; ++round) {
+    int result = 0;
+    ASSERT_NE(nullptr, m_host.Open(*s_path, &result));
+    EXPECT_TRUE(m_host.WaitForFirstPage());
+    ASSERT_TRUE(m_host.CloseCurrent());
+    apptest::PumpFor(50);
+    if (round == 0) first = CountHandles();
+  }
+  EXPECT_LT(CountHandles(), first + 5) << "ten rounds after the first";
 }
 
 }  // namespace

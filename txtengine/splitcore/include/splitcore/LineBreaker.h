@@ -66,12 +66,18 @@ class CLineBreaker {
  public:
   enum : int { kChunk = 10240 };
 
-  // A line ends before the character that would make it lineWidth pixels wide or wider.
+  // A line ends before the character that would make it lineWidth pixels wide or wider,
+  // unless that character is a closing mark that hangs (TextLineRule.h).
   CLineBreaker(CTextMeasurer& measurer, int lineWidth);
 
   // Measures text[0, length) and reports the line ends to sink. stopEvent (may be null) is
   // tested before the first chunk and then at most once per clock tick, before a chunk.
-  SplitOutcome Run(const wchar_t* text, int length, ILineSink& sink, HANDLE stopEvent);
+  SplitOutcome Run(const wchar_t* text, int length, ILineSink& sink, HANDLE stopEvent) {
+    return Run(text, 0, length, sink, stopEvent);
+  }
+  // Goes on with text[from, to) after the characters measured so far (from is Measured()):
+  // a text that arrives in parts breaks as it would whole.
+  SplitOutcome Run(const wchar_t* text, int from, int to, ILineSink& sink, HANDLE stopEvent);
 
   // Characters measured by Run.
   int Measured() const { return m_measured; }
@@ -88,6 +94,7 @@ class CLineBreaker {
   long long m_width = 0;           // cumulative width before the next character
   long long m_lineStartWidth = 0;  // cumulative width where the current line starts
   int m_lineStart = 0;             // index of the current line's first character
+  int m_hanging = 0;               // closing marks hanging past the current line's end
   int m_measured = 0;
 };
 

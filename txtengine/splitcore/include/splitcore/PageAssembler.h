@@ -34,8 +34,8 @@ class CPageAssembler : public ILineSink {
 
   // A line ends at index (in the split text).
   bool AddLine(int index) override;
-  // After the whole text of length characters was measured: the last line and the final
-  // batch (also when it is empty).
+  // After the whole text of length characters was measured: the last line, ending at the
+  // text's last character, and the final batch (also when it is empty).
   void Finish(int length, bool lastLineEmpty);
   // The final batch of an empty text.
   void FinishEmpty() { Post(true); }
@@ -50,6 +50,7 @@ class CPageAssembler : public ILineSink {
   std::vector<int> m_page;
   PageBatch m_batch;
   bool m_firstBatch = true;
+  int m_lastEnd;  // the last line end added
 };
 
 }  // namespace splitcore

@@ -48,11 +48,11 @@ class CBookSearchWin : public CBkFloatingWindow, public INotify {
   }
   int CurrentHit() const { return m_current; }
   int HitCount() const { return m_count; }
-  bool IsSearching() const { return m_searching != 0; }
-  void SetSearching(bool searching) { m_searching = searching ? 1 : 0; }
-  bool IsBoxVisible() const { return m_visible != 0; }
-  bool IsNewSearch() const { return m_newSearch != 0; }
-  bool SearchStarted() const { return m_started != 0; }
+  bool IsSearching() const { return m_searching; }
+  void SetSearching(bool searching) { m_searching = searching; }
+  bool IsBoxVisible() const { return m_visible; }
+  bool IsNewSearch() const { return m_newSearch; }
+  bool SearchStarted() const { return m_started; }
   const std::wstring& LastSearchText() const { return m_lastText; }
   const std::string& IconSkin() const { return m_iconSkin; }
 
@@ -73,12 +73,12 @@ class CBookSearchWin : public CBkFloatingWindow, public INotify {
 
   IZQReadController* m_document = nullptr;
   HWND m_placeParent = nullptr;
-  int m_newSearch = 1;
-  int m_started = 0;
+  bool m_newSearch = true;
+  bool m_started = false;
   int m_current = 0;
   int m_count = 0;
   std::wstring m_lastText;
-  int m_searching = 0;
-  int m_visible = 0;
+  bool m_searching = false;
+  bool m_visible = false;
   std::string m_iconSkin = kIconSkin;
 };

@@ -10,6 +10,7 @@
 
 #include "WString.h"
 #include "ctl/FrameSkins.h"
+#include "kit/Gdi.h"
 
 class CBookBkImage : public CBkSkinBackground {
  public:
@@ -41,7 +42,7 @@ class CBookBkImage : public CBkSkinBackground {
 
  private:
   struct CacheEntry {
-    HBITMAP bitmap = nullptr;
+    kit::CBitmap bitmap;
     uint32_t lastUse = 0;
     RECT area = {};
     COLORREF key = 0;
@@ -67,16 +68,18 @@ class CBookBkImage : public CBkSkinBackground {
   // when the reader could not even try.
   static bool ReadStoredPiece(const CWString& path, Piece* out);
   void ReleasePieces();
-  HBITMAP Draw(bool twoPage, HDC reference, int width, int height, const RECT& area);
+  kit::CBitmap Draw(bool twoPage, HDC reference, int width, int height, const RECT& area);
   static Piece ReadPiece(HBITMAP picture);
   static void FillPiece(const Target& target, const Piece& piece, int x, int y, int w, int h,
                         bool blend);
   void DrawFrame(const Target& target, const Piece (&pieces)[9], int width, int height,
                  const RECT& area);
   void DrawSpine(const Target& target, int width, int height, const RECT& area);
-  HBITMAP Insert(const CacheEntry& entry);
-  HBITMAP NewBitmap(int width, int height);
-  void Retire(HBITMAP bitmap);
+  // Takes the least recently used slot (or a free one); what it held is given back.
+  kit::CBitmap Insert(CacheEntry&& entry);
+  kit::CBitmap NewBitmap(int width, int height);
+  // Deletes a picture handed out before, remembering its handle value.
+  void Retire(kit::CBitmap bitmap);
 
   Piece m_page[9];
   Piece m_cover[9];
@@ -85,7 +88,7 @@ class CBookBkImage : public CBkSkinBackground {
   CacheEntry m_cache[kCacheSize];
   // The last blank picture of a failed load: handed out, never cached (the next request
   // retries the load), deleted when the next one replaces it.
-  HBITMAP m_blank = nullptr;
+  kit::CBitmap m_blank;
   CWString m_colour = L"D2E3C7";
   uint32_t m_clock = 0;
   // Handle values this object handed out and then deleted: a new picture never reuses one,

@@ -57,7 +57,8 @@ std::wstring WriteNovel(const std::wstring& path, uint64_t bytes, BookEncoding e
     if (!zvtextgen::ToGbk(zvtextgen::Generate(o).text, text)) return std::wstring();
   } else {
     o.sizeUnit = zvtextgen::SizeUnit::Utf8;
-    text = "\xEF\xBB\xBF" + zvtextgen::ToUtf8(zvtextgen::Generate(o).text);
+    text = zvtextgen::ToUtf8(zvtextgen::Generate(o).text);
+    if (encoding == BookEncoding::Utf8WithMark) text = "\xEF\xBB\xBF" + text;
   }
   kit::CFileHandle file(
       ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));

@@ -98,17 +98,17 @@ class BookBiz : public CZVObjectRoot<IZQImageProvider, 0>,
 
   // Parts and state the view and the list reach.
   IZQFrame* GetFrame() const { return m_frame.p; }
-  IBookView* GetView() const { return m_view; }
+  IBookView* GetView() const { return m_view.get(); }
   BookNavgtBiz* GetNavigation() const { return m_navigation.get(); }
   BookList* GetList() const { return m_list; }
   HWND GetMainWindow() const { return m_mainWindow; }
-  CBookBkImage* GetBackgroundImage() const { return m_backgroundImage; }
+  CBookBkImage* GetBackgroundImage() const { return m_backgroundImage.get(); }
   HBITMAP GetTexture() const { return m_texture.Get(); }
   int GetOpenResult() const { return m_openResult; }
-  int GetTextSelect() const { return m_textSelect; }
-  void SetTextSelect(int on) { m_textSelect = on ? 1 : 0; }
-  int GetFitActive() const { return m_fitActive; }
-  void SetFitActive(int on) { m_fitActive = on ? 1 : 0; }
+  bool GetTextSelect() const { return m_textSelect; }
+  void SetTextSelect(bool on) { m_textSelect = on; }
+  bool GetFitActive() const { return m_fitActive; }
+  void SetFitActive(bool on) { m_fitActive = on; }
   int GetFitType() const { return m_fitType; }
   void SetFitTypeValue(int type) { m_fitType = type; }
   const CWString& GetChapterId() const { return m_chapterId; }
@@ -144,15 +144,17 @@ class BookBiz : public CZVObjectRoot<IZQImageProvider, 0>,
 
   HWND m_mainWindow = nullptr;
   BookList* m_list = nullptr;
-  IBookView* m_view = nullptr;
-  std::unique_ptr<BookNavgtBiz> m_navigation;
   CZVPtr<IZQFrame> m_frame;
   CWString m_path;
   int m_openResult = 0;
-  CBookBkImage* m_backgroundImage = nullptr;
   kit::CBitmap m_texture;  // the desk texture, made on the first colours
-  int m_textSelect = 0;
-  int m_fitActive = 0;
+  // Made by Init, gone at Uninit in the reverse of this order: the navigation holder, the view,
+  // the background picture.
+  std::unique_ptr<CBookBkImage> m_backgroundImage;
+  std::unique_ptr<IBookView> m_view;
+  std::unique_ptr<BookNavgtBiz> m_navigation;
+  bool m_textSelect = false;
+  bool m_fitActive = false;
   int m_fitType = kFitNone;
   CWString m_chapterId;
 };

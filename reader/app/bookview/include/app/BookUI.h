@@ -7,11 +7,16 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 #include "IZQFrame.h"
 #include "WString.h"
+#include "app/BookViewAids.h"
+#include "app/BookViewFullScreen.h"
+#include "app/BookViewMenus.h"
 #include "app/BookViewPort.h"
+#include "app/BookViewRouting.h"
 #include "app/FullScreenView.h"
 #include "bk/BkTypes.h"
 #include "winlayer/WindowObject.h"
@@ -20,10 +25,6 @@ class BookBiz;
 class BookUI;
 class CBkWnd;
 class CBkScroll;
-class CBkMenu;
-class CBookSearchWin;
-class BookArrowLeft;
-class BookArrowRight;
 class BookToolbarUI;
 
 // What the view asks a save-file chooser for. The program runs the window layer's chooser
@@ -93,6 +94,9 @@ struct BookReadingClock {
   bool ShouldReport() const { return openMs > 0 && openMs < 10000; }
 };
 
+// The view is composed of parts it owns: its floating aids (arrows, search box, tips), full
+// screen with its tool bar, its two context menus, and the routing of its mouse and keys. The
+// interfaces it implements are answered by those parts where they belong.
 class BookUI : public INotify, public IBookView, public IFullScreenView, public IFloatBarOwner {
  public:
   BookUI(HWND mainWindow, BookBiz* book, IZQFrame* frame);
@@ -103,20 +107,29 @@ class BookUI : public INotify, public IBookView, public IFullScreenView, public 
   // The maker BookBiz::Init uses (SetBookViewMaker(&BookUI::Make)).
   static IBookView* Make(HWND mainWindow, BookBiz* book, IZQFrame* frame);
 
+  // The parts.
+  BookViewAids& Aids() { return m_aids; }
+  BookViewFullScreen& FullScreen() { return m_fullScreen; }
+  BookViewMenus& Menus() { return m_menus; }
+  BookViewRouting& Routing() { return m_routing; }
+  BookToolbarUI* GetFloatBar() const { return m_fullScreen.FloatBar(); }
+
   // Construction and attachment.
-  void Attach(CBkWnd* pagePanel, CBkWnd* mainToolArea);
-  void StartReadingClock(int openEntry);
+  void Attach(CBkWnd* pagePanel, CBkWnd* mainToolArea) override;
+  void StartReadingClock(int openEntry) override;
   HWND GetViewWindow();
 
   // Layout and scroll bars.
   void OnViewSized();
   void OnExtentChanged(bool singlePage, int width, int height) override;
-  void RelayoutScrollBars();
+  void RelayoutScrollBars() override;
   void SyncScrollBars(int x, int y) override;
   void GetVScrollInfo(BookScrollInfo* out);
   void GetHScrollInfo(BookScrollInfo* out);
   bool IsHScrollVisible();
   void SetNavigationExpanded(bool expanded);
+  // Keeps the engine's window over the view host control.
+  void PlaceViewWindow();
 
   // Tool-bar refresh.
   void UpdateZoomControls(int fitType, bool showZoomTip) override;
@@ -129,56 +142,52 @@ class BookUI : public INotify, public IBookView, public IFullScreenView, public 
   // Commands.
   void ScrollScreenUp();
   void ScrollScreenDown();
-  void PrevPage();
-  void NextPage();
-  int GotoPageNumber(int page);
-  void ZoomIn();
-  void ZoomOut();
+  void PrevPage() override;
+  void NextPage() override;
+  int GotoPageNumber(int page) override;
+  void ZoomIn() override;
+  void ZoomOut() override;
   void SelectTextTool();
   void SelectHandTool();
   void CopyText();
   void CopyImage();
-  void ToggleSearch();
-  void RepositionSearchBox();
-  void ShowSearchBox(bool show, bool reset);
+  // Fit width or fit page (kFitWidth, kFitPage), following the window from now on.
+  void ApplyFit(int fitType);
+  void ToggleSearch() override;
   void ShowSearchResult(int current, int total) override;
   void AddBookmark();
-  void EnterFullScreen();
+  void EnterFullScreen() override;
   void LeaveFullScreen() override;
   void OpenPrintDialog() override;
-  void ExportText();
+  void ExportText() override;
   bool AskPassword(CWString* password) override;
   void ShowWrongPassword() override;
   void ShowTip(const wchar_t* text) override;
-  void ShowNavigationTip();
+  void ShowNavigationTip() override;
+  // The usage record of a command of this view ("ClientFunction").
+  void ReportClientFunction(const wchar_t* func, const wchar_t* source);
 
-  // Full-screen tool bar and arrows.
-  bool IsInFloatBarZone(POINT screenPoint);
-  bool IsOverFloatBar(POINT screenPoint);
-  void ShowFloatBar();
-  void HideFloatBar(bool animated);
-  // The bar's state (BookToolbarFade::State; 0 without a bar).
-  int FloatBarState();
+  // Full-screen tool bar and arrows, as the full-screen window and the document ask for them.
+  bool IsInFloatBarZone(POINT screenPoint) override;
+  bool IsOverFloatBar(POINT screenPoint) override;
+  void ShowFloatBar() override;
+  void HideFloatBar(bool animated) override;
+  void ShowFloatBar(bool show) override;
+  int FloatBarState() override;
   // The bar's count and turn buttons follow the page count (the typed page is left alone).
   void RefreshFloatBarPage() override;
-  BookToolbarUI* GetFloatBar() const { return m_floatBar; }
   void UpdateArrows(bool show) override;
-  void PositionArrows();
   void UpdateArrowSkins() override;
 
   // Command layer: keys, wheel, notifications, menus.
-  int OnKeyCommand(UINT virtualKey);
+  int OnKeyCommand(UINT virtualKey) override;
   // Runs one command of the hot-key table (the key lookup done); 1 as OnKeyCommand answers.
   int RunCommand(int command);
-  int ShowContextMenu();
-  // The menu for what lies under the cursor, rebuilt and adjusted but not shown; null when
-  // none opens (no document, a layout that does not load).
-  CBkMenu* BuildContextMenu();
   int OnNotify(const BkNotifyRecord* record) override;
-  int OnMouseWheel(int delta);
-  int OnMouseEvent(POINT screenPoint, UINT keyFlags);
-  void OnViewResized();
-  int SetActive(int active);
+  int OnMouseWheel(int delta) override;
+  int OnMouseEvent(POINT screenPoint, UINT keyFlags) override;
+  void OnViewResized() override;
+  void SetActive(bool active) override;
   void ToggleNavigation();
   int SaveImageAs();
   // The choices of the two save dialogs for a document title.
@@ -187,48 +196,42 @@ class BookUI : public INotify, public IBookView, public IFullScreenView, public 
   // Null puts the window layer's chooser back.
   static void SetFileChooser(BookFileChooser chooser);
 
-  // Mouse and key routing.
-  int OnButtonDown(POINT screenPoint);
-  int OnButtonUp(POINT screenPoint);
-  void BeginDrag(POINT screenPoint);
-  int DragMove(POINT screenPoint, UINT keyFlags);
-  void EndDrag();
-  bool CanCaptureDrag();
-  bool IsPointInView(POINT screenPoint);
-  void AutoScrollStep(int direction);
-  void UpdateCursor(POINT screenPoint);
-  bool IsWheelForOthers();
-  bool IsCommandForFocus(int command);
-  int HandleCommandInFocus(int command);
+  // Mouse input the windows' filters pass on (the routing's).
+  int OnButtonDown(POINT screenPoint) override;
+  int OnButtonUp(POINT screenPoint) override;
+  void EndDrag() override;
+  void EndAutoScroll() override;
+  bool IsWheelForOthers() override;
 
   // IBookView
   HWND ViewWindow() override { return GetViewWindow(); }
-  bool IsActive() override { return m_active != 0; }
-  bool IsFullScreen() override { return m_fullScreen != 0; }
+  bool IsActive() override { return m_active; }
+  bool IsFullScreen() override { return m_fullScreen.IsOn(); }
   bool GetScrollBarState(bool vertical, int* pos, int* minimum, int* maximum) override;
   void ShowContextMenu(int x, int y) override;
   void SetOpenStatistics(int openMs, int fileSize) override;
   void HideAndResetSearch() override;
   void GotoPage(int page) override { GotoPageNumber(page); }
 
-  // State read by the command layer, the routing and tests.
-  BookBiz* GetBook() const { return m_book; }
+  // State the parts, the command layer and the routing read.
+  BookBiz* GetBook() const override { return m_book; }
   IZQFrame* GetDocument() const { return m_frame; }
+  HWND MainWindow() const { return m_mainWindow; }
   CBkWnd* GetPagePanel() const { return m_pagePanel; }
   CBkWnd* GetMainToolArea() const { return m_mainToolArea; }
-  bool IsNavigationExpanded() const { return m_navigationExpanded != 0; }
+  // The page panel's control the engine's window lies over (1036).
+  CBkWnd* ViewHost() const { return m_viewHost; }
+  // A control of the main tool area or of the page panel by id, null when missing.
+  CBkWnd* FindTool(int id);
+  CBkWnd* FindPanel(int id);
+  bool IsNavigationExpanded() const { return m_navigationExpanded; }
   int GetNavigationTab() const { return m_navigationTab; }
-  int GetDragState() const { return m_dragState; }
-  int GetAutoScrollDirection() const { return m_autoScrollDirection; }
-  bool IsScrollFeedback() const { return m_scrollFeedback != 0; }
-  bool IsEffectRunning() const { return m_effectRunning != 0; }
-  void SetEffectRunning(bool on) { m_effectRunning = on ? 1 : 0; }
+  bool IsScrollFeedback() const { return m_scrollFeedback; }
+  bool IsEffectRunning() const { return m_effectRunning; }
+  void SetEffectRunning(bool on) { m_effectRunning = on; }
   const BookReadingClock& GetReadingClock() const { return m_clock; }
-  CBkMenu* GetRightClickMenu() const { return m_rightClickMenu; }
-  CBkMenu* GetSelectionMenu() const { return m_selectionMenu; }
-  CBookSearchWin* GetSearchBox() const { return m_searchBox; }
-  BookArrowLeft* GetLeftArrow() const { return m_leftArrow; }
-  BookArrowRight* GetRightArrow() const { return m_rightArrow; }
+  // The reading time up to now goes to its total (full screen or not, the page mode now).
+  void CountReadingTime(bool fullScreen);
   // The page mode of the document, -1 without one.
   int PageMode();
 
@@ -237,55 +240,21 @@ class BookUI : public INotify, public IBookView, public IFullScreenView, public 
   static void SetTickSource(TickSource source);
 
  private:
-  // The floating aids and menus: made with the view, gone with it.
-  void CreateAids();
-  void DestroyAids();
-  // The window the aids float over: the page panel's host (the full-screen window in full
-  // screen), else the main window.
-  HWND AidsOwner();
-  bool IsSearchBoxShowing();
-  bool IsSearchBoxFocused();
-  void HideTips();
-  bool IsMenuShowing();
-  // The full-screen tool bar's window exists and the bar is fading in or shown.
-  bool FloatBarFadingInOrShown();
-  // The window of the bar's page-number edit (1061), null without one.
-  HWND FloatBarPageEdit();
-  // Notifications of the menus and the navigation panel's controls; -1 when not theirs.
-  int OnAidNotify(const BkNotifyRecord* record);
-  int RunMenuCommand(int item);
-  int RunSelectionCommand(int item);
-  void BuildRightClickMenu(CBkMenu* menu);
-  void FitWidthCommand();
-  void FitPageCommand();
   int OnNavigationNotify(const BkNotifyRecord* record);
   void OnNavigationTabSelected(int index);
   void ReportNavigation(const wchar_t* source);
   void ShowMessage(const wchar_t* text, const wchar_t* title, int kind);
-  CBkWnd* FindTool(int id);
-  CBkWnd* FindPanel(int id);
   CBkScroll* VScroll();
   CBkScroll* HScroll();
   void PageModeRefresh(int mode);
-  void ShowPageTip(const wchar_t* text);
-  void ShowPanelTip(const wchar_t* text, int width);
-  void ShowViewTip(const wchar_t* text, int width, bool replaceText);
-  void ReportClientFunction(const wchar_t* func, const wchar_t* source);
   void SendReadingReport();
   int HandleVScroll(const BkNotifyRecord* record);
   int HandleHScroll(const BkNotifyRecord* record);
   static DWORD Now();
   int ClientWidthOfView();
-  // Keeps the engine's window over the view host control.
-  void PlaceViewWindow();
-  void GetViewClientSize(int* width, int* height);
-  // Full screen (BookUIFullScreen.cpp): the page panel's host window (the main window without
-  // one), the aids following it, the bar's controls, and the view's part leaving with it.
-  HWND PagePanelHost();
-  void MoveFloatingAids();
-  void UpdateFloatBarZoom();
-  void UpdateFloatBarPage();
-  void ReleaseFullScreen();
+  // The view window goes before the aids: WM_SIZE during its destruction must not reach a
+  // half-destroyed view.
+  void DestroyViewWindow();
 
   HWND m_mainWindow = nullptr;
   CBkWnd* m_pagePanel = nullptr;
@@ -297,28 +266,21 @@ class BookUI : public INotify, public IBookView, public IFullScreenView, public 
   CBkWnd* m_viewHost = nullptr;
   CBkWnd* m_expandButton = nullptr;
   CBkWnd* m_collapseButton = nullptr;
-  BookToolbarUI* m_floatBar = nullptr;
   BookBiz* m_book = nullptr;
-  BookView* m_view = nullptr;
   IZQFrame* m_frame = nullptr;
-  int m_active = 1;
-  int m_navigationExpanded = 0;
+  std::unique_ptr<BookView> m_view;
+  bool m_active = true;
+  bool m_navigationExpanded = false;
   int m_navigationTab = -1;
-  int m_scrollFeedback = 1;
-  int m_fullScreen = 0;
-  int m_effectRunning = 0;
-  // Owned: made by CreateAids, deleted by DestroyAids.
-  CBkMenu* m_rightClickMenu = nullptr;
-  CBkMenu* m_selectionMenu = nullptr;
-  CBookSearchWin* m_searchBox = nullptr;
-  int m_searchBoxShown = 0;
-  BookArrowLeft* m_leftArrow = nullptr;
-  BookArrowRight* m_rightArrow = nullptr;
-  int m_dragState = 0;
-  POINT m_pressPoint = {0, 0};
-  int m_pressScroll[2] = {0, 0};
-  int m_autoScrollDirection = 0;
+  bool m_scrollFeedback = true;
+  bool m_effectRunning = false;
   BookReadingClock m_clock;
+  // The parts, made after the state they read; the destructor takes full screen and the view
+  // window down first, then the parts go in the reverse of this order.
+  BookViewMenus m_menus;
+  BookViewAids m_aids;
+  BookViewRouting m_routing;
+  BookViewFullScreen m_fullScreen;
 };
 
 // Window ancestry tests (false for a null window or one that is not a window).
@@ -326,5 +288,4 @@ bool IsWindowWithin(HWND window, HWND ancestor);
 bool IsOutsideChildChain(HWND window, HWND ancestor);
 bool IsWindowAtPoint(HWND window, POINT screenPoint);
 
-// The timer procedure of the middle-button auto-scroll (the timer id is the view).
-void CALLBACK AutoScrollTimerProc(HWND window, UINT message, UINT_PTR id, DWORD tick);
+

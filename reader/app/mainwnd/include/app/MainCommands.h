@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/MainLayoutIds.h"
 #include "bk/BkTypes.h"
 
 class CBkMenu;
@@ -80,7 +81,8 @@ class IMainCommandHost {
   virtual CBkTabControl* TabStrip() = 0;
   // Null without a current document.
   virtual ICommandDocument* CurrentDocument() = 0;
-  // The popup menu object the window keeps for a menu id (2003, 2004, 2005), or null.
+  // The popup menu object the window keeps for a menu id (kMenuZoomFit, kMenuZoomScale,
+  // kMenuBackground), or null.
   virtual CBkMenu* ToolbarMenu(int menuId) = 0;
   // The full-screen window when it shows a document, else null.
   virtual HWND FullScreenWindow() = 0;
@@ -171,6 +173,23 @@ struct MenuCommandRow {
   CommandRecord record;
 };
 
+// The hot-key table's commands the main window runs itself (the others go to the view).
+enum : int {
+  kHotkeyOpen = 1,           // Ctrl+O
+  kHotkeySettings = 2,       // Shift+Alt+S
+  kHotkeyHelp = 3,           // F1
+  kHotkeyExit = 4,           // Ctrl+Q
+  kHotkeyCloseTabF4 = 68,    // Ctrl+F4
+  kHotkeyNextTab = 69,       // Ctrl+Tab
+  kHotkeyCloseTab = 86,      // Ctrl+W
+  kHotkeyCloseAll = 87,      // Ctrl+Shift+W
+  kHotkeyBossKey = 201,      // system-wide: hides the reader
+  kHotkeyTitleFile = 230,    // Alt+F .. Alt+H: the title menus
+  kHotkeyTitleView = 231,
+  kHotkeyTitleTool = 232,
+  kHotkeyTitleHelp = 233,
+};
+
 // The main window's hot-key commands.
 struct HotkeyCommandRow {
   int command;
@@ -186,7 +205,7 @@ const std::vector<HotkeyCommandRow>& HotkeyCommandTable();
 const ControlCommandRow* FindControlCommand(int id, uint32_t code);
 const MenuCommandRow* FindMenuCommand(int menuId, int item);
 const HotkeyCommandRow* FindHotkeyCommand(int command);
-// What a menu's commands answer: 0 for the tab menu 2008, 1 for the other menus of the window,
+// What a menu's commands answer: 0 for the tab menu kMenuTab, 1 for the other menus of the window,
 // -1 for a menu that is not the window's.
 int MenuCommandAnswer(int menuId);
 
@@ -215,7 +234,8 @@ struct ToolbarMenuState {
 };
 void ApplyFitMenuState(CBkMenu* menu, const ToolbarMenuState& state);
 void ApplyBackgroundMenuState(CBkMenu* menu, const ToolbarMenuState& state);
-// Adds the zoom-list items (1020 + index, "%d%%") before the closing items and sets the checks.
+// Adds the zoom-list items (kItemFirstZoom + index, "%d%%") before the closing items and sets the
+// checks.
 void FillZoomMenu(CBkMenu* menu, const ToolbarMenuState& state);
 // Whether an item's check image (its second child) is shown.
 bool IsMenuItemChecked(CBkMenu* menu, int itemId);

@@ -22,7 +22,7 @@ class MoreBookListUI : public CBkFloatingWindow, public INotify {
   MoreBookListUI() = default;
   ~MoreBookListUI() override;
 
-  // The strip whose tabs the rows stand for (the main window's 1031).
+  // The strip whose tabs the rows stand for (the main window's kMainTabStrip).
   void SetTabControl(CBkTabControl* strip) { m_strip = strip; }
   void OnLayoutCreated() override;
   int OnNotify(const BkNotifyRecord* record) override;
@@ -39,9 +39,9 @@ class MoreBookListUI : public CBkFloatingWindow, public INotify {
   CBkTabControl* m_strip = nullptr;
 };
 
-// The more-documents command: the list built on first use, filled with the title (child 1033)
-// of every tab in tab order and shown under the button with the current tab marked. Nothing
-// without the button or the strip; false when nothing was shown.
+// The more-documents command: the list built on first use, filled with the title (child
+// kMainTabTitle) of every tab in tab order and shown under the button with the current tab
+// marked. Nothing without the button or the strip; false when nothing was shown.
 bool ShowMoreDocumentsList(MoreBookListUI* list, HWND mainWindow, CBkWnd* button,
                            CBkTabControl* strip);
 // Hides a shown list unless the target window is the list's window or lies within it (a click

@@ -18,7 +18,13 @@
 #include "ZQRecords.h"
 #include "app/AutoUpdate.h"
 #include "app/BookList.h"
+#include "app/MainLayoutIds.h"
+#include "app/MainRecentList.h"
+#include "app/OpenEntries.h"
+#include "app/MainTitleMenus.h"
+#include "app/OpenFilesMessage.h"
 #include "dialog/BkDialog.h"
+#include "kit/Handles.h"
 
 class BookBiz;
 class BookMarkTip;
@@ -38,9 +44,6 @@ class CFileChooser;
 enum : UINT {
   MessageTimerRelay = 2024,
   MessageExit = 3156,
-  // wParam kOpenFilesDropped: lParam is a heap DroppedPathList (new); any other wParam: lParam
-  // is a heap command line (new wchar_t[]). The main window frees either (delete / delete[]).
-  MessageOpenFiles = 4054,
   // To the tray window: hide the main window (from the main window and the boss key).
   MessageHideMainWindow = 6024,
   // To the tray window: show the main window (a second start, the tray's Show).
@@ -48,36 +51,16 @@ enum : UINT {
   // To the tray window: the notification-area icon's mouse message in lParam.
   MessageTrayIcon = 1124,
 };
-enum : WPARAM { kOpenFilesCommandLine = 0, kOpenFilesDropped = 7 };
-// The list of paths MessageOpenFiles carries with wParam kOpenFilesDropped.
-using DroppedPathList = std::vector<std::wstring>;
 
 // The tray window's title: the main window finds it to hide itself to the tray.
 extern const wchar_t kTrayWindowTitle[];  // "FolianVespTray"
 // The product's display name, the window title without a document.
 extern const wchar_t kProductDisplayName[];  // "福莲阅读器轻享版"
 
-// Open entries: where an open request comes from (the usage reports' "OpenEntry").
-enum : int {
-  kOpenEntryCmdOpen = 0,
-  kOpenEntryWelOpen = 1,
-  kOpenEntryWelRecord = 2,
-  kOpenEntryMainMenu = 3,
-  kOpenEntryMainRecord = 4,
-  kOpenEntryFileMenu = 5,
-  kOpenEntryFileMenuRecode = 6,
-  kOpenEntryDragOpen = 7,
-  kOpenEntryToolBarOpen = 8,
-  kOpenEntryShortCut = 9,
-};
-// The entry's report text; empty for an entry outside 0-9.
-const wchar_t* OpenEntryText(int entry);
 // At most this many documents are open at once.
 constexpr int kMaxOpenDocuments = 20;
 // The recent lists (start page, menus) show at most this many records.
 constexpr int kRecentShown = 8;
-// The first menu command of the menus' recent items (10000 + index).
-constexpr int kRecentMenuFirstId = 10000;
 
 // The fields of the "Fail" usage report of a failed open, in the order they are sent.
 struct OpenFailReport {
@@ -93,56 +76,6 @@ OpenFailReport MakeOpenFailReport(const wchar_t* path, int entry, int result);
 // The text and icon kind of the open-error box of a result.
 const wchar_t* OpenErrorText(int result, int* kind);
 
-// Control ids of "main.xml" the main window uses.
-enum : int {
-  kMainDocumentTools = 1001,
-  kMainReadingArea = 1002,
-  kMainStartPage = 1003,
-  kMainDropArea = 1004,
-  kMainCaption = 1005,
-  kMainClose = 1006,
-  kMainMaximize = 1007,
-  kMainMinimize = 1008,
-  kMainMenuButton = 1009,
-  kMainTitleText = 1010,
-  kMainToolBar = 1011,
-  kMainTabStrip = 1031,
-  kMainTabClose = 1032,
-  kMainTabTitle = 1033,
-  kMainMoreDocuments = 1034,
-  kMainStartOpen = 1046,
-  kMainRecentList = 1047,
-  kMainHelpLink = 1048,
-  kMainProductLink = 1049,
-  kMainProductLink2 = 1050,
-  kMainUpdateLink = 1051,
-  kMainClearHistory = 1052,
-  kMainRemoveRecent = 1053,
-  kMainEmptyHistory = 1054,
-  kMainBackgroundButton = 3010,
-  kMainToolBarNeighbour = 3029,
-  kMainPageCount = 3033,
-  kMainPageEdit = 3032,
-  kMainZoomEdit = 3037,
-  kMainMenuBar = 10600,
-  kTitleFile = 10601,
-  kTitleView = 10602,
-  kTitleTool = 10603,
-  kTitleHelp = 10604,
-};
-// Menu ids (the menus' "id" in their layouts).
-enum : int {
-  kMenuMain = 2001,
-  kMenuBookTools = 2002,
-  kMenuZoomFit = 2003,
-  kMenuZoomScale = 2004,
-  kMenuBackground = 2005,
-  kMenuTab = 2008,
-  kMenuTitleFile = 10610,
-  kMenuTitleView = 10620,
-  kMenuTitleTool = 10630,
-  kMenuTitleHelp = 10640,
-};
 // The controls whose notifications the main window takes, in the order it takes them.
 extern const int kMainNotifySources[41];
 // The 18 document controls enabled while a document is open.
@@ -163,10 +96,6 @@ int AppendMenuItem(CBkMenuBody* body, int id);
 using AboutDialogRunner = void (*)(HWND owner);
 void SetAboutDialogRunner(AboutDialogRunner runner);
 AboutDialogRunner GetAboutDialogRunner();
-// The more-documents list is made and deleted by the command layer (its type lives there).
-void DestroyMoreBookList(MoreBookListUI* list);
-// Hides the list unless the target window is the list's window or lies within it.
-void HideMoreBookListOutside(MoreBookListUI* list, HWND target);
 
 // Every question and error of the main window goes through this (ReaderMessageBox from
 // "messagebox.xml" run modally over the owner); tests put a recorder in its place (null: the
@@ -177,6 +106,8 @@ void SetMessageBoxRunner(MessageBoxRunner runner);
 int RunReaderMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, int kind,
                         int style);
 
+// Its title menu bar and its recent lists are parts it owns (MainTitleMenus, MainRecentList);
+// it talks to each tab's reading view only through IBookView.
 class ReaderUI : public CBkDialog, public INotify, public IBookListOwner {
  public:
   // Makes the process-wide objects: BookList (with the settings object), the full-screen
@@ -227,15 +158,15 @@ class ReaderUI : public CBkDialog, public INotify, public IBookListOwner {
   LRESULT OnExtentChanged(WPARAM wParam, LPARAM lParam);
   void OnWindowSize(UINT type, int cx, int cy);
 
-  // Title menu bar and popup menus.
-  void OpenTitleMenu(int titleId);
-  void TrackTitleMenuMove(POINT screen);
-  void TrackTitleMenu(POINT screen);
+  // The parts.
+  MainTitleMenus& TitleMenus() { return m_titleMenus; }
+  MainRecentList& RecentList() { return m_recentList; }
+  BookList* Books() const { return m_books.get(); }
+
+  // Popup menus.
   void ShowMainMenu();
   // Item states of a freshly built menu (by its menu id).
   void SetMenuStates(int menuId, CBkMenu* menu);
-  // The recent submenu inside a menu body: items 10000 + i, or one empty disabled item.
-  void FillRecentSubmenu(CBkMenuBody* body);
   // Builds a popup from its layout with this window as owner and notification owner.
   CBkMenu* BuildMenu(std::unique_ptr<CBkMenu>& slot, const wchar_t* layout);
 
@@ -278,13 +209,7 @@ class ReaderUI : public CBkDialog, public INotify, public IBookListOwner {
   int OpenDroppedFiles(const DroppedPathList& paths);
   LRESULT OnOpenFiles(WPARAM wParam, LPARAM lParam);
   void ToggleMouseMode();
-  void RefreshRecentList();
-  void OpenRecentItem();
-  void RemoveRecentItem();
-  void ClearHistory();
   void FlushHistory();
-  // A record of the menus' recent list (index 0-7) opened with the entry.
-  int OpenMenuRecentEntry(int index, int entry);
   int ShowTabMenu();
   // The tab menu built with its item states (ShowTabMenu pops it up at the cursor).
   CBkMenu* BuildTabMenu();
@@ -295,27 +220,19 @@ class ReaderUI : public CBkDialog, public INotify, public IBookListOwner {
   CBkTabControl* GetTabStrip() const { return m_tabStrip; }
   CBkWnd* GetStartPage() const { return m_startPage; }
   CBkWnd* GetReadingArea() const { return m_readingArea; }
-  CBkWnd* GetMenuBar() const { return m_menuBar; }
   CBkWnd* Control(int id);
-  bool IsInitialised() const { return m_initialised != 0; }
-  bool IsLeftDown() const { return m_leftDown != 0; }
-  bool IsRightDown() const { return m_rightDown != 0; }
-  int GetOpenTitleId() const { return m_openTitleId; }
-  int GetOpenTitleMenuId() const { return m_openTitleMenuId; }
+  bool IsInitialised() const { return m_initialised; }
+  bool IsLeftDown() const { return m_leftDown; }
+  bool IsRightDown() const { return m_rightDown; }
   wl::CFileChooser* GetFileDialog() const { return m_fileDialog; }
-  MoreBookListUI* GetMoreBookList() const { return m_moreBookList; }
+  MoreBookListUI* GetMoreBookList() const { return m_moreBookList.get(); }
   // The popup built last for a menu id (null before it was first opened).
   CBkMenu* GetMenu(int menuId) const;
-  const std::vector<COpenHistoryVesp>& GetRecentShown() const { return m_recentShown; }
-  const std::vector<COpenHistoryVesp>& GetRecentReserve() const { return m_recentReserve; }
-  const std::vector<COpenHistoryVesp>& GetMenuRecent() const { return m_menuRecent; }
 
  private:
   void StorePlacement();
   void SetTitles(BookBiz* book);
   void ShowStartPage(bool show);
-  void AddRecentRow(const COpenHistoryVesp& record);
-  void UpdateEmptyHistoryHint();
   void OfferTipsAfterOpen(const wchar_t* lastPath);
 
   CBkTabControl* m_tabStrip = nullptr;
@@ -323,34 +240,31 @@ class ReaderUI : public CBkDialog, public INotify, public IBookListOwner {
   CBkWnd* m_readingArea = nullptr;
   CBkWnd* m_toolBar = nullptr;
   CBkWnd* m_toolBarNeighbour = nullptr;
-  MoreBookListUI* m_moreBookList = nullptr;  // made on first use (ShowMoreDocuments)
+  bool m_initialised = false;
+  bool m_leftDown = false;
+  bool m_rightDown = false;
+  wl::CFileChooser* m_fileDialog = nullptr;
+  kit::CIcon m_bigIcon;
+  kit::CIcon m_smallIcon;
+  bool m_destroyed = false;
+  bool m_maximized = false;  // the maximise button's state
+
+  // What the window owns, in the reverse of the order it goes in: the tips and the
+  // full-screen window first, then the list of open books, then the menus, the recent lists and
+  // the more-documents list.
+  std::unique_ptr<MoreBookListUI> m_moreBookList;  // made on first use (ShowMoreDocuments)
+  MainRecentList m_recentList;
   // Popup menus, each rebuilt from its layout on every opening.
   std::unique_ptr<CBkMenu> m_mainMenu;
   std::unique_ptr<CBkMenu> m_zoomFitMenu;
   std::unique_ptr<CBkMenu> m_backgroundMenu;
   std::unique_ptr<CBkMenu> m_zoomScaleMenu;
   std::unique_ptr<CBkMenu> m_tabMenu;
-  std::unique_ptr<CBkMenu> m_titleMenus[4];
-  std::vector<COpenHistoryVesp> m_menuRecent;
-  std::vector<COpenHistoryVesp> m_recentShown;
-  std::vector<COpenHistoryVesp> m_recentReserve;
-  std::vector<int> m_titleButtons;
-  int m_openTitleId = -1;
-  int m_openTitleMenuId = -1;
-  CBkWnd* m_menuBar = nullptr;
-  int m_initialised = 0;
-  int m_leftDown = 0;
-  int m_rightDown = 0;
-  wl::CFileChooser* m_fileDialog = nullptr;
-  HICON m_bigIcon = nullptr;
-  HICON m_smallIcon = nullptr;
-  bool m_destroyed = false;
-  bool m_maximized = false;  // the maximise button's state
-
-  // Process-wide objects made with the window, deleted by the destructor in a fixed order.
-  BookList* m_books = nullptr;
-  FullScreenReadUI* m_fullScreen = nullptr;
-  BookMarkTip* m_markTip = nullptr;
-  BookTipUI* m_tipWindow = nullptr;
-  IntroTipSet* m_introTips = nullptr;
+  MainTitleMenus m_titleMenus;
+  // Process-wide objects made with the window.
+  std::unique_ptr<BookList> m_books;
+  std::unique_ptr<FullScreenReadUI> m_fullScreen;
+  std::unique_ptr<BookMarkTip> m_markTip;
+  std::unique_ptr<BookTipUI> m_tipWindow;
+  std::unique_ptr<IntroTipSet> m_introTips;
 };

@@ -81,15 +81,15 @@ class BookNavgtBiz {
   BookBiz* GetBook() const { return m_book; }
   IZQFrame* GetFrame() const { return m_frame.p; }
   // 1 while a catalog selection moves the document: the book then ignores chapter reports.
-  int IsNavigating() const { return m_navigating; }
-  void SetNavigating(int on) { m_navigating = on ? 1 : 0; }
-  int IsNewestFirst() const { return m_newestFirst; }
+  bool IsNavigating() const { return m_navigating; }
+  void SetNavigating(bool on) { m_navigating = on; }
+  bool IsNewestFirst() const { return m_newestFirst; }
 
  private:
   std::unique_ptr<BookNavgtUI> m_ui;
   BookBiz* m_book = nullptr;
   CZVPtr<IZQFrame> m_frame;
-  int m_navigating = 0;
-  int m_newestFirst = 1;
+  bool m_navigating = false;
+  bool m_newestFirst = true;
   std::set<int> m_requested;  // thumbnails asked for and not yet arrived
 };

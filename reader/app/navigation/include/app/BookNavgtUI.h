@@ -67,6 +67,9 @@ class BookNavgtUI : public INotify {
   // Shows one page (0 thumbnails, 1 catalog, 2 bookmarks) with its title.
   void ShowPage(int tab);
   void SelectCatalogNode(const wchar_t* id);
+  // The id of the last catalog heading at or before a character offset (headings in text
+  // order); empty when the offset lies before the first.
+  CWString CatalogIdAtOffset(int offset);
   bool IsBodyVisible();
   // The body shows with the catalog page in it.
   bool IsCatalogShown();
@@ -112,7 +115,7 @@ class BookNavgtUI : public INotify {
   CBkWnd* FindControl(int id) const;
   HWND HostWindow() const;
   const CWString& PendingName() const { return m_pendingName; }
-  int AddPending() const { return m_addPending; }
+  bool AddPending() const { return m_addPending; }
   int FramedThumbnail() const { return m_framedThumbnail; }
   void SetFramedThumbnail(int index) { m_framedThumbnail = index; }
   bool IsClosing() const { return m_closing != 0; }
@@ -146,8 +149,8 @@ class BookNavgtUI : public INotify {
   CBkWnd* m_renameButton = nullptr;
   BookNavgtBiz* m_holder = nullptr;
   CWString m_pendingName;
-  int m_addPending = 1;
-  int m_closing = 0;
+  bool m_addPending = true;
+  bool m_closing = false;
   int m_framedThumbnail = -1;
   std::map<int, std::unique_ptr<Gdiplus::Bitmap>> m_pictures;  // thumbnail item -> picture
 };

@@ -15,16 +15,15 @@ struct InstanceNames {
 // The reader's own: "Zorvo.FolianVesp.Reader.SingleInstance" and kTrayWindowTitle.
 extern const InstanceNames kReaderInstance;
 
-// How long a second start waits for the first one. A hung or still starting first instance
-// must not keep the second start forever: each send is bounded, zero answers are retried after
-// a short sleep, and the whole hand-over gives up after giveUpMs. A first instance that is only
-// busy for some seconds (under Wine each hide of one of its windows can wait 2 s for a window
-// manager) must still get the document: giving up drops it.
+// How a second start waits for the first one: each send is bounded (a hung first instance
+// does not block it in one call), a zero answer (no main window yet, busy) is retried after a
+// short sleep, and the retries go on as long as the first instance lives (its mutex exists):
+// a document handed over is never dropped. A wait longer than slowMs is logged once.
 struct HandOverTiming {
   UINT sendTimeoutMs = 1000;
   DWORD retrySleepMs = 20;
   DWORD pollMs = 10;  // between looks for the tray window while the mutex is held
-  DWORD giveUpMs = 30000;
+  DWORD slowMs = 30000;
 };
 
 // Whether a mutex of that name exists (opened and closed at once).
@@ -36,7 +35,6 @@ bool CreateSingleInstanceMutex(const wchar_t* name, kit::CHandle& owned);
 enum class HandOverResult {
   Delivered,   // the tray window took the text
   NoInstance,  // the first instance ended meanwhile: this start becomes the first
-  GaveUp,      // the first instance never answered in time
 };
 // Sends the command line (with its NUL) to the running instance's tray window.
 HandOverResult HandOverCommandLine(const wchar_t* commandLine, const InstanceNames& names,

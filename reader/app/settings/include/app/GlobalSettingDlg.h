@@ -76,7 +76,7 @@ class CGlobalSettingDlg : public CBkDialog, public INotify {
   int Run(HWND owner) { return RunModal(kLayout, owner); }
 
   // Where a save posts the update mode, and what "check now" runs (the update library's
-  // StartAutoUpdate with 1); both set by the main window.
+  // StartAutoUpdate with 1); both set by the program's main run once the update window exists.
   static void SetUpdateWindow(HWND window);
   static void SetUpdateCheckAction(void (*check)(int userAsked));
 

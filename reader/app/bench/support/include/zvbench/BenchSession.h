@@ -32,7 +32,8 @@ class CBenchSession {
   bool m_ready = false;
 };
 
-enum class BookEncoding { Gbk, Utf8WithMark };
+// Utf8: without a mark, so that the reader judges the bytes.
+enum class BookEncoding { Gbk, Utf8WithMark, Utf8 };
 
 // The benchmarks' generated novel of `bytes` (in the encoding) written to `path`, with about
 // `chapters` headings (0: the generator's default); empty when it could not be written or the

@@ -42,6 +42,25 @@ class CRecordingBookView : public IBookView {
   void OpenPrintDialog() override {}
   void LeaveFullScreen() override {}
   void GotoPage(int) override {}
+  void Attach(CBkWnd*, CBkWnd*) override {}
+  void StartReadingClock(int) override {}
+  void SetActive(bool) override {}
+  void OnViewResized() override {}
+  void RelayoutScrollBars() override {}
+  void ShowNavigationTip() override {}
+  int OnKeyCommand(UINT) override { return 0; }
+  int OnMouseEvent(POINT, UINT) override { return 0; }
+  int OnButtonDown(POINT) override { return 0; }
+  int OnButtonUp(POINT) override { return 0; }
+  void EndAutoScroll() override {}
+  int OnMouseWheel(int) override { return 0; }
+  bool IsWheelForOthers() override { return false; }
+  void PrevPage() override {}
+  void NextPage() override {}
+  void EnterFullScreen() override {}
+  void ToggleSearch() override {}
+  void ExportText() override {}
+  void ShowFloatBar(bool) override {}
 
  private:
   HWND m_window = nullptr;

@@ -1,0 +1,77 @@
+// The floating aids of one reading view: the page-turn arrows beside the page, the search box
+// at the page panel's top right, and the short message tips over the view. The view owns one
+// and makes it with itself; the aids' windows are made when first shown and float over the
+// window that holds the page panel (the full-screen window in full screen). UI thread only.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+class BookArrow;
+class BookArrowLeft;
+class BookArrowRight;
+class BookUI;
+class CBookSearchWin;
+
+class BookViewAids {
+ public:
+  explicit BookViewAids(BookUI& view);
+  ~BookViewAids();
+  BookViewAids(const BookViewAids&) = delete;
+  BookViewAids& operator=(const BookViewAids&) = delete;
+
+  // ---- Arrows: shown in two-page mode where the spread can turn that way.
+  // A new arrow shows whatever the turn test says; the next update hides one that cannot turn.
+  void UpdateArrows(bool show);
+  // Beside the page, as high as it (less the search box while that shows).
+  void PositionArrows();
+  // The plain pair on reading background 1, the white pair on the others.
+  void UpdateArrowSkins();
+  // The arrows' windows go under `owner` (kept, not made again).
+  void MoveArrowsUnder(HWND owner);
+  // A shown arrow lies under the screen point (it keeps its own cursor there).
+  bool IsOverShownArrow(POINT screenPoint);
+
+  // ---- Search box.
+  // Shows the box (or gives its edit the focus when it shows already).
+  void ToggleSearch();
+  // Keeps a showing box at the page panel's top right.
+  void RepositionSearchBox();
+  // Shown again where it was open, or hidden (remembering it was open); reset on request.
+  void ShowSearchBox(bool show, bool reset);
+  void ShowSearchResult(int current, int total);
+  bool IsSearchBoxShowing();
+  bool IsSearchBoxFocused();
+  // Esc in the box: it closes.
+  void CloseSearchBox();
+  // A box marked open is made again under `owner` with its text and counts.
+  void MoveSearchBoxUnder(HWND owner);
+  // The window is the search box's or an arrow's.
+  bool IsAidWindow(HWND window);
+
+  // ---- Tips: the program's tip window centred over the view or the page panel.
+  // A tip still on screen stays; with replaceText it takes the new text (the zoom tip).
+  void ShowViewTip(const wchar_t* text, int width, bool replaceText);
+  void ShowPageTip(const wchar_t* text) { ShowViewTip(text, 150, false); }
+  void ShowTip(const wchar_t* text) { ShowViewTip(text, 240, false); }
+  void ShowPanelTip(const wchar_t* text, int width);
+  // The message tip and the bookmark-name tip go.
+  void HideTips();
+
+  CBookSearchWin* SearchBox() const { return m_searchBox.get(); }
+  BookArrowLeft* LeftArrow() const { return m_leftArrow.get(); }
+  BookArrowRight* RightArrow() const { return m_rightArrow.get(); }
+
+ private:
+  // The window the aids float over: the page panel's host, else the main window.
+  HWND Owner();
+
+  BookUI& m_view;
+  // Declared in the reverse of their destruction: the search box goes first, then the arrows
+  // (each takes its window with it).
+  std::unique_ptr<BookArrowRight> m_rightArrow;
+  std::unique_ptr<BookArrowLeft> m_leftArrow;
+  std::unique_ptr<CBookSearchWin> m_searchBox;
+  bool m_searchBoxShown = false;
+};

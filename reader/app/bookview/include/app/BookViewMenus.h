@@ -1,0 +1,52 @@
+// The two context menus of one reading view: the page's ("menu_book_rightclick.xml") and the
+// one over a selection or an image ("menu_book_rightclick_selecttext.xml"). Each is rebuilt
+// from its layout at every opening, then adjusted to the document's state, so each opening
+// starts from the layout's full item list; their commands run on the view. The view owns one;
+// UI thread only.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "bk/BkTypes.h"
+
+class BookUI;
+class CBkMenu;
+
+class BookViewMenus {
+ public:
+  // Menu ids of the two layouts.
+  static constexpr int kRightClickMenuId = 2006;
+  static constexpr int kSelectionMenuId = 2007;
+
+  explicit BookViewMenus(BookUI& view);
+  ~BookViewMenus();
+  BookViewMenus(const BookViewMenus&) = delete;
+  BookViewMenus& operator=(const BookViewMenus&) = delete;
+
+  // The menu for what lies under the cursor, shown at the cursor (the tips and a showing
+  // full-screen bar go first).
+  void ShowContextMenu();
+  // The same menu rebuilt and adjusted but not shown; null when none opens (no document, a
+  // layout that does not load).
+  CBkMenu* BuildContextMenu();
+  bool IsShowing();
+  // The page's menu goes while the full-screen bar comes.
+  void CloseRightClickMenu();
+  // A command chosen in one of the two menus; -1 when the record is not theirs.
+  int OnNotify(const BkNotifyRecord* record);
+
+  CBkMenu* RightClickMenu() const { return m_rightClickMenu.get(); }
+  CBkMenu* SelectionMenu() const { return m_selectionMenu.get(); }
+
+ private:
+  void AdjustRightClickMenu(CBkMenu* menu);
+  int RunMenuCommand(int item);
+  int RunSelectionCommand(int item);
+
+  BookUI& m_view;
+  // Declared in the reverse of their destruction.
+  std::unique_ptr<CBkMenu> m_selectionMenu;
+  std::unique_ptr<CBkMenu> m_rightClickMenu;
+};

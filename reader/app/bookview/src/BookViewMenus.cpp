@@ -1,0 +1,220 @@
+#include "app/BookViewMenus.h"
+
+#include <string>
+
+#include "app/BookBiz.h"
+#include "app/BookList.h"
+#include "app/BookUI.h"
+#include "app/BookViewAids.h"
+#include "app/BookViewFullScreen.h"
+#include "app/Snapshot.h"
+#include "bk/BkWnd.h"
+#include "ctl/BkMenu.h"
+#include "effects/ToolkitHelpers.h"
+
+namespace {
+
+void SetLabel(CBkMenu* menu, int id, const wchar_t* text) {
+  if (IBkWnd* label = CBkMenu::GetItemFirstChild(menu, id)) label->SetText(text);
+}
+
+// Shows the check mark (second child) of the sub-menu's item at `checked` only.
+void SetSubmenuChecks(CBkMenu* menu, int id, int count, int checked) {
+  CBkMenuItem* item = CBkMenu::FindMenuItem(menu, id, 0);
+  CBkMenu* sub = item ? item->GetSubmenu() : nullptr;
+  if (!sub) return;
+  for (int i = 0; i < count; ++i) {
+    if (IBkWnd* mark = CBkMenu::GetItemChildAt(sub, i, 1)) mark->SetVisible(i == checked, TRUE);
+  }
+}
+
+}  // namespace
+
+BookViewMenus::BookViewMenus(BookUI& view)
+    : m_view(view), m_selectionMenu(new CBkMenu()), m_rightClickMenu(new CBkMenu()) {}
+
+BookViewMenus::~BookViewMenus() = default;
+
+bool BookViewMenus::IsShowing() {
+  for (CBkMenu* menu : {m_rightClickMenu.get(), m_selectionMenu.get()}) {
+    if (menu->m_hWnd && ::IsWindowVisible(menu->m_hWnd)) return true;
+  }
+  return false;
+}
+
+void BookViewMenus::CloseRightClickMenu() {
+  if (m_rightClickMenu->m_hWnd && ::IsWindow(m_rightClickMenu->m_hWnd)) m_rightClickMenu->Destroy();
+}
+
+void BookViewMenus::ShowContextMenu() {
+  m_view.Aids().HideTips();
+  BookViewFullScreen& fullScreen = m_view.FullScreen();
+  if (fullScreen.IsFloatBarFadingInOrShown()) fullScreen.HideFloatBar(true);
+  if (CBkMenu* menu = BuildContextMenu()) PlacePopupOnMonitor(GetMenuCursorPos(), menu, 1);
+}
+
+CBkMenu* BookViewMenus::BuildContextMenu() {
+  if (!m_view.GetBook()) return nullptr;
+  HWND view = m_view.GetViewWindow();
+  if (!view) return nullptr;
+  POINT client = GetMenuCursorPos();
+  ::ScreenToClient(view, &client);
+  IZQFrame* frame = m_view.GetDocument();
+  int code = 0;
+  if (!frame || FAILED(frame->HitTest(client.x, client.y, &code))) code = 0;
+  CBkMenu* menu = nullptr;
+  if (code == 3 || code == 4 || code == 5) {
+    menu = m_selectionMenu.get();
+    menu->SetNotify(&m_view);
+    if (!menu->CreateFromXml(L"menu_book_rightclick_selecttext.xml", m_view.MainWindow()))
+      return nullptr;
+    if (code == 5) {
+      CBkMenu::DeleteMenuItem(menu, 1075);
+    } else {
+      CBkMenu::DeleteMenuItem(menu, 1076);
+      CBkMenu::DeleteMenuItem(menu, 1077);
+    }
+  } else {
+    menu = m_rightClickMenu.get();
+    menu->SetNotify(&m_view);
+    if (!menu->CreateFromXml(L"menu_book_rightclick.xml", m_view.MainWindow())) return nullptr;
+    AdjustRightClickMenu(menu);
+  }
+  return menu;
+}
+
+void BookViewMenus::AdjustRightClickMenu(CBkMenu* menu) {
+  BookBiz* book = m_view.GetBook();
+  const int mode = m_view.PageMode();
+  const bool spread = mode == 3;
+  if (spread) CBkMenu::DeleteMenuItem(menu, 1046);
+  else SetLabel(menu, 1046, book->GetTextSelect() ? L"手型拖动" : L"文本选择");
+  if (m_view.IsFullScreen()) SetLabel(menu, 1049, L"退出全屏");
+  if (spread) {
+    CBkMenu::DeleteMenuItem(menu, 1050);
+  } else {
+    const int fit = book->GetFitType();
+    SetSubmenuChecks(menu, 1050, 2, fit == kFitWidth ? 0 : fit == kFitPage ? 1 : -1);
+  }
+  if (!book->IsPdf()) CBkMenu::DeleteMenuItem(menu, 1056);
+  if (book->IsTxt()) {
+    if (mode == 1) SetLabel(menu, 1051, L"双页阅读");
+    else if (spread) SetLabel(menu, 1051, L"单页阅读");
+  } else {
+    CBkMenu::DeleteMenuItem(menu, 1051);
+  }
+  SetSubmenuChecks(menu, 1052, 5, book->GetReadingColour() - 1);
+  SetLabel(menu, 1053, m_view.IsNavigationExpanded() ? L"隐藏导航栏" : L"显示导航栏");
+  if (spread) CBkMenu::DeleteMenuItem(menu, 1055);
+}
+
+int BookViewMenus::RunMenuCommand(int item) {
+  const wchar_t* source = L"ContentMenu";
+  BookBiz* book = m_view.GetBook();
+  IZQFrame* frame = m_view.GetDocument();
+  BookList* list = BookList::Instance();
+  switch (item) {
+    case 1046:
+      if (book && list && ::IsWindow(m_view.MainWindow())) {
+        list->SetMouseMode(book->GetTextSelect() ? kMouseHand : kMouseTextSelect);
+        m_view.ReportClientFunction(book->GetTextSelect() ? L"SelectText" : L"SelectHand", source);
+      }
+      break;
+    case 1047:
+      m_view.ToggleSearch();
+      m_view.ReportClientFunction(L"TextSearch", source);
+      break;
+    case 1048:
+      m_view.AddBookmark();
+      m_view.ReportClientFunction(L"AddBookMark", source);
+      break;
+    case 1049:
+      if (m_view.IsFullScreen()) {
+        m_view.LeaveFullScreen();
+        m_view.ReportClientFunction(L"ExitScreen", source);
+      } else {
+        m_view.EnterFullScreen();
+        m_view.ReportClientFunction(L"FullScreen", source);
+      }
+      break;
+    case 1050:
+    case 1071:
+      if (book && frame) {
+        m_view.ApplyFit(kFitWidth);
+        m_view.ReportClientFunction(L"WidthFit", source);
+      }
+      break;
+    case 1072:
+      if (book && frame) {
+        m_view.ApplyFit(kFitPage);
+        m_view.ReportClientFunction(L"PageFit", source);
+      }
+      break;
+    case 1051:
+      if (book && book->IsTxt()) {
+        book->TogglePageMode();
+        m_view.ReportClientFunction(m_view.PageMode() == 3 ? L"PageMode1" : L"PageMode0", source);
+      }
+      break;
+    case 1052:
+    case 1061:
+    case 1062:
+    case 1063:
+    case 1064:
+    case 1065:
+      if (book && list) {
+        const int scheme = item == 1052 ? 1 : item - 1060;
+        list->SetReadingColour(scheme);
+        m_view.ReportClientFunction((L"ReadGround" + std::to_wstring(scheme)).c_str(), source);
+      }
+      break;
+    case 1053:
+      m_view.ToggleNavigation();
+      break;
+    case 1054:
+      StartSnapshot(m_view.MainWindow());
+      m_view.ReportClientFunction(L"Snapshot", source);
+      break;
+    case 1055: {
+      IBookListOwner* owner = list ? list->GetOwner() : nullptr;
+      if (BookBiz* current = owner ? owner->CurrentBook() : nullptr) current->ShowPrint();
+      break;
+    }
+    case 1073:
+    case 1074:
+      m_view.RunCommand(item == 1073 ? 88 : 89);
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+int BookViewMenus::RunSelectionCommand(int item) {
+  const wchar_t* source = L"ContentMenu";
+  switch (item) {
+    case 1075:
+      m_view.CopyText();
+      m_view.ReportClientFunction(L"TextCopy", source);
+      break;
+    case 1076:
+      m_view.CopyImage();
+      m_view.ReportClientFunction(L"ImageCopy", source);
+      break;
+    case 1077:
+      if (m_view.GetBook()) m_view.SaveImageAs();
+      m_view.ReportClientFunction(L"ImageSaveAs", source);
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+int BookViewMenus::OnNotify(const BkNotifyRecord* record) {
+  const int id = record->sender->GetID();
+  if (id != kRightClickMenuId && id != kSelectionMenuId) return -1;
+  if (record->code != BKN_MENU_COMMAND) return 0;
+  const int item = static_cast<int>(record->data);
+  return id == kRightClickMenuId ? RunMenuCommand(item) : RunSelectionCommand(item);
+}

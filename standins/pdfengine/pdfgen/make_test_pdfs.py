@@ -1,0 +1,163 @@
+#!/usr/bin/python3
+"""Writes the engine's test files into a folder: ordinary documents of known geometry, an
+outline, a password, and the damaged and extreme forms the engine must survive.
+Usage: make_test_pdfs.py <output folder>"""
+import os
+import random
+import sys
+
+from pdfwriter import (CjkFont, Document, Raw, Ref, Stream, SystemCjkFont, rgb_image,
+                       text_content)
+
+A4 = (595, 842)
+PASSWORD = "secret-42"
+LATIN = "Page 0123456789 of the test document, ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz"
+CHINESE = "第页测试文档目录章节一二三四五六七八九十"
+# Fill colours that tell the pages apart in a picture: page n gets COLOURS[n % 4].
+COLOURS = [(0.8, 0.2, 0.2), (0.2, 0.6, 0.2), (0.2, 0.3, 0.8), (0.9, 0.7, 0.1)]
+
+
+def numbered_pages(doc, font, count, size=A4, sizes=None):
+    for n in range(count):
+        w, h = sizes[n] if sizes else size
+        r, g, b = COLOURS[n % 4]
+        content = "%.2f %.2f %.2f rg 40 40 %d %d re f\n" % (r, g, b, w - 80, h / 3)
+        content += "0 g\n" + text_content("F1", font, ["Page %d" % (n + 1), "第%d页" % (n + 1)], 24, 60,
+                                h - 80, 32)
+        doc.add_page(w, h, content.encode("latin-1"), {"Font": {"F1": font.ref}})
+
+
+def document(pages=12, outline=None, sizes=None):
+    doc = Document()
+    font = CjkFont(LATIN + CHINESE)
+    font.ref = font.objects(doc)
+    numbered_pages(doc, font, pages, sizes=sizes)
+    doc.outline = outline or []
+    return doc
+
+
+NESTED_OUTLINE = [
+    ("Chapter 1 第一章", 0, [("Section 1.1", 1, []), ("Section 1.2", 2, [])]),
+    ("Chapter 2 第二章", 5, [("Section 2.1", 6, [("Part 2.1.1", 7, [])])]),
+    ("Chapter 3 第三章", 10, []),
+]
+
+
+# Fonts that a file names but does not embed, one page each: (base font, collection, supplement,
+# CMap, codec, text). Names that the fonts folder has (TrueType) and Adobe's standard CJK names
+# that nothing has (CFF).
+SYSTEM_CJK_FONTS = [
+    ("SimSun", "GB1", 2, "UniGB-UCS2-H", "utf-16-be", "山中一年春夏"),
+    ("STSong-Light", "GB1", 4, "GBK-EUC-H", "gbk", "山中一年春夏"),
+    ("MSung-Light", "CNS1", 0, "UniCNS-UCS2-H", "utf-16-be", "山中歲月書頁"),
+    ("MingLiU", "CNS1", 0, "ETen-B5-H", "big5", "山中歲月書頁"),
+    ("HeiseiMin-W3", "Japan1", 2, "UniJIS-UCS2-H", "utf-16-be", "山のテキスト"),
+    ("HYSMyeongJo-Medium", "Korea1", 1, "UniKS-UCS2-H", "utf-16-be", "한국어본문"),
+]
+ADOBE_CJK_NAMES = ("STSong-Light", "MSung-Light", "HeiseiMin-W3", "HYSMyeongJo-Medium")
+
+
+def system_cjk_fonts():
+    doc = Document()
+    for base, ordering, supplement, cmap, codec, text in SYSTEM_CJK_FONTS:
+        subtype = "CIDFontType0" if base in ADOBE_CJK_NAMES else "CIDFontType2"
+        font = SystemCjkFont(base, ordering, supplement, cmap, codec, subtype)
+        ref = font.objects(doc)
+        content = "0 g\n" + text_content("F1", font, [text], 48, 60, 700, 60)
+        doc.add_page(A4[0], A4[1], content.encode("latin-1"), {"Font": {"F1": ref}})
+    return doc.write()
+
+
+def write(folder, name, data):
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def looping_outline():
+    """An outline whose items point back at each other, both across and down."""
+    # Rewritten by hand: a ring of three items, the last's /Next the first, the second's /First
+    # its own parent.
+    body = Document()
+    font = CjkFont(LATIN + CHINESE)
+    font.ref = font.objects(body)
+    numbered_pages(body, font, 4)
+    base = len(body.objects)
+    root, a, b, c = (Ref(base + i + 1) for i in range(4))
+    body.objects.append({"Type": Raw("/Outlines"), "First": a, "Last": c, "Count": 3})
+    body.objects.append({"Title": "Loop A", "Parent": root, "Next": b})
+    body.objects.append({"Title": "Loop B", "Parent": root, "Prev": a, "Next": c, "First": b,
+                         "Last": b, "Count": 1})
+    body.objects.append({"Title": "Loop C", "Parent": root, "Prev": b, "Next": a})
+    body.catalog_extra["Outlines"] = root
+    return body.write()
+
+
+def damaged_xref(data):
+    """Every offset of the cross-reference table and startxref pointing at the wrong place."""
+    head, sep, tail = data.rpartition(b"xref\n")
+    lines = tail.split(b"\n")
+    fixed = [lines[0], lines[1]]
+    for line in lines[2:]:
+        if line.endswith(b" n "):
+            off = int(line[:10]) + 7
+            line = b"%010d 00000 n " % off
+        fixed.append(line)
+    out = head + sep + b"\n".join(fixed)
+    start = out.rfind(b"startxref\n") + len(b"startxref\n")
+    end = out.index(b"\n", start)
+    return out[:start] + b"%d" % (int(out[start:end]) + 13) + out[end:]
+
+
+def main():
+    folder = sys.argv[1]
+    os.makedirs(folder, exist_ok=True)
+    pages = document(12, NESTED_OUTLINE).write()
+    write(folder, "pages.pdf", pages)
+    write(folder, "pdf-named.txt", pages)
+    write(folder, "mixed.pdf", document(3, sizes=[A4, (842, 595), (300, 300)]).write())
+    write(folder, "no-outline.pdf", document(3).write())
+    write(folder, "password.pdf", document(3, NESTED_OUTLINE[:1]).write(user_password=PASSWORD))
+    write(folder, "empty.pdf", b"")
+    write(folder, "truncated.pdf", pages[:len(pages) // 3])
+    rng = random.Random(31)
+    write(folder, "garbage.pdf", bytes(rng.randrange(256) for _ in range(4096)))
+    write(folder, "text-named.pdf", "这是一个文本文件，只是名字叫 pdf。\r\nJust text.\r\n".encode("utf-8"))
+    write(folder, "damaged-xref.pdf", damaged_xref(document(3).write()))
+    zero = Document()
+    write(folder, "zero-pages.pdf", zero.write())
+    write(folder, "huge-page.pdf", document(1, sizes=[(14400, 14400)]).write())
+
+    many = Document()
+    font = CjkFont(LATIN)
+    font.ref = font.objects(many)
+    shared = many.add(Stream(text_content("F1", font, ["Page"], 24, 60, 760, 32).encode("latin-1")))
+    for _ in range(10000):
+        many.add_page(595, 842, shared, {"Font": {"F1": font.ref}})
+    write(folder, "10000-pages.pdf", many.write())
+
+    bad_font = document(2)
+    for obj in bad_font.objects:
+        if isinstance(obj, Stream) and "Length1" in obj.entries:
+            obj.data = bytes(rng.randrange(256) for _ in range(len(obj.data) // 4))
+            obj.entries.pop("Filter", None)
+    write(folder, "bad-font.pdf", bad_font.write())
+
+    bad_image = Document()
+    img = rgb_image(64, 64, lambda x, y: (x * 4, y * 4, 128))
+    img.data = b"\x78\x9c" + bytes(rng.randrange(256) for _ in range(300))
+    ref = bad_image.add(img)
+    bad_image.add_page(595, 842, b"q 400 0 0 400 100 200 cm /Im1 Do Q", {"XObject": {"Im1": ref}})
+    write(folder, "bad-image.pdf", bad_image.write())
+
+    write(folder, "outline-loop.pdf", looping_outline())
+    write(folder, "system-cjk-fonts.pdf", system_cjk_fonts())
+
+    # A page of many small marks that takes a while to draw (the render time limit's case).
+    slow = Document()
+    marks = "".join("%d %d 2 2 re f\n" % (x * 3 % 590, x * 7 % 840) for x in range(200000))
+    slow.add_page(595, 842, ("0.3 g\n" + marks).encode("latin-1"))
+    write(folder, "slow.pdf", slow.write())
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,24 @@
+// One outline item as a chapter heading: its title, the page it goes to as the decimal text
+// that GotoOffsetString reads (a PDF position counts pages), and its index in the list.
+#pragma once
+
+#include <string>
+
+#include "IZQDocument.h"
+#include "ZVCom.h"
+
+class CZQPdfCategoryImpl : public CZVObjectRoot<IZQDocumentCategory, 1006> {
+ public:
+  const wchar_t* GetTitle() override { return m_title.c_str(); }
+  const wchar_t* GetPosition() override { return m_position.c_str(); }
+  const wchar_t* GetId() override { return m_id.c_str(); }
+
+  void Set(const std::wstring& title, int page, int id);
+  int Page() const { return m_page; }
+
+ private:
+  std::wstring m_title;
+  std::wstring m_position;
+  std::wstring m_id;
+  int m_page = 0;
+};

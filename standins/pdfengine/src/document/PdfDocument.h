@@ -1,0 +1,199 @@
+// The PDF document: the library's file behind IZQDocument. The window thread keeps the
+// layout, the page pictures and the reader's settings; two render threads own a PDFDoc each,
+// one for the pages (current page first, then its neighbours) and one, at the lowest
+// priority, for the thumbnails. Everything the window thread needs of the file (page sizes,
+// the outline) is read once at open.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "IZQDocument.h"
+#include "IZQFrame.h"
+#include "ZVCom.h"
+#include "document/ChapterIndex.h"
+#include "document/PdfThumbnail.h"
+#include "render/PageCache.h"
+#include "render/RenderWorker.h"
+#include "view/PagePainter.h"
+#include "view/PdfLayout.h"
+#include "view/PdfViewWnd.h"
+
+// The file is a PDF, but the library cannot read it (damaged beyond repair, or no page).
+#define ZQ_E_BAD_DOCUMENT ((HRESULT)0x88000002L)
+// The user cancelled the password request.
+#define ZQ_E_OPEN_CANCELLED ((HRESULT)0x88000005L)
+
+class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IPdfViewOwner {
+ public:
+  // The notifier's error code for a wrong password (the reader says so and asks again).
+  enum : int { kErrorWrongPassword = 7 };
+  // A page's render is abandoned after this long and shown as failed.
+  enum : DWORD { kPageTimeLimitMs = 15000, kThumbnailTimeLimitMs = 5000 };
+  // The most thumbnails kept at once; the farthest from the reading place go first.
+  enum : int { kMaxThumbnails = 1500 };
+  enum : int { kLinePixels = 40 };
+
+  CZQPdfImpl();
+  ~CZQPdfImpl() override;
+
+  // ---- what the factory uses ----
+  // Opens the file, asking notifier for a password while the file needs one.
+  HRESULT Open(const wchar_t* path, const wchar_t* position, IZQFrameNotifier* notifier);
+  // Test hook: the time after which a page render is abandoned.
+  void SetPageTimeLimit(DWORD ms);
+
+  // ---- IZQReadController ----
+  HRESULT SetFrameNotifier(IZQFrameNotifier* notifier) override;
+  HRESULT GetDocumentFlags(int* flags) override;
+  HRESULT ReservedRead3(void*) override { return E_NOTIMPL; }
+  HRESULT SetDropTarget(IDropTarget* target) override;
+  HRESULT GetPageCount(int* count) override;
+  HRESULT GetPosition(ZQPosition* out) override;
+  HRESULT GotoPosition(ZQPosition position) override;
+  HRESULT FirstPage() override;
+  HRESULT LastPage() override;
+  HRESULT PrevPage() override;
+  HRESULT NextPage() override;
+  HRESULT GetDocumentExtent(int out[2]) override;
+  HRESULT GetScrollPos(int out[2]) override;
+  HRESULT SetScrollPos(int x, int y, int unused) override;
+  HRESULT ScrollBy(int lines) override;
+  HRESULT ReservedRead16(int) override { return 0; }
+  HRESULT ReservedRead17(int) override { return 0; }
+  HRESULT ReservedRead18() override { return 0; }
+  HRESULT ReservedRead19() override { return 0; }
+  HRESULT GetBookmarkList(IZVList**) override { return E_NOTIMPL; }
+  HRESULT GetChapterList(IZVTree** out) override;
+  HRESULT SetThumbnailSize(int width, int height) override;
+  HRESULT GetThumbnailList(IZVList** out, int index) override;
+  HRESULT GetThumbnailInfo(void* record) override;
+  HRESULT GotoPositionString(const wchar_t* position) override;
+  HRESULT GotoOffsetString(const wchar_t* offset) override;
+  HRESULT GetPositionString(IZVString* position, IZVString* excerpt) override;
+  // Search, selection, copying, printing: not yet (see README.md).
+  HRESULT Find(const wchar_t*, int[2]) override { return E_NOTIMPL; }
+  HRESULT EndFind() override { return S_OK; }
+  HRESULT FindNext() override { return E_NOTIMPL; }
+  HRESULT FindPrevious() override { return E_NOTIMPL; }
+  HRESULT SelectAll() override { return E_NOTIMPL; }
+  HRESULT GetPrintPreview(int, HDC, int, int, int) override { return E_NOTIMPL; }
+  HRESULT CancelPrintPreview() override { return S_FALSE; }
+  HRESULT Print(HDC, int, const ZQPageRange*, int) override { return E_NOTIMPL; }
+  HRESULT PreparePrint(int, int, int, int) override { return E_NOTIMPL; }
+  HRESULT IsPrinting(int* busy) override;
+  HRESULT CopySelection() override { return E_NOTIMPL; }
+  HRESULT ReservedRead39(void*) override { return E_FAIL; }
+  HRESULT SetPageInfo(IZVString*) override { return E_NOTIMPL; }
+  HRESULT GetPageInfo(IZVString*) override { return E_NOTIMPL; }
+
+  // ---- IZQDisplayController ----
+  HRESULT ReservedDisplay1(int) override { return S_OK; }
+  HRESULT GetActionMode(int* mode) override;
+  HRESULT SetActionMode(int mode) override;
+  HRESULT GetParentWindow(HWND* out) override;
+  HRESULT Create(HWND parent) override;
+  HRESULT GetPageMode(int* mode) override;
+  HRESULT SetPageMode(int mode) override;
+  HRESULT SetViewRect(RECT rect) override;
+  HRESULT GetViewRect(RECT* out) override;
+  HRESULT GetDisplayOptions(ZQDisplayOptions* out) override;
+  HRESULT SetDisplayOptions(ZQDisplayOptions options) override;
+  HRESULT SetTexture(HBITMAP texture) override;
+  HRESULT ReservedDisplay13(int) override { return E_NOTIMPL; }
+  HRESULT SetDeskColor(COLORREF color) override;
+  HRESULT SetImageProvider(IZQImageProvider* provider) override;
+  HRESULT ReservedDisplay16(int) override { return E_NOTIMPL; }
+  HRESULT SetBackColor(COLORREF color) override;
+  HRESULT GetZoom(int* percent) override;
+  HRESULT SetZoom(int percent, int* unused) override;
+  HRESULT ComputeFitZoom(ZQFitRequest* request, int* zoom) override;
+  HRESULT ReservedDisplay21(int) override { return E_FAIL; }
+  // The reader's rotation: mode 0 clockwise, 1 anticlockwise.
+  HRESULT SetMouseMode(int mode, int value) override;
+  HRESULT ReservedDisplay23(int) override { return 0; }
+  HRESULT SetFitMode(int mode) override;
+  HRESULT ReservedDisplay25(int) override { return E_NOTIMPL; }
+  HRESULT SetTextColor(COLORREF) override { return S_OK; }
+  HRESULT ReservedDisplay27(int) override { return 0; }
+  HRESULT SetTextStyle(ZQTextStyle) override { return S_OK; }
+  HRESULT GetPageRect(RECT* out) override;
+  HRESULT GetSelectionKind(int* kind) override;
+  HRESULT GetSelectedText(int, IZVString*) override { return E_NOTIMPL; }
+  HRESULT GetSelectedImage(int*, HBITMAP*) override { return E_FAIL; }
+  HRESULT HitTest(int x, int y, int* code) override;
+  HRESULT SetTextSelectMode(BOOL on) override;
+
+  // ---- for tests ----
+  const pdfengine::PdfLayout& Layout() const { return m_layout; }
+  const pdfengine::PageCache& Cache() const { return m_cache; }
+  HWND ViewWindow() const { return m_view.m_hWnd; }
+  // True when every shown page has its picture (or is shown as failed).
+  bool ShownPagesReady() const;
+  bool PageFailed(int page) const;
+
+ private:
+  // IPdfViewOwner
+  void PaintView(HDC dc, const RECT& client) override;
+  void OnViewResized(int width, int height) override;
+  void OnPagesRendered() override;
+  void OnThumbnailsRendered() override;
+  void OnScheduleDue() override;
+  void OnAfterPaint() override;
+  void OnViewContextMenu() override;
+
+  HRESULT OpenChecked(const std::wstring& path, IZQFrameNotifier* notifier);
+  void GoTo(int page, int fraction);
+  void ApplyFit();
+  // Tells the reader what changed since the last report: extent, scroll, page, chapter.
+  void Report();
+  // Once the shown pages have their pictures: the page-shown notice, and the open's figures
+  // the first time.
+  void ReportShown();
+  void Changed();  // repaint, report, and render what the new place needs
+  void Schedule();
+  void HoldThumbnails();
+  pdfengine::RenderRequest RequestFor(int page) const;
+  pdfengine::RenderRequest ThumbnailRequest(int page) const;
+  void RequestThumbnail(int page);
+  void DropThumbnails();
+  void TrimThumbnails();
+
+  std::wstring m_path;
+  DWORD m_openTick = 0;
+  int m_fileSize = 0;
+  pdfengine::PdfViewWnd m_view;
+  pdfengine::PdfLayout m_layout;
+  pdfengine::PageCache m_cache;
+  std::unique_ptr<pdfengine::RenderWorker> m_pages;
+  std::unique_ptr<pdfengine::RenderWorker> m_thumbs;
+  DWORD m_pageTimeLimit = kPageTimeLimitMs;
+  ChapterIndex m_chapters;
+  CZVPtr<IZQFrameNotifier> m_notifier;
+  CZVPtr<IZQImageProvider> m_imageProvider;
+  IDropTarget* m_dropTarget = nullptr;  // the view's, not counted
+  pdfengine::DeskLook m_look;
+  ZQDisplayOptions m_options = {};
+  int m_actionMode = -1;
+  int m_fitMode = 0;
+  BOOL m_textSelect = FALSE;
+  // Thumbnails: one entry a page, null until made.
+  CZVPtr<IZVList> m_thumbnailList;
+  int m_thumbnailCount = 0;
+  int m_thumbWidth = 94;
+  int m_thumbHeight = 120;
+  // What the reader was last told.
+  SIZE m_toldExtent = {-1, -1};
+  POINT m_toldScroll = {-1, -1};
+  int m_toldPage = -1;
+  CZQPdfCategoryImpl* m_toldChapter = nullptr;
+  int m_toldShown = -1;
+  bool m_showPending = true;  // a change whose pictures are not all in place yet
+  // The thumbnails wait for the first page shown, and after each change for the paint.
+  bool m_thumbsHeld = false;
+  bool m_firstPageShown = false;
+  bool m_firstShown = false;
+};

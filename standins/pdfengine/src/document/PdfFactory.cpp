@@ -1,0 +1,31 @@
+#include "document/PdfFactory.h"
+
+#include "ZvTrakLog.h"
+#include "document/PdfDocument.h"
+#include "kit/Guard.h"
+#include "library/PdfContent.h"
+
+HRESULT CZQPdfFactoryImpl::CreateDocument(const wchar_t* path, HWND parent, ZQOpenParams params,
+                                          IZQDocument** out) {
+  HRESULT result = kit::GuardedHr([&]() -> HRESULT {
+    if (!pdfengine::IsPdfFile(path)) return E_NOTIMPL;
+    if (!out) return E_POINTER;
+    TrakLog(L"#End:file_preprocess");
+    TrakLog(L"#Start:kernel_load_show");
+    CZQPdfImpl* doc = nullptr;
+    CZVObject<CZQPdfImpl>::Create(&doc);
+    if (!doc) return E_OUTOFMEMORY;
+    doc->AddRef();  // the open's own reference: a failed open leaves nothing alive
+    HRESULT hr = static_cast<IZQDisplayController*>(doc)->Create(parent);
+    if (SUCCEEDED(hr)) {
+      if (params.notifier) doc->SetFrameNotifier(params.notifier);
+      const wchar_t* position = params.position ? params.position->GetString() : nullptr;
+      hr = doc->Open(path, position, params.notifier);
+    }
+    if (SUCCEEDED(hr)) hr = doc->QueryInterface(IZQDocument::kInterfaceId, reinterpret_cast<void**>(out));
+    doc->Release();
+    return hr;
+  });
+  ZQReleaseOpenParamsRefs(params);
+  return result;
+}

@@ -1,0 +1,127 @@
+#include "render/PageRenderer.h"
+
+#include <string.h>
+
+#include <algorithm>
+
+#include "PDFDoc.h"
+#include "SplashOutputDev.h"
+#include "kit/Guard.h"
+#include "splash/SplashBitmap.h"
+
+namespace pdfengine {
+namespace {
+
+struct StopTest {
+  const std::function<bool()>* cancelled;
+  DWORD start;
+  DWORD limit;
+  bool timedOut;
+  bool stopped;
+};
+
+bool ShouldStop(void* data) {
+  StopTest* t = static_cast<StopTest*>(data);
+  if (t->limit && GetTickCount() - t->start > t->limit) t->timedOut = true;
+  if (!t->timedOut && *t->cancelled && (*t->cancelled)()) t->stopped = true;
+  return t->timedOut || t->stopped;
+}
+
+}  // namespace
+
+PageRenderer::PageRenderer(std::unique_ptr<PDFDoc> doc) : m_doc(std::move(doc)) {}
+
+PageRenderer::~PageRenderer() {
+  kit::GuardedRun([&] {
+    m_device.reset();
+    m_doc.reset();
+  });
+}
+
+SplashOutputDev* PageRenderer::Device(COLORREF paper) {
+  if (!m_device || paper != m_paper) {
+    SplashColor color;
+    color[0] = GetBValue(paper);  // XBGR8 keeps blue first in memory
+    color[1] = GetGValue(paper);
+    color[2] = GetRValue(paper);
+    color[3] = 255;
+    m_device.reset();
+    m_device = std::make_unique<SplashOutputDev>(splashModeXBGR8, 4, false, color, true);
+    m_device->setFontAntialias(true);
+    m_device->setVectorAntialias(true);
+    m_device->setFreeTypeHinting(true, true);
+    m_device->startDoc(m_doc.get());
+    m_paper = paper;
+  }
+  return m_device.get();
+}
+
+RenderResultPtr PageRenderer::Render(const RenderRequest& request,
+                                     const std::function<bool()>& cancelled, DWORD limitMs) {
+  auto result = std::make_unique<RenderResult>();
+  result->request = request;
+  result->outcome = RenderOutcome::kFailed;
+  const DWORD start = GetTickCount();
+  StopTest stop{&cancelled, start, limitMs, false, false};
+  kit::GuardedRun([&] {
+    if (!m_doc || request.page < 0 || request.page >= m_doc->getNumPages()) return;
+    const int page = request.page + 1;
+    double w = m_doc->getPageCropWidth(page);
+    double h = m_doc->getPageCropHeight(page);
+    const int own = ((m_doc->getPageRotate(page) % 360) + 360) % 360;
+    const int turn = (own + request.rotation) % 360;
+    if (turn == 90 || turn == 270) std::swap(w, h);
+    if (!(w > 0) || !(h > 0)) return;
+    double dpi;
+    int sx = 0, sy = 0, sw = -1, sh = -1;
+    if (request.IsThumbnail()) {
+      dpi = 72.0 * std::min(request.boxWidth / w, request.boxHeight / h);
+    } else {
+      dpi = DpiForZoom(request.zoom);
+      const RECT& s = request.slice;
+      if (s.right > s.left && s.bottom > s.top) {
+        sx = s.left;
+        sy = s.top;
+        sw = s.right - s.left;
+        sh = s.bottom - s.top;
+      }
+    }
+    const double fullW = w * dpi / 72.0, fullH = h * dpi / 72.0;
+    const double area = sw > 0 ? static_cast<double>(sw) * sh : fullW * fullH;
+    if (area > kMaxPixels || fullW < 1 || fullH < 1) return;
+    SplashOutputDev* device = Device(request.paper);
+    m_doc->displayPageSlice(device, page, dpi, dpi, request.rotation, false, true, false, sx, sy,
+                            sw, sh, &ShouldStop, &stop);
+    if (stop.timedOut || stop.stopped) return;
+    // The device keeps its picture for the next page of the same size (fresh memory costs more
+    // than the copy); a large one is taken, so that it does not stay between renders.
+    SplashBitmap* bitmap = device->getBitmap();
+    std::unique_ptr<SplashBitmap> taken;
+    if (bitmap && static_cast<double>(bitmap->getRowSize()) * bitmap->getHeight() > kKeptBytes) {
+      taken.reset(device->takeBitmap());
+      bitmap = taken.get();
+    }
+    if (!bitmap || bitmap->getMode() != splashModeXBGR8 || !bitmap->getDataPtr()) return;
+    const int bw = bitmap->getWidth(), bh = bitmap->getHeight();
+    const size_t row = static_cast<size_t>(bw) * 4;
+    if (bw <= 0 || bh <= 0 || bitmap->getRowSize() < bw * 4) return;
+    const uint8_t* data = bitmap->getDataPtr();
+    if (static_cast<size_t>(bitmap->getRowSize()) == row) {
+      result->pixels.assign(data, data + row * bh);
+    } else {
+      result->pixels.resize(row * bh);
+      for (int y = 0; y < bh; ++y)
+        memcpy(&result->pixels[y * row], data + static_cast<size_t>(y) * bitmap->getRowSize(), row);
+    }
+    result->width = bw;
+    result->height = bh;
+    result->outcome = RenderOutcome::kDone;
+  });
+  if (stop.timedOut) result->outcome = RenderOutcome::kTimedOut;
+  else if (stop.stopped) result->outcome = RenderOutcome::kCancelled;
+  if (result->outcome != RenderOutcome::kDone) result->pixels.clear();
+  result->milliseconds = GetTickCount() - start;
+  return result;
+}
+
+}  // namespace pdfengine
