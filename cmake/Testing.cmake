@@ -14,7 +14,9 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 # zv_add_test(<target> SOURCES ... [LIBS ...] [LOCK <resource>...] [TIMEOUT <s>] [NO_MAIN])
 # Builds a GoogleTest executable into the tests folder and registers each of its tests with
 # CTest. Tests run as separate processes in parallel: give a LOCK to tests that share a fixed
-# per-user path.
+# per-user path. The foreground is shared too: a test that takes it (a window shown active, a
+# modal run, a message box) holds screen_activation like the tests that type or click into their
+# own windows, whose keys and clicks it would take.
 function(zv_add_test target)
   cmake_parse_arguments(T "NO_MAIN" "TIMEOUT" "SOURCES;LIBS;LOCK" ${ARGN})
   add_executable(${target} ${T_SOURCES})

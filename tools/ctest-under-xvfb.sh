@@ -10,6 +10,10 @@ if [ -z "${FOLIAN_IN_XVFB:-}" ]; then
   exec xvfb-run -a -s '-screen 0 1600x1200x24 -nolisten tcp' "$0" "$build" "$@"
 fi
 . "$here/wine-env.sh"
+# One run a prefix at a time: a run ends the prefix's Wine server, and with it every program of
+# another run on the same prefix. A second run waits for the first.
+exec 9>"$WINEPREFIX.run-lock"
+flock 9
 wineserver -p
 # Start Wine's own background processes now, with their output going nowhere: started by a test,
 # they would inherit its output pipe and keep CTest waiting for it to close.

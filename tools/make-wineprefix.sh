@@ -5,6 +5,9 @@ set -euo pipefail
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
+# Not while a test run uses the prefix (see ctest-under-xvfb.sh).
+exec 9>"$WINEPREFIX.run-lock"
+flock 9
 fonts_cache=${FOLIAN_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/folianvesp-deps}/fonts
 
 wineserver -k 2>/dev/null || true

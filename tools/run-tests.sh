@@ -11,6 +11,4 @@ jobs=${FOLIAN_JOBS:-$(nproc)}
 "$root/tools/configure.sh" "$build"
 cmake --build "$build" -j "$(nproc)"
 "$root/tools/make-wineprefix.sh" "$build"
-# A failed test runs once more: under heavy load a Wine process now and then dies while it exits,
-# after its tests have passed. A test that fails twice fails the run.
-"$root/tools/ctest-under-xvfb.sh" "$build" -j "$jobs" --output-on-failure --repeat until-pass:2 "$@"
+"$root/tools/ctest-under-xvfb.sh" "$build" -j "$jobs" --output-on-failure "$@"

@@ -1,5 +1,9 @@
 #include "CZQConfMgrImpl.h"
 
+#include <wctype.h>
+
+#include <string>
+
 #include "DataPaths.h"
 #include "ZQTextUtil.h"
 #include "kit/Guard.h"
@@ -24,6 +28,39 @@ bool IniCanCarry(IZVString* value) {
     if (!text || text[i] == 0 || text[i] == L'\r' || text[i] == L'\n') return false;
   }
   return true;
+}
+
+// The value as a read gives it back from a sound file: the platform's reader trims blanks at
+// both ends and drops one pair of enclosing quotes; a read holds at most 259 characters.
+std::wstring AsReadBack(std::wstring text, bool asStored) {
+  if (!asStored) {
+    auto blank = [](wchar_t c) { return iswspace(c) || c == 0x1A; };
+    size_t begin = 0, end = text.size();
+    while (begin < end && blank(text[begin])) ++begin;
+    while (end > begin && blank(text[end - 1])) --end;
+    text = text.substr(begin, end - begin);
+    if (text.size() >= 2 && (text[0] == L'"' || text[0] == L'\'') && text.back() == text[0])
+      text = text.substr(1, text.size() - 2);
+  }
+  if (text.size() > kValueChars - 1) text.resize(kValueChars - 1);
+  return text;
+}
+
+// The platform may answer a write as done while the file kept nothing of it (a file that takes
+// no bytes, a full disk) or kept it elsewhere (a damaged file), and its cache still answers what
+// was asked: the value is read back from the file itself.
+bool ValueLanded(const SettingRow& row, const wchar_t* text) {
+  const wchar_t* path = GetConfIniPath();
+  WritePrivateProfileStringW(nullptr, nullptr, nullptr, path);  // drops the platform's cache
+  const wchar_t* const kAbsent[] = {L"\x01\x02", L"\x02\x01"};
+  wchar_t value[kValueChars];
+  for (const wchar_t* absent : kAbsent) {
+    value[0] = 0;
+    GetPrivateProfileStringW(row.section, row.key, absent, value, kValueChars, path);
+    if (wcscmp(value, absent) != 0) break;
+    if (absent == kAbsent[1]) return false;  // no such key in the file
+  }
+  return AsReadBack(text, true) == value || AsReadBack(text, false) == value;
 }
 
 }  // namespace
@@ -62,7 +99,8 @@ BOOL CZQConfMgrImpl::GetString(WORD group, WORD index, IZVString* out) {
 
 BOOL CZQConfMgrImpl::WriteRow(const SettingRow& row, const wchar_t* text) {
   // A null text would delete the key: here it stands for a refused value, which writes nothing.
-  BOOL written = text && WritePrivateProfileStringW(row.section, row.key, text, GetConfIniPath());
+  BOOL written = text && WritePrivateProfileStringW(row.section, row.key, text, GetConfIniPath()) &&
+                 ValueLanded(row, text);
   if (m_observer)
     m_observer->Broadcast(MessageSettingChanged, kSettingChangedWParam,
                           static_cast<LPARAM>(row.id));

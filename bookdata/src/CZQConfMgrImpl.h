@@ -21,8 +21,9 @@ class CZQConfMgrImpl : public CZVObjectRoot<IZQConfMgr, 1025> {
   BOOL RemoveListener(HWND window) override;
 
  private:
-  // Writes the row's key and broadcasts the change, also when the write failed. A null text
-  // (a refused value) writes nothing and answers FALSE, and is broadcast all the same.
+  // Writes the row's key and broadcasts the change, also when the write failed; FALSE when the
+  // file does not give the value back. A null text (a refused value) writes nothing and answers
+  // FALSE, and is broadcast all the same.
   BOOL WriteRow(const SettingRow& row, const wchar_t* text);
 
   CZVPtr<IZQEventObserver> m_observer;  // empty: no broadcasts

@@ -4,6 +4,8 @@
 
 #include <shlobj.h>
 
+#include "CZQConfMgrImpl.h"
+#include "DataPaths.h"
 #include "DataTestSupport.h"
 #include "SettingsTable.h"
 #include "ZQConfMgr.h"
@@ -261,6 +263,31 @@ TEST_F(Settings, AFailedWriteAnswersFalseAndIsStillBroadcast) {
   EXPECT_EQ(value, 0) << "the setting keeps reading as before";
   RemoveDirectoryW(IniPath().c_str());
   conf->RemoveListener(window.m_hWnd);
+  window.Destroy();
+}
+
+// The platform answers a write into a file that keeps nothing (here one that takes no bytes,
+// as a full disk does) as done, and its cache answers the value: the manager reads the file.
+TEST_F(Settings, AWriteTheFileDoesNotKeepAnswersFalseAndIsStillBroadcast) {
+  ListenerWindow window;
+  ASSERT_NE(window.Create(HWND_MESSAGE), nullptr);
+  OverrideSettingsIniPath(L"Z:\\dev\\full");
+  CZQConfMgrImpl* created = nullptr;
+  CZVObject<CZQConfMgrImpl>::Create(&created);
+  CZVPtr<IZQConfMgr> full(created);
+  ASSERT_TRUE(full);
+  full->AddListener(window.m_hWnd);
+  g_arrivals.clear();
+  EXPECT_FALSE(full->SetInt(1, 25, 1));
+  EXPECT_FALSE(full->SetString(1, 23, NewString(L"1, 2, 3, 4").p));
+  Pump();
+  EXPECT_EQ(g_arrivals.size(), 2u);
+  int value = -1;
+  EXPECT_TRUE(full->GetInt(1, 25, &value));
+  EXPECT_EQ(value, 0);
+  full->RemoveListener(window.m_hWnd);
+  full.Release();
+  OverrideSettingsIniPath(nullptr);
   window.Destroy();
 }
 

@@ -232,6 +232,22 @@ class SettingsRoad : public CReaderLogFixture {
     GetClientRect(m_main, &client);
     POINT button{client.right - kMenuButtonFromRight, kMenuButtonY};
     ClientToScreen(m_main, &button);
+    // The first run of a prefix shows first-run tips after the open: the reading background's
+    // lies over the button, and a click there sends the tip away instead. (The tips are listed
+    // below the main window, though they show above it.)
+    const auto buttonUncovered = [&] {
+      for (HWND w : WindowsOf(m_pid)) {
+        RECT r{};
+        GetWindowRect(w, &r);
+        if (w != m_main && PtInRect(&r, button)) return false;
+      }
+      return true;
+    };
+    for (int attempt = 0; attempt < 3 && !buttonUncovered(); ++attempt) {
+      Click(button);
+      WaitFor(buttonUncovered, 3000);
+    }
+    EXPECT_TRUE(buttonUncovered()) << "nothing lies over the main menu button";
     const std::vector<HWND> before = WindowsOf(m_pid);
     Click(button);
     HWND menu = nullptr;

@@ -345,15 +345,28 @@ HRESULT CLODFile::WriteEntry(ULONGLONG time, ULONG msec, ULONG tid, LogClass cls
   return result;
 }
 
-// The memory device is written by other threads too: its ring is read under its lock.
+// The memory device is written by other threads too: its ring is read under its lock. It may
+// already hold entries stamped after the current one, so the entries that precede the current
+// one are found by their numbers.
 HRESULT CLODFile::WriteHistory(ULONGLONG seq) {
   HRESULT result = S_OK;
   m_history->Lock();
   kit::GuardedRun([&] {
-    ULONG n = 0;
-    if (FAILED(m_history->GetCount(&n)) || n <= 1) return;
+    ULONG count = 0;
+    if (FAILED(m_history->GetCount(&count))) return;
+    ULONG before = count;  // entries older than the current one
+    while (before > 0) {
+      ULONGLONG itemSeq = 0;
+      if (FAILED(m_history->GetItem(before - 1, &itemSeq, nullptr, nullptr, nullptr, nullptr,
+                                    nullptr, nullptr)) ||
+          itemSeq < seq)
+        break;
+      --before;
+    }
+    const ULONG n = before + 1;  // with the current one
+    if (n <= 1) return;
     ULONG k = std::min(m_dumpLogCount, std::min((ULONG)(seq - m_lastDumpSeq), n));
-    for (ULONG i = n - k; k > 1 && i + 1 < n; ++i) {
+    for (ULONG i = n - k; k > 1 && i < before; ++i) {
       ULONGLONG time = 0;
       ULONG msec = 0, tid = 0;
       LogClass cls = 0;

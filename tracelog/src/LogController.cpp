@@ -13,6 +13,8 @@ namespace {
 
 const wchar_t kSection[] = L"LOG_CONFIG";
 const DWORD kMaxDeviceLine = 4096;
+// Entries waiting for one device at most: a device that hangs costs entries, not all memory.
+const size_t kMaxQueued = 10000;
 
 // Windows keeps a window class and its procedure only while the code behind it is loaded: once
 // the hidden window or the monitor thread exists the library stays loaded for the process.
@@ -121,6 +123,7 @@ HRESULT CLogController::AddEntry(const wchar_t* name, ILogOutputDevice* device,
     return ZVTRAK_E_DEVICE_EXISTS;
   }
   EntryPtr entry = std::make_shared<DeviceEntry>();
+  if (!entry->idle) return kit::HResultFromLastError();
   entry->name = name;
   entry->libraryPath = libraryPath;
   entry->device = device;
@@ -145,8 +148,8 @@ HRESULT CLogController::AddEntry(const wchar_t* name, ILogOutputDevice* device,
   return S_OK;
 }
 
-// Called under m_setupLock. The entry leaves the list first, so no new Log call takes it; one
-// that already holds it finds it removed once it has the entry's lock.
+// Called under m_setupLock. The entry leaves the list first, so no new entry is queued for it;
+// those stamped before are written, then the device is closed.
 void CLogController::Remove(const EntryPtr& entry, bool freeLibrary) {
   EntryPtr keep = entry;  // the list may hold the caller's only reference
   {
@@ -157,17 +160,103 @@ void CLogController::Remove(const EntryPtr& entry, bool freeLibrary) {
         break;
       }
     }
-    keep->removed = true;
-    keep->filter.reset();
     if (m_historyEntry == keep) m_historyEntry.reset();
   }
+  const bool mine = WaitForTurn(*keep);
+  WriteQueue(keep, true);  // a device that asks to go now goes anyway
+  {
+    wl::CCritSecLock lock(m_lock);
+    keep->removed = true;
+    keep->filter.reset();
+    keep->queue.clear();
+  }
   SelfLog(L"关闭日志设备[%s]", keep->name.c_str());
-  wl::CCritSecLock deviceLock(keep->lock);
-  if (keep->device) kit::GuardedHr([&] { return keep->device->Close(); });
-  SelfLog(L"移除日志设备[%s]", keep->name.c_str());
-  keep->device.Release();
+  {
+    wl::CCritSecLock deviceLock(keep->lock);
+    if (keep->device) kit::GuardedHr([&] { return keep->device->Close(); });
+    SelfLog(L"移除日志设备[%s]", keep->name.c_str());
+    keep->device.Release();
+  }
   if (!freeLibrary) keep->library.Release();
   keep->library.Reset();
+  if (mine) {
+    wl::CCritSecLock lock(m_lock);
+    EndTurnLocked(*keep);
+  }
+}
+
+// A device answered a write with the request to go; the caller has no turn.
+void CLogController::RemoveAsked(const EntryPtr& entry) {
+  wl::CCritSecLock setup(m_setupLock);
+  if (!entry->removed) Remove(entry, true);
+}
+
+// Under m_lock: the turn for a thread that has an entry in the queue; none while a call waits.
+bool CLogController::TakeTurnLocked(DeviceEntry& entry) {
+  if (entry.turn != 0 || entry.turnWanted) return false;
+  entry.turn = GetCurrentThreadId();
+  ResetEvent(entry.idle.Get());
+  return true;
+}
+
+void CLogController::EndTurnLocked(DeviceEntry& entry) {
+  entry.turn = 0;
+  SetEvent(entry.idle.Get());
+}
+
+// The turn for a call into the device: waits until the thread that writes gives it up. False
+// when the calling thread has it already (a call made from inside a call into the device):
+// the turn then stays with the outer call.
+bool CLogController::WaitForTurn(DeviceEntry& entry) {
+  const DWORD self = GetCurrentThreadId();
+  for (;;) {
+    {
+      wl::CCritSecLock lock(m_lock);
+      if (entry.turn == self) return false;
+      if (entry.turn == 0) {
+        entry.turnWanted = false;
+        entry.turn = self;
+        ResetEvent(entry.idle.Get());
+        return true;
+      }
+      entry.turnWanted = true;
+    }
+    WaitForSingleObject(entry.idle.Get(), INFINITE);
+  }
+}
+
+// Writes the queue, oldest entry first, with the calling thread's turn. Without keepTurn the
+// turn ends when the queue is empty or a call waits for it (which then writes the rest). True
+// when the device asked to be removed (its queue is then dropped).
+bool CLogController::WriteQueue(const EntryPtr& entry, bool keepTurn) {
+  for (;;) {
+    StampedPtr next;
+    {
+      wl::CCritSecLock lock(m_lock);
+      if (entry->queue.empty() || (entry->turnWanted && !keepTurn)) {
+        if (entry->queue.empty()) entry->dropping = false;
+        if (!keepTurn) EndTurnLocked(*entry);
+        return false;
+      }
+      next = std::move(entry->queue.front());
+      entry->queue.pop_front();
+    }
+    if (WriteOne(*entry, *next)) {
+      wl::CCritSecLock lock(m_lock);
+      entry->queue.clear();
+      if (!keepTurn) EndTurnLocked(*entry);
+      return true;
+    }
+  }
+}
+
+// True when the device answers that it wants to go.
+bool CLogController::WriteOne(DeviceEntry& entry, const Stamped& e) {
+  wl::CCritSecLock deviceLock(entry.lock);
+  if (entry.removed || !entry.device) return false;
+  return kit::GuardedHr([&] {
+           return entry.device->Write(e.seq, e.seconds, e.msec, e.tid, e.cls, e.tag, e.text);
+         }) == ZVTRAK_E_REMOVE_DEVICE;
 }
 
 HRESULT CLogController::LoadPlugin(const std::wstring& path) {
@@ -290,68 +379,66 @@ HRESULT CLogController::Uninit() {
   return S_OK;
 }
 
-// Only the stamp and the copy of the device list are taken under the controller's lock; each
-// device is written under its own lock.
+// The entry is stamped and queued for its devices under the controller's lock, so every queue
+// holds the entries in the order of their numbers; each device is then written by the thread
+// that has its turn. The history device is written while the entry is stamped.
 HRESULT CLogController::Log(LogClass cls, BSTR tag, BSTR text) {
   if (!tag || !text) return E_INVALIDARG;
-  struct Target {
-    EntryPtr entry;
-    std::shared_ptr<const CLogFilter> filter;
-  };
   return kit::GuardedHr([&]() -> HRESULT {
     const DWORD tid = GetCurrentThreadId();
     LONG indent = 0;
-    ULONGLONG seq = 0;
-    EntryTime now = {};
-    std::vector<Target> targets;
+    {
+      wl::CCritSecLock lock(m_lock);
+      if (!m_initialised) return ZVTRAK_E_NOT_INIT;
+      indent = m_indents[tid];  // changed only by this thread
+    }
+    std::shared_ptr<Stamped> entry = std::make_shared<Stamped>();
+    entry->tid = tid;
+    entry->cls = cls;
+    if (FAILED(entry->tag.Assign(tag, SysStringLen(tag)))) return E_OUTOFMEMORY;
+    std::wstring line;
+    if (indent > 0) line.assign((size_t)indent, L' ');
+    line.append(text, SysStringLen(text));
+    if (FAILED(entry->text.Assign(line.data(), (UINT)line.size()))) return E_OUTOFMEMORY;
+
     LogTagSet tags;
     bool tagsBuilt = false;
-    wl::CBstr indented;
-    BSTR line = text;
-    // Writes one device under its lock; true when the device asks to be removed.
-    auto write = [&](const EntryPtr& entry, const std::shared_ptr<const CLogFilter>& filter) {
-      if (filter) {
-        if (!tagsBuilt) tags = BuildTagSet(tag);
-        tagsBuilt = true;
-        if (!filter->Match(tags)) return false;
-      }
-      wl::CCritSecLock deviceLock(entry->lock);
-      if (entry->removed || !entry->device) return false;
-      return kit::GuardedHr([&] {
-               return entry->device->Write(seq, now.seconds, now.msec, tid, cls, tag, line);
-             }) == ZVTRAK_E_REMOVE_DEVICE;
+    auto passes = [&](const std::shared_ptr<const CLogFilter>& filter) {
+      if (!filter) return true;
+      if (!tagsBuilt) tags = BuildTagSet(tag);
+      tagsBuilt = true;
+      return filter->Match(tags);
     };
+    std::vector<EntryPtr> targets;
     EntryPtr removeHistory;
     {
       wl::CCritSecLock lock(m_lock);
       if (!m_initialised) return ZVTRAK_E_NOT_INIT;
-      indent = m_indents[tid];
-      now = EntryTimeNow();
-      seq = m_nextSeq++;
-      if (indent > 0) {
-        std::wstring s((size_t)indent, L' ');
-        s.append(text, SysStringLen(text));
-        if (FAILED(indented.Assign(s.data(), (UINT)s.size()))) return E_OUTOFMEMORY;
-        line = indented;
-      }
+      const EntryTime now = EntryTimeNow();
+      entry->seq = m_nextSeq++;
+      entry->seconds = now.seconds;
+      entry->msec = now.msec;
       targets.reserve(m_devices.size());
       for (const EntryPtr& e : m_devices) {
-        if (!e->enabled) continue;
+        if (!e->enabled || !passes(e->filter)) continue;
         if (e == m_historyEntry) {
-          if (write(e, e->filter)) removeHistory = e;
-        } else {
-          targets.push_back({e, e->filter});
+          if (WriteOne(*e, *entry)) removeHistory = e;
+        } else if (e->queue.size() < kMaxQueued) {
+          e->queue.push_back(entry);
+          targets.push_back(e);
+        } else if (!e->dropping) {
+          e->dropping = true;
+          SelfLog(L"日志设备[%s]待写的日志已满，新的日志丢弃", e->name.c_str());
         }
       }
     }
-    if (removeHistory) {
-      wl::CCritSecLock setup(m_setupLock);
-      if (!removeHistory->removed) Remove(removeHistory, true);
-    }
-    for (const Target& t : targets) {
-      if (!write(t.entry, t.filter)) continue;
-      wl::CCritSecLock setup(m_setupLock);
-      if (!t.entry->removed) Remove(t.entry, true);
+    if (removeHistory) RemoveAsked(removeHistory);
+    for (const EntryPtr& e : targets) {
+      {
+        wl::CCritSecLock lock(m_lock);
+        if (!TakeTurnLocked(*e)) continue;  // the thread that has it writes this entry too
+      }
+      if (WriteQueue(e, false)) RemoveAsked(e);
     }
     return S_OK;
   });
@@ -410,30 +497,38 @@ HRESULT CLogController::RemoveDevice(BSTR nameOrPath) {
   });
 }
 
+// The new string applies after the entries stamped before the call; a device switched off
+// gets those stamped before it was, one switched on those stamped after.
 HRESULT CLogController::SetDeviceConfig(BSTR name, BSTR config) {
   if (!name || !config) return E_INVALIDARG;
   wl::CCritSecLock setup(m_setupLock);
   if (!IsInitialised()) return ZVTRAK_E_NOT_INIT;
-  return kit::GuardedHr([&] {
-    EntryPtr e = FindByName(name);
-    if (!e) return ZVTRAK_E_NO_DEVICE;
+  EntryPtr e = FindByName(name);
+  if (!e) return ZVTRAK_E_NO_DEVICE;
+  const bool mine = WaitForTurn(*e);
+  bool goes = false;
+  HRESULT hr = kit::GuardedHr([&] {
+    goes = WriteQueue(e, true);
     SelfLog(L"为日志设备[%s]加载新的配置: [%s]", name, config);
     const bool wasEnabled = e->enabled;
     ApplyConfig(*e, config);
-    if (e->enabled != wasEnabled) {
-      wl::CCritSecLock deviceLock(e->lock);
-      if (!e->device) return S_OK;
-      if (e->enabled) {
-        SelfLog(L"打开日志设备[%s]", name);
-        wl::CBstr empty(L"");
-        kit::GuardedHr([&] { return e->device->Open(empty); });
-      } else {
-        SelfLog(L"关闭日志设备[%s]", name);
-        kit::GuardedHr([&] { return e->device->Close(); });
-      }
+    if (e->enabled == wasEnabled) return S_OK;
+    if (!e->enabled && WriteQueue(e, true)) goes = true;
+    wl::CCritSecLock deviceLock(e->lock);
+    if (!e->device) return S_OK;
+    if (e->enabled) {
+      SelfLog(L"打开日志设备[%s]", name);
+      wl::CBstr empty(L"");
+      kit::GuardedHr([&] { return e->device->Open(empty); });
+    } else {
+      SelfLog(L"关闭日志设备[%s]", name);
+      kit::GuardedHr([&] { return e->device->Close(); });
     }
     return S_OK;
   });
+  if (mine && WriteQueue(e, false)) goes = true;
+  if (goes && !e->removed) Remove(e, true);
+  return hr;
 }
 
 HRESULT CLogController::QueryDeviceInfo(BSTR name, BSTR key, BSTR* out) {
@@ -441,9 +536,19 @@ HRESULT CLogController::QueryDeviceInfo(BSTR name, BSTR key, BSTR* out) {
   if (!IsInitialised()) return ZVTRAK_E_NOT_INIT;
   EntryPtr e = FindByName(name);
   if (!e) return ZVTRAK_E_NO_DEVICE;
-  wl::CCritSecLock deviceLock(e->lock);
-  if (e->removed || !e->device) return ZVTRAK_E_NO_DEVICE;
-  return kit::GuardedHr([&] { return e->device->QueryInfo(key, out); });
+  // The answer (the file device's path, with the file flushed) comes after the entries
+  // stamped before the call.
+  const bool mine = WaitForTurn(*e);
+  bool goes = mine && WriteQueue(e, true);
+  HRESULT hr = ZVTRAK_E_NO_DEVICE;
+  {
+    wl::CCritSecLock deviceLock(e->lock);
+    if (!e->removed && e->device)
+      hr = kit::GuardedHr([&] { return e->device->QueryInfo(key, out); });
+  }
+  if (mine && WriteQueue(e, false)) goes = true;
+  if (goes) RemoveAsked(e);
+  return hr;
 }
 
 void CLogController::ReloadConfig() {
@@ -477,8 +582,11 @@ void CLogController::RemovePluginWhileRunning(const std::wstring& path) {
 
 void CLogController::ProcessDetach(bool processEnding) {
   // At process end the other threads are gone and the system takes back every handle; the
-  // devices write without buffering, so nothing is lost by leaving them as they are.
-  if (processEnding) return;
+  // devices write without buffering, so only what waits in the queues is still to be written.
+  if (processEnding) {
+    WriteWhatIsLeft();
+    return;
+  }
   // A library unload: the monitor pins this library, so neither its thread nor its window
   // exist here. Devices are closed and released; plug-in libraries stay loaded.
   m_monitor.SignalQuit();
@@ -487,4 +595,40 @@ void CLogController::ProcessDetach(bool processEnding) {
   m_history.Release();
   wl::CCritSecLock lock(m_lock);
   m_initialised = false;
+}
+
+// At process end: a thread that ended with the process may have had a device's turn, leaving
+// entries in its queue (the last lines before the end). They are written to the devices whose
+// code lives in this library or in the program (another library may have been told of the end
+// already and freed what its device needs), unless a lock is held by a thread that ended
+// inside it.
+void CLogController::WriteWhatIsLeft() {
+  auto codeStays = [](ILogOutputDevice* device) {
+    HMODULE module = nullptr;
+    const void* table = *reinterpret_cast<void* const*>(device);
+    if (!GetModuleHandleExW(
+            GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+            static_cast<LPCWSTR>(table), &module))
+      return false;
+    HMODULE self = nullptr;
+    GetModuleHandleExW(
+        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        reinterpret_cast<LPCWSTR>(&PinThisLibrary), &self);
+    return module == self || module == GetModuleHandleW(nullptr);
+  };
+  std::vector<std::pair<EntryPtr, std::deque<StampedPtr>>> left;
+  if (!m_lock.TryLock()) return;
+  kit::GuardedRun([&] {
+    for (const EntryPtr& e : m_devices)
+      if (!e->queue.empty() && e->device && codeStays(e->device))
+        left.emplace_back(e, std::move(e->queue));
+  });
+  m_lock.Unlock();
+  for (auto& device : left) {
+    if (!device.first->lock.TryLock()) continue;
+    for (const StampedPtr& e : device.second) {
+      if (WriteOne(*device.first, *e)) break;
+    }
+    device.first->lock.Unlock();
+  }
 }

@@ -2,6 +2,7 @@
 // and filters, the per-thread indent, sequence numbers, plug-ins and the directory monitor.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "Monitor.h"
 #include "ZvTrak.h"
 #include "kit/Handles.h"
+#include "winlayer/Bstr.h"
 #include "winlayer/ComObject.h"
 #include "winlayer/ComRef.h"
 #include "winlayer/CritSec.h"
@@ -48,11 +50,26 @@ class CLogController : public wl::CComRoot, public wl::CDispatchStub<ILogControl
   void ProcessDetach(bool processEnding);
 
  private:
-  // One device of the list. Calls into the device run under the entry's own lock, so a slow
-  // device holds up only the threads that write to it. The filter and the enabled flag are
-  // read by Log under the controller's lock and replaced only under both locks.
+  // An entry as the devices receive it, shared by the queues of the devices it goes to.
+  struct Stamped {
+    ULONGLONG seq = 0;
+    ULONGLONG seconds = 0;
+    ULONG msec = 0;
+    DWORD tid = 0;
+    LogClass cls = 0;
+    wl::CBstr tag;
+    wl::CBstr text;  // the indent included
+  };
+  typedef std::shared_ptr<const Stamped> StampedPtr;
+
+  // One device of the list. Entries reach it through its queue, in the order of their numbers:
+  // one thread at a time has the device's turn and writes the queue; a thread that finds the
+  // turn taken leaves its entry to that thread, so a slow device holds up no other thread that
+  // logs. Every other call into the device is made with the turn too, after the entries
+  // stamped before it. The filter and the enabled flag are read by Log under the controller's
+  // lock and replaced only under both locks.
   struct DeviceEntry {
-    wl::CCritSec lock;
+    wl::CCritSec lock;  // around each call into the device
     wl::CComRef<ILogOutputDevice> device;
     std::wstring name;
     std::wstring lastConfig;
@@ -61,6 +78,13 @@ class CLogController : public wl::CComRoot, public wl::CDispatchStub<ILogControl
     bool enabled = true;
     bool removed = false;  // taken out of the list while a Log call may still hold it
     std::shared_ptr<const CLogFilter> filter;
+    // Under m_lock: the entries not yet written, the thread that has the turn (0: none), and
+    // whether a call waits for the turn (the thread that has it then gives it up).
+    std::deque<StampedPtr> queue;
+    DWORD turn = 0;
+    bool turnWanted = false;
+    bool dropping = false;  // the queue was full: newer entries are dropped
+    kit::CHandle idle{CreateEventW(nullptr, TRUE, TRUE, nullptr)};  // set while turn is 0
     ~DeviceEntry();
   };
   typedef std::shared_ptr<DeviceEntry> EntryPtr;
@@ -75,11 +99,19 @@ class CLogController : public wl::CComRoot, public wl::CDispatchStub<ILogControl
   EntryPtr FindByName(const wchar_t* name);
   std::vector<EntryPtr> Devices();
   void Remove(const EntryPtr& entry, bool freeLibrary);
+  void RemoveAsked(const EntryPtr& entry);
+  bool TakeTurnLocked(DeviceEntry& entry);
+  void EndTurnLocked(DeviceEntry& entry);
+  bool WaitForTurn(DeviceEntry& entry);
+  bool WriteQueue(const EntryPtr& entry, bool keepTurn);
+  bool WriteOne(DeviceEntry& entry, const Stamped& stamped);
+  void WriteWhatIsLeft();
   std::wstring ReadDeviceLine(const std::wstring& name) const;
   void StartMonitor(BOOL monitor, HRESULT& result);
 
-  // Lock order: m_setupLock, then an entry's lock, then m_lock (then the history entry's lock);
-  // m_lock is held while a device is called only for the history device, which is quick.
+  // Order: m_setupLock, then a device's turn, then an entry's lock, then m_lock (then the
+  // history entry's lock); m_lock is held while a device is called only for the history
+  // device, which is quick. A thread gives its turn up before it takes m_setupLock.
   wl::CCritSec m_setupLock;  // Init, Uninit, adding, removing and configuring devices
   wl::CCritSec m_lock;       // the list, the flags, indents and sequence numbers
   bool m_initialised = false;

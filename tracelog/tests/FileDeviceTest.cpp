@@ -430,6 +430,26 @@ TEST_F(FileDevice, DumpsHistoryBeforeDumpLevelEntries) {
   EXPECT_EQ(Bytes(), PlainFile(lines));
 }
 
+// Other threads may have stamped entries after the dump-level one before the file gets it:
+// the history dump is of the entries before it, by their numbers.
+TEST_F(FileDevice, DumpsTheHistoryBeforeTheEntryWhileTheRingHoldsLaterOnes) {
+  wl::CComRef<ILogOutputDevice> memory = MakeDevice(ZVTRAK_DEVICE_MEMORY);
+  ASSERT_EQ(Open(memory, L"buf_size:100"), S_OK);
+  wl::CComRef<ILogHistoryMgr> history;
+  ASSERT_EQ(memory.QueryInterface(IID_ILogHistoryMgr, history), S_OK);
+  ASSERT_EQ(m_file->SetHistoryMgr(history), S_OK);
+  ASSERT_EQ(OpenOn(L"h.log", L"outlvl:48 dmplvl:64 dmplogcount:5"), S_OK);
+  auto text = [](int n) { return L"e" + std::to_wstring(n); };
+  for (int n = 1; n <= 13; ++n)
+    Write(memory, n, kTime, 7, kTid, n == 11 ? 64 : 32, L"", text(n).c_str());
+  Write(m_file, 11, kTime, 7, kTid, 64, L"", text(11).c_str());
+  m_file->Close();
+  std::vector<std::wstring> lines;
+  for (int n = 7; n <= 11; ++n)
+    lines.push_back(Prefix(kTime, 7, n == 11 ? 64 : 32, kTid, L"") + text(n));
+  EXPECT_EQ(Bytes(), PlainFile(lines));
+}
+
 TEST_F(FileDevice, KeepsOneHistoryManagerReference) {
   wl::CComRef<ILogOutputDevice> memory = MakeDevice(ZVTRAK_DEVICE_MEMORY);
   wl::CComRef<ILogHistoryMgr> history;

@@ -16,29 +16,49 @@ std::wstring FixtureCopy(const TempFolder& folder, const wchar_t* name) {
   return to;
 }
 
-}  // namespace
-
-TEST(TrakLifetime, ProcessEndsWithoutUninit) {
-  TempFolder folder;
-  FixtureCopy(folder, L"log_p.dll");
-  const std::wstring log = folder.File(L"exit.log");
-  std::wstring cmd = L"\"" + BesideProgram(L"trak_exit_fixture.exe") + L"\" \"" + folder.Path() +
-                     L"\" \"" + log + L"\"";
+// Runs the exit fixture on the folder and its log file; false when it did not end with 0.
+::testing::AssertionResult RunExitFixture(const TempFolder& folder, const std::wstring& log,
+                                          const wchar_t* mode = L"") {
+  std::wstring cmd = L"\"" + BesideProgram(L"trak_exit_fixture.exe") + L"\" \"" +
+                     folder.Path() + L"\" \"" + log + L"\" " + mode;
   STARTUPINFOW si = {sizeof(si)};
   PROCESS_INFORMATION pi = {};
-  ASSERT_TRUE(
-      CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    return ::testing::AssertionFailure() << "the fixture did not start";
   DWORD wait = WaitForSingleObject(pi.hProcess, 60000);
   DWORD code = 99;
   GetExitCodeProcess(pi.hProcess, &code);
   if (wait != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
-  ASSERT_EQ(wait, WAIT_OBJECT_0) << "the process did not end";
-  EXPECT_EQ(code, 0u);
-  std::vector<unsigned char> bytes = ReadBytes(log);
-  std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
-  EXPECT_NE(text.find(L"exit fixture 7\r\n"), std::wstring::npos);
+  if (wait != WAIT_OBJECT_0) return ::testing::AssertionFailure() << "the process did not end";
+  if (code != 0) return ::testing::AssertionFailure() << "exit code " << code;
+  return ::testing::AssertionSuccess();
+}
+
+std::wstring FileText(const std::wstring& path) {
+  std::vector<unsigned char> bytes = ReadBytes(path);
+  return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
+}
+
+}  // namespace
+
+TEST(TrakLifetime, ProcessEndsWithoutUninit) {
+  TempFolder folder;
+  FixtureCopy(folder, L"log_p.dll");
+  const std::wstring log = folder.File(L"exit.log");
+  ASSERT_TRUE(RunExitFixture(folder, log));
+  EXPECT_NE(FileText(log).find(L"exit fixture 7\r\n"), std::wstring::npos);
+}
+
+// A thread that ends with the process may leave entries queued for a device: they are written
+// as the library goes.
+TEST(TrakLifetime, EntriesStillQueuedAtTheEndReachTheirDevices) {
+  TempFolder folder;
+  const std::wstring log = folder.File(L"exit.log");
+  ASSERT_TRUE(RunExitFixture(folder, log, L"in-write"));
+  EXPECT_NE(FileText(log).find(L"} after quit\r\n"), std::wstring::npos);
+  EXPECT_EQ(FileText(log + L".quit"), L"quit\r\nafter quit\r\n");
 }
 
 TEST(TrakLifetime, UnloadLeavesPluginsLoaded) {

@@ -93,7 +93,9 @@ class TestReceiver {
           CloseHandle(pipe);
           break;
         }
-      } else if (!ok && err != ERROR_PIPE_CONNECTED) {
+      } else if (!ok && err != ERROR_PIPE_CONNECTED && err != ERROR_NO_DATA) {
+        // ERROR_NO_DATA: the client came, wrote and went before this call; what it wrote is
+        // still there to read.
         CloseHandle(pipe);
         continue;
       }

@@ -61,7 +61,9 @@ void CLogReceiver::Serve() {
     if (!connected) {
       const DWORD error = ::GetLastError();
       DWORD bytes = 0;
-      if (error == ERROR_PIPE_CONNECTED)
+      // ERROR_NO_DATA: the client came, wrote and went before this call; what it wrote is
+      // still there to read.
+      if (error == ERROR_PIPE_CONNECTED || error == ERROR_NO_DATA)
         connected = true;
       else if (error == ERROR_IO_PENDING)
         connected = Await(pipe.Get(), io, m_stop.Get(), &bytes);

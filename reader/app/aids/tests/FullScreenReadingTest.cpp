@@ -20,6 +20,7 @@
 #include "app/BookToolbarUI.h"
 #include "app/BookUI.h"
 #include "app/FullScreenReadUI.h"
+#include "app/ReaderPaths.h"
 #include "bk/BkPanel.h"
 #include "ctl/BkEdit.h"
 #include "ctl/ControlLayer.h"
@@ -90,6 +91,20 @@ int DarkPixelsOf(HWND edit) {
   return dark;
 }
 
+// The page's text in the middle of a capture: mostly the light page, with the dark strokes of
+// its lines on it. What no window drew on is black, and an empty page has no strokes.
+bool ShowsPageText(const testshot::Picture& shot) {
+  size_t light = 0, ink = 0, all = 0;
+  for (int y = shot.height / 4; y < shot.height * 3 / 4; ++y)
+    for (int x = shot.width / 4; x < shot.width * 3 / 4; ++x, ++all) {
+      const DWORD c = shot.At(x, y);
+      const DWORD sum = ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF);
+      if (sum >= 3 * 200) ++light;
+      else if (sum < 3 * 110) ++ink;
+    }
+  return all > 0 && light * 2 > all && ink > 5000;
+}
+
 MSG Key(HWND window, UINT key) {
   MSG msg{};
   msg.hwnd = window;
@@ -104,6 +119,9 @@ class FullScreenReading : public ::testing::Test {
     ASSERT_TRUE(RegisterProgramModules({L"ZQDataVesp.dll", L"ZQTxtVesp.dll", L"ZQFrameVesp.dll"}));
   }
   void SetUp() override {
+    // The reading background's pieces lie in the program folder's "template", as for the
+    // program itself; beside the test program they are missing and the page is left black.
+    OverrideProgramFolder(ProgramFolder().c_str());
     m_themes = m_temp.Path() + L"\\themes";
     ::CreateDirectoryW(m_themes.c_str(), nullptr);
     CopyFolder(ProgramFolder() + L"\\themes\\default", m_themes + L"\\default");
@@ -133,6 +151,7 @@ class FullScreenReading : public ::testing::Test {
     SetBookViewMaker(nullptr);
     if (m_host.m_hWnd) ::DestroyWindow(m_host.m_hWnd);
     ::DeleteFileW(m_path.c_str());
+    OverrideProgramFolder(nullptr);
   }
 
   BookUI* OpenAttached() {
@@ -236,6 +255,9 @@ TEST_F(FullScreenReading, EntersTurnsByKeyAndLeavesByEscKeepingThePage) {
   ASSERT_TRUE(edit->m_hWnd && ::IsWindowVisible(edit->m_hWnd));
   EXPECT_TRUE(PumpUntil([&] { return DarkPixelsOf(edit->m_hWnd) > 4; }, 2000))
       << "the page edit shows blank on the screen";
+  // The spread over the monitor shows its text.
+  EXPECT_TRUE(PumpUntil([&] { return ShowsPageText(testshot::CaptureScreenOf(full)); }, 5000))
+      << "the page's text in full screen";
   const testshot::Picture entered = testshot::CaptureScreenOf(edit->m_hWnd);
   testshot::SaveBmp(testshot::CaptureScreenOf(full), testshot::TestsFolderFile(L"fullscreen-bar.bmp"));
 

@@ -4,7 +4,9 @@
 #include <png.h>
 #include <shlobj.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/ReaderPaths.h"
@@ -27,6 +29,42 @@ CWString SnapshotFolder() {
 }
 
 bool FileExists(const CWString& path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
+
+COLORREF ScreenPixel(POINT at) {
+  HDC screen = GetDC(nullptr);
+  const COLORREF c = GetPixel(screen, at.x, at.y);
+  ReleaseDC(nullptr, screen);
+  return c;
+}
+
+struct WindowsAt {
+  POINT at;
+  std::string lines;
+};
+
+BOOL CALLBACK AddWindowAt(HWND w, LPARAM data) {
+  auto* found = reinterpret_cast<WindowsAt*>(data);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  RECT r{};
+  if (pid == GetCurrentProcessId() || !IsWindowVisible(w) || !GetWindowRect(w, &r) ||
+      !PtInRect(&r, found->at))
+    return TRUE;
+  char cls[64] = {}, line[160];
+  GetClassNameA(w, cls, sizeof(cls));
+  snprintf(line, sizeof(line), "  process %lu: %s (%ld,%ld)-(%ld,%ld)\n",
+           static_cast<unsigned long>(pid), cls, r.left, r.top, r.right, r.bottom);
+  found->lines += line;
+  return TRUE;
+}
+
+// The visible windows of other processes over a point of the screen, a line each: what took
+// the place of the test's own window in the picture.
+std::string WindowsOver(POINT at) {
+  WindowsAt found{at, ""};
+  EnumWindows(&AddWindowAt, reinterpret_cast<LPARAM>(&found));
+  return found.lines;
+}
 
 struct Picture {
   int width = 0;
@@ -100,16 +138,22 @@ TEST(Snapshot, TheProgramSavesTheScreenUnderItsStamp) {
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = L"SnapshotTestRed";
   RegisterClassW(&wc);
-  // Shown on top without taking activation; the test holds the display and the pointer.
+  // Shown on top without taking activation, near the screen's bottom right corner, where the
+  // windows other tests show meanwhile seldom come (the test holds the pointer and the
+  // activation, not every window of the screen).
+  const int left = GetSystemMetrics(SM_CXSCREEN) - 260, top = GetSystemMetrics(SM_CYSCREEN) - 210;
   HWND red = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, wc.lpszClassName, L"",
-                             WS_POPUP | WS_VISIBLE, 100, 120, 200, 150, nullptr, nullptr,
+                             WS_POPUP | WS_VISIBLE, left, top, 200, 150, nullptr, nullptr,
                              wc.hInstance, nullptr);
   ASSERT_NE(red, nullptr);
   UpdateWindow(red);
-  for (int i = 0; i < 10; ++i) {
+  const POINT middle{left + 100, top + 70};
+  for (int i = 0; i < 250 && ScreenPixel(middle) != RGB(220, 20, 60); ++i) {
     Pump();
     Sleep(20);
   }
+  ASSERT_EQ(ScreenPixel(middle), RGB(220, 20, 60)) << "the screen shows the red window\n"
+                                                   << WindowsOver(middle);
 
   const CWString picture = SnapshotFolder() + L"\\2001-02-03_04-05-06.png";
   DeleteFileW(picture);
@@ -142,10 +186,10 @@ TEST(Snapshot, TheProgramSavesTheScreenUnderItsStamp) {
   ASSERT_TRUE(ReadPng(picture, saved));
   EXPECT_EQ(saved.width, GetSystemMetrics(SM_CXVIRTUALSCREEN));
   EXPECT_EQ(saved.height, GetSystemMetrics(SM_CYVIRTUALSCREEN));
-  const int x = 200 - GetSystemMetrics(SM_XVIRTUALSCREEN);
-  const int y = 190 - GetSystemMetrics(SM_YVIRTUALSCREEN);
+  const int x = middle.x - GetSystemMetrics(SM_XVIRTUALSCREEN);
+  const int y = middle.y - GetSystemMetrics(SM_YVIRTUALSCREEN);
   const unsigned char* pixel = &saved.rgb[(static_cast<size_t>(y) * saved.width + x) * 3];
-  EXPECT_EQ(pixel[0], 220);
+  EXPECT_EQ(pixel[0], 220) << WindowsOver(middle);
   EXPECT_EQ(pixel[1], 20);
   EXPECT_EQ(pixel[2], 60);
   DeleteFileW(picture);

@@ -97,15 +97,18 @@ bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
   return programtest::WriteText(path, bytes);
 }
 
-// Dark pixels of a part of a capture: a page of text has thousands, an empty page none.
-size_t InkIn(const testshot::Picture& shot, const RECT& part) {
-  size_t ink = 0;
+// The page's text in a part of a capture: mostly the light page, with the thousands of dark
+// pixels of its lines on it. What no window drew on is black, and an empty page has no ink.
+bool ShowsPageText(const testshot::Picture& shot, const RECT& part) {
+  size_t light = 0, ink = 0, all = 0;
   for (int y = part.top; y < part.bottom; ++y)
-    for (int x = part.left; x < part.right; ++x) {
+    for (int x = part.left; x < part.right; ++x, ++all) {
       const DWORD c = shot.At(x, y);
-      if (((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) < 3 * 110) ++ink;
+      const DWORD sum = (c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF);
+      if (sum >= 3 * 200) ++light;
+      else if (sum < 3 * 110) ++ink;
     }
-  return ink;
+  return all > 0 && light * 2 > all && ink > 5000;
 }
 
 // Pixels of a part that are the screen's black: what no window has drawn on.
@@ -130,7 +133,7 @@ bool ShowsThePageFullScreen(const testshot::Picture& shot) {
                           {shot.width - 200, shot.height - 40, shot.width - 40, shot.height - 10}};
   for (const RECT& corner : corners)
     if (BlackIn(shot, corner) > 0) return false;
-  return InkIn(shot, Middle(shot)) > 5000;
+  return ShowsPageText(shot, Middle(shot));
 }
 
 void Key(WORD vk, bool ctrl = false) {
@@ -230,7 +233,12 @@ class FullScreenRun : public ::testing::Test {
   void WaitWindowed(HWND full, const char* how) {
     EXPECT_TRUE(WaitFor([&] { return !::IsWindow(full) || !::IsWindowVisible(full); }, 20000))
         << how << ": the full-screen window goes";
-    EXPECT_TRUE(WaitFor([&] { return InkIn(Shot(m_main), Middle(Shot(m_main))) > 5000; }, 20000))
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          const testshot::Picture shot = Shot(m_main);
+          return ShowsPageText(shot, Middle(shot));
+        },
+        20000))
         << how << ": the page back in the main window";
   }
   // The full-screen tool bar: a visible window of the reader at the bottom of the monitor.
