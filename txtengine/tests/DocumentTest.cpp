@@ -583,6 +583,14 @@ class RealBookTest : public DocumentTest {
 
   void ExpectTablesEndAtTheLastCharacterAndGiveTheSamePagesAgain(const std::wstring& path,
                                                                   int length);
+  std::vector<int> PagesOfAFreshLayout(const std::wstring& path, const char* full, int mode);
+
+  // [Intro] Full and Block for the documents opened from here on.
+  void UseOptions(const char* full, int block) {
+    WriteBytes(dir / L"zvreader.ini", std::string("[Intro]\r\nFull=") + full +
+                                          "\r\nBlock=" + std::to_string(block) + "\r\n");
+    OverrideConfIniPath((dir / L"zvreader.ini").c_str());
+  }
 
   // The end of every page of a laid-out document.
   static std::vector<int> PageEnds(const CZVPtr<IZQDocument>& doc) {
@@ -648,6 +656,29 @@ void RealBookTest::ExpectTablesEndAtTheLastCharacterAndGiveTheSamePagesAgain(
     CZVPtr<IZQDocument> doc = OpenLaidOut(path, record, mode);
     ASSERT_TRUE(doc);
     EXPECT_EQ(pages[mode == ZQ_PAGEMODE_DOUBLE], PageEnds(doc)) << mode;
+  }
+}
+
+// Opens path in a page mode with [Intro] Full as given, without a stored record; the page ends
+// of the finished layout.
+std::vector<int> RealBookTest::PagesOfAFreshLayout(const std::wstring& path, const char* full,
+                                                   int mode) {
+  UseOptions(full, 500);
+  CZVPtr<IZQDocument> doc = OpenLaidOut(path, CWString(), mode);
+  return doc ? PageEnds(doc) : std::vector<int>();
+}
+
+// Without a stored table both stores lay a book out alike in either view: the record's mark
+// for "no table" is no page end, so the page-end store's first page is not one character.
+TEST_F(RealBookTest, WithoutAStoredTableBothStoresGiveTheSamePages) {
+  const std::wstring path = dir / L"novel.txt";
+  const int length = static_cast<int>(WriteNovel(path, 300000).size());
+  for (int mode : {ZQ_PAGEMODE_SINGLE, ZQ_PAGEMODE_DOUBLE}) {
+    const std::vector<int> lines = PagesOfAFreshLayout(path, "0", mode);
+    ASSERT_GT(lines.size(), 10u) << mode;
+    EXPECT_GT(lines.front(), 100) << mode;
+    EXPECT_EQ(length - 1, lines.back()) << mode;
+    EXPECT_EQ(lines, PagesOfAFreshLayout(path, "1", mode)) << mode;
   }
 }
 

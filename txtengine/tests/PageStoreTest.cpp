@@ -277,6 +277,37 @@ TEST(LineStore, AnEmptyFinalBatchChangesNoBlockAndContinues) {
   EXPECT_EQ(0, layout.finished);
 }
 
+// The record's mark for "no table", {0}, is no page end, nor is a table an earlier version
+// split after it: the page-end store splits the book again from its start.
+TEST(FullStore, ATableFromTheMarkOfNoTableIsSplitAgain) {
+  for (const std::vector<int>& table : {std::vector<int>{0}, std::vector<int>{0, 999, 1999}}) {
+    RecordingLayout layout;
+    layout.text = CWString(L'x', 2000);
+    CTxtFullPageData store(layout.Links());
+    store.BeginLayout(true, CWString(L"C:\\book.txt"), table);
+    EXPECT_EQ(0, store.GetPageCount()) << table.size();
+    ASSERT_EQ(1u, layout.fires.size());
+    EXPECT_EQ(0, layout.fires[0].baseOffset);
+    store.OnPageEnds({999, 1999});
+    EXPECT_EQ((std::vector<int>{999, 1999}), store.GetSavedEnds());
+  }
+}
+
+// An offset on a page of the saved table is gone to at once: a table that reaches the end
+// leaves the split program nothing to send that would bring it.
+TEST(FullStore, AnOffsetOnASavedPageIsAppliedAtOnce) {
+  RecordingLayout layout;
+  layout.text = CWString(L'x', 2000);
+  CTxtFullPageData store(layout.Links());
+  store.BeginLayout(true, CWString(L"C:\\book.txt"), {999, 1999});
+  layout.pendingOffset = 1500;
+  store.RequestOffset(1500);
+  EXPECT_EQ((std::vector<int>{1500}), layout.appliedOffsets);
+  layout.pendingOffset = 2500;
+  store.RequestOffset(2500);
+  EXPECT_EQ(1u, layout.appliedOffsets.size()) << "past the known pages it waits";
+}
+
 TEST(LineStore, RepeatingOrDescendingSavedEndsMakeOrderedBlocks) {
   const CWString text = Book(1500);
   RecordingLayout layout;
