@@ -682,6 +682,57 @@ TEST_F(RealBookTest, WithoutAStoredTableBothStoresGiveTheSamePages) {
   }
 }
 
+// An empty book's layout ends, in either view and store, with or without a record of another
+// file: it is one page, a last page asked before the layout waits for nothing, and there is no
+// page to turn to.
+TEST_F(RealBookTest, AnEmptyBookIsLaidOutAsOnePageAndNothingWaitsForIt) {
+  const std::wstring path = dir / L"empty.txt";
+  WriteBytes(path, "");
+  const CWString otherFile(L"<fileinfo >\n\t<pageinfo data=\"(00ff){9,19}[9]\"/>\n</fileinfo >\n\n");
+  for (const char* full : {"0", "1"}) {
+    UseOptions(full, 500);
+    for (int mode : {ZQ_PAGEMODE_SINGLE, ZQ_PAGEMODE_DOUBLE}) {
+      for (const CWString& stored : {CWString(), otherFile}) {
+        SCOPED_TRACE(testing::Message() << "Full=" << full << " mode " << mode << " record "
+                                        << !stored.IsEmpty());
+        CZQOpenRecord record;
+        record.notifier = biz.Notifier();
+        record.parent = m_parent;
+        record.pageInfo.CreateInstance(3);
+        record.pageInfo->SetString(stored.GetString());
+        CZQTxtFactoryImpl factory;
+        factory.SetAutoDelete(false);
+        IZQDocument* raw = nullptr;
+        ASSERT_EQ(S_OK, factory.CreateDocument(path.c_str(), m_parent, record.Record(), &raw));
+        CZVPtr<IZQDocument> doc;
+        doc.Attach(raw);
+        doc->LastPage();
+        doc->SetViewRect(RECT{0, 0, 900, 700});
+        doc->SetPageMode(mode);
+        doc->SetActionMode(0);
+        CTxtReaderWebBrowser& view = Impl(doc)->View();
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+              return view.IsLayoutComplete() && view.GetHandler() &&
+                     !view.GetHandler()->IsLayoutRunning();
+            },
+            10000));
+        PumpPending();
+        ASSERT_TRUE(view.GetHandler());
+        EXPECT_NE(CTxtPageHandlerBase::kPendingLastPage,
+                  view.GetHandler()->GetPendingPosition().page);
+        int count = 0;
+        doc->GetPageCount(&count);
+        EXPECT_EQ(1, count);
+        doc->NextPage();
+        ZQPosition pos = {};
+        doc->GetPosition(&pos);
+        EXPECT_EQ(1, pos.page) << "the reader offers a next page while the position is below the count";
+      }
+    }
+  }
+}
+
 // The text of the line divs of the pages on screen: "<prefix><i>" for i = 0, 1, ...
 std::vector<CWString> LinesOf(CTxtReaderWebBrowser& view, const wchar_t* prefix) {
   std::vector<CWString> lines;

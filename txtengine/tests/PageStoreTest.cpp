@@ -277,6 +277,25 @@ TEST(LineStore, AnEmptyFinalBatchChangesNoBlockAndContinues) {
   EXPECT_EQ(0, layout.finished);
 }
 
+// An empty text: whatever table it comes with (the record's {0} for none, or one of another
+// text), no block of it could ever be split; the split of the whole nothing ends its layout.
+TEST(LineStore, AnEmptyTextIsSplitWholeAndItsLayoutEnds) {
+  for (const std::vector<int>& table : {std::vector<int>{0}, std::vector<int>{9, 19}}) {
+    RecordingLayout layout;
+    CTxtLinePageData store(layout.Links(), 500);
+    store.BeginLayout(false, layout.text, table);
+    EXPECT_EQ(nullptr, store.Blocks()) << table.size();
+    ASSERT_EQ(1u, layout.fires.size()) << table.size();
+    EXPECT_TRUE(layout.fires[0].textOrPath.IsEmpty());
+    EXPECT_TRUE(layout.fires[0].lastBlock);
+    RunFire(store, layout, 0);
+    EXPECT_EQ(0, store.GetPageCount());
+    EXPECT_EQ(1, layout.finished) << table.size();
+    PumpPending();
+    EXPECT_EQ(1, layout.CompleteMessages()) << table.size();
+  }
+}
+
 // The record's mark for "no table", {0}, is no page end, nor is a table an earlier version
 // split after it: the page-end store splits the book again from its start.
 TEST(FullStore, ATableFromTheMarkOfNoTableIsSplitAgain) {

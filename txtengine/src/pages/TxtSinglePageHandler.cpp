@@ -538,7 +538,9 @@ void CTxtSinglePageHandler::GetPosition(ZQPosition* out) {
   if (!out) return;
   int page = m_currentPage;
   const int count = GetPageCount();
-  if (page > count) page = count;
+  // Without pages (an empty text, or none split yet) the view is on page 1, as in spreads, so
+  // the reader offers no page after it.
+  if (page > count) page = count < 1 ? 1 : count;
   out->page = page;
   out->offset = page < 1 ? 0 : GetPageEndOffset(page - 1) + 1;
   out->fileindex = 0;

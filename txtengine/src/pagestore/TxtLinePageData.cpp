@@ -98,7 +98,9 @@ void CTxtLinePageData::BeginLayout(bool, const CWString&, const std::vector<int>
   m_savedEnds = savedEnds;
   m_splittingBlock = 0;
   const std::vector<int> ends = SaneEnds(savedEnds, TextLength());
-  if (!ends.empty()) {
+  // An empty text has nothing a table could describe, and no block of it would ever be split:
+  // its split, an empty final batch, ends the layout instead.
+  if (!ends.empty() && TextLength() > 0) {
     if (!m_table) m_table.reset(new LineBlockTable());
     m_table->Fill(ends);
     return;
