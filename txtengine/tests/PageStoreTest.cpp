@@ -408,6 +408,52 @@ TEST(LineStore, TheSavedTableKeepsTheLastBlocksEndWhileItIsUnsplit) {
   EXPECT_EQ((std::vector<int>{2499, 4999, 7499}), partial.GetSavedEnds());
 }
 
+// A layout that goes to the page of its pending offset once the store has it, showing the
+// pages around it as the strip does.
+class GoingLayout : public RecordingLayout {
+ public:
+  int ApplyPendingOffset() override {
+    RecordingLayout::ApplyPendingOffset();
+    const int page = store->FindPageOfOffset(appliedOffsets.back());
+    store->RequestShow({page - 2, page - 1, page, page + 1});
+    return 1;
+  }
+  CTxtLinePageData* store = nullptr;
+};
+
+// Pages asked for while the store takes a batch (the page of a pending offset, beside it the
+// end of the block before) are split after that batch's split has ended, never from inside
+// it: that would stop the split whose message is still being handled.
+TEST(LineStore, PagesAskedWhileABatchIsTakenWaitForThatSplitsEnd) {
+  const CWString text = Book(1500);
+  GoingLayout layout;
+  layout.text = text;
+  CTxtLinePageData store(layout.Links(), 500);
+  layout.store = &store;
+  store.BeginLayout(false, text, {2499, 4999, 7499});
+  layout.pendingOffset = 2500;  // page 501, the first of block 2
+  store.RequestOffset(2500);
+  ASSERT_EQ(1u, layout.fires.size());
+  EXPECT_EQ(2500, layout.fires[0].baseOffset);
+  std::vector<SplitBatch> batches = SplitWithTable1(layout.fires[0].textOrPath, 2500, false, 1000, 1);
+  ASSERT_GT(batches.size(), 1u);
+  for (SplitBatch& b : batches) {
+    store.OnLineBatch(b.pages, b.final);
+    EXPECT_EQ(1u, layout.fires.size()) << "no split starts inside a batch";
+  }
+  EXPECT_EQ((std::vector<int>{2500}), layout.appliedOffsets);
+  EXPECT_EQ(500, store.Blocks()->PageCountOf(2)) << "block 2 was split whole";
+  EXPECT_EQ(0, layout.renders) << "pages 499 and 500 are not there yet";
+  PumpPending();
+  ASSERT_EQ(1, layout.ContinueMessages());
+  store.ContinueSplit();
+  ASSERT_EQ(2u, layout.fires.size());
+  EXPECT_EQ(0, layout.fires[1].baseOffset) << "the block of the pages asked for comes next";
+  RunFire(store, layout, 1);
+  EXPECT_EQ(1, layout.renders);
+  for (int page : {499, 500, 501, 502}) EXPECT_FALSE(store.GetPage(page).empty()) << page;
+}
+
 TEST(LineStore, AnInterruptedLastBlockIsSplitOnLater) {
   const CWString text = Book(1500);
   RecordingLayout layout;

@@ -154,6 +154,13 @@ void CTxtLinePageData::OnLineBatch(PageBatch& batch, bool final) {
     return;
   }
 
+  // What the layout asks for while it hears of these pages (a pending offset reached, the
+  // last page once the layout ends) waits for this split's end; ContinueSplit serves it.
+  struct TakingBatch {
+    bool& flag;
+    explicit TakingBatch(bool& f) : flag(f) { flag = true; }
+    ~TakingBatch() { flag = false; }
+  } taking(m_takingBatch);
   batch.erase(std::remove_if(batch.begin(), batch.end(),
                              [](const std::vector<int>& page) { return page.empty(); }),
               batch.end());
@@ -248,6 +255,7 @@ void CTxtLinePageData::RequestBlocks(const std::vector<int>& pages, std::set<int
     if (block > m_table->Count()) block = m_table->Count();
     if (block >= 1) wanted.insert(block);
   }
+  if (m_takingBatch && !wanted.empty()) return;
   while (!wanted.empty()) {
     if (SplitBlock(*wanted.begin())) return;
     wanted.erase(wanted.begin());
@@ -285,6 +293,8 @@ void CTxtLinePageData::RequestPrint(const std::vector<int>& pages) {
 
 void CTxtLinePageData::RequestOffset(int offset) {
   if (!m_table) return;
+  // Within a batch the offset's block is split when ContinueSplit reaches it.
+  if (m_takingBatch) return;
   const int block = m_table->FindBlock(offset);
   if (block && offset < m_table->ResumeOffset(block)) {
     if (m_pending) m_pending->ApplyPendingOffset();

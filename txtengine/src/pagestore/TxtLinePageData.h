@@ -77,4 +77,7 @@ class CTxtLinePageData : public CTxtPageDataBase {
   int m_blockSize;
   std::unique_ptr<LineBlockTable> m_table;
   int m_splittingBlock = 0;
+  // A batch is being taken: the split that delivered it is still dispatching its message, so
+  // no split may start before it returns (starting one stops the running one).
+  bool m_takingBatch = false;
 };
