@@ -293,14 +293,13 @@ void CTxtLinePageData::RequestPrint(const std::vector<int>& pages) {
 
 void CTxtLinePageData::RequestOffset(int offset) {
   if (!m_table) return;
-  // Within a batch the offset's block is split when ContinueSplit reaches it.
-  if (m_takingBatch) return;
   const int block = m_table->FindBlock(offset);
   if (block && offset < m_table->ResumeOffset(block)) {
     if (m_pending) m_pending->ApplyPendingOffset();
     return;
   }
-  SplitBlock(block);
+  // Within a batch the offset's block is split when ContinueSplit reaches it.
+  if (!m_takingBatch) SplitBlock(block);
 }
 
 std::vector<int> CTxtLinePageData::GetSavedEnds() {
