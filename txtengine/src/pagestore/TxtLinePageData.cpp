@@ -265,6 +265,19 @@ void CTxtLinePageData::ContinueSplit() {
 void CTxtLinePageData::OnTextGrown(bool complete) {
   CTxtPageDataBase::OnTextGrown(complete);
   if (!m_table) return;
+  if (complete && TextLength() == 0) {
+    // The book turned out empty: as at a layout's start, it is split whole whatever its table.
+    // A split already reading the arrival ends with an empty final batch, which ends the
+    // layout.
+    const bool splitting = m_splittingBlock != 0;
+    m_table.reset();
+    m_pages.clear();
+    m_splittingBlock = 0;
+    m_waitingBlock = 0;
+    m_continueWaits = false;
+    if (!splitting && m_splitter) m_splitter->FireSplitPage(m_text, 0, false, true);
+    return;
+  }
   if (complete && m_table->Count() > 0 && m_table->blocks.back().end == 0x7FFFFFFF)
     m_table->blocks.back().end = TextLength() - 1;
   if (m_waitingBlock) {
