@@ -64,6 +64,8 @@ class CTxtReaderWebBrowser : public CWebBrowser,
   void SetImageProvider(IZQImageProvider* provider);
   int SetTextStyle(LOGFONTW font);
   CWString GetBackgroundImagePath();
+  // Gives the layout the page background's picture, or has it wait for the layout's page.
+  void UpdateBackgroundImage();
   void SetFrameNotifier(IZQFrameNotifier* notifier);
   void SetSelectMode(int mode);
   int GetSelectMode() const { return m_selectMode; }
@@ -283,6 +285,8 @@ class CTxtReaderWebBrowser : public CWebBrowser,
   CTextArrival::Headings m_foundHeadings;
   bool m_headingsFound = false;
   bool m_chaptersAsked = false;
+  // The layout's page is not loaded yet: its background picture is given when it is.
+  bool m_backgroundWaits = false;
   CViewInputFilter m_inputFilter;
   CViewBackgroundFilter m_parentFilter;
   CViewBackgroundFilter m_grandparentFilter;

@@ -48,6 +48,7 @@ HWND BookViewAids::Owner() {
 
 void BookViewAids::UpdateArrows(bool show) {
   if (m_view.PageMode() == 1) show = false;
+  m_lastShow = show;
   BookBiz* book = m_view.GetBook();
   BookArrow* arrows[2] = {m_leftArrow.get(), m_rightArrow.get()};
   for (BookArrow* arrow : arrows) {
@@ -58,6 +59,15 @@ void BookViewAids::UpdateArrows(bool show) {
       // window shown again repaints its layer: every page change would pay for it.
       if ((::IsWindowVisible(arrow->m_hWnd) != FALSE) != shown)
         ::ShowWindow(arrow->m_hWnd, shown ? SW_SHOWNA : SW_HIDE);
+    } else if (show && m_deferMaking) {
+      HWND view = m_view.GetViewWindow();
+      if (!m_makingPosted && view && ::PostMessageW(view, kBookViewArrowsDue, 0, 0))
+        m_makingPosted = true;
+      if (m_makingPosted) continue;
+      m_deferMaking = false;  // nowhere to post: made now
+      UpdateArrows(show);
+      m_deferMaking = true;
+      return;
     } else if (show && arrow->CreateUnder(Owner())) {
       // A new arrow shows whatever the turn test says; the next update hides one that
       // cannot turn.
@@ -65,6 +75,13 @@ void BookViewAids::UpdateArrows(bool show) {
       ::ShowWindow(arrow->m_hWnd, SW_SHOWNA);
     }
   }
+}
+
+void BookViewAids::MakeDeferredArrows() {
+  if (!m_makingPosted) return;
+  m_makingPosted = false;
+  UpdateArrows(m_lastShow);
+  UpdateArrowSkins();  // a button takes its style once it is made
 }
 
 void BookViewAids::PositionArrows() {

@@ -32,6 +32,12 @@ class BookViewAids {
   void MoveArrowsUnder(HWND owner);
   // A shown arrow lies under the screen point (it keeps its own cursor there).
   bool IsOverShownArrow(POINT screenPoint);
+  // While deferred, arrows that an update would make are made in a step of their own, posted
+  // to the view's window (an open's attach, whose window thread has more to do first).
+  void DeferArrowMaking(bool defer) { m_deferMaking = defer; }
+  // The posted step: the arrows as the last update wanted them, in the reading background's
+  // style.
+  void MakeDeferredArrows();
 
   // ---- Search box.
   // Shows the box (or gives its edit the focus when it shows already).
@@ -74,4 +80,7 @@ class BookViewAids {
   std::unique_ptr<BookArrowLeft> m_leftArrow;
   std::unique_ptr<CBookSearchWin> m_searchBox;
   bool m_searchBoxShown = false;
+  bool m_deferMaking = false;
+  bool m_makingPosted = false;
+  bool m_lastShow = false;  // what the last update asked for
 };
