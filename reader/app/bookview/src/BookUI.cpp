@@ -170,15 +170,12 @@ void BookUI::Attach(CBkWnd* pagePanel, CBkWnd* mainToolArea) {
   SetNavigationExpanded(false);
   UpdateZoomControls(m_book ? m_book->GetFitType() : kFitNone, false);
   UpdatePageControls();
-  // The arrows' windows are made in a step of their own: the open's tab, its first paints and
-  // the page come first.
-  m_aids.DeferArrowMaking(true);
+  m_aids.DeferArrowMaking();
   PageModeRefresh(PageMode());
   UpdateMouseButtons();
   UpdatePdfTools();
   UpdateArrows(true);
   UpdateArrowSkins();
-  m_aids.DeferArrowMaking(false);
 }
 
 namespace {

@@ -60,14 +60,7 @@ void BookViewAids::UpdateArrows(bool show) {
       if ((::IsWindowVisible(arrow->m_hWnd) != FALSE) != shown)
         ::ShowWindow(arrow->m_hWnd, shown ? SW_SHOWNA : SW_HIDE);
     } else if (show && m_deferMaking) {
-      HWND view = m_view.GetViewWindow();
-      if (!m_makingPosted && view && ::PostMessageW(view, kBookViewArrowsDue, 0, 0))
-        m_makingPosted = true;
-      if (m_makingPosted) continue;
-      m_deferMaking = false;  // nowhere to post: made now
-      UpdateArrows(show);
-      m_deferMaking = true;
-      return;
+      m_madeLater = true;
     } else if (show && arrow->CreateUnder(Owner())) {
       // A new arrow shows whatever the turn test says; the next update hides one that
       // cannot turn.
@@ -77,9 +70,16 @@ void BookViewAids::UpdateArrows(bool show) {
   }
 }
 
+void BookViewAids::DeferArrowMaking() {
+  HWND view = m_view.GetViewWindow();
+  if (!m_deferMaking && view && ::PostMessageW(view, kBookViewArrowsDue, 0, 0)) m_deferMaking = true;
+}
+
 void BookViewAids::MakeDeferredArrows() {
-  if (!m_makingPosted) return;
-  m_makingPosted = false;
+  if (!m_deferMaking) return;
+  m_deferMaking = false;
+  if (!m_madeLater) return;
+  m_madeLater = false;
   UpdateArrows(m_lastShow);
   UpdateArrowSkins();  // a button takes its style once it is made
 }
