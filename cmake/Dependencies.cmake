@@ -1,6 +1,6 @@
 # Third-party libraries, built by tools/build-deps.sh into a prefix outside the repository.
 set(DEPS_PREFIX "$ENV{HOME}/.cache/folianvesp-deps/prefix" CACHE PATH "Prefix of the mingw builds of the dependencies")
-if(NOT EXISTS ${DEPS_PREFIX}/lib/libcrypto.a)
+if(NOT EXISTS ${DEPS_PREFIX}/lib/libcrypto.a OR NOT EXISTS ${DEPS_PREFIX}/share/poppler/cMap)
   message(FATAL_ERROR "Dependencies not found in ${DEPS_PREFIX}: run tools/build-deps.sh first")
 endif()
 
@@ -35,6 +35,9 @@ set_property(TARGET dep::openjpeg PROPERTY INTERFACE_INCLUDE_DIRECTORIES
   ${DEPS_PREFIX}/include/openjpeg-2.5)
 zv_import_static(lcms2 liblcms2.a)
 zv_import_static(poppler libpoppler.a)
+# The library is built with mutexes made and destroyed by function (tools/build-deps.sh): code
+# that includes its headers is compiled the same way.
 set_target_properties(dep::poppler PROPERTIES
+  INTERFACE_COMPILE_DEFINITIONS "_GTHREAD_USE_MUTEX_INIT_FUNC;_GTHREAD_USE_RECURSIVE_MUTEX_INIT_FUNC"
   INTERFACE_INCLUDE_DIRECTORIES "${DEPS_PREFIX}/include/poppler;${DEPS_PREFIX}/include"
   INTERFACE_LINK_LIBRARIES "dep::openjpeg;dep::lcms2;dep::freetype;dep::png;dep::jpeg;dep::zlib;gdi32;advapi32;shell32;user32")

@@ -175,8 +175,14 @@ fi
 # OpenJPEG is the static library, not its DLL). Nothing of
 # its front ends (utilities, glib, Qt, C++ wrapper) and none of Cairo, NSS, curl or Boost.
 # Fonts that a file does not embed are looked up in the Windows fonts folder.
+# _GTHREAD_USE_*MUTEX_INIT_FUNC: every array and dictionary the library parses has a mutex;
+# with the compiler's default static initialiser its destructor never frees what the threads
+# library made at the first lock, about 18 bytes an object (tens of kilobytes a page drawn),
+# so the mutexes are made and destroyed by function. The recipe's number is part of the
+# stamp, so that a library built by an earlier recipe is built again.
+poppler_recipe=2
 out=$(fetch poppler); src=${out%%$'\n'*}; ver=${out##*$'\n'}
-if ! built poppler "$ver"; then
+if ! built poppler "$ver" || ! built poppler-recipe "$poppler_recipe"; then
   b=$cache/build/poppler; rm -rf "$b"; mkdir -p "$b"
   (cd "$b" && cmake -S "$src" -B . -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=X86 \
      -DCMAKE_C_COMPILER=$host-gcc-posix -DCMAKE_CXX_COMPILER=$host-g++-posix \
@@ -185,7 +191,8 @@ if ! built poppler "$ver"; then
      -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=ONLY -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=ONLY \
      -DCMAKE_PREFIX_PATH="$prefix" -DPKG_CONFIG_EXECUTABLE=/bin/false \
      -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release \
-     -DCMAKE_CXX_FLAGS=-DOPJ_STATIC -DCMAKE_C_FLAGS=-DOPJ_STATIC \
+     "-DCMAKE_CXX_FLAGS=-DOPJ_STATIC -D_GTHREAD_USE_MUTEX_INIT_FUNC -D_GTHREAD_USE_RECURSIVE_MUTEX_INIT_FUNC" \
+     -DCMAKE_C_FLAGS=-DOPJ_STATIC \
      -DBUILD_SHARED_LIBS=OFF -DFONT_CONFIGURATION=win32 -DENABLE_SPLASH=ON \
      -DENABLE_UTILS=OFF -DENABLE_CPP=OFF -DENABLE_GLIB=OFF -DENABLE_GOBJECT_INTROSPECTION=OFF \
      -DENABLE_GTK_DOC=OFF -DENABLE_QT5=OFF -DENABLE_QT6=OFF -DENABLE_LIBCURL=OFF \
@@ -194,8 +201,27 @@ if ! built poppler "$ver"; then
      -DENABLE_LIBOPENJPEG=openjpeg2 -DENABLE_DCTDECODER=libjpeg -DENABLE_CMS=lcms2 \
      -DBUILD_GTK_TESTS=OFF -DBUILD_QT5_TESTS=OFF -DBUILD_QT6_TESTS=OFF -DBUILD_CPP_TESTS=OFF \
      -DBUILD_MANUAL_TESTS=OFF -DENABLE_UNSTABLE_API_ABI_HEADERS=ON -DRUN_GPERF_IF_PRESENT=OFF \
-   && make -j"$jobs" poppler && make install) > "$b.log" 2>&1 || { tail -n 60 "$b.log" >&2; exit 1; }
+   && make -j"$jobs" poppler && make install DESTDIR="$b/stage") > "$b.log" 2>&1 \
+   || { tail -n 60 "$b.log" >&2; exit 1; }
+  # Moved into the prefix file by file (a rename each): other builds may be linking against it.
+  (cd "$b/stage$prefix" && find . -type f | while read -r f; do
+     mkdir -p "$prefix/${f%/*}" && mv -f "$f" "$prefix/$f"; done)
   mark poppler "$ver"
+  mark poppler-recipe "$poppler_recipe"
+fi
+
+# Poppler's data files (data only, nothing is compiled): the CMaps and CID-to-Unicode tables
+# that a font a file names but does not embed needs, above all the Chinese, Japanese and Korean
+# collections. Installed into the prefix's share/poppler; the build copies them beside the
+# program.
+out=$(fetch poppler-data); src=${out%%$'\n'*}; ver=${out##*$'\n'}
+if ! built poppler-data "$ver"; then
+  b=$cache/build/poppler-data; rm -rf "$b"; mkdir -p "$b"
+  (cd "$src" && make install prefix="$prefix" datadir="$prefix/share" \
+     pkgdatadir="$prefix/share/poppler" \
+   && cp COPYING COPYING.adobe COPYING.gpl2 "$prefix/share/poppler/") > "$b.log" 2>&1 \
+   || { tail -n 40 "$b.log" >&2; exit 1; }
+  mark poppler-data "$ver"
 fi
 
 echo "$prefix"

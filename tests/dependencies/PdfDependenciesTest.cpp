@@ -1,6 +1,10 @@
 // The PDF engine's libraries, each really called once: FreeType, Little CMS, OpenJPEG, and
-// Poppler opening a small PDF from memory and drawing its page with Splash.
+// Poppler opening a small PDF from memory and drawing its page with Splash, and giving back
+// the memory of what it parses.
 #include <gtest/gtest.h>
+
+#include <windows.h>
+#include <psapi.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -63,4 +67,32 @@ TEST(Dependencies, PopplerDrawsAPageOfAPdfInMemory) {
   EXPECT_EQ(255, middle[0]);  // blue first in memory
   EXPECT_EQ(0, middle[1]);
   EXPECT_EQ(0, middle[2]);
+}
+
+TEST(Dependencies, PopplerGivesBackTheMemoryOfWhatItParses) {
+  // Every array and dictionary the library parses has a mutex; built with the compiler's
+  // static mutex initialiser, each one kept what the threads library made at its first lock
+  // (about 18 bytes), so that drawing a page of a Chinese font leaked tens of kilobytes.
+  std::string pdf = "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                    "2 0 obj << /Type /Pages /Kids [] /Count 0 >> endobj\n3 0 obj [";
+  for (int i = 0; i < 20000; ++i) pdf += "<< /W [" + std::to_string(i) + "] >> ";
+  pdf += "] endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n";
+  if (!globalParams) globalParams = std::make_unique<GlobalParams>();
+  Object dict;
+  PDFDoc doc(new MemStream(pdf.data(), 0, static_cast<Goffset>(pdf.size()), std::move(dict)));
+  auto privateBytes = [] {
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof(counters);
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+    return static_cast<double>(counters.PagefileUsage);
+  };
+  auto parse = [&] {
+    Object big = doc.getXRef()->fetch(3, 0);
+    ASSERT_TRUE(big.isArray());
+    ASSERT_EQ(20000, big.arrayGetLength());
+  };
+  parse();
+  const double before = privateBytes();
+  for (int i = 0; i < 20; ++i) parse();  // 40,000 objects each time: 14 MB were kept
+  EXPECT_LT(privateBytes() - before, 4.0 * 1024 * 1024);
 }

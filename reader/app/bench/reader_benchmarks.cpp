@@ -38,6 +38,7 @@ std::vector<Child> s_children = {
     {"view_bench", L""},
     {"navigation_bench", L""},
     {"print_bench", L""},
+    {"pdf_bench", L""},
 };
 
 struct Row {
@@ -49,11 +50,14 @@ struct Row {
 };
 
 // The programs measure: reader_bench FolianVesp.exe itself; view_bench the reader's view in a
-// test host; navigation_bench and print_bench the panel and the dialog over the real engine.
+// test host; navigation_bench and print_bench the panel and the dialog over the real engine;
+// pdf_bench PDF documents in the reader's view beside the bare library (its floor).
 // Targets as the reader's issues set them: the start (warm) 1 s, the sample book's first
 // page 1.5 s and a hand-over 0.5 s; a first page of 100 MiB 1 s and of 1 MiB 150 ms; a turn and
 // its frame 16 ms; the catalog 200 ms and its step 1 ms; a preview 300 ms; memory three times
-// the 100 MiB file.
+// the 100 MiB file; a PDF's first page within 1.3 times its floor and 50 ms, a turn to a drawn
+// neighbour 16 ms and to a far page 1.3 times its floor, thumbnails delaying a turn 5 ms at
+// most, 150 MiB for 500 pages.
 const Row kRows[] = {
     {"start to the main window shown, cold", "reader_bench", "start_cold_ms", "ms", 0},
     {"start to the main window shown, warm (mean)", "reader_bench", "start_warm_ms", "ms", 1000},
@@ -97,6 +101,29 @@ const Row kRows[] = {
     {"peak private memory, 100 MiB book", "reader_bench", "peak100m_mib", "MiB", 3 * 100.0},
     {"peak private memory, 100 MiB book", "view_bench", "peak100m_mib", "MiB", 3 * 100.0},
     {"idle private memory, reader with one book", "reader_bench", "idle_private_mib", "MiB", 0},
+    {"PDF sample, first page, cold: of 1.3 x floor + 50 ms", "pdf_bench",
+     "sample_first_cold_share", "x", 1},
+    {"PDF sample, first page, warm: of 1.3 x floor + 50 ms", "pdf_bench",
+     "sample_first_warm_share", "x", 1},
+    {"PDF 500 pages, first page, cold", "pdf_bench", "book-500_first_cold_ms", "ms", 0},
+    {"  its floor (the library alone)", "pdf_bench", "book-500_first_cold_floor_ms", "ms", 0},
+    {"PDF 500 pages, first page, cold: of 1.3 x floor + 50 ms", "pdf_bench",
+     "book-500_first_cold_share", "x", 1},
+    {"PDF 500 pages, first page, warm: of 1.3 x floor + 50 ms", "pdf_bench",
+     "book-500_first_warm_share", "x", 1},
+    {"PDF turn to a drawn neighbour (100 %, A4), median", "pdf_bench", "book-500_turn_cached_ms",
+     "ms", 16},
+    {"PDF turn to a drawn neighbour (100 %, A4), slowest", "pdf_bench",
+     "book-500_turn_cached_max_ms", "ms", 16},
+    {"PDF turn to a far page: x its floor, median", "pdf_bench", "book-500_turn_far_ratio", "x",
+     1.3},
+    {"PDF turn to a far page: x its floor, slowest", "pdf_bench", "book-500_turn_far_max_ratio",
+     "x", 1.3},
+    {"PDF fit width (1280-px window): x its floor", "pdf_bench", "book-500_fit_ratio", "x", 1.3},
+    {"PDF turn's delay while thumbnails are made", "pdf_bench", "book-500_thumbnail_delay_ms",
+     "ms", 5},
+    {"PDF all 500 thumbnails made", "pdf_bench", "book-500_thumbnails_ms", "ms", 0},
+    {"PDF peak private memory, 500 pages", "pdf_bench", "book-500_peak_mib", "MiB", 150},
 };
 
 std::wstring TestsFolder() {

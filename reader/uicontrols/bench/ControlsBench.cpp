@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bk/BkControlRef.h"
 #include "bk/BkPanel.h"
 #include "bk/MemoryDc.h"
 #include "ctl/ControlCreators.h"
@@ -90,11 +91,6 @@ CBkWnd* Build(const std::string& xml, HWND host, int width, int height) {
   return tree;
 }
 
-void GiveBack(CBkWnd* tree) {
-  tree->Release();
-  CBkObjectPool::Instance().Recycle(tree);
-}
-
 struct Figures {
   double cold = 0;
   double median = 0;
@@ -149,7 +145,7 @@ bool Measure(HWND host, int sections, int rows, Result* out) {
   std::vector<double> releases, rebuilds;
   for (int i = 0; i < 6; ++i) {
     double start = Now();
-    GiveBack(tree);
+    GiveBackControl(tree);
     releases.push_back(Now() - start);
     start = Now();
     tree = Build(xml, host, width, height);
@@ -161,7 +157,7 @@ bool Measure(HWND host, int sections, int rows, Result* out) {
   out->release.cold = out->release.median = releases[releases.size() / 2];
   out->rebuild.cold = rebuilds.front();
   out->rebuild.median = rebuilds[rebuilds.size() / 2];
-  GiveBack(tree);
+  GiveBackControl(tree);
   back.Free();
   return true;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Doubles.h"
+#include "bk/BkControlRef.h"
 #include "bk/BkPanel.h"
 #include "bk/MemoryDc.h"
 #include "glint/TinyXml.h"
@@ -134,8 +135,7 @@ int main() {
       controls, load.cold, layout.median, whole.cold, whole.median, part.cold, part.median,
       static_cast<double>(mem.PeakWorkingSetSize) / (1024.0 * 1024.0));
 
-  root->Release();
-  CBkObjectPool::Instance().Recycle(root);
+  GiveBackControl(root);
   CBkObjectPool::Instance().Clear();
   back.Free();
   Gdiplus::GdiplusShutdown(token);

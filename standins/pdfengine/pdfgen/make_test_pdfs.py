@@ -6,7 +6,8 @@ import os
 import random
 import sys
 
-from pdfwriter import CjkFont, Document, Raw, Ref, Stream, rgb_image, text_content
+from pdfwriter import (CjkFont, Document, Raw, Ref, Stream, SystemCjkFont, rgb_image,
+                       text_content)
 
 A4 = (595, 842)
 PASSWORD = "secret-42"
@@ -40,6 +41,31 @@ NESTED_OUTLINE = [
     ("Chapter 2 第二章", 5, [("Section 2.1", 6, [("Part 2.1.1", 7, [])])]),
     ("Chapter 3 第三章", 10, []),
 ]
+
+
+# Fonts that a file names but does not embed, one page each: (base font, collection, supplement,
+# CMap, codec, text). Names that the fonts folder has (TrueType) and Adobe's standard CJK names
+# that nothing has (CFF).
+SYSTEM_CJK_FONTS = [
+    ("SimSun", "GB1", 2, "UniGB-UCS2-H", "utf-16-be", "山中一年春夏"),
+    ("STSong-Light", "GB1", 4, "GBK-EUC-H", "gbk", "山中一年春夏"),
+    ("MSung-Light", "CNS1", 0, "UniCNS-UCS2-H", "utf-16-be", "山中歲月書頁"),
+    ("MingLiU", "CNS1", 0, "ETen-B5-H", "big5", "山中歲月書頁"),
+    ("HeiseiMin-W3", "Japan1", 2, "UniJIS-UCS2-H", "utf-16-be", "山のテキスト"),
+    ("HYSMyeongJo-Medium", "Korea1", 1, "UniKS-UCS2-H", "utf-16-be", "한국어본문"),
+]
+ADOBE_CJK_NAMES = ("STSong-Light", "MSung-Light", "HeiseiMin-W3", "HYSMyeongJo-Medium")
+
+
+def system_cjk_fonts():
+    doc = Document()
+    for base, ordering, supplement, cmap, codec, text in SYSTEM_CJK_FONTS:
+        subtype = "CIDFontType0" if base in ADOBE_CJK_NAMES else "CIDFontType2"
+        font = SystemCjkFont(base, ordering, supplement, cmap, codec, subtype)
+        ref = font.objects(doc)
+        content = "0 g\n" + text_content("F1", font, [text], 48, 60, 700, 60)
+        doc.add_page(A4[0], A4[1], content.encode("latin-1"), {"Font": {"F1": ref}})
+    return doc.write()
 
 
 def write(folder, name, data):
@@ -124,6 +150,7 @@ def main():
     write(folder, "bad-image.pdf", bad_image.write())
 
     write(folder, "outline-loop.pdf", looping_outline())
+    write(folder, "system-cjk-fonts.pdf", system_cjk_fonts())
 
     # A page of many small marks that takes a while to draw (the render time limit's case).
     slow = Document()

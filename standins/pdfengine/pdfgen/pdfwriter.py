@@ -139,6 +139,39 @@ class CjkFont:
                         "ToUnicode": to_unicode})
 
 
+class SystemCjkFont:
+    """A Chinese, Japanese or Korean font that the file names but does not embed, as producers
+    of such files write them: a Type0 font over a predefined CMap (UniGB-UCS2-H, GBK-EUC-H, ...)
+    of one of Adobe's character collections, the codes in that CMap's encoding (codec)."""
+
+    def __init__(self, base_font, ordering, supplement, cmap, codec, subtype="CIDFontType2"):
+        self.base_font = base_font
+        self.ordering = ordering
+        self.supplement = supplement
+        self.cmap = cmap
+        self.codec = codec
+        self.subtype = subtype
+
+    def encode(self, text):
+        return "<" + text.encode(self.codec).hex() + ">"
+
+    def text_width(self, text, size):
+        return len(text) * size
+
+    def objects(self, doc):
+        descriptor = doc.add({"Type": Raw("/FontDescriptor"), "FontName": Raw("/" + self.base_font),
+                              "Flags": 6, "FontBBox": Raw("[0 -120 1000 880]"), "ItalicAngle": 0,
+                              "Ascent": 880, "Descent": -120, "CapHeight": 880, "StemV": 80})
+        cid = doc.add({"Type": Raw("/Font"), "Subtype": Raw("/" + self.subtype),
+                       "BaseFont": Raw("/" + self.base_font),
+                       "CIDSystemInfo": Raw("<< /Registry (Adobe) /Ordering (%s) /Supplement %d >>"
+                                            % (self.ordering, self.supplement)),
+                       "FontDescriptor": descriptor, "DW": 1000})
+        return doc.add({"Type": Raw("/Font"), "Subtype": Raw("/Type0"),
+                        "BaseFont": Raw("/%s-%s" % (self.base_font, self.cmap)),
+                        "Encoding": Raw("/" + self.cmap), "DescendantFonts": Raw("[%d 0 R]" % cid.num)})
+
+
 class Document:
     """Objects numbered from 1 in the order they are added; pages and outline kept aside."""
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PdfTestSupport.h"
+#include "WindowShot.h"
 #include "ZQDocTypes.h"
 #include "ZQPosition.h"
 #include "ZVFactory.h"
@@ -302,6 +303,19 @@ TEST_F(PdfEngine, ThumbnailsComeOneAPageAtTheRequestedSize) {
   ASSERT_EQ(S_OK, doc->GetThumbnailInfo(frame));
   EXPECT_EQ(10, frame[0]);
   EXPECT_GT(frame[1], 0);
+  // With the page's thumbnail there, the record counts sixteenths of its pixels: the reader's
+  // integer scale (page size / thumbnail size) is exact at any zoom, the page wholly seen at 30 %
+  // and its top part at 200 %.
+  doc->SetZoom(30, nullptr);
+  ASSERT_EQ(S_OK, doc->GetThumbnailInfo(frame));
+  EXPECT_EQ((std::vector<int>{10, 85 * 16, 120 * 16, 0, 0, 85 * 16, 120 * 16}),
+            std::vector<int>(frame, frame + 7));
+  doc->SetZoom(200, nullptr);
+  ASSERT_EQ(S_OK, doc->GetThumbnailInfo(frame));
+  const RECT page = pdf->Layout().PageRect(9);
+  EXPECT_EQ(85 * 16, frame[1]);
+  EXPECT_EQ(0, frame[4]);
+  EXPECT_NEAR(120.0 * 16 * (700 - page.top) / (page.bottom - page.top), frame[6], 1.0);
   // A turn outdates the pictures: they are made again when asked.
   doc->Rotate(0, 0);
   item.Release();
@@ -391,6 +405,43 @@ TEST_F(PdfEngine, APasswordIsAskedForUntilItIsRightOrTheUserCancels) {
       EXPECT_EQ(3, count) << c.what;
       opened->SetFrameNotifier(nullptr);
     }
+  }
+}
+
+// ---- fonts that a file does not embed ----
+
+// Dark pixels of the picture in a rectangle of page pixels of the shown page.
+int InkOnPage(const WindowPicture& picture, const RECT& page, const RECT& part) {
+  int ink = 0;
+  for (int y = part.top; y < part.bottom; ++y)
+    for (int x = part.left; x < part.right; ++x) {
+      const COLORREF c = picture.At(page.left + x, page.top + y);
+      if (c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 300) ++ink;
+    }
+  return ink;
+}
+
+TEST_F(PdfEngine, CjkFontsThatAFileNamesButDoesNotEmbedShowTheirGlyphs) {
+  // A page each (pdfgen/make_test_pdfs.py): six characters at 48 points on the baseline 142
+  // points from the top, from 60 points in, through a predefined CMap of each collection.
+  const char* const cases[] = {"SimSun UniGB-UCS2-H",        "STSong-Light GBK-EUC-H",
+                               "MSung-Light UniCNS-UCS2-H",  "MingLiU ETen-B5-H",
+                               "HeiseiMin-W3 UniJIS-UCS2-H", "HYSMyeongJo-Medium UniKS-UCS2-H"};
+  Open(L"system-cjk-fonts.pdf");
+  doc->SetZoom(100, nullptr);
+  const RECT text = {80, 189 - 64, 80 + 5 * 64, 189 + 8};
+  const RECT below = {80, 300, 80 + 5 * 64, 400};
+  for (int page = 0; page < 6; ++page) {
+    SCOPED_TRACE(cases[page]);
+    doc->GotoPosition(ZQPosition{page + 1, 0, 0, 0});
+    ASSERT_TRUE(Rendered());
+    WindowPicture picture(pdf->ViewWindow());
+    const RECT place = pdf->Layout().PageRect(page);
+    // Glyphs of that size cover a few thousand pixels; a font that failed leaves none.
+    EXPECT_GT(InkOnPage(picture, place, text), 1500);
+    EXPECT_EQ(0, InkOnPage(picture, place, below));
+    const std::wstring name = L"pdf-cjk-font-" + std::to_wstring(page + 1) + L".bmp";
+    testshot::SaveBmp(testshot::CaptureWindow(pdf->ViewWindow()), testshot::TestsFolderFile(name.c_str()));
   }
 }
 

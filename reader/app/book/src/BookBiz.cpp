@@ -11,6 +11,7 @@
 #include "ZvTrakLog.h"
 #include "app/BookBkImage.h"
 #include "app/BookList.h"
+#include "kit/Gdi.h"
 #include "app/BookNavgtBiz.h"
 #include "app/BookNavgtUI.h"
 #include "app/ImageFiles.h"
@@ -675,10 +676,9 @@ HRESULT BookBiz::GetBackgroundImage(int width, int height, RECT area, HBITMAP* o
   const CWString colour = UiString(kUiReadingBackColour);
   HWND window = m_view ? m_view->ViewWindow() : nullptr;
   if (window && !IsWindow(window)) window = nullptr;
-  HDC dc = GetWindowDC(window);
-  *out = m_backgroundImage->GetImage(mode == ZQ_PAGEMODE_DOUBLE, dc, colour, width, height,
+  kit::CWindowDC dc(window);
+  *out = m_backgroundImage->GetImage(mode == ZQ_PAGEMODE_DOUBLE, dc.Get(), colour, width, height,
                                      area.left, area.top, area.right, area.bottom);
-  if (dc) ReleaseDC(window, dc);
   return S_OK;
 }
 

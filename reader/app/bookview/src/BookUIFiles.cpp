@@ -105,8 +105,7 @@ void BookUI::OpenPrintDialog() {
   if (!dialog || !host || !::IsWindow(host) || !::IsWindowEnabled(host)) return;
   m_fullScreen.HideFloatBar(false);
   // The search box stays out of reach while the modal dialog runs over the page panel.
-  HWND search = m_aids.SearchBox()->m_hWnd;
-  if (search) ::EnableWindow(search, FALSE);
+  CBkFloatingWindow::EnableWindow(FALSE, m_aids.SearchBox());
   dialog->Run(host);
-  if (search && ::IsWindow(search)) ::EnableWindow(search, TRUE);
+  CBkFloatingWindow::EnableWindow(TRUE, m_aids.SearchBox());
 }

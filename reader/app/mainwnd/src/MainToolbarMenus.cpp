@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "app/MainCommands.h"
+#include "bk/BkControlRef.h"
 #include "effects/ToolkitHelpers.h"
 
 namespace {
@@ -62,8 +63,7 @@ void FillZoomMenu(CBkMenu* menu, const ToolbarMenuState& state) {
     CBkMenuItem* item = body->CreateItem(BKMIT_ITEM);
     if (!item) continue;
     if (!item->Load(pattern)) {
-      item->Release();
-      CBkObjectPool::Instance().Recycle(item);
+      GiveBackControl(item);
       continue;
     }
     item->SetID(kItemFirstZoom + static_cast<int>(i));

@@ -60,6 +60,20 @@ POINT ScreenPointOf(const MSG* msg) {
   return p;
 }
 
+// The first-run tips react to a key (at the cursor) or a left press (at its point).
+void TipsReactTo(const MSG* msg) {
+  IntroTipSet* tips = IntroTipSet::Instance();
+  if (!tips) return;
+  POINT p = {};
+  if (msg->message == WM_LBUTTONDOWN)
+    p = ScreenPointOf(msg);
+  else if (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN)
+    ::GetCursorPos(&p);
+  else
+    return;
+  tips->OnInput(p.x, p.y);
+}
+
 MessageBoxRunner s_boxRunner = nullptr;
 
 }  // namespace
@@ -453,7 +467,12 @@ void ReaderUI::OfferBackgroundTip() {
 
 BOOL ReaderUI::PreTranslateMessage(MSG* msg) {
   if (!msg || !m_hWnd || !::IsWindow(m_hWnd)) return FALSE;
-  if (!::IsWindowEnabled(m_hWnd)) return FALSE;
+  if (!::IsWindowEnabled(m_hWnd)) {
+    // A modal box over the window takes the input; the tips still react, or the opening tip
+    // would outlive the box that the key or press dismissed.
+    kit::GuardedRun([&] { TipsReactTo(msg); });
+    return FALSE;
+  }
   CBkDialog::PreTranslateMessage(msg);
   BOOL consumed = FALSE;
   kit::GuardedRun([&] {
@@ -468,9 +487,7 @@ BOOL ReaderUI::PreTranslateMessage(MSG* msg) {
     switch (msg->message) {
       case WM_KEYDOWN:
       case WM_SYSKEYDOWN: {
-        POINT c = {};
-        ::GetCursorPos(&c);
-        if (IntroTipSet* tips = IntroTipSet::Instance()) tips->OnInput(c.x, c.y);
+        TipsReactTo(msg);
         if (!IsSnapshotRunning() && !m_leftDown && !m_rightDown) {
           if (ExecuteHotkey(static_cast<UINT>(msg->wParam))) {
             consumed = TRUE;
@@ -491,7 +508,7 @@ BOOL ReaderUI::PreTranslateMessage(MSG* msg) {
         POINT p = ScreenPointOf(msg);
         if (msg->message == WM_LBUTTONDOWN) {
           m_leftDown = true;
-          if (IntroTipSet* tips = IntroTipSet::Instance()) tips->OnInput(p.x, p.y);
+          TipsReactTo(msg);
         }
         m_titleMenus.TrackTitleMenu(p);
         HideMoreBookListOutside(m_moreBookList.get(), msg->hwnd);

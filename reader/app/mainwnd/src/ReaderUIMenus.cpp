@@ -5,6 +5,7 @@
 
 #include "app/BookBiz.h"
 #include "app/ReaderUI.h"
+#include "bk/BkControlRef.h"
 #include "ctl/BkMenu.h"
 #include "ctl/BkTabControl.h"
 #include "effects/ToolkitHelpers.h"
@@ -40,8 +41,7 @@ int AppendMenuItem(CBkMenuBody* body, int id) {
   CBkMenuItem* item = body->CreateItem(BKMIT_ITEM);
   if (!item) return -1;
   if (!item->Load(body->Template(0))) {
-    item->Release();
-    if (!CBkObjectPool::Instance().Recycle(item)) delete item;
+    GiveBackControl(item);
     return -1;
   }
   item->SetID(id);

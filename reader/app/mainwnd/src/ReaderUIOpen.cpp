@@ -14,6 +14,7 @@
 #include "app/ReaderUI.h"
 #include "app/TextUtil.h"
 #include "app/VespReport.h"
+#include "bk/BkControlRef.h"
 #include "bk/BkPools.h"
 #include "ctl/BkEdit.h"
 #include "ctl/BkList.h"
@@ -49,12 +50,6 @@ const wchar_t kOpenCaption[] = L"打开文档";
 const wchar_t kTooManyText[] = L"文档打开个数已达20个上限。";
 
 IBookView* ViewOf(BookBiz* book) { return book ? book->GetView() : nullptr; }
-
-void GiveBack(CBkWnd* control) {
-  if (!control) return;
-  control->Release();
-  if (!CBkObjectPool::Instance().Recycle(control)) delete control;
-}
 
 // The part after the last '/', else after the last '\', else the whole path.
 const wchar_t* FileNamePart(const wchar_t* path) {
@@ -290,7 +285,7 @@ CBkTabItem* ReaderUI::AppendTab(int templateIndex, CBkTabControl* strip) {
   CBkWnd* made = CBkObjectPool::Instance().CreateByTag("tabitem");
   CBkTabItem* tab = dynamic_cast<CBkTabItem*>(made);
   if (!tab) {
-    GiveBack(made);
+    GiveBackControl(made);
     return nullptr;
   }
   tab->SetNotify(static_cast<INotify*>(strip));
@@ -301,7 +296,7 @@ CBkTabItem* ReaderUI::AppendTab(int templateIndex, CBkTabControl* strip) {
   tab->SetParentShown(strip->IsVisible() ? 1 : 0);
   tab->SetToolTipWindow(strip->GetToolTipWindow());
   if (!tab->Load(element)) {
-    GiveBack(tab);
+    GiveBackControl(tab);
     return nullptr;
   }
   strip->Tabs().push_back(tab);
@@ -344,8 +339,8 @@ int ReaderUI::RemoveTab(int index, CBkTabControl* strip) {
     strip->ForgetHoverChild(page);
     strip->ForgetCaptureChild(page);
   }
-  GiveBack(tab);
-  GiveBack(page);
+  GiveBackControl(tab);
+  GiveBackControl(page);
   strip->RelayoutTabs();
   strip->Redraw();
   return left;
@@ -409,7 +404,7 @@ int ReaderUI::InsertMenuItem(CBkMenuBody* body, int index, int id) {
   if (!item) return -1;
   item->SetID(id);
   if (!item->Load(body->Template(0))) {
-    GiveBack(item);
+    GiveBackControl(item);
     return -1;
   }
   body->InsertChild(item, index);

@@ -8,6 +8,7 @@
 #include "MainWindowSupport.h"
 #include "WindowShot.h"
 #include "app/BookBiz.h"
+#include "app/IntroTip.h"
 #include "app/ReaderMessageBox.h"
 #include "ctl/BkMenu.h"
 #include "ctl/BkTabControl.h"
@@ -205,6 +206,24 @@ TEST_F(MainWindow, FilterFlagsAndTimerRelay) {
   EnableWindow(m_window, FALSE);
   MSG hot = {m_window, WM_HOTKEY, 200, 0};
   EXPECT_FALSE(m_ui->PreTranslateMessage(&hot));
+  EnableWindow(m_window, TRUE);
+}
+
+// A modal box over the disabled window takes the key that dismisses it; the opening tip hides
+// on that input all the same, as on any other.
+TEST_F(MainWindow, TipsReactToInputWhileABoxDisablesTheWindow) {
+  for (const wchar_t* key : {L"ShowTip", L"OpenDoc"}) m_settings->Write(L"Intro", key, L"1");
+  ASSERT_TRUE(Build());
+  m_ui->OfferOpenTip();
+  IntroTip& tip = IntroTipSet::Instance()->OpenDocTip();
+  ASSERT_TRUE(tip.IsShown());
+  EnableWindow(m_window, FALSE);
+  HWND box = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, m_window, nullptr,
+                             nullptr, nullptr);
+  MSG key = {box, WM_KEYDOWN, VK_RETURN, 0};
+  EXPECT_FALSE(m_ui->PreTranslateMessage(&key));
+  EXPECT_FALSE(tip.IsShown());
+  DestroyWindow(box);
   EnableWindow(m_window, TRUE);
 }
 

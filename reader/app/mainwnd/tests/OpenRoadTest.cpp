@@ -10,6 +10,7 @@
 #include "MainWindowSupport.h"
 #include "app/BookBiz.h"
 #include "app/ReaderPaths.h"
+#include "bk/KeyTable.h"
 #include "ctl/BkList.h"
 #include "ctl/BkMenu.h"
 #include "ctl/BkTabControl.h"
@@ -274,6 +275,26 @@ TEST_F(OpenRoad, TabRemoval) {
   ASSERT_TRUE(Build());
   EXPECT_EQ(-1, m_ui->RemoveTab(0, m_ui->GetTabStrip()));
   EXPECT_EQ(-1, m_ui->RemoveTab(0, nullptr));
+}
+
+// A closed tab gives its page's controls back with it: none of them stays alive under the
+// page that went.
+TEST_F(OpenRoad, ARemovedTabGivesBackItsPagesControls) {
+  ASSERT_TRUE(Build());
+  ASSERT_EQ(ZQ_OPEN_OK, m_ui->OpenDocument(WriteText(L"first.txt").c_str(), kOpenEntryMainMenu));
+  ASSERT_EQ(ZQ_OPEN_OK, m_ui->OpenDocument(WriteText(L"second.txt").c_str(), kOpenEntryMainMenu));
+  CBkTabItem* tab = m_ui->GetTabStrip()->GetItem(0);
+  ASSERT_TRUE(tab && tab->GetPage());
+  CBkTabItemPanel* page = tab->GetPage();
+  const int pageKey = page->GetKey();
+  std::vector<int> keys;
+  for (int i = 0; i < page->GetChildCount(); ++i) keys.push_back(page->GetChildAt(i)->GetKey());
+  ASSERT_FALSE(keys.empty());
+  EXPECT_EQ(1, m_ui->RemoveTab(0, m_ui->GetTabStrip()));
+  for (int key : keys) {
+    CBkWnd* control = FindBkWndByKey(key);
+    EXPECT_TRUE(!control || control->GetParentKey() != pageKey) << "control " << key;
+  }
 }
 
 // Closing the last document: the document controls go off and empty, the title is the

@@ -56,14 +56,6 @@ IZQDocumentCategory* CategoryOf(CTreeNode* node) {
   return node ? reinterpret_cast<IZQDocumentCategory*>(node->GetItemData()) : nullptr;
 }
 
-// Drops every node's category reference before the tree lets the nodes go.
-void ReleaseNodeData(CTreeNode* node) {
-  if (!node) return;
-  for (CTreeNode* child : node->ChildNodes()) ReleaseNodeData(child);
-  if (IZQDocumentCategory* category = CategoryOf(node)) category->Release();
-  node->SetItemData(0);
-}
-
 }  // namespace
 
 BookNavgtUI::ConfirmSource BookNavgtUI::SetConfirmSource(ConfirmSource source) {
@@ -461,16 +453,16 @@ void BookNavgtUI::ShowBookmarkMenu(POINT screen) {
 // ---- rows, pictures, nodes
 
 void BookNavgtUI::SetBookmarkRow(int row, IZQDocumentBookmark* bookmark) {
-  if (!m_bookmarkList || !bookmark) {
-    if (bookmark) bookmark->Release();
-    return;
-  }
+  // The caller's reference: the row keeps it, or it goes here.
+  CZVPtr<IZQDocumentBookmark> held;
+  held.Attach(bookmark);
+  if (!m_bookmarkList || !bookmark) return;
   const wchar_t* label = bookmark->GetLabel();
   m_bookmarkList->SetItemText(row, 0, 0, label ? label : L"");
   if (CBkWnd* cell = dynamic_cast<CBkWnd*>(m_bookmarkList->GetItem(row, 0, 0)))
     CBkWnd::SetToolTipText(cell, label ? label : L"");
-  if (!m_bookmarkList->SetRowData(row, static_cast<int>(reinterpret_cast<intptr_t>(bookmark))))
-    bookmark->Release();
+  if (m_bookmarkList->SetRowData(row, static_cast<int>(reinterpret_cast<intptr_t>(bookmark))))
+    held.Detach();
 }
 
 IZQDocumentBookmark* BookNavgtUI::BookmarkAt(int row) {
@@ -483,10 +475,9 @@ void BookNavgtUI::ClearBookmarkRows() {
   if (!m_bookmarkList) return;
   const int count = m_bookmarkList->GetRowCount();
   for (int row = 0; row < count; ++row) {
-    if (IZQDocumentBookmark* mark = BookmarkAt(row)) {
-      m_bookmarkList->SetRowData(row, 0);
-      mark->Release();
-    }
+    CZVPtr<IZQDocumentBookmark> held;
+    held.Attach(BookmarkAt(row));  // the row's reference
+    if (held) m_bookmarkList->SetRowData(row, 0);
   }
   m_bookmarkList->DeleteAllRows();
 }
@@ -578,11 +569,8 @@ void BookNavgtUI::AddCatalogNodes(IZVTree* chapters, IZVInterface* first) {
 }
 
 void BookNavgtUI::ClearCatalog() {
-  if (!m_catalogTree) return;
-  if (CTreeBody* body = m_catalogTree->GetBody()) {
-    for (CTreeNode* root : body->Roots()) ReleaseNodeData(root);
-  }
-  CBkTree::DeleteAllNodes(m_catalogTree);
+  // Each node's category reference goes with the node (ReleaseTreeNodeData).
+  if (m_catalogTree) CBkTree::DeleteAllNodes(m_catalogTree);
 }
 
 CWString BookNavgtUI::CatalogIdAtOffset(int offset) {

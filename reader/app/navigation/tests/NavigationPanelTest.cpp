@@ -357,6 +357,52 @@ TEST_F(NavigationPanel, TheVisibleAreaFrameMovesToTheReportedThumbnail) {
   EXPECT_EQ(2, ui()->FramedThumbnail());
 }
 
+TEST_F(NavigationPanel, ThumbnailsKeepTheirShapeInTheMiddleOfTheirCellsUnderTheirFrame) {
+  // Pictures as an engine makes them for the 94 x 120 box: an upright A4 page, a page on its
+  // side, a square one.
+  struct Shape {
+    int width, height;
+    DWORD colour;
+  } shapes[] = {{85, 120, 0xCC3333}, {94, 66, 0x339933}, {94, 94, 0x3355CC}};
+  host.frame.hasThumbnails = true;
+  for (const Shape& s : shapes) {
+    CZVPtr<FakeThumbnail> t;
+    t.Attach(new FakeThumbnail(s.width, s.height,
+                               RGB(s.colour >> 16, s.colour >> 8 & 0xFF, s.colour & 0xFF)));
+    host.frame.thumbnails.push_back(std::move(t));
+  }
+  // The page on its side is read, seen whole: the record in sixteenths of its picture's pixels.
+  host.frame.page = 2;
+  const int record[7] = {2, 94 * 16, 66 * 16, 0, 0, 94 * 16, 66 * 16};
+  std::copy(record, record + 7, host.frame.frameRecord);
+  Show(0);
+  const testshot::Picture shot = testshot::CaptureWindow(host.window);
+  Save(shot, L"navigation-thumbnail-shapes.bmp");
+  const int accent = 0x3A7CA5;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    auto* cell = dynamic_cast<CBkMemoryImage*>(thumbs()->GetItem(i, 10301));
+    ASSERT_NE(nullptr, cell);
+    const RECT c = cell->Rect();
+    ASSERT_EQ(94, c.right - c.left);
+    ASSERT_EQ(120, c.bottom - c.top);
+    const Shape& s = shapes[i];
+    // The picture at its own size in the middle of the cell, the cell's ground around it.
+    const RECT p = {c.left + (94 - s.width) / 2, c.top + (120 - s.height) / 2,
+                    c.left + (94 - s.width) / 2 + s.width, c.top + (120 - s.height) / 2 + s.height};
+    EXPECT_EQ(s.colour, shot.At((p.left + p.right) / 2, (p.top + p.bottom) / 2) & 0xFFFFFF);
+    EXPECT_EQ(s.colour, shot.At(p.left + 4, p.top + 4) & 0xFFFFFF);
+    EXPECT_EQ(s.colour, shot.At(p.right - 5, p.bottom - 5) & 0xFFFFFF);
+    if (p.top > c.top + 1) EXPECT_NE(s.colour, shot.At(p.left + 20, p.top - 2) & 0xFFFFFF);
+    if (p.left > c.left + 1) EXPECT_NE(s.colour, shot.At(p.left - 2, p.top + 20) & 0xFFFFFF);
+    // Only the page being read is framed, along its picture's edges.
+    const bool framed = i == 1;
+    EXPECT_EQ(framed, (shot.At((p.left + p.right) / 2, p.top + 1) & 0xFFFFFF) == accent);
+    EXPECT_EQ(framed, (shot.At((p.left + p.right) / 2, p.bottom - 2) & 0xFFFFFF) == accent);
+    EXPECT_EQ(framed, (shot.At(p.left + 2, (p.top + p.bottom) / 2) & 0xFFFFFF) == accent);
+  }
+}
+
 TEST_F(NavigationPanel, BookmarksAreListedNewestFirstWithTheEmptyNotice) {
   BookTipUI tip;
   Show(2);

@@ -32,6 +32,9 @@ int ReaderMessageBox::RegisterDropTarget() {
   for (int id : {kOkId, kCancelId, kCloseId})
     if (CBkWnd* button = FindChildById(id)) button->SetNotify(this);
   if (CBkWnd* caption = FindChildById(kCaptionId)) caption->SetText(m_caption.c_str());
+  // The window is named by the box's caption, not the layout's title: screen readers and
+  // other programs tell the boxes apart by it.
+  SetTitle(m_caption.c_str());
   if (CBkWnd* text = FindChildById(kMessageId)) {
     text->SetText(m_message.c_str());
     CBkWnd::SetToolTipText(text, m_message.c_str());

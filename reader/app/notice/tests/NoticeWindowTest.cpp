@@ -18,7 +18,7 @@
 
 namespace {
 
-const char kMessageBox[] = R"(<div width="360" height="160" crbg="FFFFFF">
+const char kMessageBox[] = R"(<div width="360" height="160" crbg="FFFFFF" title="Layout">
   <text id="1071" pos="10,6,-40,26"/>
   <button id="1006" pos="-30,6,-6,26" crbg="E0E0E0"/>
   <img id="1072" pos="16,50,48,82"/>
@@ -136,7 +136,14 @@ TEST_F(Notice, StylesSetTheButtonsAndTheCaptionDefaults) {
     caption = b->FindChildById(1071)->GetText();
     b->EndDialog(1);
   };
+  wchar_t windowText[64] = {};
+  auto script = one.script;
+  one.script = [&](CScriptedBox* b) {
+    ::GetWindowTextW(b->m_hWnd, windowText, 64);
+    script(b);
+  };
   Run(one);
+  EXPECT_STREQ(L"福莲阅读器轻享版", windowText);
   EXPECT_FALSE(cancelVisible);
   EXPECT_EQ(0, memcmp(&cancelPlace, &okPlace, sizeof(okPlace)));  // OK sits where Cancel was
   EXPECT_EQ(L"福莲阅读器轻享版", caption);
@@ -144,11 +151,13 @@ TEST_F(Notice, StylesSetTheButtonsAndTheCaptionDefaults) {
   CScriptedBox yesNo(L"继续吗？", L"问", 2, 4);
   std::wstring yes, no;
   yesNo.script = [&](CScriptedBox* b) {
+    ::GetWindowTextW(b->m_hWnd, windowText, 64);
     yes = b->FindChildById(1076)->GetText();
     no = b->FindChildById(1077)->GetText();
     b->EndDialog(2);
   };
   Run(yesNo);
+  EXPECT_STREQ(L"问", windowText);  // each box's own caption, whatever the layout's title
   EXPECT_EQ(L"是", yes);
   EXPECT_EQ(L"否", no);
 }
@@ -279,3 +288,4 @@ TEST(NoticeTheme, MessageBoxAndTipDrawnFromTheThemeAreSaved) {
   OverrideConfDir(nullptr);
   ShutdownControlLayer();
 }
+

@@ -1,5 +1,6 @@
 #include "ctl/BkRadioBox.h"
 
+#include "bk/BkControlRef.h"
 #include "glint/Xml.h"
 #include "kit/Guard.h"
 
@@ -24,20 +25,13 @@ int CBkRadioBox::CreateChildren(Glint::IXmlElement* first) {
       control = nullptr;
     }
     if (radio) {
-      radio->SetParentKey(m_key);
-      radio->SetDropTarget(m_dropTarget);
-      radio->SetHostHwnd(m_host);
-      radio->SetLayerHwnd(m_layer);
-      radio->SetTaborderObject(m_tabOrder);
-      radio->SetToolTipWindow(m_toolTipWindow);
-      radio->SetParentShown(IsVisible() ? 1 : 0);
+      AdoptChild(radio);
       radio->Load(e);
       radio->SetNotify(this);
     }
     OnChildCreated(e, radio);
     if (radio && !kit::GuardedRun([&] { m_children.push_back(radio); })) {
-      radio->Release();
-      GiveBack(radio);
+      GiveBackControl(radio);
     }
   }
   return 1;

@@ -80,13 +80,8 @@ CBkList* CBkCombobox::GetList() const {
 
 void CBkCombobox::Adopt(CBkWnd* part, bool withDropTarget) {
   part->SetNotify(this);
-  part->SetParentKey(m_key);
-  part->SetHostHwnd(m_host);
-  if (withDropTarget) part->SetDropTarget(m_dropTarget);
-  part->SetLayerHwnd(m_layer);
-  part->SetParentShown(IsVisible() ? 1 : 0);
-  part->SetTaborderObject(m_tabOrder);
-  part->SetToolTipWindow(m_toolTipWindow);
+  AdoptChild(part);
+  if (!withDropTarget) part->SetDropTarget(nullptr);
 }
 
 void CBkCombobox::MakeDropDown() {
@@ -210,7 +205,7 @@ void CBkCombobox::Reset() {
   m_comboType = kDropDownList;
   m_marginX = m_marginY = 0;
   m_buttonWidth = kDefaultButtonWidth;
-  m_pressClosedPopup = 0;
+  m_pressClosedPopup = false;
   m_skinButton.clear();
   m_classEdit.clear();
   m_classText.clear();
@@ -257,12 +252,12 @@ void CBkCombobox::OpenDropDown(bool takeFocus) {
 int CBkCombobox::OnLButtonDown(UINT flags, int x, int y) {
   // A press on the box while the popup was open took the popup's focus and closed it: that
   // click closes, it does not open the popup again.
-  m_pressClosedPopup = 0;
+  m_pressClosedPopup = false;
   POINT at{};
   CBkComboboxDropDown* drop = GetDropDown();
   if (drop && drop->TakePressThatClosed(&at)) {
     if (m_host) ::ScreenToClient(m_host, &at);
-    m_pressClosedPopup = ::PtInRect(&m_rect, at) ? 1 : 0;
+    m_pressClosedPopup = ::PtInRect(&m_rect, at) != FALSE;
   }
   return CBkImageBtnWnd::OnLButtonDown(flags, x, y);
 }
@@ -275,7 +270,7 @@ int CBkCombobox::OnLButtonUp(UINT flags, int x, int y, int real) {
       !m_pressClosedPopup && ::PtInRect(&m_rect, p))
     OpenDropDown();
   int result = CBkImageBtnWnd::OnLButtonUp(flags, x, y, 1);
-  m_pressClosedPopup = 0;
+  m_pressClosedPopup = false;
   return result;
 }
 

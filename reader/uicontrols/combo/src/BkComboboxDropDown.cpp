@@ -72,13 +72,7 @@ int CBkComboboxDropDown::CreateChildren(Glint::IXmlElement* first) {
       if (made) GiveBack(made);
     } else {
       list->SetNotify(this);
-      list->SetParentKey(m_key);
-      list->SetHostHwnd(m_host);
-      list->SetLayerHwnd(m_layer);
-      list->SetParentShown(IsVisible() ? 1 : 0);
-      list->SetTaborderObject(m_tabOrder);
-      list->SetToolTipWindow(m_toolTipWindow);
-      list->SetDropTarget(m_dropTarget);
+      AdoptChild(list);
       m_children.push_back(list);
       m_list = list;
     }
@@ -112,28 +106,28 @@ void CBkComboboxDropDown::Reset() {
   Discard();
   CBkDiv::Reset();
   // The floating window's own settings, as a new drop-down has them.
-  m_trackPressed = 0;
+  m_trackPressed = false;
   m_parent = nullptr;
-  m_captured = 0;
+  m_nativeCapture = false;
   m_title.clear();
-  m_hideOnFocusLoss = 0;
+  m_hideOnFocusLoss = false;
   m_tabDefault = 0;
   m_focusColor = 0xFF0000;
   m_alpha = 256;
-  m_layerTrans = 0;
-  m_layerActive = 0;
+  m_layerTrans = false;
+  m_layerActive = false;
   m_layerTransColor = 0xFFFFFF;
   m_layerWindow.reset();
   m_capture = nullptr;
-  m_trackMouse = 0;
+  m_trackMouse = false;
   m_list = nullptr;
   m_maxHeight = 0;
-  m_closedByPress = 0;
+  m_closedByPress = false;
 }
 
 bool CBkComboboxDropDown::TakePressThatClosed(POINT* screen) {
-  const bool closed = m_closedByPress != 0;
-  m_closedByPress = 0;
+  const bool closed = m_closedByPress;
+  m_closedByPress = false;
   if (closed && screen) *screen = m_closedAt;
   return closed;
 }
@@ -163,15 +157,15 @@ BOOL CBkComboboxDropDown::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wPar
         }
         case WM_KILLFOCUS:
           if (IsOpen() && (::GetAsyncKeyState(VK_LBUTTON) & 0x8000)) {
-            m_closedByPress = 1;
+            m_closedByPress = true;
             ::GetCursorPos(&m_closedAt);
           }
           OnKillFocusMessage();
           HideIfOpen();
           break;
         case WM_LBUTTONUP:
-          if (m_captured) {
-            m_captured = 0;
+          if (m_nativeCapture) {
+            m_nativeCapture = false;
             ::ReleaseCapture();
           }
           CBkPanel::OnLButtonUp(static_cast<UINT>(wParam), LowX(lParam), HighY(lParam), 1);

@@ -85,6 +85,21 @@ IBkWnd* CBkTaborder::Step(int direction) {
   return current;
 }
 
+void CBkTaborder::Remove(IBkWnd* control) {
+  if (!control) return;
+  auto it = std::find(m_order.begin(), m_order.end(), control);
+  if (it != m_order.end()) {
+    const int index = static_cast<int>(it - m_order.begin());
+    m_order.erase(it);
+    if (m_current == index)
+      m_current = -1;
+    else if (m_current > index)
+      --m_current;
+  }
+  m_accept.erase(std::remove(m_accept.begin(), m_accept.end(), control), m_accept.end());
+  if (m_default == control) m_default = nullptr;
+}
+
 void CBkTaborder::AddAccept(IBkWnd* control) {
   if (!control || !control->GetAccept() || Contains(m_accept, control)) return;
   InsertByOrder(m_accept, control);

@@ -3,9 +3,14 @@
 // keys, showing and hiding.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "DialogTestSupport.h"
 #include "TestHost.h"
 #include "ctl/BkFloatingWindow.h"
+#include "ctl/BkTaborder.h"
+#include "glint/TinyXml.h"
 #include "dialog/HostServices.h"
 
 using dlgtest::ThemeFolder;
@@ -198,6 +203,75 @@ TEST_F(Floating, HidingWithATabDefaultMovesTheEntryWithoutFocusing) {
   EXPECT_NE(Child(2), m_window.GetFocusChild());
   EXPECT_EQ(1, m_window.hides);
   EXPECT_EQ(0, m_window.shows);
+}
+
+// Disabled or enabled with its layered companion, whose native controls must follow it.
+TEST_F(Floating, EnablesAndDisablesItsCompanionWithIt) {
+  std::string layout = kTwoCells;
+  layout.insert(5, "layer-trans=\"1\" ");
+  HWND w = Make(layout.c_str());
+  ASSERT_NE(nullptr, w);
+  HWND layer = m_window.GetLayerHwnd();
+  ASSERT_NE(nullptr, layer);
+  CBkFloatingWindow::EnableWindow(FALSE, &m_window);
+  EXPECT_FALSE(::IsWindowEnabled(w));
+  EXPECT_FALSE(::IsWindowEnabled(layer));
+  CBkFloatingWindow::EnableWindow(TRUE, &m_window);
+  EXPECT_TRUE(::IsWindowEnabled(w));
+  EXPECT_TRUE(::IsWindowEnabled(layer));
+  CBkFloatingWindow::EnableWindow(FALSE, nullptr);  // nothing to do
+}
+
+// A control given back to its creator, or deleted, is in no tab order any more.
+TEST_F(Floating, ControlsGivenBackOrDeletedLeaveTheTabOrder) {
+  HWND w = Make(kTwoCells);
+  ASSERT_NE(nullptr, w);
+  auto* order = dynamic_cast<CBkTaborder*>(m_window.GetTaborder());
+  ASSERT_NE(nullptr, order);
+  CBkWnd* first = Child(1);
+  CBkWnd* second = Child(2);
+  ASSERT_EQ(2u, order->Order().size());
+  order->SetDefault(second);
+  auto* extra = new bktest::CTestControl();
+  extra->SetTabOrder(3);
+  extra->SetAccept(1);
+  extra->SetTaborderObject(order);
+  order->Add(extra);
+  order->SetCurrent(extra, 0);
+  ASSERT_EQ(3u, order->Order().size());
+  delete extra;
+  EXPECT_EQ((std::vector<IBkWnd*>{first, second}), order->Order());
+  EXPECT_EQ((std::vector<IBkWnd*>{second}), order->AcceptList());
+  EXPECT_EQ(nullptr, order->GetCurrent());
+  m_window.DetachChild(second);
+  second->Release();
+  ASSERT_EQ(1, CBkObjectPool::Instance().Recycle(second));
+  EXPECT_EQ((std::vector<IBkWnd*>{first}), order->Order());
+  EXPECT_TRUE(order->AcceptList().empty());
+  EXPECT_EQ(nullptr, order->GetDefault());
+  ::SendMessageW(w, WM_KEYDOWN, VK_TAB, 1);
+  EXPECT_EQ(static_cast<IBkWnd*>(first), order->GetCurrent());
+}
+
+// A window whose native window never came (its tree loaded all the same).
+class CWindowlessFloating : public CBkFloatingWindow {
+ public:
+  void OnCreated(HWND) override {}
+};
+
+// Its tree is given back when it is destroyed: no control keeps the tab order that goes.
+TEST_F(Floating, DestroyLeavesNoControlPointingAtItsTabOrder) {
+  Glint::TinyXml doc;
+  ASSERT_TRUE(doc.Parse(kTwoCells));
+  CWindowlessFloating window;
+  EXPECT_EQ(nullptr, window.CreateFromElement(doc.RootElement(), m_parent.m_hWnd));
+  CBkWnd* first = window.FindChildById(1);
+  ASSERT_NE(nullptr, first);
+  ASSERT_NE(nullptr, first->GetTaborderObject());
+  window.Destroy();
+  EXPECT_EQ(0, window.GetChildCount());
+  EXPECT_EQ(nullptr, first->GetTaborderObject());  // reset by its creator
+  EXPECT_EQ(nullptr, window.GetTaborder());
 }
 
 // Showing and hiding a real window is slow under Wine: one test does it all.

@@ -95,7 +95,7 @@ void CBkEdit::OnCreated(HWND host) {
   if (m_right) style |= ES_RIGHT;
   if (m_wrap) style &= ~ES_AUTOHSCROLL;
   if (!CreateEditWindow(ParentFor(host), style, m_maxlength)) return;
-  m_hintShown = 0;
+  m_hintShown = false;
   if (!m_rememberedText.empty()) {
     ++m_settingText;
     ::SetWindowTextW(m_hWnd, m_rememberedText.c_str());
@@ -112,7 +112,7 @@ int CBkEdit::Load(Glint::IXmlElement* element) {
   if (text && *text) {
     // A text of its own is never covered by the hint.
     m_rememberedText = Glint::Utf8ToWide(text);
-    m_hintShown = 0;
+    m_hintShown = false;
     if (IsWindow()) {
       ++m_settingText;
       ::SetWindowTextW(m_hWnd, m_rememberedText.c_str());
@@ -123,7 +123,7 @@ int CBkEdit::Load(Glint::IXmlElement* element) {
 }
 
 void CBkEdit::ShowHint() {
-  m_hintShown = 1;
+  m_hintShown = true;
   if (!IsWindow()) return;
   ++m_settingText;
   ::SetWindowTextW(m_hWnd, m_defaultText.c_str());
@@ -140,7 +140,7 @@ std::wstring CBkEdit::WindowText() const {
 }
 
 void CBkEdit::SetText(const wchar_t* text) {
-  m_hintShown = 0;
+  m_hintShown = false;
   m_rememberedText = text ? text : L"";
   if (!IsWindow()) return;
   ++m_settingText;
@@ -185,7 +185,8 @@ void CBkEdit::Reset() {
   m_readonly = m_number = m_multiline = m_wantreturnFlag = m_vscroll = m_password = m_wrap = 0;
   m_mouseMovesToWindow = 1;
   m_right = m_widecharMaxlength = m_maxlength = m_shadow = 0;
-  m_hintShown = m_focusSelAll = m_selectedAllSinceFocus = m_mouseTracking = 0;
+  m_hintShown = m_selectedAllSinceFocus = m_mouseTracking = false;
+  m_focusSelAll = 0;
   m_textBrush.Reset();
   m_rememberedText.clear();
   m_defaultText.clear();
@@ -236,7 +237,7 @@ LRESULT CBkEdit::OnCreate(UINT, WPARAM, LPARAM, BOOL& handled) {
 
 LRESULT CBkEdit::OnSetFocus(UINT, WPARAM, LPARAM, BOOL& handled) {
   if (!m_readonly && m_hintShown) {
-    m_hintShown = 0;
+    m_hintShown = false;
     ++m_settingText;
     ::SetWindowTextW(m_hWnd, L"");
     --m_settingText;
@@ -251,7 +252,7 @@ LRESULT CBkEdit::OnSetFocus(UINT, WPARAM, LPARAM, BOOL& handled) {
 LRESULT CBkEdit::OnKillFocus(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
   KillFocus();
   m_focused = 0;
-  m_selectedAllSinceFocus = 0;
+  m_selectedAllSinceFocus = false;
   if (!m_readonly && !m_hintShown && !m_defaultText.empty() &&
       ::GetWindowTextLengthW(m_hWnd) == 0)
     ShowHint();
@@ -351,7 +352,7 @@ LRESULT CBkEdit::OnMouseMoveMsg(UINT, WPARAM, LPARAM, BOOL& handled) {
   if (!m_mouseTracking) {
     TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, m_hWnd, 0};
     ::TrackMouseEvent(&track);
-    m_mouseTracking = 1;
+    m_mouseTracking = true;
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
   }
   handled = !m_mouseMovesToWindow;
@@ -360,7 +361,7 @@ LRESULT CBkEdit::OnMouseMoveMsg(UINT, WPARAM, LPARAM, BOOL& handled) {
 
 LRESULT CBkEdit::OnMouseLeaveMsg(UINT, WPARAM, LPARAM, BOOL& handled) {
   ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
-  m_mouseTracking = 0;
+  m_mouseTracking = false;
   ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
   handled = FALSE;
   return 0;
@@ -369,7 +370,7 @@ LRESULT CBkEdit::OnMouseLeaveMsg(UINT, WPARAM, LPARAM, BOOL& handled) {
 LRESULT CBkEdit::OnButtonUp(UINT, WPARAM, LPARAM, BOOL& handled) {
   if (m_focusSelAll && !m_selectedAllSinceFocus && ::GetFocus() == m_hWnd) {
     SelectAll();
-    m_selectedAllSinceFocus = 1;
+    m_selectedAllSinceFocus = true;
   }
   handled = FALSE;
   return 0;

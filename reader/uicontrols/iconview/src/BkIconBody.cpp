@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bk/BkControlRef.h"
 #include "bk/BkPools.h"
 #include "bk/BkStyle.h"
 #include "ctl/BkIconView.h"
@@ -52,16 +53,9 @@ CBkIconItem* CBkIconBody::Prepare(CBkWnd* made, Glint::IXmlElement* element) {
     GiveBack(made);  // the template names another class
     return nullptr;
   }
-  item->SetParentKey(m_key);
-  item->SetHostHwnd(m_host);
-  item->SetDropTarget(m_dropTarget);
-  item->SetLayerHwnd(m_layer);
-  item->SetParentShown(IsVisible() ? 1 : 0);
-  item->SetTaborderObject(m_tabOrder);
-  item->SetToolTipWindow(m_toolTipWindow);
+  AdoptChild(item);
   if (!item->Load(element)) {
-    item->Release();
-    GiveBack(item);
+    GiveBackControl(item);
     return nullptr;
   }
   return item;

@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <string>
 
+#include "bk/BkControlRef.h"
 #include "bk/BkStyle.h"
 #include "ctl/BkIconView.h"
 #include "ctl/BkScroll.h"
@@ -177,8 +178,7 @@ void CBkIconView::RemoveItems(int first, int last) {
     m_body->ForgetCaptureChild(item);
     item->SetItemData(0);
     m_body->TakeItemAt(i);
-    item->Release();
-    GiveBack(item);
+    GiveBackControl(item);
   }
 }
 

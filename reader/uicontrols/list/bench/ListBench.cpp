@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bk/BkControlRef.h"
 #include "bk/MemoryDc.h"
 #include "ctl/BkIconView.h"
 #include "ctl/BkList.h"
@@ -62,11 +63,6 @@ T* Make(const char* tag, const char* xml, HWND host) {
   WINDOWPOS wp{nullptr, nullptr, 0, 0, kWidth, kHeight, 0};
   w->Move(&wp);
   return w;
-}
-
-void GiveBack(CBkWnd* w) {
-  w->Release();
-  CBkObjectPool::Instance().Recycle(w);
 }
 
 // Per-step times of one walk: median and slowest, and where the slowest was.
@@ -233,7 +229,7 @@ bool MeasureList(HWND host, const char* pass, ListFigures* out) {
   if (!wheelReachedEnd || !keysReachedEnd || !dragReachedEnd || selected != screen + 1)
     std::printf("note: a walk stopped early (wheel %d, keys %d, drag %d, shift-selected %d)\n",
                 wheelReachedEnd, keysReachedEnd, dragReachedEnd, selected);
-  GiveBack(list);
+  GiveBackControl(list);
   return true;
 }
 
@@ -261,7 +257,7 @@ bool MeasureIcons(HWND host, const char* pass, double* add) {
            view->OnKeyDown(VK_RIGHT, 1, 0);
            return view->GetFirstSelected() < n - 1;
          }));
-  GiveBack(view);
+  GiveBackControl(view);
   return true;
 }
 

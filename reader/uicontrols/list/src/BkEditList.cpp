@@ -1,5 +1,6 @@
 #include "ctl/BkEditList.h"
 
+#include "bk/BkControlRef.h"
 #include "bk/KeyTable.h"
 #include "ctl/BkScroll.h"
 #include "glint/Xml.h"
@@ -43,12 +44,7 @@ void CBkEditList::CreateEditor() {
   editor->SetOwnerList(this);
   if (!m_editClass.empty()) editor->SetAttribute("class", m_editClass.c_str(), 1);
   editor->SetNotify(static_cast<INotify*>(this));
-  editor->SetParentKey(m_key);
-  editor->SetHostHwnd(m_host);
-  editor->SetLayerHwnd(m_layer);
-  editor->SetParentShown(IsVisible() ? 1 : 0);
-  editor->SetTaborderObject(m_tabOrder);
-  editor->SetToolTipWindow(m_toolTipWindow);
+  AdoptChild(editor);
   // Closed, the editor is hidden as a control too, so the tab order passes it by.
   editor->SetState(editor->GetState() | BKS_HIDDEN);
   m_editor = editor;
@@ -66,8 +62,7 @@ void CBkEditList::ReleaseEditor() {
   m_editedRow = -1;
   if (!editor) return;
   editor->SetOwnerList(nullptr);
-  editor->Release();
-  GiveBack(editor);
+  GiveBackControl(editor);
 }
 
 void CBkEditList::AttachHost(HWND host, HWND* toolTipWindow) {

@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <string>
 
+#include "bk/BkControlRef.h"
 #include "bk/BkStyle.h"
 #include "bk/KeyTable.h"
 #include "ctl/BkList.h"
@@ -56,16 +57,9 @@ int CBkList::CreateChildren(Glint::IXmlElement* first) {
     CBkWnd* made = CBkObjectPool::Instance().CreateByTag(tag);
     if (!made) continue;
     made->SetNotify(this);
-    made->SetParentKey(m_key);
-    made->SetHostHwnd(m_host);
-    made->SetDropTarget(m_dropTarget);
-    made->SetLayerHwnd(m_layer);
-    made->SetParentShown(IsVisible() ? 1 : 0);
-    made->SetTaborderObject(m_tabOrder);
-    made->SetToolTipWindow(m_toolTipWindow);
+    AdoptChild(made);
     if (!made->Load(e)) {
-      made->Release();
-      GiveBack(made);
+      GiveBackControl(made);
       continue;
     }
     m_children.push_back(made);

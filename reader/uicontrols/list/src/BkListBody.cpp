@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bk/BkControlRef.h"
 #include "bk/BkPools.h"
 #include "bk/BkStyle.h"
 #include "ctl/BkList.h"
@@ -12,7 +13,7 @@ int Height(const RECT& r) { return r.bottom - r.top; }
 
 }  // namespace
 
-CBkListBody::CBkListBody() { m_clickDoneSub = 1; }
+CBkListBody::CBkListBody() { m_clickDoneSub = true; }
 CBkListBody::~CBkListBody() = default;
 
 int CBkListBody::Load(Glint::IXmlElement* element) {
@@ -45,7 +46,7 @@ HRESULT CBkListBody::SetAttribute(const char* name, const char* value, int loadi
 
 void CBkListBody::Reset() {
   CBkDivV::Reset();
-  m_clickDoneSub = 1;
+  m_clickDoneSub = true;
   m_crTextSel = m_crTextNormal = m_crTextHover = 0;
   m_pressedRow = -1;
   m_pending = 0;
@@ -83,16 +84,9 @@ CBkListRow* CBkListBody::CreateRow() {
   }
   row->SetBody(this);
   row->SetNotify(this);
-  row->SetParentKey(m_key);
-  row->SetHostHwnd(m_host);
-  row->SetDropTarget(m_dropTarget);
-  row->SetLayerHwnd(m_layer);
-  row->SetParentShown(IsVisible() ? 1 : 0);
-  row->SetTaborderObject(m_tabOrder);
-  row->SetToolTipWindow(m_toolTipWindow);
+  AdoptChild(row);
   if (!row->Load(m_template.get())) {
-    row->Release();
-    GiveBack(row);
+    GiveBackControl(row);
     return nullptr;
   }
   return row;
@@ -187,8 +181,7 @@ BOOL CBkListBody::DeleteRow(int row) {
   if (m_offsetY > 0 && GetRowsHeight(last + 1) - m_offsetY >= height)
     m_offsetY = std::max(m_offsetY - DeclaredHeight(r), 0);
   TakeRow(row);
-  r->Release();
-  GiveBack(r);
+  GiveBackControl(r);
   ShiftSelection(row);
   LayoutChildren();
   Redraw();
@@ -204,8 +197,7 @@ BOOL CBkListBody::DeleteAllRows() {
   for (CBkWnd* row : rows) {
     if (!row) continue;
     ForgetCaptureChild(row);
-    row->Release();
-    GiveBack(row);
+    GiveBackControl(row);
   }
   m_selection.clear();
   if (m_offsetY != 0) {

@@ -14,7 +14,7 @@ void CBkListEdit::Reset() {
   CBkEdit::Reset();
   m_listKey = 0;
   m_closing = 0;
-  m_keyTaken = 0;
+  m_keyTaken = false;
 }
 
 CBkEditList* CBkListEdit::GetOwnerList() const {
@@ -66,9 +66,9 @@ int CBkListEdit::OnKeyDown(UINT key, UINT repeat, UINT keyFlags) {
 }
 
 LRESULT CBkListEdit::OnListKeyDown(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&) {
-  m_keyTaken = 0;
+  m_keyTaken = false;
   if (OnKeyDown(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam))) {
-    m_keyTaken = 1;
+    m_keyTaken = true;
     return 0;
   }
   // Any other key: the native field's own handling (the edit's key report was made above).
@@ -78,7 +78,7 @@ LRESULT CBkListEdit::OnListKeyDown(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&
 LRESULT CBkListEdit::OnListChar(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
   // The character of the Enter or Esc that closed the edit: a single-line field would beep.
   const bool closing = m_keyTaken && (wParam == L'\r' || wParam == 0x1B);
-  m_keyTaken = 0;
+  m_keyTaken = false;
   handled = closing;
   return 0;
 }

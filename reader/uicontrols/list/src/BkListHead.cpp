@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bk/BkControlRef.h"
 #include "bk/BkPools.h"
 #include "glint/Xml.h"
 #include "bk/BkStyle.h"
@@ -43,8 +44,7 @@ int CBkListHead::CreateChildren(Glint::IXmlElement* first) {
     column->SetDropTarget(m_dropTarget);
     column->SetParentShown(IsVisible() ? 1 : 0);
     if (!column->Load(e)) {
-      column->Release();
-      GiveBack(column);
+      GiveBackControl(column);
       continue;
     }
     m_children.push_back(column);
@@ -113,7 +113,7 @@ int CBkListHead::GetContentWidth() {
 // over no column, within reach of the header's own left edge counts as the last column's
 // border, anywhere else as none.
 void CBkListHead::FindBorder(int x, int y) {
-  m_onBorder = 0;
+  m_onBorder = false;
   POINT point{x, y};
   CBkWnd* column = ChildFromPoint(&point, TRUE);
   if (column) {
@@ -121,17 +121,17 @@ void CBkListHead::FindBorder(int x, int y) {
     const RECT r = column->Rect();
     if (x < r.left + kBorderReach && index >= 1) {
       m_dragColumn = index - 1;
-      m_onBorder = 1;
+      m_onBorder = true;
     } else if (x > r.right - kBorderReach) {
       m_dragColumn = index;
-      m_onBorder = 1;
+      m_onBorder = true;
     }
     return;
   }
   int count = GetChildCount();
   if (count > 0 && x >= m_rect.left && x < m_rect.left + kBorderReach) {
     m_dragColumn = count - 1;
-    m_onBorder = 1;
+    m_onBorder = true;
   }
 }
 
@@ -148,7 +148,7 @@ int CBkListHead::OnMouseMove(UINT flags, int x, int y) {
         m_owner->OnNotify(&r);
       }
     } else {
-      int was = m_onBorder;
+      bool was = m_onBorder;
       FindBorder(x, y);
       if (was != m_onBorder) {
         m_cursor = ::LoadCursorW(nullptr, m_onBorder ? IDC_SIZEWE : IDC_ARROW);
@@ -224,7 +224,7 @@ void CBkListHead::Reset() {
   m_arrowSkin = nullptr;
   m_arrowRect = RECT{};
   m_startWidth = 0;
-  m_onBorder = 0;
+  m_onBorder = false;
   m_dragging = 0;
   m_allowDrag = 0;
   m_minWidth = 0;

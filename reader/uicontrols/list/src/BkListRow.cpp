@@ -18,11 +18,11 @@ void ForEachText(CBkWnd* control, const F& apply) {
 
 }  // namespace
 
-CBkListRow::CBkListRow() { m_clickDoneSub = 1; }
+CBkListRow::CBkListRow() { m_clickDoneSub = true; }
 
 void CBkListRow::Reset() {
   CBkDivH::Reset();
-  m_clickDoneSub = 1;
+  m_clickDoneSub = true;
   m_body = nullptr;
   m_hoverButton = nullptr;
 }

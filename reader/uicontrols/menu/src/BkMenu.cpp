@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bk/BkControlRef.h"
 #include "ctl/BkMenu.h"
 #include "dialog/BkTransRealLayer.h"
 #include "dialog/HostServices.h"
@@ -41,11 +42,12 @@ HRESULT CBkMenu::SetAttribute(const char* name, const char* value, int loading) 
 void CBkMenu::Reset() { m_toolTip = nullptr; }
 
 HWND CBkMenu::CreateFromXml(const wchar_t* file, HWND parent) {
-  m_loaded = 0;
+  m_loaded = false;
   HWND window = CBkFloatingWindow::CreateFromXml(file, parent);
   if (m_loaded) return window;
   // A kept window must not outlive a layout that did not load.
   Destroy();
+  m_body = nullptr;  // given back with the tree
   return nullptr;
 }
 
@@ -59,7 +61,7 @@ void CBkMenu::OnCreated(HWND host) {
 
 HWND CBkMenu::EnsureWindow(HWND owner) {
   if (m_hWnd || !m_loaded) return m_hWnd;
-  m_deferWindow = 0;
+  m_deferWindow = false;
   if (!m_parent) m_parent = owner;
   kit::GuardedRun([&] {
     SIZE size{m_rect.right - m_rect.left, m_rect.bottom - m_rect.top};
@@ -75,23 +77,25 @@ HWND CBkMenu::EnsureWindow(HWND owner) {
 void CBkMenu::DestroyFloating() {
   if (!m_hWnd || !::IsWindow(m_hWnd)) {
     Destroy();
+    m_body = nullptr;  // given back with the tree
     return;
   }
   Hide();
-  if (m_captured || ::GetCapture() == m_hWnd) ::ReleaseCapture();
-  m_captured = 0;
+  if (m_nativeCapture || ::GetCapture() == m_hWnd) ::ReleaseCapture();
+  m_nativeCapture = false;
   if (m_pressed && m_pressed != this) CBkPanel::ForgetHoverChild(m_pressed);
   m_pressed = nullptr;
   if (m_capture) CBkPanel::ForgetCaptureChild(m_capture);
   m_capture = nullptr;
   m_hover = nullptr;
-  if (m_tabOrder) {
-    m_tabOrder->Clear();
-    delete m_tabOrder;
-    CBkPanel::SetTaborderObject(nullptr);
-  }
+  // The tree first: its controls leave the tab order before it goes.
   CBkPanel::Release();
   m_body = nullptr;
+  if (m_ownTaborder) {
+    m_ownTaborder->Clear();
+    CBkPanel::SetTaborderObject(nullptr);
+    m_ownTaborder.reset();
+  }
   if (m_layerWindow) {
     if (m_layerWindow->m_hWnd) ::DestroyWindow(m_layerWindow->m_hWnd);
     m_layerWindow.reset();
@@ -117,21 +121,13 @@ int CBkMenu::CreateChildren(Glint::IXmlElement* first) {
     if (!made) continue;
     auto* body = dynamic_cast<CBkMenuBody*>(made);
     if (!body) {
-      made->Release();
-      GiveBack(made);
+      GiveBackControl(made);
       continue;
     }
     body->SetNotify(static_cast<INotify*>(this));
-    body->SetParentKey(m_key);
-    body->SetHostHwnd(m_host);
-    body->SetLayerHwnd(m_layer);
-    body->SetParentShown(IsVisible() ? 1 : 0);
-    body->SetTaborderObject(m_tabOrder);
-    body->SetToolTipWindow(m_toolTipWindow);
-    body->SetDropTarget(m_dropTarget);
+    AdoptChild(body);
     if (!body->Load(e)) {
-      body->Release();
-      GiveBack(body);
+      GiveBackControl(body);
       continue;
     }
     m_children.push_back(body);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bk/BkControlRef.h"
 #include "ctl/BkMenu.h"
 #include "glint/Xml.h"
 #include "kit/Guard.h"
@@ -21,18 +22,12 @@ CBkMenuItem* CBkMenuBody::CreateItem(int type) {
   if (!made) return nullptr;
   auto* item = dynamic_cast<CBkMenuItem*>(made);
   if (!item) {
-    made->Release();
-    GiveBack(made);
+    GiveBackControl(made);
     return nullptr;
   }
   item->SetType(type);
   item->SetNotify(static_cast<INotify*>(this));
-  item->SetParentKey(m_key);
-  item->SetHostHwnd(m_host);
-  item->SetLayerHwnd(m_layer);
-  item->SetParentShown(IsVisible() ? 1 : 0);
-  item->SetTaborderObject(m_tabOrder);
-  item->SetToolTipWindow(m_toolTipWindow);
+  AdoptChild(item);
   return item;
 }
 
@@ -59,8 +54,7 @@ int CBkMenuBody::CreateChildren(Glint::IXmlElement* first) {
     CBkMenuItem* item = CreateItem(kind->type);
     if (!item) continue;
     if (!item->Load(e)) {
-      item->Release();
-      GiveBack(item);
+      GiveBackControl(item);
       continue;
     }
     m_children.push_back(item);

@@ -182,10 +182,7 @@ int CBkMenuItem::OnNotify(const BkNotifyRecord* record) {
 }
 
 void CBkMenuItem::DropSubmenu() {
-  std::unique_ptr<CBkMenu> old = std::move(m_submenu);
-  if (!old) return;
-  old->Release();
-  old.reset();
+  CBkControlRef<CBkMenu> old(std::move(m_submenu));
 }
 
 int CBkMenuItem::Release() {
@@ -208,11 +205,11 @@ void CBkMenuItem::Reset() {
 void CBkMenuItem::OnChildCreated(Glint::IXmlElement* element, CBkWnd* control) {
   if (control || !element || !element->Name() || std::strcmp(element->Name(), "menu") != 0) return;
   DropSubmenu();
-  auto submenu = std::make_unique<CBkMenu>();
+  CBkControlRef<CBkMenu> submenu(new CBkMenu());
   submenu->SetNotify(this);
   submenu->SetParentItem(this);
   // Most menus close without their sub-menus shown: their windows are made when shown.
-  submenu->SetDeferWindow(1);
+  submenu->SetDeferWindow(true);
   submenu->CreateFromElement(element, m_host);
   m_submenu = std::move(submenu);
 }

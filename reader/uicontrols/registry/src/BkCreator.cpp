@@ -97,7 +97,12 @@ void CBkCreatorLists::Prune() {
 
 int RegisterCreator(CBkObjectPool& pool, ICreator* creator) {
   if (!creator) return 0;
-  return kit::Guarded(0, [&] { return pool.Register(creator) ? 1 : 0; });
+  return kit::Guarded(0, [&] {
+    // A refused creator stays with the caller: the pool must not touch it.
+    const char* tag = creator->GetTag();
+    if (!tag || pool.HasTag(tag)) return 0;
+    return pool.Register(creator) ? 1 : 0;
+  });
 }
 
 int RegisterCreator(ICreator* creator) { return RegisterCreator(CBkObjectPool::Instance(), creator); }

@@ -32,6 +32,16 @@ class COtherControl : public CBkWnd {
   const char* GetClass() override { return "other"; }
 };
 
+// A creator that counts its deletions.
+class CCountedCreator : public CBkCreator<CCountedControl> {
+ public:
+  CCountedCreator(const char* tag, int* deleted) : CBkCreator(tag), m_deleted(deleted) {}
+  ~CCountedCreator() override { ++*m_deleted; }
+
+ private:
+  int* m_deleted;
+};
+
 // A container whose destructor deletes a child directly, as some composites do.
 class CDeletingPanel : public CBkPanel {
  public:
@@ -158,8 +168,16 @@ TEST(Registry, RegisterCreatorKeepsTheFirstForATag) {
   EXPECT_EQ(0, RegisterCreator(nullptr));
   auto* first = new CBkCreator<CCountedControl>("counted");
   EXPECT_EQ(1, RegisterCreator(first));
-  EXPECT_EQ(0, RegisterCreator(new CBkCreator<CCountedControl>("counted")));
+  // A refused creator stays the caller's: usable, and freed by the caller once.
+  int deleted = 0;
+  auto* refused = new CCountedCreator("counted", &deleted);
+  EXPECT_EQ(0, RegisterCreator(refused));
+  EXPECT_EQ(0, deleted);
+  EXPECT_STREQ("counted", refused->GetTag());
+  delete refused;
+  EXPECT_EQ(1, deleted);
   EXPECT_EQ(1, RegisterCreatorOf<COtherControl>(pool, "other"));
+  EXPECT_EQ(0, RegisterCreatorOf<COtherControl>(pool, "other"));  // freed by the helper
 
   CBkWnd* w = pool.CreateByTag("counted");
   ASSERT_NE(nullptr, w);

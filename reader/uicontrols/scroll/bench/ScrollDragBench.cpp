@@ -18,6 +18,7 @@
 
 #include "Doubles.h"
 #include "TestHost.h"
+#include "bk/BkControlRef.h"
 #include "bk/BkPanel.h"
 #include "ctl/BkScroll.h"
 
@@ -170,8 +171,7 @@ int main() {
   std::printf("%s%s\n", line.c_str(), tail);
 
   host.SetRoot(nullptr);
-  root->Release();
-  pool.Recycle(root);
+  GiveBackControl(root);
   pool.Clear();
   Gdiplus::GdiplusShutdown(token);
   return 0;

@@ -53,7 +53,7 @@ void CBkScroll::SetSkin(const char* name) {
   int length = Horizontal() ? m_skin->GetBgHeight() : m_skin->GetBgWidth();
   (Horizontal() ? m_arrowLengthH : m_arrowLengthV) = length;
   m_minThumb = m_skin->thumbMinSize != 0 ? m_skin->thumbMinSize : length;
-  m_arrowsShown = m_skin->HasArrows() ? 1 : 0;
+  m_arrowsShown = m_skin->HasArrows() != 0;
 }
 
 void CBkScroll::SetPage(int page) {
@@ -381,7 +381,7 @@ void CBkScroll::Reset() {
   m_pageStep = 3;
   m_thumb = m_arrow1 = m_arrow2 = RECT{};
   SetPartState(-1, 0);
-  m_arrowsShown = 0;
+  m_arrowsShown = false;
   m_dragStart = POINT{};
   m_dragStartPos = m_lastDragPos = 0;
   m_minThumb = 0;

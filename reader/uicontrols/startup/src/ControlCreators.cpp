@@ -1,5 +1,6 @@
 #include "ctl/ControlCreators.h"
 
+#include <memory>
 #include <new>
 
 #include "ctl/BkButton.h"
@@ -105,7 +106,9 @@ const BkCreatorRow* GetControlCreatorRows(size_t* count) {
 
 void RegisterControlCreators(CBkObjectPool& pool) {
   for (const BkCreatorRow& row : kRows) {
-    ICreator* creator = kit::Guarded<ICreator*>(nullptr, [&] { return row.make(row.tag); });
-    RegisterCreator(pool, creator);
+    std::unique_ptr<ICreator> creator(
+        kit::Guarded<ICreator*>(nullptr, [&] { return row.make(row.tag); }));
+    // A tag registered before keeps its first creator; the refused one is ours to free.
+    if (RegisterCreator(pool, creator.get())) creator.release();
   }
 }

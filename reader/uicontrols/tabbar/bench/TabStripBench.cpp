@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "TestHost.h"
+#include "bk/BkControlRef.h"
 #include "bk/BkPanel.h"
 #include "ctl/BkCreator.h"
 #include "ctl/BkImageBtnWnd.h"
@@ -111,8 +112,7 @@ int main() {
   std::printf("tabstrip_resize_median_ms=%.3f\n", Median(warm));
 
   host.SetRoot(nullptr);
-  tc->Release();
-  pool.Recycle(tc);
+  GiveBackControl(tc);
   ::DestroyWindow(host.m_hWnd);
   pool.Clear();
   return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bk/BkControlRef.h"
 #include "bk/BkPools.h"
 #include "ctl/ThemeResources.h"
 #include "glint/TinyXml.h"
@@ -40,12 +41,6 @@ void SetPosText(CBkWnd* control, const char* format, int a, int b) {
 }
 
 bool OwnHidden(CBkWnd* control) { return (control->GetState() & BKS_HIDDEN) != 0; }
-
-void GiveBackControl(CBkWnd* control) {
-  if (!control) return;
-  control->Release();
-  if (!CBkObjectPool::Instance().Recycle(control)) delete control;
-}
 
 }  // namespace
 
@@ -352,13 +347,7 @@ int CBkTabControl::CreateChildren(Glint::IXmlElement* first) {
     CBkWnd* control = CBkObjectPool::Instance().CreateByTag(make);
     if (!control) continue;
     control->SetNotify(static_cast<INotify*>(this));
-    control->SetParentKey(m_key);
-    control->SetHostHwnd(m_host);
-    control->SetLayerHwnd(m_layer);
-    control->SetParentShown(IsVisible() ? 1 : 0);
-    control->SetTaborderObject(m_tabOrder);
-    control->SetToolTipWindow(m_toolTipWindow);
-    control->SetDropTarget(m_dropTarget);
+    AdoptChild(control);
     if (!control->Load(e)) {
       // A half-made control is given back rather than kept.
       GiveBackControl(control);
@@ -397,13 +386,7 @@ void CBkTabControl::LoadTabPage(Glint::IXmlElement* tabElement, CBkTabItem* tab)
     return;
   }
   auto* page = static_cast<CBkTabItemPanel*>(made);
-  page->SetParentKey(m_key);
-  page->SetHostHwnd(m_host);
-  page->SetDropTarget(m_dropTarget);
-  page->SetLayerHwnd(m_layer);
-  page->SetParentShown(IsVisible() ? 1 : 0);
-  page->SetTaborderObject(m_tabOrder);
-  page->SetToolTipWindow(m_toolTipWindow);
+  AdoptChild(page);
   if (!page->Load(root)) {
     GiveBackControl(page);
     return;
@@ -448,12 +431,7 @@ void CBkTabControl::CreatePageButtons() {
       GiveBackControl(made);
       continue;
     }
-    made->SetParentKey(m_key);
-    made->SetHostHwnd(m_host);
-    made->SetDropTarget(m_dropTarget);
-    made->SetParentShown(IsVisible() ? 1 : 0);
-    made->SetTaborderObject(m_tabOrder);
-    made->SetToolTipWindow(m_toolTipWindow);
+    AdoptChild(made);
     made->SetNotify(static_cast<INotify*>(this));
     made->SetAttribute("skin", skins[i]->c_str(), 1);
     made->SetVisible(FALSE, FALSE);

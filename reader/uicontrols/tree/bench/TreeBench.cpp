@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bk/BkControlRef.h"
 #include "bk/MemoryDc.h"
 #include "ctl/BkScroll.h"
 #include "ctl/BkTree.h"
@@ -146,8 +147,7 @@ bool Measure(HWND host, Figures* f) {
   for (UINT vk : {VK_END, VK_HOME, VK_END, VK_HOME})
     step(f->ends, [&] { tree->OnKeyDown(vk, 1, 0); });
 
-  tree->Release();
-  CBkObjectPool::Instance().Recycle(tree);
+  GiveBackControl(tree);
   return true;
 }
 

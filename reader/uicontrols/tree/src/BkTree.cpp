@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <string>
 
+#include "bk/BkControlRef.h"
 #include "bk/BkPools.h"
 #include "bk/BkStyle.h"
 #include "ctl/BkDivs.h"
@@ -59,16 +60,9 @@ int CBkTree::CreateChildren(Glint::IXmlElement* first) {
     }
     body->SetNotify(this);
     body->SetTree(this);
-    body->SetParentKey(m_key);
-    body->SetHostHwnd(m_host);
-    body->SetDropTarget(m_dropTarget);
-    body->SetLayerHwnd(m_layer);
-    body->SetParentShown(IsVisible() ? 1 : 0);
-    body->SetTaborderObject(m_tabOrder);
-    body->SetToolTipWindow(m_toolTipWindow);
+    AdoptChild(body);
     if (!body->Load(e)) {
-      body->Release();
-      GiveBack(body);
+      GiveBackControl(body);
       continue;
     }
     m_children.push_back(body);

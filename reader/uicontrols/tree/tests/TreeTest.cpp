@@ -62,6 +62,18 @@ class Tree {
     for (CTreeNode* n : Body()->Rows()) rows.push_back(n->GetItemData());
     return rows;
   }
+  // The tree releases each node's data as a component object: these labels are taken off
+  // first.
+  void DeleteAllNodes() {
+    std::vector<CTreeNode*> nodes(Body()->Roots());
+    while (!nodes.empty()) {
+      CTreeNode* n = nodes.back();
+      nodes.pop_back();
+      n->SetItemData(0);
+      nodes.insert(nodes.end(), n->ChildNodes().begin(), n->ChildNodes().end());
+    }
+    CBkTree::DeleteAllNodes(m_tree);
+  }
   int Count(uint32_t code) const {
     int n = 0;
     for (const BkNotifyRecord& r : owner.records) n += r.code == code ? 1 : 0;
@@ -413,7 +425,7 @@ TEST(Tree, KeptContentSizeFollowsEveryChangeOfTheShownRows) {
       {"everything collapsed", [&] { o.a->Collapse(); }},
       {"expanded again", [&] { o.a->Expand(); o.a1->Expand(); }},
       {"a shown subtree deleted", [&] { CTreeNode::DeleteSubtree(o.a, nullptr); }},
-      {"all nodes deleted", [&] { CBkTree::DeleteAllNodes(t.operator->()); }},
+      {"all nodes deleted", [&] { t.DeleteAllNodes(); }},
   };
   for (const Step& step : steps) {
     step.change();
@@ -487,7 +499,7 @@ TEST(Tree, AForgottenRowIsNoRowNoRootAndNoSelection) {
   // The forgotten root is its caller's to free; the tree deletes the rest.
   o.b->Release();
   CBkObjectPool::Instance().Recycle(o.b);
-  CBkTree::DeleteAllNodes(t.operator->());
+  t.DeleteAllNodes();
   EXPECT_TRUE(t.Body()->Roots().empty());
 }
 

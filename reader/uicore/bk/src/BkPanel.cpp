@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bk/BkControlRef.h"
 #include "glint/Xml.h"
 
 namespace {
@@ -49,13 +50,13 @@ HRESULT CBkPanel::SetAttribute(const char* name, const char* value, int loading)
   if (base >= 0) return base;
   if (!value) value = "";
   if (IsAttributeName("event-break", name)) {
-    m_eventBreak = BkStrToInt(value);
+    m_eventBreak = BkStrToInt(value) != 0;
   } else if (IsAttributeName("drop-break", name)) {
-    m_dropBreak = BkStrToInt(value);
+    m_dropBreak = BkStrToInt(value) != 0;
   } else if (IsAttributeName("click-done-sub", name)) {
-    m_clickDoneSub = BkStrToInt(value);
+    m_clickDoneSub = BkStrToInt(value) != 0;
   } else if (IsAttributeName("need-scale", name)) {
-    m_needScale = BkStrToInt(value);
+    m_needScale = BkStrToInt(value) != 0;
   } else if (IsAttributeName("scale-x", name) || IsAttributeName("scale-y", name)) {
     float f = 0;
     if (std::sscanf(value, "%g", &f) != 1) f = 0;
@@ -71,28 +72,24 @@ void CBkPanel::GiveBack(CBkWnd* child) {
   if (!CBkObjectPool::Instance().Recycle(child)) delete child;
 }
 
+void GiveBackControl(CBkWnd* control) {
+  if (!control) return;
+  control->Release();
+  if (!CBkObjectPool::Instance().Recycle(control)) delete control;
+}
+
 int CBkPanel::CreateChildren(Glint::IXmlElement* first) {
   Release();
   for (Glint::IXmlElement* e = first; e; e = e->NextSiblingElement()) {
     if (t_layout.refused) break;
     const char* tag = e->Name();
-    CBkWnd* control = tag ? CBkObjectPool::Instance().CreateByTag(tag) : nullptr;
+    CBkControlRef<CBkWnd> control(tag ? CBkObjectPool::Instance().CreateByTag(tag) : nullptr);
     if (control) {
-      control->SetParentKey(m_key);
-      control->SetDropTarget(m_dropTarget);
-      control->SetHostHwnd(m_host);
-      control->SetLayerHwnd(m_layer);
-      control->SetParentShown(IsVisible() ? 1 : 0);
-      control->SetTaborderObject(m_tabOrder);
-      control->SetToolTipWindow(m_toolTipWindow);
-      if (!control->Load(e)) {
-        control->Release();
-        GiveBack(control);
-        control = nullptr;
-      }
+      AdoptChild(control.Get());
+      if (!control->Load(e)) control.Reset();
     }
-    OnChildCreated(e, control);
-    if (control) m_children.push_back(control);
+    OnChildCreated(e, control.Get());
+    if (control) m_children.push_back(control.Detach());
   }
   return 1;
 }
@@ -128,11 +125,7 @@ int CBkPanel::Release() {
   std::vector<CBkWnd*> children;
   children.swap(m_children);
   m_pressed = nullptr;
-  for (CBkWnd* child : children) {
-    if (!child) continue;
-    child->Release();
-    GiveBack(child);
-  }
+  for (CBkWnd* child : children) GiveBackControl(child);
   ForgetHoverChild(this);
   ForgetCaptureChild(this);
   RemoveToolTip();
@@ -143,8 +136,8 @@ void CBkPanel::Reset() {
   CBkWnd::Reset();
   m_scaleX = m_scaleY = 0;
   m_hover = m_pressed = nullptr;
-  m_trackPressed = 1;
-  m_clickDoneSub = m_eventBreak = m_dropBreak = m_needScale = 0;
+  m_trackPressed = true;
+  m_clickDoneSub = m_eventBreak = m_dropBreak = m_needScale = false;
   m_further[0] = 0;
 }
 

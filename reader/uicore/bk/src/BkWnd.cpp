@@ -7,21 +7,8 @@
 
 #include "bk/BkPools.h"
 #include "bk/KeyTable.h"
+#include "glint/Utils.h"
 #include "glint/Xml.h"
-
-namespace {
-
-std::wstring FromUtf8(const char* text) {
-  if (!text || !*text) return std::wstring();
-  int n = ::MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-  if (n <= 1) return std::wstring();
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, text, -1, &out[0], n);
-  out.resize(static_cast<size_t>(n - 1));
-  return out;
-}
-
-}  // namespace
 
 CBkWnd::CBkWnd() : m_effects(std::make_unique<CBkEffectRenderer>()) { m_key = RegisterBkWnd(this); }
 
@@ -55,7 +42,26 @@ CBkWnd::CBkWnd(const CBkWnd& o)
 }
 
 // The tool was removed by Release or Reset; the tool-tip cell may be gone by now.
-CBkWnd::~CBkWnd() { UnregisterBkWnd(m_key); }
+CBkWnd::~CBkWnd() {
+  LeaveTaborder();
+  UnregisterBkWnd(m_key);
+}
+
+void CBkWnd::AdoptChild(CBkWnd* child) {
+  if (!child || child == this) return;
+  child->SetParentKey(m_key);
+  child->SetDropTarget(m_dropTarget);
+  child->SetHostHwnd(m_host);
+  child->SetLayerHwnd(m_layer);
+  child->SetParentShown(IsVisible() ? 1 : 0);
+  child->SetTaborderObject(m_tabOrder);
+  child->SetToolTipWindow(m_toolTipWindow);
+}
+
+void CBkWnd::LeaveTaborder() {
+  if (IsLiveTaborder(m_tabOrder)) m_tabOrder->Remove(this);
+  m_tabOrder = nullptr;
+}
 
 CBkWnd* CBkWnd::GetParentWnd() const { return FindBkWndByKey(m_parentKey); }
 
@@ -110,7 +116,7 @@ HRESULT CBkWnd::SetAttribute(const char* name, const char* value, int loading) {
   } else if (IsAttributeName("background", name)) {
     m_style.background = BkStrToInt(value);
   } else if (IsAttributeName("tooltip", name)) {
-    m_toolTipText = FromUtf8(value);
+    m_toolTipText = Glint::Utf8ToWide(value ? value : "");
   } else if (IsAttributeName("round", name)) {
     m_style.round = BkStrToInt(value);
   } else if (IsAttributeName("ownDC", name)) {
@@ -287,6 +293,7 @@ IDropTarget* CBkWnd::GetDropTarget() {
 
 void CBkWnd::Reset() {
   RemoveToolTip();
+  LeaveTaborder();
   m_style.ResetKeepName();
   m_pos = BkPosRecord{};
   m_rect = RECT{};

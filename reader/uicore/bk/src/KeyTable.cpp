@@ -1,7 +1,9 @@
 #include "bk/KeyTable.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
+#include "bk/Services.h"
 #include "winlayer/CritSec.h"
 
 namespace {
@@ -10,6 +12,7 @@ struct KeyTable {
   wl::CCritSec lock;
   std::unordered_map<int, CBkWnd*> controls;
   int next = 1;
+  std::unordered_set<const IBkTaborder*> orders;
 };
 
 // Never destroyed: controls living in other statics may leave the table at process exit.
@@ -41,4 +44,25 @@ CBkWnd* FindBkWndByKey(int key) {
   wl::CCritSecLock hold(t.lock);
   auto it = t.controls.find(key);
   return it == t.controls.end() ? nullptr : it->second;
+}
+
+IBkTaborder::IBkTaborder() {
+  KeyTable& t = Table();
+  wl::CCritSecLock hold(t.lock);
+  t.orders.insert(this);
+}
+
+IBkTaborder::IBkTaborder(const IBkTaborder&) : IBkTaborder() {}
+
+IBkTaborder::~IBkTaborder() {
+  KeyTable& t = Table();
+  wl::CCritSecLock hold(t.lock);
+  t.orders.erase(this);
+}
+
+bool IsLiveTaborder(const IBkTaborder* order) {
+  if (!order) return false;
+  KeyTable& t = Table();
+  wl::CCritSecLock hold(t.lock);
+  return t.orders.count(order) != 0;
 }

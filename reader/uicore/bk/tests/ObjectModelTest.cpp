@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "Doubles.h"
 #include "TestHost.h"
@@ -263,6 +264,64 @@ TEST_F(ObjectHostTest, FocusMovesTheDefaultButton) {
   EXPECT_FALSE(child->IsChecked());
   child->KillFocus();
   EXPECT_FALSE(child->HasFocus());
+}
+
+// A control made for a container gets what a child takes from its parent, the visibility as
+// the container has it now.
+TEST(AdoptChild, HandsTheParentsWindowsDropTargetTabOrderAndToolTipDown) {
+  bktest::CTestTaborder order;
+  bktest::CTestDropTarget drop;
+  HWND tip = reinterpret_cast<HWND>(0x1230);
+  HWND* tipCell = &tip;
+  CBkPanel parent;
+  parent.SetHostHwnd(reinterpret_cast<HWND>(0x4560));
+  parent.SetLayerHwnd(reinterpret_cast<HWND>(0x7890));
+  parent.SetDropTarget(&drop);
+  parent.SetTaborderObject(&order);
+  parent.SetToolTipWindow(tipCell);
+  for (bool shown : {true, false}) {
+    parent.SetVisible(shown, FALSE);
+    CTestControl child;
+    parent.AdoptChild(&child);
+    EXPECT_EQ(parent.GetKey(), child.GetParentKey());
+    EXPECT_EQ(parent.GetHostHwnd(), child.GetHostHwnd());
+    EXPECT_EQ(parent.GetLayerHwnd(), child.GetLayerHwnd());
+    EXPECT_EQ(&drop, child.GetBkDropTarget());
+    EXPECT_EQ(&order, child.GetTaborderObject());
+    EXPECT_EQ(tipCell, child.GetToolTipWindow());
+    EXPECT_EQ(shown ? 1 : 0, child.GetParentShown());
+    EXPECT_EQ(&parent, child.GetParentWnd());
+    EXPECT_TRUE(order.controls.empty());  // the order takes it when it is created
+  }
+  parent.AdoptChild(&parent);  // itself: nothing
+  EXPECT_EQ(0, parent.GetParentKey());
+}
+
+// A control leaves its tab order when it is reset or deleted; one that outlived its order
+// touches nothing.
+TEST(TabOrder, ResetAndDeletedControlsLeaveTheirOrder) {
+  bktest::CTestTaborder order;
+  CTestControl kept;
+  auto* gone = new CTestControl;
+  for (CTestControl* c : {&kept, gone}) {
+    c->SetTaborderObject(&order);
+    c->SetTabOrder(1);
+    c->OnCreated(nullptr);
+  }
+  ASSERT_EQ(2u, order.controls.size());
+  delete gone;
+  EXPECT_EQ((std::vector<IBkWnd*>{&kept}), order.controls);
+  kept.Reset();
+  EXPECT_TRUE(order.controls.empty());
+  EXPECT_EQ(nullptr, kept.GetTaborderObject());
+
+  auto* shortLived = new bktest::CTestTaborder;
+  auto* outliving = new CTestControl;
+  outliving->SetTaborderObject(shortLived);
+  EXPECT_TRUE(IsLiveTaborder(shortLived));
+  delete shortLived;
+  EXPECT_FALSE(IsLiveTaborder(outliving->GetTaborderObject()));
+  delete outliving;  // its order is gone: nothing is asked of it
 }
 
 // A root that keeps one focus child of its own choosing.

@@ -1,9 +1,8 @@
 // The dialog's life: attributes, the native window made by the root, building from a layout
-// file, showing, the modal run and the root's focus and drop handling.
+// file, showing, the modal run and the root's drop handling.
 #include "dialog/BkDialog.h"
 
 #include <windows.h>
-#include <commctrl.h>
 
 #include <algorithm>
 
@@ -20,47 +19,37 @@ namespace {
 constexpr DWORD kDefaultDialogStyle =
     WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;  // 0x820B0000
 
-std::wstring Utf8ToWide(const char* text) {
-  std::wstring out;
-  if (!text || !*text) return out;
-  int n = ::MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-  if (n <= 1) return out;
-  out.resize(static_cast<size_t>(n));
-  ::MultiByteToWideChar(CP_UTF8, 0, text, -1, &out[0], n);
-  out.resize(static_cast<size_t>(n - 1));
-  return out;
-}
-
 }  // namespace
 
-CBkDialog::CBkDialog() {
-  // The root's pressed child is the dialog's focus child: presses do not change it.
-  m_trackPressed = 0;
+void CBkDialog::DropTargetGiveBack::operator()(IBkDropTarget* target) const {
+  BkHostServices().ReleaseDropTarget(target);
 }
+
+CBkDialog::CBkDialog() = default;
 
 CBkDialog::~CBkDialog() {
   kit::GuardedRun([this] {
+    // The window goes while the dialog's part still answers its messages.
     if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
     CBkPanel::Release();
     DropDropTarget();
-    delete m_tabOrder;
-    m_tabOrder = nullptr;
-    m_layerWindow.reset();
   });
 }
 
 void CBkDialog::OnFinalMessage(HWND) { OnAfterFinalMessage(); }
 
 HRESULT CBkDialog::SetAttribute(const char* name, const char* value, int loading) {
-  HRESULT base = CBkDiv::SetAttribute(name, value, loading);
-  if (base >= 0) return base;
+  HRESULT base = CBkHostWindow::SetAttribute(name, value, loading);
+  if (base >= 0) {
+    // A dialog's alpha stays within 0-256 (256: opaque).
+    if (IsAttributeName("alpha", name)) m_alpha = std::min(std::max(m_alpha, 0), 256);
+    return base;
+  }
   if (!value) value = "";
   if (IsAttributeName("appwin", name)) {
-    m_appwin = BkStrToInt(value);
-  } else if (IsAttributeName("title", name)) {
-    m_title = Utf8ToWide(value);
+    m_appwin = BkStrToInt(value) != 0;
   } else if (IsAttributeName("resizable", name)) {
-    m_resizable = BkStrToInt(value);
+    m_resizable = BkStrToInt(value) != 0;
   } else if (IsAttributeName("min_width", name)) {
     m_minWidth = BkStrToInt(value);
   } else if (IsAttributeName("min_height", name)) {
@@ -69,21 +58,6 @@ HRESULT CBkDialog::SetAttribute(const char* name, const char* value, int loading
     m_startX = BkStrToInt(value);
   } else if (IsAttributeName("start_y", name)) {
     m_startY = BkStrToInt(value);
-  } else if (IsAttributeName("tabdefault", name)) {
-    m_tabDefault = BkStrToInt(value);
-  } else if (IsAttributeName("focus-color", name)) {
-    m_focusColor = ParseHexColor(value);
-  } else if (IsAttributeName("alpha", name)) {
-    int a = BkStrToInt(value);
-    m_alpha = a < 0 ? 0 : (a > 256 ? 256 : a);
-  } else if (IsAttributeName("layer-trans", name)) {
-    m_layerTrans = BkStrToInt(value);
-  } else if (IsAttributeName("layer-active", name)) {
-    m_layerActive = BkStrToInt(value);
-  } else if (IsAttributeName("layer-trans-color", name)) {
-    m_layerTransColor = ParseHexColor(value);
-  } else if (IsAttributeName("track_mouse", name)) {
-    m_trackMouse = BkStrToInt(value);
   } else {
     return E_FAIL;
   }
@@ -108,19 +82,9 @@ void CBkDialog::OnCreated(HWND) {
     }
   }
   if (!m_hWnd) return;
-  if (m_toolTip && ::IsWindow(m_toolTip)) ::DestroyWindow(m_toolTip);
-  m_toolTip = nullptr;
-  if (CreateToolTipWindow(&m_toolTip, m_hWnd)) {
-    ::SendMessageW(m_toolTip, TTM_SETMAXTIPWIDTH, 0, 200);
-    ::SendMessageW(m_toolTip, TTM_ACTIVATE, TRUE, 0);
-  }
-  CBkPanel::SetToolTipWindow(&m_toolTip);
+  MakeToolTip(true);
   CBkPanel::SetHostHwnd(m_hWnd);
-  if (m_layerTrans) {
-    m_layerWindow = std::make_unique<CBkTransRealLayer>(m_layerTransColor, m_layerActive);
-    HWND layer = m_layerWindow->Create(m_hWnd);
-    CBkPanel::SetLayerHwnd(layer);
-  }
+  MakeLayer();
   CBkWnd::OnCreated(m_hWnd);
 }
 
@@ -130,25 +94,6 @@ int CBkDialog::Move(WINDOWPOS* pos) {
     ::SetWindowPos(m_layerWindow->m_hWnd, nullptr, 0, 0, m_rect.right - m_rect.left,
                    m_rect.bottom - m_rect.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   return result;
-}
-
-CBkWnd* CBkDialog::SetFocusChild(CBkWnd* control) {
-  if (m_pressed == control) return control;
-  CBkWnd* old = m_pressed;
-  if (old) old->KillFocus();
-  m_pressed = control;
-  if (m_tabOrder && control) m_tabOrder->SetCurrent(control, 0);
-  return control;
-}
-
-void CBkDialog::SetFocus() {
-  if (m_pressed && m_pressed != this) m_pressed->SetFocus();
-}
-
-void CBkDialog::KillFocus() {
-  CBkWnd* focus = m_pressed;
-  m_pressed = nullptr;
-  if (focus && focus != this) focus->KillFocus();
 }
 
 void CBkDialog::ToClient(int* x, int* y) {
@@ -195,26 +140,13 @@ void CBkDialog::DropDropTarget() {
   if (m_ownDropTarget) {
     m_ownDropTarget->Revoke();
     CBkPanel::SetDropTarget(nullptr);
-    IBkDropTarget* target = m_ownDropTarget;
-    m_ownDropTarget = nullptr;
-    BkHostServices().ReleaseDropTarget(target);
+    m_ownDropTarget.reset();
   }
 }
 
 void CBkDialog::DestroyPrevious() {
-  if (m_pressed) CBkPanel::ForgetHoverChild(m_pressed);
-  m_pressed = nullptr;
-  if (m_capture) CBkPanel::ForgetCaptureChild(m_capture);
-  m_capture = nullptr;
-  m_hover = nullptr;
-  // The drop target goes while the window it is registered for still exists.
-  DropDropTarget();
-  if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
-  if (m_tabOrder) {
-    m_tabOrder->Clear();
-    delete m_tabOrder;
-    CBkPanel::SetTaborderObject(nullptr);
-  }
+  // The drop target goes while the window it is registered for still exists (BeforeWindowGoes).
+  DestroyHost();
   m_startX = m_startY = -1;
 }
 
@@ -223,12 +155,12 @@ HWND CBkDialog::CreateFromXml(const wchar_t* file, HWND parent, const char* root
   kit::GuardedRun([&] {
     DestroyPrevious();
     m_parent = parent;
-    m_ownDropTarget = BkHostServices().NewDropTarget(static_cast<IBkDropContainer*>(this));
-    CBkPanel::SetDropTarget(m_ownDropTarget);
+    m_ownDropTarget.reset(BkHostServices().NewDropTarget(static_cast<IBkDropContainer*>(this)));
+    CBkPanel::SetDropTarget(m_ownDropTarget.get());
     // No host until the dialog's own window exists: requests made while the layout loads
     // must not reach the parent.
     CBkPanel::SetHostHwnd(nullptr);
-    CBkPanel::SetTaborderObject(BkHostServices().NewTaborder(static_cast<IBkWnd*>(this)));
+    EnsureTaborder();
 
     std::wstring path = BkHostServices().GetThemeDirectory() + L"\\" + (file ? file : L"");
     Glint::TinyXml xml;
@@ -247,15 +179,9 @@ HWND CBkDialog::CreateFromXml(const wchar_t* file, HWND parent, const char* root
       DestroyPrevious();
       return;
     }
-    if (m_tabOrder) m_tabOrder->SetFocusColor(m_focusColor);
-    if (wl::CMsgLoop* loop = wl::UiModule().GetMessageLoop()) {
-      if (loop->AddMessageFilter(this)) m_filterLoop = loop;
-    }
-    WINDOWPOS wp{nullptr, nullptr, 0, 0, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top,
-                 SWP_SHOWWINDOW};
-    Move(&wp);
-    m_monitor.SetDefaultRect(RECT{0, 0, wp.cx, wp.cy});
-    SwitchOffVisualStyles(m_hWnd);
+    const RECT loadedSize{0, 0, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top};
+    FinishBuild();
+    m_monitor.SetDefaultRect(loadedSize);
     RegisterDropTarget();
     result = m_hWnd;
   });
@@ -272,8 +198,7 @@ int CBkDialog::ShowDialog(BOOL show) {
   if (!m_hWnd) return 0;
   ::ShowWindow(m_hWnd, show ? SW_SHOW : SW_HIDE);
   ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, show ? kShowFlags : kHideFlags);
-  if (m_layerTrans && m_layerWindow && m_layerWindow->m_hWnd)
-    ::SetWindowPos(m_layerWindow->m_hWnd, nullptr, 0, 0, 0, 0, show ? kShowFlags : kHideFlags);
+  ShowLayer(show != FALSE);
   if (m_tabDefault > 0 && m_tabOrder) m_tabOrder->SetCurrentByOrder(m_tabDefault, 1);
   CBkWnd::Invalidate();
   return OnShow(show);
@@ -281,9 +206,14 @@ int CBkDialog::ShowDialog(BOOL show) {
 
 void CBkDialog::EndDialog(int code) {
   m_endCode = code;
-  m_ended = 1;
-  m_modal = 0;
+  m_ended = true;
+  m_modal = false;
   ::PostThreadMessageW(::GetCurrentThreadId(), WM_NULL, 0, 0);
+}
+
+void CBkDialog::SetTitle(const wchar_t* title) {
+  m_title = title ? title : L"";
+  if (m_hWnd) ::SetWindowTextW(m_hWnd, m_title.c_str());
 }
 
 void CBkDialog::Close() {
@@ -296,7 +226,7 @@ int CBkDialog::RunModal(const wchar_t* file, HWND owner) {
     ::EnableWindow(owner, FALSE);
     disabledOwner = true;
   }
-  m_ended = 0;
+  m_ended = false;
   m_endCode = 0;
   HWND window = CreateFromXml(file, owner);
   if (!window) {
@@ -313,7 +243,7 @@ int CBkDialog::RunModal(const wchar_t* file, HWND owner) {
 
   std::vector<HWND>& stack = GetModalDialogStack();
   stack.push_back(window);
-  m_modal = 1;
+  m_modal = true;
 
   bool quit = false;
   WPARAM quitCode = 0;
@@ -336,8 +266,8 @@ int CBkDialog::RunModal(const wchar_t* file, HWND owner) {
   }
 
   stack.erase(std::remove(stack.begin(), stack.end(), window), stack.end());
-  m_ended = 0;
-  m_modal = 0;
+  m_ended = false;
+  m_modal = false;
   bool wasActive = ::GetActiveWindow() == window;
   if (::IsWindow(window)) ::SetWindowPos(window, nullptr, 0, 0, 0, 0, kHideFlags);
   if (disabledOwner) ::EnableWindow(owner, TRUE);

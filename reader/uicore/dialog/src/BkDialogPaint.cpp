@@ -1,5 +1,5 @@
-// The dialog's painting (one back buffer, or a fresh DIB pushed to a layered window), its
-// repaint requests, sizes and hit test.
+// The dialog's own part of painting (the back buffer left to the child windows where they
+// cover it), its sizes and hit test.
 #include <windows.h>
 #include <mmsystem.h>
 
@@ -7,15 +7,6 @@
 #include "dialog/BkDialog.h"
 #include "dialog/BkTransRealLayer.h"
 #include "dialog/HostServices.h"
-
-void CBkDialog::PaintTree(HDC drawing, HRGN clip) {
-  kit::CSavedDC saved(drawing);
-  ::SetBkMode(drawing, TRANSPARENT);
-  kit::CSelect font(drawing, BkFontPool::Instance().GetDefaultFont());
-  ::SelectClipRgn(drawing, clip);
-  HDC dc = drawing;
-  Paint(&dc);
-}
 
 namespace {
 
@@ -84,106 +75,41 @@ void CBkDialog::PaintBackBuffer() {
   if (::GetRgnBox(wanted.Get(), &box) != NULLREGION) PaintTree(m_back.Dc(), wanted.Get());
 }
 
-void CBkDialog::OnInvalidateRequest(const RECT& rect) {
-  if (!m_hWnd) return;
-  kit::CRegion area(::CreateRectRgnIndirect(&rect));
-  if (!m_dirtyAll) {
-    m_clip = std::move(area);
-  } else if (m_clip && area) {
-    // Already dirty: the requests add up (no clip region at all means the whole tree).
-    ::CombineRgn(m_clip.Get(), m_clip.Get(), area.Get(), RGN_OR);
-  }
-  m_dirtyAll = 1;
-  ::InvalidateRect(m_hWnd, &rect, FALSE);
-  DWORD now = ::timeGetTime();
-  if (now - m_lastPaint > 100) {
-    // Requests that keep coming still repaint at least every 100 ms.
-    m_lastPaint = now;
-    ::PostMessageW(m_hWnd, WM_PAINT, 0, 0);
-  }
-}
-
-LRESULT CBkDialog::OnPaint() {
+void CBkDialog::BeforeBeginPaint() {
   // What the tree left to child windows that have gone from there since is painted now (the
   // system asks for it, BeginPaint forgets the request).
-  kit::CRegion uncovered;
-  if (m_unpainted) {
-    kit::CRegion update(::CreateRectRgn(0, 0, 0, 0));
-    if (update && ::GetUpdateRgn(m_hWnd, update.Get(), FALSE) > NULLREGION &&
-        ::CombineRgn(update.Get(), update.Get(), m_unpainted.Get(), RGN_AND) > NULLREGION)
-      uncovered = std::move(update);
-  }
-  PAINTSTRUCT ps;
-  HDC dc = ::BeginPaint(m_hWnd, &ps);
-  if (!dc) return 0;
-  wl::CCritSecLock lock(GetLayeredPaintLock());
-  if (m_alpha < 256) {
-    // A layered window shows only what UpdateLayeredWindow gets: the whole tree, every time.
-    RECT client{};
-    ::GetClientRect(m_hWnd, &client);
-    void* bits = nullptr;
-    kit::CBitmap dib(CreateRectDib(client, &bits));
-    kit::CMemoryDC mem(dc);
-    if (dib && mem) {
-      kit::CSelect selected(mem.Get(), dib.Get());
-      PaintTree(mem.Get(), nullptr);
-      if (m_layerWindow) m_layerWindow->PrintChildrenInto(mem.Get());
-      RECT window{};
-      ::GetWindowRect(m_hWnd, &window);
-      POINT position{window.left, window.top};
-      SIZE size{client.right, client.bottom};
-      POINT source{0, 0};
-      BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(m_alpha), AC_SRC_ALPHA};
-      GetLayeredUpdater()(m_hWnd, dc, &position, &size, mem.Get(), &source, 0, &blend, ULW_ALPHA);
-    }
-    m_dirtyAll = 0;
-    m_clip.Reset();
-    m_unpainted.Reset();
-    m_lastPaint = ::timeGetTime();
-    ::EndPaint(m_hWnd, &ps);
-    return 0;
-  }
-  if (uncovered) {
-    if (!m_dirtyAll) {
-      m_clip = std::move(uncovered);
+  m_uncovered.Reset();
+  if (!m_unpainted || WantsLayered()) return;
+  kit::CRegion update(::CreateRectRgn(0, 0, 0, 0));
+  if (update && ::GetUpdateRgn(m_hWnd, update.Get(), FALSE) > NULLREGION &&
+      ::CombineRgn(update.Get(), update.Get(), m_unpainted.Get(), RGN_AND) > NULLREGION)
+    m_uncovered = std::move(update);
+}
+
+void CBkDialog::PaintLayered(HDC screen) {
+  CBkHostWindow::PaintLayered(screen);
+  m_unpainted.Reset();
+}
+
+void CBkDialog::PaintOpaque(HDC screen) {
+  if (m_uncovered) {
+    if (!m_dirty) {
+      m_clip = std::move(m_uncovered);
     } else if (m_clip) {
-      ::CombineRgn(m_clip.Get(), m_clip.Get(), uncovered.Get(), RGN_OR);
+      ::CombineRgn(m_clip.Get(), m_clip.Get(), m_uncovered.Get(), RGN_OR);
     }
-    m_dirtyAll = 1;
+    m_uncovered.Reset();
+    m_dirty = true;
   }
-  if (m_dirtyAll && m_back.Dc()) {
+  if (m_dirty && m_back.Dc()) {
     PaintBackBuffer();
     ::SelectClipRgn(m_back.Dc(), nullptr);
-    m_dirtyAll = 0;
+    m_dirty = false;
     m_clip.Reset();
   }
   if (m_back.Dc())
-    ::BitBlt(dc, 0, 0, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top, m_back.Dc(), 0, 0,
-             SRCCOPY);
-  ::EndPaint(m_hWnd, &ps);
-  return 0;
-}
-
-void CBkDialog::OnSize(UINT type, int cx, int cy) {
-  if (cx <= 0 || cy <= 0 || type == SIZE_MINIMIZED) return;
-  if (m_back.Prepare(RECT{0, 0, cx, cy}, nullptr, false)) {
-    // A new bitmap holds nothing yet: the whole tree paints into it.
-    m_dirtyAll = 1;
-    m_clip.Reset();
-  }
-  if (m_rect.left == 0 && m_rect.top == 0 && m_rect.right == cx && m_rect.bottom == cy) return;
-  m_rect = RECT{0, 0, cx, cy};
-  m_moved = 1;
-  LayoutChildren();
-  if (m_layerWindow && m_layerWindow->m_hWnd)
-    ::SetWindowPos(m_layerWindow->m_hWnd, nullptr, 0, 0, cx, cy,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  OnInvalidateRequest(m_rect);
-  if (m_style.round > 0 && m_hWnd) {
-    HRGN region = ::CreateRoundRectRgn(0, 0, cx + 1, cy + 1, m_style.round, m_style.round);
-    // The window owns the region once SetWindowRgn took it.
-    if (region && !::SetWindowRgn(m_hWnd, region, TRUE)) ::DeleteObject(region);
-  }
+    ::BitBlt(screen, 0, 0, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top, m_back.Dc(),
+             0, 0, SRCCOPY);
 }
 
 void CBkDialog::OnGetMinMaxInfo(MINMAXINFO* info) {
@@ -217,10 +143,6 @@ void CBkDialog::OnSizing(WPARAM edge, RECT* rect) {
       rect->bottom = rect->top + m_minHeight;
   }
 }
-
-// The proposed window rectangle stays as it is and becomes the client rectangle too: the
-// dialog has no non-client area.
-LRESULT CBkDialog::OnNcCalcSize(WPARAM, LPARAM) { return 0; }
 
 LRESULT CBkDialog::HitTestEdges(POINT p) {
   const int edge = 3, corner = 9;

@@ -19,8 +19,7 @@ HWND CreateFloatingFromXml(IBkFloatingHost* window, const wchar_t* file, HWND pa
     // The window's own handle becomes the host when it exists; until then no request may
     // reach the parent.
     root->SetHostHwnd(nullptr);
-    if (!root->GetTaborderObject())
-      root->SetTaborderObject(BkHostServices().NewTaborder(static_cast<IBkWnd*>(root)));
+    window->FloatingTaborder();
     Glint::TinyXml xml;
     std::wstring path = BkHostServices().GetThemeDirectory() + L"\\" + (file ? file : L"");
     bool loaded = file && xml.LoadFile(path) && xml.RootElement()->Name() &&

@@ -22,7 +22,9 @@ class CCoreHostServices : public IBkHostServices {
     return made.Detach();
   }
   void ReleaseDropTarget(IBkDropTarget* target) override {
-    if (IDropTarget* com = dynamic_cast<IDropTarget*>(target)) com->Release();
+    // The reference NewDropTarget handed out goes with the holder.
+    wl::CComRef<IDropTarget> made;
+    made.Attach(dynamic_cast<IDropTarget*>(target));
   }
 };
 

@@ -154,17 +154,24 @@ struct DeleteCase {
   bool given;        // the control goes back to its creator
 };
 
+void RegisterDeleteCreators() {
+  bktest::RegisterTestCreators();
+  if (!CBkObjectPool::Instance().HasTag("loosediv"))
+    CBkObjectPool::Instance().Register(new bktest::CTestCreator<CLooseDiv>("loosediv"));
+  if (!CBkObjectPool::Instance().HasTag("cell")) {
+    g_cells = new bktest::CTestCreator<CCell>("cell");
+    CBkObjectPool::Instance().Register(g_cells);
+  }
+}
+
 class DeleteControl : public ::testing::TestWithParam<DeleteCase> {
  protected:
-  static void SetUpTestSuite() {
-    bktest::RegisterTestCreators();
-    if (!CBkObjectPool::Instance().HasTag("loosediv"))
-      CBkObjectPool::Instance().Register(new bktest::CTestCreator<CLooseDiv>("loosediv"));
-    if (!CBkObjectPool::Instance().HasTag("cell")) {
-      g_cells = new bktest::CTestCreator<CCell>("cell");
-      CBkObjectPool::Instance().Register(g_cells);
-    }
-  }
+  static void SetUpTestSuite() { RegisterDeleteCreators(); }
+};
+
+class DeleteOrphan : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { RegisterDeleteCreators(); }
 };
 
 TEST_P(DeleteControl, ActsOnlyOnAControlItsContainerLetGoOf) {
@@ -192,6 +199,39 @@ TEST_P(DeleteControl, ActsOnlyOnAControlItsContainerLetGoOf) {
     cell->Release();
     CBkObjectPool::Instance().Recycle(cell);
   }
+}
+
+// A control that outlived its container (made by code and deleted) is given back too.
+TEST_F(DeleteOrphan, GivesBackAControlWhoseContainerIsGone) {
+  ThemeFolder theme;
+  theme.Write(L"gone.xml", "<div width=\"100\" height=\"100\"/>");
+  CBkDialog dialog;
+  HWND w = dialog.CreateFromXml(L"gone.xml", nullptr);
+  ASSERT_NE(nullptr, w);
+  auto* box = new CLooseDiv();
+  dialog.AppendChild(box);
+  CBkWnd* cell = CBkObjectPool::Instance().CreateByTag("cell");
+  ASSERT_NE(nullptr, cell);
+  box->AppendChild(cell);
+  const int boxKey = box->GetKey(), key = cell->GetKey();
+  box->Unlink(0);
+  dialog.DetachChild(box);
+  box->Release();
+  delete box;
+  ASSERT_EQ(nullptr, FindBkWndByKey(boxKey));
+  size_t freeBefore = g_cells->FreeCount();
+  // A parent key of 0 names no container: a root, or a control already given back.
+  ::PostMessageW(w, MessageDeleteControl, 0, key);
+  dlgtest::Pump();
+  EXPECT_EQ(freeBefore, g_cells->FreeCount());
+  ::PostMessageW(w, MessageDeleteControl, static_cast<WPARAM>(boxKey), key);
+  dlgtest::Pump();
+  EXPECT_EQ(freeBefore + 1, g_cells->FreeCount());
+  EXPECT_EQ(0, cell->GetParentKey());  // reset by its creator
+  // Asked again, it is no longer the gone container's: nothing more happens.
+  ::PostMessageW(w, MessageDeleteControl, static_cast<WPARAM>(boxKey), key);
+  dlgtest::Pump();
+  EXPECT_EQ(freeBefore + 1, g_cells->FreeCount());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DeleteControl,
@@ -461,6 +501,10 @@ class CTestFloating : public CBkDiv, public IBkFloatingHost, public wl::IMsgFilt
   }
   CBkPanel* FloatingRoot() override { return this; }
   HWND FloatingHwnd() override { return m_window; }
+  IBkTaborder* FloatingTaborder() override {
+    if (!GetTaborderObject()) SetTaborderObject(BkHostServices().NewTaborder(this));
+    return GetTaborderObject();
+  }
   void DestroyFloating() override {
     ++destroys;
     CBkPanel::Release();

@@ -29,13 +29,10 @@ HRESULT CBkEffectMove::SetAttribute(const char* name, const char* value, int loa
   return S_OK;
 }
 
-void CBkEffectMove::Setup(HWND host, int value, int left, int top, int right, int bottom,
-                          int marginLeft, int marginTop, int marginRight, int marginBottom,
-                          CBkWnd* target, INotify* owner, intptr_t extra) {
-  CBkEffectObject::Setup(host, value, left, top, right, bottom, marginLeft, marginTop,
-                         marginRight, marginBottom, target, owner, extra);
-  if (!target) return;
-  target->GetRect(&m_source);
+void CBkEffectMove::OnSetup(const BkEffectSetup& setup) {
+  CBkEffectObject::OnSetup(setup);
+  if (!setup.target) return;
+  setup.target->GetRect(&m_source);
   m_destination = m_area;
   if (m_from == kLeft && m_to == kRight) {
     m_source.left = m_source.right;

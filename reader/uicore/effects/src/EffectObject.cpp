@@ -26,16 +26,22 @@ HRESULT CBkEffectObject::SetAttribute(const char* name, const char* value, int) 
 void CBkEffectObject::Setup(HWND host, int value, int left, int top, int right, int bottom,
                             int marginLeft, int marginTop, int marginRight, int marginBottom,
                             CBkWnd* target, INotify* owner, intptr_t extra) {
+  OnSetup(BkEffectSetup{host, value, RECT{left, top, right, bottom},
+                        RECT{marginLeft, marginTop, marginRight, marginBottom}, target, owner,
+                        extra});
+}
+
+void CBkEffectObject::OnSetup(const BkEffectSetup& setup) {
   // Still attached elsewhere: detach it there, or that control would keep painting it.
-  if (m_target && m_target != target && (m_started || m_begun)) Stop();
-  m_host = host;
-  m_value = value;
-  m_area = RECT{left, top, right, bottom};
-  m_margins = RECT{marginLeft, marginTop, marginRight, marginBottom};
-  m_target = target;
-  m_owner = owner;
-  m_extra = extra;
-  m_started = 0;
+  if (m_target && m_target != setup.target && (m_started || m_begun)) Stop();
+  m_host = setup.host;
+  m_value = setup.value;
+  m_area = setup.area;
+  m_margins = setup.margins;
+  m_target = setup.target;
+  m_owner = setup.owner;
+  m_extra = setup.extra;
+  m_started = false;
   m_paintState = 0;
   m_frameValue = 0;
 }
@@ -63,8 +69,8 @@ void CBkEffectObject::NotifyOwner(uint32_t code) {
 
 void CBkEffectObject::Stop() {
   if (m_target) {
-    m_started = 0;
-    m_running = 0;
+    m_started = false;
+    m_running = false;
     m_timer.SetStopped();
     CBkWnd* target = m_target;
     target->RemoveEffect(this);
@@ -93,14 +99,14 @@ void CBkEffectObject::FrameStep() {
     m_paintState = 1;
     m_target->AddEffect(this);
     if (ReportsStart()) {
-      m_started = 1;
+      m_started = true;
       NotifyOwner(BKN_EFFECT_STARTED);
       OnFirstFrame();
     }
   }
   if (m_started) {
     m_elapsed += static_cast<uint32_t>(m_frameInterval);
-    m_running = 1;
+    m_running = true;
     NextFrame();
     if (m_target && m_elapsed >= static_cast<uint32_t>(m_playTime)) Stop();
   }

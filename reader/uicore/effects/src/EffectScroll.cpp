@@ -52,13 +52,10 @@ HRESULT CBkEffectScroll::SetAttribute(const char* name, const char* value, int l
   return E_FAIL;
 }
 
-void CBkEffectScroll::Setup(HWND host, int value, int left, int top, int right, int bottom,
-                            int marginLeft, int marginTop, int marginRight, int marginBottom,
-                            CBkWnd* target, INotify* owner, intptr_t extra) {
-  CBkEffectObject::Setup(host, value, left, top, right, bottom, marginLeft, marginTop,
-                         marginRight, marginBottom, target, owner, extra);
-  m_chain = extra ? *reinterpret_cast<const BkScrollExtra*>(extra) : BkScrollExtra{};
-  m_active = m_startEffect ? 0 : 1;
+void CBkEffectScroll::OnSetup(const BkEffectSetup& setup) {
+  CBkEffectObject::OnSetup(setup);
+  m_chain = setup.extra ? *reinterpret_cast<const BkScrollExtra*>(setup.extra) : BkScrollExtra{};
+  m_active = !m_startEffect;
   m_current = m_start;
   m_afterTime = 0;
   if (m_type == kVertExpand) m_direction = -1.0;
@@ -67,9 +64,8 @@ void CBkEffectScroll::Setup(HWND host, int value, int left, int top, int right, 
 
 void CBkEffectScroll::RunChained(CBkEffectObject* effect, const RECT& band, intptr_t extra,
                                  CBkWnd* target) {
-  effect->Setup(m_host, m_value, band.left, band.top, band.right, band.bottom, m_margins.left,
-                m_margins.top, m_margins.right, m_margins.bottom, target ? target : m_target,
-                this, extra);
+  effect->Setup(BkEffectSetup{m_host, m_value, band, m_margins, target ? target : m_target, this,
+                             extra});
   m_timer.SetStopped();
   effect->Start();
 }
@@ -150,7 +146,7 @@ int CBkEffectScroll::OnNotify(const BkNotifyRecord* record) {
   } else if (from && from == start && record->code == BKN_EFFECT_STOPPED) {
     ArmTimer();
     m_elapsed = static_cast<uint32_t>(m_startTime);
-    m_active = 1;
+    m_active = true;
     NextFrame();
     passOn(BKN_EFFECT_CHAIN_STOPPED);
   } else if (from && from == end && record->code == BKN_EFFECT_STOPPED) {

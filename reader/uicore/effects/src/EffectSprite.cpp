@@ -38,11 +38,8 @@ HRESULT CBkEffectSprite::SetAttribute(const char* name, const char* value, int l
   return E_FAIL;
 }
 
-void CBkEffectSprite::Setup(HWND host, int value, int left, int top, int right, int bottom,
-                            int marginLeft, int marginTop, int marginRight, int marginBottom,
-                            CBkWnd* target, INotify* owner, intptr_t extra) {
-  CBkEffectObject::Setup(host, value, left, top, right, bottom, marginLeft, marginTop,
-                         marginRight, marginBottom, target, owner, extra);
+void CBkEffectSprite::OnSetup(const BkEffectSetup& setup) {
+  CBkEffectObject::OnSetup(setup);
   m_runStart = m_start == -1 ? 0 : m_start;
   m_runEnd = m_end;
   if (m_runEnd == -1) {
@@ -54,7 +51,7 @@ void CBkEffectSprite::Setup(HWND host, int value, int left, int top, int right, 
     m_runEnd = count > 0 ? count - 1 : 0;
   }
   m_current = m_runStart;
-  if (extra) m_runStart = m_current = static_cast<int>(extra);
+  if (setup.extra) m_runStart = m_current = static_cast<int>(setup.extra);
   m_firstShown = false;
   m_endHeld = false;
 }

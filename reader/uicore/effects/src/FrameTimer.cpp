@@ -1,106 +1,138 @@
 #include "effects/FrameTimer.h"
 
-FrameTimer::FrameTimer() : m_wake(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+#include "winlayer/LayerLog.h"
+
+FrameTimer::Run::Run() : wake(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+
+FrameTimer::FrameTimer() : m_run(std::make_shared<Run>()) {}
 
 FrameTimer::~FrameTimer() { StopFrameTimer(this); }
 
 DWORD WINAPI FrameTimer::ThreadProc(void* param) {
-  static_cast<FrameTimer*>(param)->Run();
+  std::unique_ptr<std::shared_ptr<Run>> share(static_cast<std::shared_ptr<Run>*>(param));
+  Loop(**share);
   return 0;
 }
 
-void FrameTimer::Nap(DWORD ms) {
-  if (m_wake)
-    ::WaitForSingleObject(m_wake.Get(), ms);
+void FrameTimer::Nap(Run& run, DWORD ms) {
+  if (run.wake)
+    ::WaitForSingleObject(run.wake.Get(), ms);
   else
     ::Sleep(ms);
 }
 
-void FrameTimer::Run() {
-  while (!m_stop.load()) {
-    int state = m_state.load();
+void FrameTimer::Loop(Run& run) {
+  while (!run.stop.load()) {
+    int state = run.state.load();
     if (state == kRunning) {
       DWORD begun = ::GetTickCount();
-      LRESULT answer = ::SendMessageW(m_host.load(), MessageEffectFrame, 0, m_key.load());
-      if (m_stop.load()) break;
+      LRESULT answer = ::SendMessageW(run.host.load(), MessageEffectFrame, 0, run.key.load());
+      if (run.stop.load()) break;
       if (answer) {
         DWORD took = ::GetTickCount() - begun;
-        int interval = m_interval.load();
+        int interval = run.interval.load();
         DWORD rest = (interval > 0 && took < static_cast<DWORD>(interval)) ? interval - took : 0;
-        Nap(rest < 1 ? 1 : rest);
+        Nap(run, rest < 1 ? 1 : rest);
         continue;
       }
       // Idle unless the state changed meanwhile (stopped, or re-armed by the handler).
-      m_idleSince.store(::GetTickCount());
+      run.idleSince.store(::GetTickCount());
       int expected = kRunning;
-      m_state.compare_exchange_strong(expected, kIdle);
+      run.state.compare_exchange_strong(expected, kIdle);
       continue;
     }
-    if (state == kStopped ||
-        ::GetTickCount() - m_idleSince.load() >= kIdleLifetimeMs) {
-      wl::CCritSecLock lock(m_lock);
-      int now = m_state.load();
-      if (now == kStopped || (now == kIdle && ::GetTickCount() - m_idleSince.load() >=
-                                                  kIdleLifetimeMs)) {
-        m_exiting = true;
+    if (state == kStopped || ::GetTickCount() - run.idleSince.load() >= kIdleLifetimeMs) {
+      wl::CCritSecLock lock(run.lock);
+      int now = run.state.load();
+      if (now == kStopped ||
+          (now == kIdle && ::GetTickCount() - run.idleSince.load() >= kIdleLifetimeMs)) {
+        run.exiting = true;
         return;
       }
       continue;  // re-armed meanwhile
     }
-    Nap(kPollMs);
+    Nap(run, kPollMs);
   }
-  wl::CCritSecLock lock(m_lock);
-  m_exiting = true;
+  wl::CCritSecLock lock(run.lock);
+  run.exiting = true;
 }
 
-void FrameTimer::Join() {
-  if (!m_thread) return;
+bool FrameTimer::Join(DWORD limitMs) {
+  if (!m_thread) return true;
   HANDLE thread = m_thread.Get();
   // Asked while answering a sent message (the thread's own frame, say): answer it first, or
   // the thread would wait for that answer while we wait for the thread.
   if (::InSendMessage()) ::ReplyMessage(1);
+  const DWORD begun = ::GetTickCount();
   for (;;) {
-    DWORD r = ::MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_SENDMESSAGE);
-    if (r != WAIT_OBJECT_0 + 1) break;
+    const DWORD spent = ::GetTickCount() - begun;
+    const DWORD left = spent >= limitMs ? 0 : limitMs - spent;
+    DWORD r = ::MsgWaitForMultipleObjects(1, &thread, FALSE, left, QS_SENDMESSAGE);
+    if (r == WAIT_OBJECT_0) break;
+    if (r != WAIT_OBJECT_0 + 1) return false;
     MSG msg;
     // Peeking serves the messages other threads sent to this one (the thread's frame).
     ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
   }
   m_thread.Reset();
   m_threadId = 0;
-  wl::CCritSecLock lock(m_lock);
-  m_exiting = false;
+  wl::CCritSecLock lock(m_run->lock);
+  m_run->exiting = false;
+  return true;
+}
+
+void FrameTimer::Abandon() {
+  wl::LayerLog(L"frame timer: the thread %lu did not end within %lu ms of its stop; left to "
+               L"end by itself",
+               static_cast<unsigned long>(m_threadId), static_cast<unsigned long>(kStopWaitMs));
+  m_thread.Reset();
+  m_threadId = 0;
+  m_run = std::make_shared<Run>();
 }
 
 int StartFrameTimer(FrameTimer* timer, HWND host, int interval, int key) {
   if (!timer) return 0;
-  timer->m_host.store(host);
-  timer->m_interval.store(interval);
-  timer->m_key.store(key);
   {
-    wl::CCritSecLock lock(timer->m_lock);
-    timer->m_stop.store(0);
-    if (timer->m_wake) ::ResetEvent(timer->m_wake.Get());
-    if (timer->m_thread && !timer->m_exiting &&
+    FrameTimer::Run& run = *timer->m_run;
+    run.host.store(host);
+    run.interval.store(interval);
+    run.key.store(key);
+    wl::CCritSecLock lock(run.lock);
+    run.stop.store(0);
+    if (run.wake) ::ResetEvent(run.wake.Get());
+    if (timer->m_thread && !run.exiting &&
         ::WaitForSingleObject(timer->m_thread.Get(), 0) == WAIT_TIMEOUT) {
-      timer->m_state.store(FrameTimer::kRunning);
+      run.state.store(FrameTimer::kRunning);
       return 0;
     }
   }
   // A thread that has decided to end sends no more: wait for it, then start a new one.
-  timer->Join();
-  timer->m_state.store(FrameTimer::kRunning);
+  if (!timer->Join(FrameTimer::kStopWaitMs)) {
+    timer->Abandon();
+    FrameTimer::Run& fresh = *timer->m_run;
+    fresh.host.store(host);
+    fresh.interval.store(interval);
+    fresh.key.store(key);
+  }
+  timer->m_run->state.store(FrameTimer::kRunning);
+  // The thread's share of the record; the thread frees it once it runs.
+  auto share = std::make_unique<std::shared_ptr<FrameTimer::Run>>(timer->m_run);
   DWORD id = 0;
-  timer->m_thread.Reset(::CreateThread(nullptr, 0, &FrameTimer::ThreadProc, timer, 0, &id));
+  timer->m_thread.Reset(::CreateThread(nullptr, 0, &FrameTimer::ThreadProc, share.get(), 0, &id));
   timer->m_threadId = timer->m_thread ? id : 0;
-  if (!timer->m_thread) timer->m_state.store(FrameTimer::kStopped);
-  return timer->m_thread ? 1 : 0;
+  if (!timer->m_thread) {
+    timer->m_run->state.store(FrameTimer::kStopped);
+    return 0;
+  }
+  share.release();
+  return 1;
 }
 
 void StopFrameTimer(FrameTimer* timer) {
   if (!timer) return;
-  timer->m_stop.store(1);
-  if (timer->m_wake) ::SetEvent(timer->m_wake.Get());
-  timer->Join();
-  timer->m_state.store(FrameTimer::kStopped);
+  FrameTimer::Run& run = *timer->m_run;
+  run.stop.store(1);
+  if (run.wake) ::SetEvent(run.wake.Get());
+  if (!timer->Join(FrameTimer::kStopWaitMs)) timer->Abandon();
+  timer->m_run->state.store(FrameTimer::kStopped);
 }

@@ -1,7 +1,10 @@
 #include "effects/ToolkitHelpers.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "ZVObject.h"
+#include "bk/BkControlRef.h"
 #include "effects/PopupPlacement.h"
 #include "ctl/BkImageWnd.h"
 #include "ctl/BkText.h"
@@ -51,8 +54,7 @@ int CBkMenuBody::RemoveItem(int id, CBkMenuBody* body) {
   children.erase(it);
   if (body->m_hover == item) body->m_hover = nullptr;
   if (body->m_pressed == item) body->m_pressed = nullptr;
-  item->Release();
-  GiveBack(item);
+  GiveBackControl(item);
   return 1;
 }
 
@@ -65,12 +67,11 @@ void PlacePopupOnMonitor(POINT point, CBkMenu* popup, int alignment) {
 
 // ---- trees
 
-namespace {
-int g_releasedData = 0;
+void ReleaseTreeNodeData(int itemData) {
+  // A node without data holds nothing.
+  if (auto* object = reinterpret_cast<IZVInterface*>(static_cast<intptr_t>(itemData)))
+    object->Release();
 }
-
-void ReleaseTreeNodeData(int) { ++g_releasedData; }
-int ReleasedTreeNodeDataCount() { return g_releasedData; }
 
 namespace {
 
@@ -86,16 +87,9 @@ CTreeNode* PrepareNode(CTreeBody* body, CBkWnd* made, Glint::IXmlElement* elemen
   // Hidden before it knows its parent: a node that never painted asks no repaint of the body
   // while it is made, nor do its parts while they load (two host invalidations a node before).
   node->SetVisible(FALSE, FALSE);
-  node->SetParentKey(body->GetKey());
-  node->SetHostHwnd(body->GetHostHwnd());
-  node->SetDropTarget(body->GetBkDropTarget());
-  node->SetLayerHwnd(body->GetLayerHwnd());
-  node->SetParentShown(body->IsVisible() ? 1 : 0);
-  node->SetTaborderObject(body->GetTaborderObject());
-  node->SetToolTipWindow(body->GetToolTipWindow());
+  body->AdoptChild(node);
   if (element && !node->Load(element)) {
-    node->Release();
-    CBkObjectPool::Instance().Recycle(node) || (delete node, true);
+    GiveBackControl(node);
     return nullptr;
   }
   return node;
@@ -183,8 +177,7 @@ void CTreeNode::DeleteSubtree(CTreeNode* node, void (*callback)(int)) {
   for (CTreeNode* c : children) {
     DeleteSubtree(c, callback);
     if (node->m_body) node->m_body->ForgetRow(c);
-    c->Release();
-    GiveBack(c);
+    GiveBackControl(c);
   }
 }
 
@@ -200,8 +193,7 @@ void CTreeBody::DeleteAllNodes(CTreeBody* body) {
   for (CTreeNode* root : roots) {
     CTreeNode::DeleteSubtree(root, &ReleaseTreeNodeData);
     body->ForgetRow(root);
-    root->Release();
-    GiveBack(root);
+    GiveBackControl(root);
   }
   // The rows pointed at the nodes just deleted.
   body->m_children.clear();

@@ -144,11 +144,8 @@ HRESULT CBkEffectTurnPage::SetAttribute(const char* name, const char* value, int
   return E_FAIL;
 }
 
-void CBkEffectTurnPage::Setup(HWND host, int value, int left, int top, int right, int bottom,
-                              int marginLeft, int marginTop, int marginRight, int marginBottom,
-                              CBkWnd* target, INotify* owner, intptr_t extra) {
-  CBkEffectObject::Setup(host, value, left, top, right, bottom, marginLeft, marginTop,
-                         marginRight, marginBottom, target, owner, extra);
+void CBkEffectTurnPage::OnSetup(const BkEffectSetup& setup) {
+  CBkEffectObject::OnSetup(setup);
   m_x = 0;
 }
 
@@ -221,6 +218,16 @@ void CBkEffectTurnPage::Paint(HDC* dcp) {
 }
 
 // ---- what the swings share
+
+void CBkEffectSwingBase::OnSetup(const BkEffectSetup& setup) {
+  CBkEffectObject::OnSetup(setup);
+  m_capture.Free();
+  m_canvas.Free();
+}
+
+int CBkEffectSwingBase::StartDirection() const {
+  return m_type == kPrevious ? -1 : m_type == kNext ? 1 : 0;
+}
 
 RECT CBkEffectSwingBase::PageArea() const {
   int x0 = m_area.left + m_margins.left, y0 = m_area.top + m_margins.top;
@@ -327,16 +334,12 @@ HRESULT CBkEffectTurnPage2::SetAttribute(const char* name, const char* value, in
   return SetSwingAttribute(name, value);
 }
 
-void CBkEffectTurnPage2::Setup(HWND host, int value, int left, int top, int right, int bottom,
-                               int marginLeft, int marginTop, int marginRight, int marginBottom,
-                               CBkWnd* target, INotify* owner, intptr_t extra) {
-  CBkEffectObject::Setup(host, value, left, top, right, bottom, marginLeft, marginTop,
-                         marginRight, marginBottom, target, owner, extra);
-  m_extra2 = extra ? *reinterpret_cast<const BkTurnPage2Extra*>(extra) : BkTurnPage2Extra{};
+void CBkEffectTurnPage2::OnSetup(const BkEffectSetup& setup) {
+  CBkEffectSwingBase::OnSetup(setup);
+  m_extra2 = setup.extra ? *reinterpret_cast<const BkTurnPage2Extra*>(setup.extra)
+                         : BkTurnPage2Extra{};
   m_swing.total = 0;
-  m_swing.g = m_type == kPrevious ? -1 : m_type == kNext ? 1 : 0;
-  m_capture.Free();
-  m_canvas.Free();
+  m_swing.g = StartDirection();
 }
 
 void CBkEffectTurnPage2::NextFrame() {
@@ -432,19 +435,14 @@ HRESULT CBkEffectTurnPage3::SetAttribute(const char* name, const char* value, in
   return SetSwingAttribute(name, value);
 }
 
-void CBkEffectTurnPage3::Setup(HWND host, int value, int left, int top, int right, int bottom,
-                               int marginLeft, int marginTop, int marginRight, int marginBottom,
-                               CBkWnd* target, INotify* owner, intptr_t extra) {
-  CBkEffectObject::Setup(host, value, left, top, right, bottom, marginLeft, marginTop,
-                         marginRight, marginBottom, target, owner, extra);
-  m_extra3 = extra ? *reinterpret_cast<const BkTurnPage3Extra*>(extra)
-                   : BkTurnPage3Extra{0, 0, 0, static_cast<COLORREF>(-1),
-                                      static_cast<COLORREF>(-1)};
+void CBkEffectTurnPage3::OnSetup(const BkEffectSetup& setup) {
+  CBkEffectSwingBase::OnSetup(setup);
+  m_extra3 = setup.extra ? *reinterpret_cast<const BkTurnPage3Extra*>(setup.extra)
+                         : BkTurnPage3Extra{0, 0, 0, static_cast<COLORREF>(-1),
+                                            static_cast<COLORREF>(-1)};
   m_swing = turnpage::Swing3{};
-  m_swing.g = m_type == kPrevious ? -1 : m_type == kNext ? 1 : 0;
-  m_capture.Free();
+  m_swing.g = StartDirection();
   m_oldPage.Free();
-  m_canvas.Free();
 }
 
 void CBkEffectTurnPage3::OnFirstFrame() {

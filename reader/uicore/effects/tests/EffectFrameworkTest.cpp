@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "EffectTestSupport.h"
@@ -16,6 +17,8 @@
 #include "ctl/BkPngPool.h"
 #include "effects/TurnPage.h"
 #include "glint/TinyXml.h"
+#include "kit/Handles.h"
+#include "winlayer/LayerLog.h"
 
 using efftest::CFillEffect;
 using efftest::CFrameHost;
@@ -113,6 +116,63 @@ TEST_F(Effects, StopInsideTheTimersOwnFrameDoesNotDeadlock) {
   EXPECT_EQ(nullptr, host.timer);
   EXPECT_FALSE(timer.HasThread());
   ::DestroyWindow(hwnd);
+}
+
+// A host whose thread does not answer: the stop waits a bounded time, logs the thread, never
+// terminates it; the thread ends by itself once its send returns, after the timer is gone.
+TEST_F(Effects, StopLeavesAThreadStuckInItsSendToEndByItself) {
+  struct CSilentHost {
+    HWND window = nullptr;
+    kit::CHandle ready{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    kit::CHandle answer{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    std::atomic<int> done{0};
+    static DWORD WINAPI Run(void* p) {
+      auto* self = static_cast<CSilentHost*>(p);
+      self->window = ::CreateWindowExW(0, L"STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                       nullptr, nullptr, nullptr);
+      ::SetEvent(self->ready.Get());
+      ::WaitForSingleObject(self->answer.Get(), INFINITE);  // no message served meanwhile
+      while (!self->done.load()) {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+        ::Sleep(2);
+      }
+      ::DestroyWindow(self->window);
+      return 0;
+    }
+  } silent;
+  kit::CHandle hostThread(::CreateThread(nullptr, 0, &CSilentHost::Run, &silent, 0, nullptr));
+  ASSERT_TRUE(hostThread.Valid());
+  ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(silent.ready.Get(), 5000));
+  static std::vector<std::wstring> logged;
+  logged.clear();
+  wl::SetLayerLogSink([](const wchar_t* line) { logged.push_back(line); });
+
+  auto timer = std::make_unique<FrameTimer>();
+  ASSERT_EQ(1, StartFrameTimer(timer.get(), silent.window, 5, 9));
+  kit::CHandle thread(::OpenThread(SYNCHRONIZE | THREAD_QUERY_INFORMATION, FALSE, timer->ThreadId()));
+  ASSERT_TRUE(thread.Valid());
+  ::Sleep(50);  // the thread is in its first send by now
+  const DWORD begun = ::GetTickCount();
+  StopFrameTimer(timer.get());
+  const DWORD took = ::GetTickCount() - begun;
+  EXPECT_GE(took + 20, FrameTimer::kStopWaitMs);
+  EXPECT_LT(took, FrameTimer::kStopWaitMs + 4000);
+  EXPECT_FALSE(timer->HasThread());
+  EXPECT_EQ(FrameTimer::kStopped, timer->GetState());
+  ASSERT_EQ(1u, logged.size());
+  EXPECT_NE(std::wstring::npos, logged[0].find(L"frame timer")) << logged[0];
+  timer.reset();
+  EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), ::WaitForSingleObject(thread.Get(), 0));
+
+  ::SetEvent(silent.answer.Get());
+  ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(thread.Get(), 10000));
+  DWORD code = 1;
+  ::GetExitCodeThread(thread.Get(), &code);
+  EXPECT_EQ(0u, code);  // returned from its loop, not terminated
+  wl::SetLayerLogSink(nullptr);
+  silent.done.store(1);
+  ::WaitForSingleObject(hostThread.Get(), 5000);
 }
 
 // ---- the frame step

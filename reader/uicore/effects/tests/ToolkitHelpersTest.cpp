@@ -3,11 +3,34 @@
 // inserted in row order, found, scrolled into view and deleted with their data released.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
+#include "ZVObject.h"
 #include "effects/ToolkitHelpers.h"
 
 namespace {
+
+// A catalog node's data: a component object that counts the references given back.
+class CNodeData : public IZVInterface {
+ public:
+  unsigned GetID() override { return 0; }
+  LONG AddRef() override { return ++m_refs; }
+  LONG Release() override {
+    ++m_releases;
+    return --m_refs;
+  }
+  HRESULT QueryInterface(unsigned, void**) override { return E_NOINTERFACE; }
+  // The node's item data holding it.
+  int AsItemData() {
+    return static_cast<int>(reinterpret_cast<intptr_t>(static_cast<IZVInterface*>(this)));
+  }
+  int Releases() const { return m_releases; }
+
+ private:
+  LONG m_refs = 1;
+  int m_releases = 0;
+};
 
 CBkMenuItem* Item(int id) {
   auto* item = new CBkMenuItem();
@@ -96,25 +119,31 @@ TEST(TreeHelpers, ChildrenOfAnExpandedNodeFollowItsWholeSubtree) {
   // The expanders' own flags: the rows show once a layout places them.
   EXPECT_TRUE(b->Expander()->IsVisibleEx(FALSE));
   EXPECT_FALSE(a2->Expander()->IsVisibleEx(FALSE));
-  a1x->SetItemData(7);
-  b1->SetItemData(8);
-  auto data = [](int d) { return [d](CTreeNode* n) { return n->GetItemData() == d; }; };
-  EXPECT_EQ(a1x, CBkTree::FindNode(&tree, data(7)));
-  EXPECT_EQ(b1, CBkTree::FindNode(&tree, data(8)));
-  EXPECT_EQ(nullptr, CBkTree::FindNode(&tree, data(9)));
-  int before = ReleasedTreeNodeDataCount();
+  CNodeData seven, eight, nine;
+  a1x->SetItemData(seven.AsItemData());
+  b1->SetItemData(eight.AsItemData());
+  auto data = [](CNodeData& d) {
+    const int held = d.AsItemData();
+    return [held](CTreeNode* n) { return n->GetItemData() == held; };
+  };
+  EXPECT_EQ(a1x, CBkTree::FindNode(&tree, data(seven)));
+  EXPECT_EQ(b1, CBkTree::FindNode(&tree, data(eight)));
+  EXPECT_EQ(nullptr, CBkTree::FindNode(&tree, data(nine)));
   CTreeBody::DeleteAllNodes(body);
-  EXPECT_EQ(before + 6, ReleasedTreeNodeDataCount());  // every node's data, once
+  // The data nodes held are released once each; nodes without data release nothing.
+  EXPECT_EQ(1, seven.Releases());
+  EXPECT_EQ(1, eight.Releases());
+  EXPECT_EQ(0, nine.Releases());
   EXPECT_TRUE(body->Roots().empty());
   EXPECT_TRUE(body->Rows().empty());
   EXPECT_EQ(0, body->GetChildCount());
-  EXPECT_EQ(nullptr, CBkTree::FindNode(&tree, data(7)));
+  EXPECT_EQ(nullptr, CBkTree::FindNode(&tree, data(seven)));
   tree.Release();
 }
 
 // A tree of `rows` root rows of 20 pixels in a body 100 pixels high, with its vertical bar.
 struct ScrolledTree {
-  explicit ScrolledTree(int rows) {
+  explicit ScrolledTree(int rows) : data(static_cast<size_t>(rows)) {
     body = new CTreeBody();
     tree.SetBody(body);
     body->PosRecord().count = 1;
@@ -125,7 +154,7 @@ struct ScrolledTree {
       CTreeNode* n = CTreeBody::AddRootNode(body);
       n->PosRecord().count = 1;
       n->PosRecord().item[1].value = 20;
-      n->SetItemData(i);
+      n->SetItemData(data[static_cast<size_t>(i)].AsItemData());
     }
     WINDOWPOS wp{};
     wp.cx = 200;
@@ -134,6 +163,8 @@ struct ScrolledTree {
     CBkTree::Relayout(&tree);
   }
   ~ScrolledTree() { tree.Release(); }
+  // Each row's data (the child nodes tests add have none).
+  std::vector<CNodeData> data;
   CBkTree tree;
   CTreeBody* body;
   CBkScroll* bar;
@@ -185,9 +216,8 @@ TEST(TreeHelpers, DeletingAllNodesEmptiesTheTreeAndRewindsTheBar) {
   ScrolledTree t(10);
   CTreeNode::InsertChild(t.body->Rows()[0]);
   t.bar->SetPos(70);
-  int before = ReleasedTreeNodeDataCount();
   CBkTree::DeleteAllNodes(&t.tree);
-  EXPECT_EQ(before + 11, ReleasedTreeNodeDataCount());
+  for (const CNodeData& d : t.data) EXPECT_EQ(1, d.Releases());
   EXPECT_TRUE(t.body->Rows().empty());
   EXPECT_TRUE(t.body->Roots().empty());
   EXPECT_EQ(0, t.bar->m_position);

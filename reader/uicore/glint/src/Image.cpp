@@ -31,8 +31,7 @@ TextureGdi::~TextureGdi() {
 }
 
 void TextureGdi::FreeBitmap() {
-  if (m_bitmap) ::DeleteObject(m_bitmap);
-  m_bitmap = nullptr;
+  m_bitmap.Reset();
   m_description = BITMAP();
 }
 
@@ -41,21 +40,28 @@ void TextureGdi::FreeCache() {
   m_cache.clear();
   m_cuts.clear();
   m_gdipBitmap.reset();
-  if (m_stream) m_stream->Release();
-  m_stream = nullptr;
+  m_stream.Release();
 }
 
-std::wstring TextureGdi::FullPath() const {
+namespace {
+
+// The file in the theme folder; empty for a name that would reach outside it.
+std::wstring ThemeFilePath(const std::string& file) {
+  if (!StaysInFolder(file)) return std::wstring();
   GlintConfig* config = GlintConfig::Instance();
-  return Utf8ToWide((config ? config->themeFolder : std::string()) + File());
+  return Utf8ToWide((config ? config->themeFolder : std::string()) + file);
 }
+
+}  // namespace
+
+std::wstring TextureGdi::FullPath() const { return ThemeFilePath(File()); }
 
 bool TextureGdi::LoadTexture(const std::string& file, bool force) {
   if (!force && m_bitmap) return true;
-  GlintConfig* config = GlintConfig::Instance();
-  std::string path = (config ? config->themeFolder : std::string()) + file;
+  std::wstring widePath = ThemeFilePath(file);
+  // A picture named outside the theme is not one of the theme's: it loads nothing.
+  if (widePath.empty()) return static_cast<bool>(m_bitmap);
   const char* extension = ::PathFindExtensionA(file.c_str());
-  std::wstring widePath = Utf8ToWide(path);
   const ZipResEntry* entry =
       ZipResMgr::Instance() ? ZipResMgr::Instance()->Find(widePath) : nullptr;
   HBITMAP made = nullptr;
@@ -64,20 +70,20 @@ bool TextureGdi::LoadTexture(const std::string& file, bool force) {
   } else if (std::strcmp(extension, ".jpg") == 0 || std::strcmp(extension, ".jpeg") == 0) {
     made = entry ? DecodeJpegMemory(entry->data.get(), entry->size) : DecodeJpegFile(widePath);
   } else {
-    return m_bitmap != nullptr;
+    return static_cast<bool>(m_bitmap);
   }
   if (made) {
     FreeBitmap();
-    m_bitmap = made;
-    ::GetObjectW(m_bitmap, sizeof m_description, &m_description);
+    m_bitmap.Reset(made);
+    ::GetObjectW(m_bitmap.Get(), sizeof m_description, &m_description);
   }
   FreeCache();
-  return m_bitmap != nullptr;
+  return static_cast<bool>(m_bitmap);
 }
 
 HBITMAP TextureGdi::GetNative() {
   if (!m_bitmap) LoadTexture(File(), false);
-  return m_bitmap;
+  return m_bitmap.Get();
 }
 
 RectT<int> TextureGdi::GetTextureRect() {
@@ -100,23 +106,23 @@ Gdiplus::Bitmap* TextureGdi::GetSubBitmap(int x, int y, int w, int h) {
   if (!m_bitmap && !LoadTexture(File(), false)) return nullptr;
   if (!m_gdipBitmap) {
     std::wstring path = FullPath();
+    if (path.empty()) return nullptr;
     const ZipResEntry* entry = ZipResMgr::Instance() ? ZipResMgr::Instance()->Find(path) : nullptr;
     std::unique_ptr<Gdiplus::Bitmap> bitmap;
-    IStream* stream = nullptr;
+    wl::CComRef<IStream> stream;
     if (entry) {
       // The stream holds its own copy of the bytes, for as long as the bitmap lives.
-      stream = ::SHCreateMemStream(entry->data.get(), entry->size);
-      if (stream) bitmap.reset(Gdiplus::Bitmap::FromStream(stream));
+      stream.Attach(::SHCreateMemStream(entry->data.get(), entry->size));
+      if (stream) bitmap.reset(Gdiplus::Bitmap::FromStream(stream.Get()));
     } else {
       bitmap.reset(Gdiplus::Bitmap::FromFile(path.c_str()));
     }
     if (!bitmap || bitmap->GetLastStatus() != Gdiplus::Ok) {
       bitmap.reset();
-      if (stream) stream->Release();
       return nullptr;
     }
     m_gdipBitmap = std::move(bitmap);
-    m_stream = stream;
+    m_stream = std::move(stream);
   }
   char key[80];
   std::snprintf(key, sizeof key, "x=%d,y=%d,w=%d,h=%d", x, y, w, h);

@@ -1,5 +1,6 @@
 #include "glint/Utils.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace Glint {
@@ -54,6 +55,24 @@ std::string ReplaceAll(const std::string& text, const std::string& find, const s
 std::wstring ReplaceAll(const std::wstring& text, const std::wstring& find,
                         const std::wstring& with) {
   return ReplaceAllT(text, find, with);
+}
+
+bool StaysInFolder(const std::string& relative) {
+  if (relative.empty()) return true;
+  if (relative[0] == '\\' || relative[0] == '/') return false;
+  if (relative.find(':') != std::string::npos) return false;
+  size_t from = 0;
+  while (from <= relative.size()) {
+    size_t end = relative.find_first_of("\\/", from);
+    if (end == std::string::npos) end = relative.size();
+    // The system drops a step's trailing dots and blanks: "...", ".. " climb like "..".
+    const std::string step = relative.substr(from, end - from);
+    if (step.find_first_not_of(". ") == std::string::npos &&
+        std::count(step.begin(), step.end(), '.') >= 2)
+      return false;
+    from = end + 1;
+  }
+  return true;
 }
 
 }  // namespace Glint

@@ -232,6 +232,33 @@ TEST(Theme, JpegTexturesByTheirExactExtension) {
   }
 }
 
+// A texture's file is a name inside the theme: one that climbs out of it, or names a place of
+// its own, loads nothing, even where a picture lies.
+TEST(Theme, TextureFilesStayInsideTheTheme) {
+  glinttest::GlintSession session;
+  glinttest::TempFolder root;
+  std::string jpeg = glinttest::EncodeJpeg(8, 4, 3, 2 /* JCS_RGB */, 3 /* JCS_YCbCr */, {0, 0, 250});
+  root.Write(L"outside.jpg", jpeg);
+  root.Write(L"theme\\inside.jpg", jpeg);
+  GlintConfig::Instance()->themeFolder = WideToUtf8(root.Path() + L"\\theme\\");
+  const std::string absolute = WideToUtf8(root.Path() + L"\\outside.jpg");
+  const std::string files[] = {"..\\outside.jpg", "../outside.jpg", "pictures\\..\\..\\outside.jpg",
+                               "...\\outside.jpg", ".. \\outside.jpg", absolute,
+                               "\\" + absolute.substr(3)};
+  std::string xml = "<images><image id=\"in\" file=\"inside.jpg\"/>";
+  for (size_t i = 0; i < sizeof(files) / sizeof(files[0]); ++i)
+    xml += "<image id=\"out" + std::to_string(i) + "\" file=\"" + files[i] + "\"/>";
+  ASSERT_TRUE(LoadImagesXml(root.Write(L"theme\\images.xml", xml + "</images>")));
+  EXPECT_NE(nullptr, FindImage("in")->GetTexture()->GetNative());
+  for (size_t i = 0; i < sizeof(files) / sizeof(files[0]); ++i) {
+    Texture* texture = FindImage(("out" + std::to_string(i)).c_str())->GetTexture();
+    EXPECT_EQ(nullptr, texture->GetNative()) << files[i];
+    EXPECT_EQ(nullptr, texture->GetSubBitmap(0, 0, 4, 4)) << files[i];
+  }
+  for (const char* inside : {"inside.jpg", "pictures/a.png", ".\\a..b.png", "x\\.\\y.jpg"})
+    EXPECT_TRUE(StaysInFolder(inside)) << inside;
+}
+
 TEST(Theme, BackEndShutDownFreesTheRegistriesFirst) {
   // A main run that forgets GlintShutdown: the fonts and bitmaps still go before GDI+.
   UIGdi ui;

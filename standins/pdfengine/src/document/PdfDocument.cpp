@@ -16,12 +16,15 @@ using namespace pdfengine;
 
 namespace {
 
-// Pictures kept around the reading place: the current spread, two ahead, one behind.
-const size_t kCacheBytes = 96u * 1024 * 1024;
+// Pictures kept around the reading place: the current spread, two ahead, one behind, in at
+// most this many bytes, or in what those pictures take at a large zoom.
+const size_t kCacheBytes = 40u * 1024 * 1024;
 const int kSpreadsAhead = 2;
 const int kSpreadsBehind = 1;
 // Thumbnails made, without being asked, around the reading place once the list is wanted.
 const int kThumbnailsAround = 12;
+// The thumbnail frame record's page size: this many units a thumbnail pixel.
+const int kFrameScale = 16;
 // A page too large to render whole is rendered in slices around what is seen.
 const int kSliceGrid = 512;
 
@@ -71,6 +74,7 @@ HRESULT CZQPdfImpl::OpenChecked(const std::wstring& path, IZQFrameNotifier* noti
   WIN32_FILE_ATTRIBUTE_DATA data = {};
   if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
     m_fileSize = data.nFileSizeHigh ? 0x7FFFFFFF : static_cast<int>(std::min<DWORD>(data.nFileSizeLow, 0x7FFFFFFF));
+  TrakLog(L"#Start:PdfOpen");
   PromptedOpen opened = OpenWithPassword(path, notifier);
   if (FAILED(opened.result)) {
     WipePassword(&opened.password);
@@ -101,7 +105,10 @@ HRESULT CZQPdfImpl::OpenChecked(const std::wstring& path, IZQFrameNotifier* noti
     thumbs.yieldTo = m_pages.get();
     thumbs.limitMs = kThumbnailTimeLimitMs;
     m_thumbs = std::make_unique<RenderWorker>(std::move(second.doc), thumbs);
+    // Not before the first page is shown: the open is what the reader waits for.
+    HoldThumbnails();
   }
+  TrakLog(L"#End:PdfOpen");
   TrakLog(L"pdf: opened, %d pages, %d outline items", m_layout.PageCount(),
           static_cast<int>(m_chapters.Count()));
   return S_OK;
@@ -127,8 +134,15 @@ void CZQPdfImpl::ApplyFit() {
 }
 
 void CZQPdfImpl::Changed() {
+  m_showPending = true;
   if (m_view.m_hWnd) InvalidateRect(m_view.m_hWnd, nullptr, FALSE);
-  Schedule();
+  // Rendered once the change is complete: an open or a resize changes the view several times
+  // in one go, and a picture started for the first of them would only hold up the last. What
+  // is not on screen waits for the window's paint, which a render beside it slows down by
+  // several times: the neighbours, when the shown pages are there, and the thumbnails.
+  HoldThumbnails();
+  if (ShownPagesReady()) m_view.RequestAfterPaint();
+  else m_view.RequestSchedule();
   Report();
   ReportShown();
 }
@@ -193,6 +207,12 @@ RenderRequest CZQPdfImpl::RequestFor(int page) const {
 void CZQPdfImpl::Schedule() {
   if (!m_pages) return;
   std::vector<RenderRequest> wanted;
+  const SIZE view = m_layout.View();
+  if (view.cx <= 0 || view.cy <= 0) {
+    m_pages->SetWanted({});  // nothing is seen yet
+    return;
+  }
+  size_t bytes = 0;
   auto want = [&](int page) {
     if (page < 0 || page >= m_layout.PageCount()) return;
     const RenderRequest r = RequestFor(page);
@@ -201,6 +221,7 @@ void CZQPdfImpl::Schedule() {
     if (wanted.size() >= m_layout.Shown().size() &&
         (r.slice.right - r.slice.left != s.cx || r.slice.bottom - r.slice.top != s.cy))
       return;
+    bytes += static_cast<size_t>(r.slice.right - r.slice.left) * (r.slice.bottom - r.slice.top) * 4;
     if (!m_cache.Find(r)) wanted.push_back(r);
   };
   const std::vector<int> shown = m_layout.Shown();
@@ -211,6 +232,7 @@ void CZQPdfImpl::Schedule() {
     for (int i = 0; i < step; ++i) want(first + k * step + i);
   for (int k = 1; k <= kSpreadsBehind; ++k)
     for (int i = 0; i < step; ++i) want(first - k * step + i);
+  m_cache.SetBudget(std::max(kCacheBytes, bytes));
   m_pages->SetWanted(std::move(wanted));
 }
 
@@ -229,8 +251,10 @@ bool CZQPdfImpl::PageFailed(int page) const {
 // ---- the view's messages ----
 
 void CZQPdfImpl::PaintView(HDC dc, const RECT& client) {
+  TrakLog(L"#Start:PdfPaint");
   PagePainter::Paint(dc, client, m_layout, m_cache, m_look,
                      [this](int page) { return RequestFor(page); });
+  TrakLog(L"#End:PdfPaint");
 }
 
 void CZQPdfImpl::OnViewResized(int width, int height) {
@@ -259,8 +283,15 @@ void CZQPdfImpl::OnPagesRendered() {
 
 void CZQPdfImpl::ReportShown() {
   if (!ShownPagesReady()) return;
+  if (m_showPending) {
+    m_showPending = false;
+    // Every change's pictures are in place (the benchmark waits for this mark).
+    TrakLog(L"#End:PdfPagesShown");
+  }
   // The old pictures of these pages only take room now.
   m_cache.DropAllBut(m_layout.Zoom(), m_layout.Rotation(), m_look.paper, -1);
+  m_firstPageShown = true;
+  m_view.RequestAfterPaint();
   if (m_toldShown == m_layout.Current() || !m_notifier) return;
   m_toldShown = m_layout.Current();
   CZVPtr<IZQFrameNotifier> notifier(m_notifier);
@@ -274,6 +305,20 @@ void CZQPdfImpl::ReportShown() {
 void CZQPdfImpl::OnScheduleDue() {
   Schedule();
   Report();
+}
+
+void CZQPdfImpl::OnAfterPaint() {
+  Schedule();
+  if (m_thumbs && m_thumbsHeld && m_firstPageShown) {
+    m_thumbs->Hold(false);
+    m_thumbsHeld = false;
+  }
+}
+
+void CZQPdfImpl::HoldThumbnails() {
+  if (!m_thumbs || m_thumbsHeld) return;
+  m_thumbs->Hold(true);
+  m_thumbsHeld = true;
 }
 
 void CZQPdfImpl::OnViewContextMenu() {
@@ -357,7 +402,8 @@ HRESULT CZQPdfImpl::GetThumbnailList(IZVList** out, int index) {
   if (!m_thumbnailList) return E_FAIL;
   if (index < -1 || index >= m_layout.PageCount()) return E_INVALIDARG;
   if (index == -1) {
-    // The list is wanted: make the ones around the reading place, nearest first.
+    // The list is wanted: make the ones around the reading place, nearest first (they wait
+    // while the pages have work).
     for (int d = kThumbnailsAround; d >= 0; --d) {
       for (int page : {m_layout.Current() + d, m_layout.Current() - d}) {
         CZVPtr<IZVInterface> item;
@@ -390,6 +436,23 @@ HRESULT CZQPdfImpl::GetThumbnailInfo(void* record) {
   frame->pageWidth = place.right - place.left;
   frame->pageHeight = place.bottom - place.top;
   frame->visible = seen;
+  // The reader scales the visible part by page size over thumbnail size, divided as integers,
+  // which loses up to half the scale at a small zoom: once the page's thumbnail is there, the
+  // page is told in sixteenths of its pixels, so that the division is exact.
+  CZVPtr<IZVInterface> item;
+  CZVPtr<IZQDocumentThumbnail> thumb;
+  if (m_thumbnailList && SUCCEEDED(m_thumbnailList->GetAt(static_cast<unsigned>(page), item.Receive())) && item)
+    thumb.QueryFrom(item.p);
+  if (thumb && thumb->GetWidth() > 0 && thumb->GetHeight() > 0 && frame->pageWidth > 0 &&
+      frame->pageHeight > 0) {
+    const double kx = static_cast<double>(thumb->GetWidth()) * kFrameScale / frame->pageWidth;
+    const double ky = static_cast<double>(thumb->GetHeight()) * kFrameScale / frame->pageHeight;
+    frame->pageWidth = thumb->GetWidth() * kFrameScale;
+    frame->pageHeight = thumb->GetHeight() * kFrameScale;
+    frame->visible = RECT{static_cast<LONG>(seen.left * kx + 0.5), static_cast<LONG>(seen.top * ky + 0.5),
+                          static_cast<LONG>(seen.right * kx + 0.5),
+                          static_cast<LONG>(seen.bottom * ky + 0.5)};
+  }
   return S_OK;
 }
 

@@ -142,6 +142,7 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   void OnPagesRendered() override;
   void OnThumbnailsRendered() override;
   void OnScheduleDue() override;
+  void OnAfterPaint() override;
   void OnViewContextMenu() override;
 
   HRESULT OpenChecked(const std::wstring& path, IZQFrameNotifier* notifier);
@@ -154,6 +155,7 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   void ReportShown();
   void Changed();  // repaint, report, and render what the new place needs
   void Schedule();
+  void HoldThumbnails();
   pdfengine::RenderRequest RequestFor(int page) const;
   pdfengine::RenderRequest ThumbnailRequest(int page) const;
   void RequestThumbnail(int page);
@@ -189,5 +191,9 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   int m_toldPage = -1;
   CZQPdfCategoryImpl* m_toldChapter = nullptr;
   int m_toldShown = -1;
+  bool m_showPending = true;  // a change whose pictures are not all in place yet
+  // The thumbnails wait for the first page shown, and after each change for the paint.
+  bool m_thumbsHeld = false;
+  bool m_firstPageShown = false;
   bool m_firstShown = false;
 };

@@ -25,6 +25,9 @@ struct OpenedPdf {
 // password: null for none. The text is used for this open only and not kept.
 OpenedPdf OpenPdfFile(const std::wstring& path, const std::string* password);
 
+// The same over bytes in memory, which must outlive the document.
+OpenedPdf OpenPdfBytes(const char* data, size_t size, const std::string* password);
+
 // Overwrites a password's characters before the string goes.
 void WipePassword(std::string* password);
 

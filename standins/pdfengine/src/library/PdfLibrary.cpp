@@ -17,6 +17,9 @@ namespace {
 
 std::once_flag g_once;
 bool g_ready = false;
+const wchar_t kDataFolderName[] = L"poppler-data";
+// The library keeps a pointer to the data folder's name for the process's life.
+std::string g_dataFolder;
 volatile LONG g_messages = 0;
 // A damaged file can make the library complain once per object: the log keeps the first ones.
 const LONG kLoggedMessages = 200;
@@ -39,7 +42,46 @@ std::string Narrow(const std::wstring& w) {
   return s;
 }
 
-// Faces the standard fonts and the Chinese default fall back to, in order, when the fonts
+// The library opens files by narrow names: a path the code page cannot spell goes by its short
+// name.
+std::string NarrowPath(const std::wstring& path) {
+  BOOL lost = FALSE;
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.c_str(), -1, nullptr, 0, nullptr, &lost);
+  wchar_t shortName[MAX_PATH] = {};
+  const DWORD n = lost ? GetShortPathNameW(path.c_str(), shortName, MAX_PATH) : 0;
+  return Narrow(n > 0 && n < MAX_PATH ? std::wstring(shortName) : path);
+}
+
+std::wstring FolderOfModule(HMODULE module) {
+  wchar_t path[MAX_PATH] = {};
+  const DWORD n = GetModuleFileNameW(module, path, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return {};
+  std::wstring folder(path, n);
+  const size_t slash = folder.find_last_of(L'\\');
+  return slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash);
+}
+
+bool IsFolder(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The library's data files ("poppler-data": the CMaps and CID-to-Unicode tables of the CJK
+// collections) beside the module that holds this code, else beside the component base (the
+// program folder, when these classes are linked into another program).
+std::wstring FindDataFolder() {
+  HMODULE self = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&FindDataFolder), &self);
+  for (HMODULE module : {self, GetModuleHandleW(L"ZVComBase.dll")}) {
+    if (!module) continue;
+    const std::wstring folder = FolderOfModule(module) + L"\\" + kDataFolderName;
+    if (IsFolder(folder)) return folder;
+  }
+  return {};
+}
+
+// Faces the standard fonts and the CJK collections fall back to, in order, when the fonts
 // folder lacks the library's own choice (a slim system, or a prefix with few fonts).
 struct Fallback {
   const char* face;
@@ -58,7 +100,12 @@ const Fallback kFallbacks[] = {
     {"Courier-Bold", {L"courbd.ttf", L"simsun.ttf", L"tahomabd.ttf", nullptr}},
     {"Courier-Oblique", {L"couri.ttf", L"simsun.ttf", L"tahoma.ttf", nullptr}},
     {"Courier-BoldOblique", {L"courbi.ttf", L"simsun.ttf", L"tahomabd.ttf", nullptr}},
+    // The library's faces for the Chinese (simplified, traditional), Japanese and Korean
+    // collections, and for any other collection.
     {"SimSun", {L"simsun.ttc", L"simsun.ttf", L"msyh.ttc", L"msyh.ttf", nullptr}},
+    {"MingLiU", {L"mingliu.ttc", L"msjh.ttc", L"simsun.ttc", L"simsun.ttf", L"msyh.ttf", nullptr}},
+    {"MS-Mincho", {L"msmincho.ttc", L"msgothic.ttc", L"simsun.ttc", L"simsun.ttf", L"msyh.ttf", nullptr}},
+    {"Batang", {L"batang.ttc", L"malgun.ttf", L"simsun.ttc", L"simsun.ttf", L"msyh.ttf", nullptr}},
     {"ArialUnicode", {L"arialuni.ttf", L"msyh.ttc", L"msyh.ttf", L"simsun.ttc", L"simsun.ttf", nullptr}},
 };
 
@@ -73,7 +120,7 @@ void AddFallbacks() {
       const std::wstring path = folder + L"\\" + file;
       if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
       GooString face(f.face);
-      GooString narrow(Narrow(path));
+      GooString narrow(NarrowPath(path));
       globalParams->addFontFile(&face, &narrow);
       break;
     }
@@ -94,7 +141,12 @@ bool EnsureLibrary() {
   std::call_once(g_once, [] {
     g_ready = kit::GuardedRun([] {
       setErrorCallback(&OnLibraryMessage);
-      if (!globalParams) globalParams = std::make_unique<GlobalParams>();
+      const std::wstring data = FindDataFolder();
+      if (data.empty())
+        TrakLog(L"pdf: no %s folder: CJK fonts that a file does not embed will not show", kDataFolderName);
+      g_dataFolder = NarrowPath(data);
+      if (!globalParams)
+        globalParams = std::make_unique<GlobalParams>(g_dataFolder.empty() ? nullptr : g_dataFolder.c_str());
       globalParams->setErrQuiet(false);
       globalParams->setupBaseFonts(nullptr);
       AddFallbacks();

@@ -1,6 +1,6 @@
-// The library's process-wide set-up, made once on first use: its global parameters with the
-// platform's fonts folder, fallbacks for the standard faces a file does not embed, and the
-// error callback that keeps the library's complaints in our log.
+// The library's process-wide set-up, made once on first use: its global parameters with its
+// data files and the platform's fonts folder, fallbacks for the standard and CJK faces a file
+// does not embed, and the error callback that keeps the library's complaints in our log.
 #pragma once
 
 #include <string>

@@ -28,6 +28,8 @@ class PageCache {
   size_t Bytes() const { return m_bytes; }
   size_t Count() const { return m_entries.size(); }
   size_t Budget() const { return m_budget; }
+  // A smaller budget takes effect at the next Put.
+  void SetBudget(size_t bytes) { m_budget = bytes; }
 
  private:
   void MakeRoom(size_t bytes, int currentPage);

@@ -93,15 +93,25 @@ RenderResultPtr PageRenderer::Render(const RenderRequest& request,
     m_doc->displayPageSlice(device, page, dpi, dpi, request.rotation, false, true, false, sx, sy,
                             sw, sh, &ShouldStop, &stop);
     if (stop.timedOut || stop.stopped) return;
+    // The device keeps its picture for the next page of the same size (fresh memory costs more
+    // than the copy); a large one is taken, so that it does not stay between renders.
     SplashBitmap* bitmap = device->getBitmap();
+    std::unique_ptr<SplashBitmap> taken;
+    if (bitmap && static_cast<double>(bitmap->getRowSize()) * bitmap->getHeight() > kKeptBytes) {
+      taken.reset(device->takeBitmap());
+      bitmap = taken.get();
+    }
     if (!bitmap || bitmap->getMode() != splashModeXBGR8 || !bitmap->getDataPtr()) return;
     const int bw = bitmap->getWidth(), bh = bitmap->getHeight();
+    const size_t row = static_cast<size_t>(bw) * 4;
     if (bw <= 0 || bh <= 0 || bitmap->getRowSize() < bw * 4) return;
-    result->pixels.resize(static_cast<size_t>(bw) * bh * 4);
-    for (int y = 0; y < bh; ++y) {
-      memcpy(&result->pixels[static_cast<size_t>(y) * bw * 4],
-             bitmap->getDataPtr() + static_cast<size_t>(y) * bitmap->getRowSize(),
-             static_cast<size_t>(bw) * 4);
+    const uint8_t* data = bitmap->getDataPtr();
+    if (static_cast<size_t>(bitmap->getRowSize()) == row) {
+      result->pixels.assign(data, data + row * bh);
+    } else {
+      result->pixels.resize(row * bh);
+      for (int y = 0; y < bh; ++y)
+        memcpy(&result->pixels[y * row], data + static_cast<size_t>(y) * bitmap->getRowSize(), row);
     }
     result->width = bw;
     result->height = bh;

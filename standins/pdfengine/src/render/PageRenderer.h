@@ -27,6 +27,8 @@ class PageRenderer {
 
   // The largest picture made in one piece; larger pages are rendered in slices.
   enum : int { kMaxPixels = 8 * 1024 * 1024 };
+  // The largest picture the device keeps for the next render.
+  enum : int { kKeptBytes = 12 * 1024 * 1024 };
 
  private:
   SplashOutputDev* Device(COLORREF paper);

@@ -1,6 +1,7 @@
 #include "render/RenderWorker.h"
 
 #include "PDFDoc.h"
+#include "ZvTrakLog.h"
 #include "kit/Guard.h"
 #include "render/PageRenderer.h"
 
@@ -68,6 +69,14 @@ void RenderWorker::Push(const RenderRequest& request) {
   m_wake.notify_all();
 }
 
+void RenderWorker::Hold(bool held) {
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_held.store(held);
+  }
+  m_wake.notify_all();
+}
+
 std::vector<RenderResultPtr> RenderWorker::TakeResults() {
   std::lock_guard<std::mutex> hold(m_lock);
   m_posted = false;
@@ -78,18 +87,23 @@ std::vector<RenderResultPtr> RenderWorker::TakeResults() {
 
 void RenderWorker::Run() {
   if (m_options.lowest) SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST);
-  std::function<bool()> cancelled = [this] { return m_cancelCurrent.load(); };
+  // A thumbnail also stops when the pages get work, and any render when held; it is made again
+  // afterwards.
+  std::function<bool()> cancelled = [this] {
+    return m_cancelCurrent.load() || m_held.load() ||
+           (m_options.yieldTo && m_options.yieldTo->HasWork());
+  };
   for (;;) {
     RenderRequest request;
     {
       std::unique_lock<std::mutex> hold(m_lock);
-      m_wake.wait(hold, [this] { return m_stop || !m_queue.empty(); });
+      m_wake.wait(hold, [this] { return m_stop || (!m_held && !m_queue.empty()); });
       if (m_stop) return;
       // Thumbnails wait while the pages have work: they never delay a page turn.
       while (m_options.yieldTo && m_options.yieldTo->HasWork() && !m_stop)
         m_wake.wait_for(hold, std::chrono::milliseconds(5));
       if (m_stop) return;
-      if (m_queue.empty()) continue;
+      if (m_held || m_queue.empty()) continue;
       request = m_queue.front();
       m_queue.pop_front();
       m_current = request;
@@ -97,11 +111,19 @@ void RenderWorker::Run() {
       m_cancelCurrent = false;
       m_hasWork = true;
     }
+    // Timing marks (a benchmark's --stages lists them).
+    static const wchar_t* const kOutcomes[] = {L"done", L"failed", L"timed out", L"cancelled"};
+    const wchar_t* what = request.IsThumbnail() ? L"PdfThumbnail" : L"PdfRender";
+    TrakLog(L"#Start:%s page %d at %d%%", what, request.page + 1, request.zoom);
     RenderResultPtr result = m_renderer->Render(request, cancelled, m_limitMs.load());
+    TrakLog(L"#End:%s page %d %s", what, request.page + 1,
+            kOutcomes[static_cast<int>(result->outcome)]);
     bool post = false;
     {
       std::lock_guard<std::mutex> hold(m_lock);
       m_busy = false;
+      if (result && result->outcome == RenderOutcome::kCancelled && !m_cancelCurrent && !m_stop)
+        m_queue.push_front(request);
       m_hasWork = !m_queue.empty();
       if (result && result->outcome != RenderOutcome::kCancelled) {
         m_outbox.push_back(std::move(result));

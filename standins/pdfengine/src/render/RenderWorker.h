@@ -29,7 +29,9 @@ class RenderWorker {
   struct Options {
     HWND notify = nullptr;  // gets `message` when results are waiting
     UINT message = 0;
-    bool lowest = false;    // the thumbnail worker: lowest priority, and it waits for `yieldTo`
+    bool lowest = false;    // the thumbnail worker: lowest priority
+    // While this worker has work, nothing starts here and a render under way stops (it is
+    // made again afterwards).
     const RenderWorker* yieldTo = nullptr;
     DWORD limitMs = 0;      // a render taking longer is abandoned (0: no limit)
   };
@@ -46,6 +48,9 @@ class RenderWorker {
   std::vector<RenderResultPtr> TakeResults();
   // Rendering or with work queued.
   bool HasWork() const { return m_hasWork.load(); }
+  // While held, nothing renders: a render under way stops and is made again afterwards, and
+  // the queue keeps its requests.
+  void Hold(bool held);
   void SetTimeLimit(DWORD limitMs) { m_limitMs.store(limitMs); }
 
  private:
@@ -64,6 +69,7 @@ class RenderWorker {
   std::atomic<bool> m_hasWork{false};
   std::vector<RenderResultPtr> m_outbox;
   bool m_posted = false;
+  std::atomic<bool> m_held{false};
   bool m_stop = false;
   std::thread m_thread;
 };

@@ -30,14 +30,16 @@ void PagePainter::PaintDesk(HDC dc, const RECT& client, const DeskLook& look) {
     Fill(dc, client, look.desk);
     return;
   }
-  kit::CMemoryDC source(dc);
-  kit::CSelect selected(source.Get(), look.texture);
   if (look.tileTexture) {
-    for (int y = 0; y < client.bottom; y += info.bmHeight)
-      for (int x = 0; x < client.right; x += info.bmWidth)
-        BitBlt(dc, x, y, info.bmWidth, info.bmHeight, source.Get(), 0, 0, SRCCOPY);
+    // One fill with the texture as a pattern from the client's corner: a copy per tile costs a
+    // few milliseconds a paint under Wine.
+    kit::CBrush tiles(CreatePatternBrush(look.texture));
+    SetBrushOrgEx(dc, 0, 0, nullptr);
+    FillRect(dc, &client, tiles.Get());
     return;
   }
+  kit::CMemoryDC source(dc);
+  kit::CSelect selected(source.Get(), look.texture);
   const int old = SetStretchBltMode(dc, HALFTONE);
   SetBrushOrgEx(dc, 0, 0, nullptr);
   StretchBlt(dc, 0, 0, client.right, client.bottom, source.Get(), 0, 0, info.bmWidth,
@@ -53,8 +55,9 @@ void PagePainter::Blit(HDC dc, int x, int y, const RenderResult& picture) {
 
 void PagePainter::Stretch(HDC dc, const RECT& to, const RenderResult& picture) {
   BITMAPINFO info = InfoOf(picture);
-  const int old = SetStretchBltMode(dc, HALFTONE);
-  SetBrushOrgEx(dc, 0, 0, nullptr);
+  // A stand-in for the moment its page is drawn anew: plain scaling, as a smooth one takes
+  // longer than the new picture (tens of milliseconds for a page under Wine).
+  const int old = SetStretchBltMode(dc, COLORONCOLOR);
   StretchDIBits(dc, to.left, to.top, to.right - to.left, to.bottom - to.top, 0, 0, picture.width,
                 picture.height, picture.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
   SetStretchBltMode(dc, old);
@@ -77,7 +80,16 @@ void PagePainter::PaintFailed(HDC dc, const RECT& page) {
 void PagePainter::Paint(HDC dc, const RECT& client, const PdfLayout& layout,
                         const PageCache& cache, const DeskLook& look,
                         const RequestOf& requestOf) {
-  PaintDesk(dc, client, look);
+  {
+    // The desk around the pages only: they cover most of the window.
+    const int saved = SaveDC(dc);
+    for (int page : layout.Shown()) {
+      const RECT r = layout.PageRect(page);
+      ExcludeClipRect(dc, r.left - 1, r.top - 1, r.right + 1, r.bottom + 1);
+    }
+    PaintDesk(dc, client, look);
+    RestoreDC(dc, saved);
+  }
   for (int page : layout.Shown()) {
     const RECT rect = layout.PageRect(page);
     RECT seen;

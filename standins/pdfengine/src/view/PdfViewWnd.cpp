@@ -13,17 +13,26 @@ void PdfViewWnd::RequestSchedule() {
   m_schedulePosted = PostMessageW(m_hWnd, kMsgSchedule, 0, 0) != FALSE;
 }
 
+void PdfViewWnd::RequestAfterPaint() {
+  if (m_afterPaintTimed || !m_hWnd) return;
+  m_afterPaintTimed = SetTimer(m_hWnd, kAfterPaintTimer, USER_TIMER_MINIMUM, nullptr) != 0;
+}
+
 LRESULT PdfViewWnd::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(m_hWnd, &ps);
   RECT client;
   GetClientRect(m_hWnd, &client);
   if (dc && client.right > 0 && client.bottom > 0) {
-    // Composed off screen, then shown in one copy: no flicker while pages come in.
+    // Composed off screen, then shown in one copy: no flicker while pages come in. The
+    // picture is kept for the next paint of the same size (a new one costs milliseconds).
     kit::CMemoryDC buffer(dc);
-    kit::CBitmap picture(CreateCompatibleBitmap(dc, client.right, client.bottom));
-    if (buffer && picture) {
-      kit::CSelect selected(buffer.Get(), picture.Get());
+    if (!m_buffer || m_bufferSize.cx != client.right || m_bufferSize.cy != client.bottom) {
+      m_buffer.Reset(CreateCompatibleBitmap(dc, client.right, client.bottom));
+      m_bufferSize = SIZE{client.right, client.bottom};
+    }
+    if (buffer && m_buffer) {
+      kit::CSelect selected(buffer.Get(), m_buffer.Get());
       m_owner->PaintView(buffer.Get(), client);
       BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
              ps.rcPaint.bottom - ps.rcPaint.top, buffer.Get(), ps.rcPaint.left, ps.rcPaint.top,
@@ -66,6 +75,17 @@ LRESULT PdfViewWnd::OnThumbnailsRendered(UINT, WPARAM, LPARAM, BOOL&) {
 LRESULT PdfViewWnd::OnSchedule(UINT, WPARAM, LPARAM, BOOL&) {
   m_schedulePosted = false;
   m_owner->OnScheduleDue();
+  return 0;
+}
+
+LRESULT PdfViewWnd::OnTimer(UINT, WPARAM id, LPARAM, BOOL& handled) {
+  if (id != kAfterPaintTimer) {
+    handled = FALSE;
+    return 0;
+  }
+  KillTimer(m_hWnd, kAfterPaintTimer);
+  m_afterPaintTimed = false;
+  m_owner->OnAfterPaint();
   return 0;
 }
 

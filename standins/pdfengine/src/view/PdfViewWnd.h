@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "kit/Gdi.h"
 #include "winlayer/WindowObject.h"
 
 namespace pdfengine {
@@ -16,6 +17,7 @@ class IPdfViewOwner {
   virtual void OnPagesRendered() = 0;
   virtual void OnThumbnailsRendered() = 0;
   virtual void OnScheduleDue() = 0;
+  virtual void OnAfterPaint() = 0;
   virtual void OnViewContextMenu() = 0;
 
  protected:
@@ -34,6 +36,8 @@ class PdfViewWnd : public wl::CWindowObject {
   HWND CreateIn(HWND parent);
   // Posts one kMsgSchedule until it has run.
   void RequestSchedule();
+  // One OnAfterPaint once the window has painted (a timer: timers come after the paint).
+  void RequestAfterPaint();
 
   WL_BEGIN_MSG_MAP(PdfViewWnd)
     WL_MESSAGE_HANDLER(WM_ERASEBKGND, OnEraseBackground)
@@ -44,6 +48,7 @@ class PdfViewWnd : public wl::CWindowObject {
     WL_MESSAGE_HANDLER(kMsgPagesRendered, OnPagesRendered)
     WL_MESSAGE_HANDLER(kMsgThumbnailsRendered, OnThumbnailsRendered)
     WL_MESSAGE_HANDLER(kMsgSchedule, OnSchedule)
+    WL_MESSAGE_HANDLER(WM_TIMER, OnTimer)
   WL_END_MSG_MAP()
 
  private:
@@ -56,9 +61,15 @@ class PdfViewWnd : public wl::CWindowObject {
   LRESULT OnPagesRendered(UINT, WPARAM, LPARAM, BOOL&);
   LRESULT OnThumbnailsRendered(UINT, WPARAM, LPARAM, BOOL&);
   LRESULT OnSchedule(UINT, WPARAM, LPARAM, BOOL&);
+  LRESULT OnTimer(UINT, WPARAM, LPARAM, BOOL&);
+
+  enum : UINT_PTR { kAfterPaintTimer = 1 };
 
   IPdfViewOwner* m_owner;
   bool m_schedulePosted = false;
+  bool m_afterPaintTimed = false;
+  kit::CBitmap m_buffer;  // the paint's off-screen picture
+  SIZE m_bufferSize = {0, 0};
 };
 
 }  // namespace pdfengine

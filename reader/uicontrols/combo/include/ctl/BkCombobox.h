@@ -63,7 +63,7 @@ class CBkComboboxDropDown : public CBkFloatingWindow, public INotify {
 
   CBkList* m_list = nullptr;
   int m_maxHeight = 0;
-  int m_closedByPress = 0;
+  bool m_closedByPress = false;
   POINT m_closedAt{};
 };
 
@@ -123,7 +123,7 @@ class CBkCombobox : public CBkImageBtnWnd, public INotify {
   void Tell(uint32_t code, int x, int y, intptr_t data);
 
   // The press that closed the open popup (by taking its focus): its click does not open it.
-  int m_pressClosedPopup = 0;
+  bool m_pressClosedPopup = false;
   int m_dropDownKey = 0;  // by key: the registry may delete the drop-down first at shut-down
   CBkImageBtnWnd* m_button = nullptr;
   CBkEdit* m_edit = nullptr;

@@ -30,6 +30,9 @@ class CBkTaborder : public IBkTaborder {
   IBkWnd* GetDefault() override { return m_default; }
   // The control when it accepts Enter, else the first accept control (null without one).
   IBkWnd* SetDefault(IBkWnd* control) override;
+  // Out of both lists; no current control when it was the current one, no default when it was
+  // the default.
+  void Remove(IBkWnd* control) override;
 
   // The forms that answer: the control made current (and focused when asked) when it is
   // eligible, null otherwise (current moves all the same).

@@ -69,7 +69,7 @@ class CBkEdit : public wl::CWindowObject, public CBkRealCtrl {
   // The window text (the hint while it is shown), kept as the remembered text.
   const wchar_t* GetEditText();
   void SelectAll();
-  bool HintShown() const { return m_hintShown != 0; }
+  bool HintShown() const { return m_hintShown; }
   const std::wstring& DefaultText() const { return m_defaultText; }
   // The state the colours are taken from now.
   EditState CurrentState();
@@ -123,10 +123,10 @@ class CBkEdit : public wl::CWindowObject, public CBkRealCtrl {
   int m_widecharMaxlength = 0;
   int m_maxlength = 0;
   int m_shadow = 0;
-  int m_hintShown = 0;
+  bool m_hintShown = false;
   int m_focusSelAll = 0;
-  int m_selectedAllSinceFocus = 0;
-  int m_mouseTracking = 0;
+  bool m_selectedAllSinceFocus = false;
+  bool m_mouseTracking = false;
   kit::CBrush m_textBrush;
   std::wstring m_rememberedText;
   std::wstring m_defaultText;

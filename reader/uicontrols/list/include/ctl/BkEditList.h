@@ -129,5 +129,5 @@ class CBkEditList::CBkListEdit : public CBkEdit {
 
   int m_listKey = 0;
   int m_closing = 0;  // an edit is being closed: the focus loss its hiding causes is no commit
-  int m_keyTaken = 0;  // Enter or Esc closed the edit: its character is not typed (no beep)
+  bool m_keyTaken = false;  // Enter or Esc closed the edit: its character is not typed (no beep)
 };

@@ -78,7 +78,7 @@ class CBkListHead : public CBkDivH {
   CBkSkinBase* m_arrowSkin = nullptr;
   RECT m_arrowRect{};
   int m_startWidth = 0;
-  int m_onBorder = 0;
+  bool m_onBorder = false;
   int m_allowDrag = 0;
   int m_lastX = 0;
   int m_lastY = 0;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "bk/BkControlRef.h"
 #include "ctl/BkDivs.h"
 #include "ctl/BkFloatingWindow.h"
 #include "glint/Xml.h"
@@ -68,7 +69,7 @@ class CBkMenuItem : public CBkDiv, public INotify {
 
   int GetType() const { return m_type; }
   void SetType(int type) { m_type = type; }
-  CBkMenu* GetSubmenu() const { return m_submenu.get(); }
+  CBkMenu* GetSubmenu() const { return m_submenu.Get(); }
   int GetSubmenuGap() const { return m_submenuGap; }
   int GetSubmenuGapY() const { return m_submenuGapY; }
 
@@ -79,7 +80,8 @@ class CBkMenuItem : public CBkDiv, public INotify {
   void DropSubmenu();
 
   int m_type = BKMIT_ITEM;
-  std::unique_ptr<CBkMenu> m_submenu;
+  // Made by code, no child: released and deleted when it goes.
+  CBkControlRef<CBkMenu> m_submenu;
   int m_textMarginLeft = 0;
   int m_textMarginRight = 0;
   int m_submenuGap = 2;
@@ -139,11 +141,11 @@ class CBkMenu : public CBkFloatingWindow, public INotify {
   // of an opening; another parent, or a layout that does not load, destroys them.
   void DestroyFloating() override;
   void SetFloatingParent(HWND parent) override;
-  void OnLayoutCreated() override { m_loaded = 1; }
+  void OnLayoutCreated() override { m_loaded = true; }
   HWND CreateFromXml(const wchar_t* file, HWND parent);
   // Sub-menus: the tree is built at loading, the native window at the first showing
   // (EnsureWindow, owned by the given window when the build had none).
-  void SetDeferWindow(int defer) { m_deferWindow = defer; }
+  void SetDeferWindow(bool defer) { m_deferWindow = defer; }
   void OnCreated(HWND host) override;
   HWND EnsureWindow(HWND owner);
 
@@ -185,6 +187,6 @@ class CBkMenu : public CBkFloatingWindow, public INotify {
   int m_marginLeft = 0;
   int m_marginRight = 0;
   int m_maxWidth = 0;
-  int m_loaded = 0;
-  int m_deferWindow = 0;
+  bool m_loaded = false;
+  bool m_deferWindow = false;
 };

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -99,14 +100,17 @@ class CBkCreator : public ICreator {
 };
 
 // Stores the creator in the process-wide registry under its tag: 1, the registry owns it from
-// now on; 0 for null or a tag already registered (the first creator stays; the refused one is
-// deleted, so a caller that does not look at the result leaks nothing).
+// now on; 0 for null or a tag already registered (the first creator stays; the refused one
+// stays with the caller, who frees it).
 int RegisterCreator(ICreator* creator);
 int RegisterCreator(CBkObjectPool& pool, ICreator* creator);
 
 // A creator of T under the tag, registered in the pool.
 template <class T>
 int RegisterCreatorOf(CBkObjectPool& pool, const char* tag) {
-  ICreator* creator = kit::Guarded<ICreator*>(nullptr, [&] { return new CBkCreator<T>(tag); });
-  return RegisterCreator(pool, creator);
+  std::unique_ptr<ICreator> creator(
+      kit::Guarded<ICreator*>(nullptr, [&] { return new CBkCreator<T>(tag); }));
+  if (!RegisterCreator(pool, creator.get())) return 0;
+  creator.release();  // the pool's now
+  return 1;
 }

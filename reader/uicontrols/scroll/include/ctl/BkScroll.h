@@ -88,7 +88,7 @@ class CBkScroll : public CBkWnd {
   uint32_t PartState(int part) const { return m_partState[part]; }  // 0 thumb, 1, 2 arrows
   int PressedPart() const { return m_pressedPart; }
   bool ThumbPressed() const { return (m_partState[0] & BKS_PRESSED) != 0; }
-  bool ArrowsShown() const { return m_arrowsShown != 0; }
+  bool ArrowsShown() const { return m_arrowsShown; }
   int ArrowLength() const { return Horizontal() ? m_arrowLengthH : m_arrowLengthV; }
   int MinThumbLength() const { return m_minThumb; }
   int TimeLapse() const { return m_timeLapse; }
@@ -115,7 +115,7 @@ class CBkScroll : public CBkWnd {
   RECT m_arrow1{};
   RECT m_arrow2{};
   uint32_t m_partState[3] = {0, 0, 0};
-  int m_arrowsShown = 0;
+  bool m_arrowsShown = false;
   POINT m_dragStart{};
   int m_dragStartPos = 0;
   int m_lastDragPos = 0;

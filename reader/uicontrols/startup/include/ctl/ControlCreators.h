@@ -12,6 +12,6 @@ struct BkCreatorRow {
 
 // The rows in registration order.
 const BkCreatorRow* GetControlCreatorRows(size_t* count);
-// One creator per row, in row order, each through RegisterCreator; results are not looked at
-// (a tag already registered keeps its first creator).
+// One creator per row, in row order, each through RegisterCreator (a tag already registered
+// keeps its first creator; the refused one is freed here).
 void RegisterControlCreators(CBkObjectPool& pool);

@@ -97,7 +97,7 @@ class CBkPanel : public CBkWnd {
   CBkWnd* GetPressedChild() const { return m_pressed; }
   float GetScaleX() const { return m_scaleX; }
   float GetScaleY() const { return m_scaleY; }
-  int GetNeedScale() const { return m_needScale; }
+  bool GetNeedScale() const { return m_needScale; }
 
  protected:
   // A copy for Clone: the source's control state (CBkWnd's copy), whether it remembers its
@@ -112,13 +112,13 @@ class CBkPanel : public CBkWnd {
   std::vector<CBkWnd*> m_children;
   CBkWnd* m_hover = nullptr;
   CBkWnd* m_pressed = nullptr;
-  int m_trackPressed = 1;
-  int m_clickDoneSub = 0;
-  int m_eventBreak = 0;
-  int m_dropBreak = 0;
+  bool m_trackPressed = true;
+  bool m_clickDoneSub = false;
+  bool m_eventBreak = false;
+  bool m_dropBreak = false;
   float m_scaleX = 0;
   float m_scaleY = 0;
-  int m_needScale = 0;
+  bool m_needScale = false;
   int m_further[2] = {0, 0};
 };
 

@@ -139,6 +139,10 @@ class CBkWnd : public CBkObject, public IBkWnd, public IBkDropContainer {
 
   // Dirty, and a repaint request for the whole rectangle.
   void Redraw();
+  // Hands a control made for this one (before it loads) what a child takes from its parent:
+  // this control's key as parent key, the host and layered windows, the drop target, the tab
+  // order, the tool-tip window and this control's visibility as the parent-shown value.
+  void AdoptChild(CBkWnd* child);
   // Places the control from its position record: through the parent's LayoutChild when the
   // parent is a container, else the four values as left, top, right, bottom.
   void ApplyPos();
@@ -172,8 +176,8 @@ class CBkWnd : public CBkObject, public IBkWnd, public IBkDropContainer {
   IBkDropTarget* GetBkDropTarget() const { return m_dropTarget; }
   int GetParentShown() const { return m_parentShown; }
   void SetParentShown(int shown) { m_parentShown = shown; }
-  int IsDirty() const { return m_dirty; }
-  int IsMoved() const { return m_moved; }
+  bool IsDirty() const { return m_dirty; }
+  bool IsMoved() const { return m_moved; }
   int GetSpace() const { return m_space; }
   int GetAcceptParent() const { return m_acceptParent; }
   int GetHoverParent() const { return m_hoverParent; }
@@ -194,6 +198,10 @@ class CBkWnd : public CBkObject, public IBkWnd, public IBkDropContainer {
   // The skin state: the state flags, 0x10 added when an ancestor is disabled.
   uint32_t SkinState();
   void InvalidateIfStateVisuals();
+  // Out of the tab order it was given (while that order exists), and the pointer dropped: a
+  // control given back to its creator (reset) or deleted stays in none. Release keeps it: a
+  // container releases itself to rebuild its children.
+  void LeaveTaborder();
 
   int m_key = 0;
   int m_parentKey = 0;
@@ -206,7 +214,7 @@ class CBkWnd : public CBkObject, public IBkWnd, public IBkDropContainer {
   uint32_t m_state = 0;
   INotify* m_owner = nullptr;
   int m_itemData = 0;
-  int m_focused = 0;
+  bool m_focused = false;
   int m_space = 1;
   int m_acceptParent = 1;
   int m_hoverParent = 0;
@@ -225,8 +233,8 @@ class CBkWnd : public CBkObject, public IBkWnd, public IBkDropContainer {
   RECT m_toolRect{};
   int m_parentShown = 1;
   MemoryDc m_cache;
-  int m_dirty = 1;
-  int m_moved = 0;
+  bool m_dirty = true;
+  bool m_moved = false;
   int m_skinOffsetY = 0;
   int m_skinHeight = 0;
   int m_effectActive = 0;

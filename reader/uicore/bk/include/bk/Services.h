@@ -73,7 +73,15 @@ class IBkTaborder {
   virtual IBkWnd* GetDefault() = 0;
   // The new default; a control that does not accept is replaced by the first accept control.
   virtual IBkWnd* SetDefault(IBkWnd* control) = 0;
-  virtual ~IBkTaborder() = default;
+  // Forgets the control (a control leaves its order when it is reset or deleted).
+  virtual void Remove(IBkWnd* control) = 0;
+  virtual ~IBkTaborder();
+
+ protected:
+  // Every order is entered in the process-wide table of orders while it exists (KeyTable.h).
+  IBkTaborder();
+  IBkTaborder(const IBkTaborder& other);
+  IBkTaborder& operator=(const IBkTaborder&) = default;
 };
 
 // The names of dropped files, in drop order.

@@ -105,6 +105,11 @@ class CTestTaborder : public IBkTaborder {
     }
     return def;
   }
+  void Remove(IBkWnd* control) override {
+    controls.erase(std::remove(controls.begin(), controls.end(), control), controls.end());
+    if (current == control) current = nullptr;
+    if (def == control) def = nullptr;
+  }
   std::vector<IBkWnd*> controls;
   IBkWnd* current = nullptr;
   IBkWnd* def = nullptr;

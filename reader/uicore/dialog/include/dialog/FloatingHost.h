@@ -17,6 +17,8 @@ class IBkFloatingHost {
   virtual HWND FloatingHwnd() = 0;
   // Detaches hover and focus bookkeeping, frees the tab order, destroys the native window.
   virtual void DestroyFloating() = 0;
+  // The window's tab order, made when it has none (the window owns it).
+  virtual IBkTaborder* FloatingTaborder() = 0;
   virtual wl::IMsgFilter* FloatingFilter() = 0;
   virtual COLORREF FloatingFocusColor() = 0;
   // The window its native window will be owned by (its host stays unset until that exists).

@@ -11,9 +11,7 @@ class CBkEffectMove : public CBkEffectObject {
   // "step-horz", "step-vert", "from" and "to" ("left" or "right").
   HRESULT SetAttribute(const char* name, const char* value, int loading) override;
 
-  void Setup(HWND host, int value, int left, int top, int right, int bottom, int marginLeft,
-             int marginTop, int marginRight, int marginBottom, CBkWnd* target, INotify* owner,
-             intptr_t extra) override;
+  void OnSetup(const BkEffectSetup& setup) override;
   void NextFrame() override;
   void Paint(HDC* dc) override;
 

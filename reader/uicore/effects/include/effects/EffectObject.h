@@ -20,6 +20,19 @@ constexpr uint32_t BKN_EFFECT_STOPPED = 0x20000002;
 constexpr uint32_t BKN_EFFECT_CHAIN_STARTED = 0x20000003;
 constexpr uint32_t BKN_EFFECT_CHAIN_STOPPED = 0x20000004;
 
+// What an effect is set up with (the arguments of IBkEffectObject::Setup): the host window, a
+// caller value, the area and its margins in host coordinates, the target, the owner and the
+// kind's extra record.
+struct BkEffectSetup {
+  HWND host;
+  int value;
+  RECT area;
+  RECT margins;
+  CBkWnd* target;
+  INotify* owner;
+  intptr_t extra;
+};
+
 class CBkEffectObject : public IBkEffectObject, public CBkObject {
  public:
   CBkEffectObject() = default;
@@ -37,10 +50,11 @@ class CBkEffectObject : public IBkEffectObject, public CBkObject {
   int IsStarted() override { return m_started; }
   int GetPaintState() override { return m_paintState; }
   void SetPaintState(int state) override { m_paintState = state; }
-  // Set on another target while running there, the effect is stopped there first.
+  // Its arguments as one record for OnSetup.
   void Setup(HWND host, int value, int left, int top, int right, int bottom, int marginLeft,
              int marginTop, int marginRight, int marginBottom, CBkWnd* target, INotify* owner,
-             intptr_t extra) override;
+             intptr_t extra) final;
+  void Setup(const BkEffectSetup& setup) { OnSetup(setup); }
   void Paint(HDC*) override {}
   void NextFrame() override {}
   void OnFirstFrame() override {}
@@ -74,6 +88,10 @@ class CBkEffectObject : public IBkEffectObject, public CBkObject {
   MemoryDc& Snapshot() { return m_snapshot; }
 
  protected:
+  // Stores the set-up values and clears started, paint state and frame value; the kinds set
+  // their own run up after it. Set on another target while running there, the effect is
+  // stopped there first.
+  virtual void OnSetup(const BkEffectSetup& setup);
   // The owner gets {code, 0, 0, target, type, this}.
   void NotifyOwner(uint32_t code);
   // Re-arms the own timer with the set-up host, the frame interval and the id.
@@ -96,8 +114,8 @@ class CBkEffectObject : public IBkEffectObject, public CBkObject {
   intptr_t m_extra = 0;
   MemoryDc m_snapshot;
   uint32_t m_elapsed = 0;
-  int m_running = 0;
-  int m_started = 0;
+  bool m_running = false;
+  bool m_started = false;
   int m_paintState = 0;
   int m_frameValue = 0;
   // The first frame of a run has been taken (elapsed stays 0 with a frame interval of 0).

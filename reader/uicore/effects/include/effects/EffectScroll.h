@@ -25,9 +25,7 @@ class CBkEffectScroll : public CBkEffectObject, public INotify {
   const char* GetClass() override { return "effect-scroll"; }
   HRESULT SetAttribute(const char* name, const char* value, int loading) override;
 
-  void Setup(HWND host, int value, int left, int top, int right, int bottom, int marginLeft,
-             int marginTop, int marginRight, int marginBottom, CBkWnd* target, INotify* owner,
-             intptr_t extra) override;
+  void OnSetup(const BkEffectSetup& setup) override;
   void OnFirstFrame() override;
   void NextFrame() override;
   void Paint(HDC* dc) override;
@@ -35,7 +33,7 @@ class CBkEffectScroll : public CBkEffectObject, public INotify {
 
   int Frames() const { return m_frames; }
   int Current() const { return m_current; }
-  int Active() const { return m_active; }
+  bool Active() const { return m_active; }
   int AfterTime() const { return m_afterTime; }
   double Direction() const { return m_direction; }
   // The area less the margins, cut at the current length.
@@ -57,7 +55,7 @@ class CBkEffectScroll : public CBkEffectObject, public INotify {
   int m_endTime = 0;
   int m_xOffset = 0;
   int m_yOffset = 0;
-  int m_active = 0;
+  bool m_active = false;
   int m_current = 0;
   int m_afterTime = 0;
   double m_direction = 1.0;

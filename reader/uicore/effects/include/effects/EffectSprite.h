@@ -13,9 +13,7 @@ class CBkEffectSprite : public CBkEffectObject {
   const char* GetClass() override { return "effect-sprite"; }
   HRESULT SetAttribute(const char* name, const char* value, int loading) override;
 
-  void Setup(HWND host, int value, int left, int top, int right, int bottom, int marginLeft,
-             int marginTop, int marginRight, int marginBottom, CBkWnd* target, INotify* owner,
-             intptr_t extra) override;
+  void OnSetup(const BkEffectSetup& setup) override;
   // The picture each frame shows: the first frame shows the start picture; the end picture is
   // shown twice before a loop starts again or turns (a turning picture of a back-and-forth
   // run twice), and play-once stops on the frame after it.

@@ -29,9 +29,7 @@ class CBkEffectTurnPage : public CBkEffectObject {
   BOOL IsClass(const char* tag) override;
   const char* GetClass() override { return "effect-turnpage"; }
   HRESULT SetAttribute(const char* name, const char* value, int loading) override;
-  void Setup(HWND host, int value, int left, int top, int right, int bottom, int marginLeft,
-             int marginTop, int marginRight, int marginBottom, CBkWnd* target, INotify* owner,
-             intptr_t extra) override;
+  void OnSetup(const BkEffectSetup& setup) override;
   // Stops once the fold is complete, else advances it by "step" (extra repaints do not).
   void NextFrame() override;
   void Paint(HDC* dc) override;
@@ -66,6 +64,10 @@ class CBkEffectSwingBase : public CBkEffectObject {
   bool CoversArea() override { return m_snapshot.Dc() != nullptr; }
 
  protected:
+  // A new run: the new page is captured again and the canvas made again.
+  void OnSetup(const BkEffectSetup& setup) override;
+  // Where the swing starts: -1 for "previous", 1 for "next", 0 without a type.
+  int StartDirection() const;
   // PrintWindow of the target's own window; false without one. WS_VISIBLE is lent to a
   // hidden window for the capture and taken back only when it was lent.
   bool CaptureNewPage();
@@ -86,9 +88,7 @@ class CBkEffectTurnPage2 : public CBkEffectSwingBase {
   BOOL IsClass(const char* tag) override;
   const char* GetClass() override { return "effect-turnpage2"; }
   HRESULT SetAttribute(const char* name, const char* value, int loading) override;
-  void Setup(HWND host, int value, int left, int top, int right, int bottom, int marginLeft,
-             int marginTop, int marginRight, int marginBottom, CBkWnd* target, INotify* owner,
-             intptr_t extra) override;
+  void OnSetup(const BkEffectSetup& setup) override;
   void NextFrame() override;
   void Paint(HDC* dc) override;
 
@@ -107,9 +107,7 @@ class CBkEffectTurnPage3 : public CBkEffectSwingBase {
   BOOL IsClass(const char* tag) override;
   const char* GetClass() override { return "effect-turnpage3"; }
   HRESULT SetAttribute(const char* name, const char* value, int loading) override;
-  void Setup(HWND host, int value, int left, int top, int right, int bottom, int marginLeft,
-             int marginTop, int marginRight, int marginBottom, CBkWnd* target, INotify* owner,
-             intptr_t extra) override;
+  void OnSetup(const BkEffectSetup& setup) override;
   // The old page as shown when the turn begins.
   void OnFirstFrame() override;
   void NextFrame() override;

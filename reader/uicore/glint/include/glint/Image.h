@@ -10,8 +10,9 @@
 
 #include "glint/Property.h"
 #include "glint/Singleton.h"
+#include "kit/Gdi.h"
+#include "winlayer/ComRef.h"
 
-struct IStream;
 namespace Gdiplus {
 class Bitmap;
 }  // namespace Gdiplus
@@ -57,10 +58,10 @@ class TextureGdi : public Texture {
   void FreeCache();
   std::wstring FullPath() const;
 
-  HBITMAP m_bitmap = nullptr;  // owned; freed by FreeBitmap
+  kit::CBitmap m_bitmap;
   void FreeBitmap();
+  wl::CComRef<IStream> m_stream;  // over a copy of the archive bytes, while m_gdipBitmap lives
   std::unique_ptr<Gdiplus::Bitmap> m_gdipBitmap;
-  IStream* m_stream = nullptr;  // over a copy of the archive bytes, while m_gdipBitmap lives
   BITMAP m_description = {};
   // Not owning: the whole picture is m_gdipBitmap itself, the other cuts live in m_cuts.
   std::map<std::string, Gdiplus::Bitmap*> m_cache;

@@ -13,5 +13,9 @@ std::wstring MultiByteToWideString(const std::string& text, UINT codePage);
 std::string ReplaceAll(const std::string& text, const std::string& find, const std::string& with);
 std::wstring ReplaceAll(const std::wstring& text, const std::wstring& find,
                         const std::wstring& with);
+// Whether a theme file's name stays inside the theme folder once joined to it: not rooted, no
+// drive or stream (':'), no step that climbs ("..", or "..." and ".. ", which the system reads
+// as ".."); "\" and "/" both separate steps.
+bool StaysInFolder(const std::string& relative);
 
 }  // namespace Glint
