@@ -18,6 +18,8 @@
 #include "content/EnginePaths.h"
 #include "engine/SpeedScrollThread.h"
 #include "pages/TxtPageHandlerBase.h"
+#include "pages/TxtDoublePageHandler.h"
+#include "pagestore/TxtLinePageData.h"
 #include "view/PageInfoRecord.h"
 #include "view/TxtReaderWebBrowser.h"
 #include "zvtextgen/NovelText.h"
@@ -586,6 +588,22 @@ class RealBookTest : public DocumentTest {
 
   void ExpectTablesEndAtTheLastCharacterAndGiveTheSamePagesAgain(const std::wstring& path,
                                                                   int length);
+  std::vector<int> PagesOfAFreshLayout(const std::wstring& path, const char* full, int mode);
+
+  // [Intro] Full and Block for the documents opened from here on.
+  void UseOptions(const char* full, int block) {
+    WriteBytes(dir / L"zvreader.ini", std::string("[Intro]\r\nFull=") + full +
+                                          "\r\nBlock=" + std::to_string(block) + "\r\n");
+    OverrideConfIniPath((dir / L"zvreader.ini").c_str());
+  }
+
+  // The line ends of every page of a document laid out by the line store.
+  static PageBatch PageLines(const CZVPtr<IZQDocument>& doc) {
+    CTxtPageHandlerBase* layout = Impl(doc)->View().GetHandler();
+    PageBatch pages;
+    for (int p = 1; p <= layout->GetPageCount(); ++p) pages.push_back(layout->GetStore()->GetPage(p));
+    return pages;
+  }
 
   // The end of every page of a laid-out document.
   static std::vector<int> PageEnds(const CZVPtr<IZQDocument>& doc) {
@@ -651,6 +669,195 @@ void RealBookTest::ExpectTablesEndAtTheLastCharacterAndGiveTheSamePagesAgain(
     CZVPtr<IZQDocument> doc = OpenLaidOut(path, record, mode);
     ASSERT_TRUE(doc);
     EXPECT_EQ(pages[mode == ZQ_PAGEMODE_DOUBLE], PageEnds(doc)) << mode;
+  }
+}
+
+// Opens path in a page mode with [Intro] Full as given, without a stored record; the page ends
+// of the finished layout.
+std::vector<int> RealBookTest::PagesOfAFreshLayout(const std::wstring& path, const char* full,
+                                                   int mode) {
+  UseOptions(full, 500);
+  CZVPtr<IZQDocument> doc = OpenLaidOut(path, CWString(), mode);
+  return doc ? PageEnds(doc) : std::vector<int>();
+}
+
+// Without a stored table both stores lay a book out alike in either view: the record's mark
+// for "no table" is no page end, so the page-end store's first page is not one character.
+TEST_F(RealBookTest, WithoutAStoredTableBothStoresGiveTheSamePages) {
+  const std::wstring path = dir / L"novel.txt";
+  const int length = static_cast<int>(WriteNovel(path, 300000).size());
+  for (int mode : {ZQ_PAGEMODE_SINGLE, ZQ_PAGEMODE_DOUBLE}) {
+    const std::vector<int> lines = PagesOfAFreshLayout(path, "0", mode);
+    ASSERT_GT(lines.size(), 10u) << mode;
+    EXPECT_GT(lines.front(), 100) << mode;
+    EXPECT_EQ(length - 1, lines.back()) << mode;
+    EXPECT_EQ(lines, PagesOfAFreshLayout(path, "1", mode)) << mode;
+  }
+}
+
+// An empty book's layout ends, in either view and store, with or without a record of another
+// file: it is one page, a last page asked before the layout waits for nothing, and there is no
+// page to turn to.
+TEST_F(RealBookTest, AnEmptyBookIsLaidOutAsOnePageAndNothingWaitsForIt) {
+  const std::wstring path = dir / L"empty.txt";
+  WriteBytes(path, "");
+  const CWString otherFile(L"<fileinfo >\n\t<pageinfo data=\"(00ff){9,19}[9]\"/>\n</fileinfo >\n\n");
+  for (const char* full : {"0", "1"}) {
+    UseOptions(full, 500);
+    for (int mode : {ZQ_PAGEMODE_SINGLE, ZQ_PAGEMODE_DOUBLE}) {
+      for (const CWString& stored : {CWString(), otherFile}) {
+        SCOPED_TRACE(testing::Message() << "Full=" << full << " mode " << mode << " record "
+                                        << !stored.IsEmpty());
+        CZQOpenRecord record;
+        record.notifier = biz.Notifier();
+        record.parent = m_parent;
+        record.pageInfo.CreateInstance(3);
+        record.pageInfo->SetString(stored.GetString());
+        CZQTxtFactoryImpl factory;
+        factory.SetAutoDelete(false);
+        IZQDocument* raw = nullptr;
+        ASSERT_EQ(S_OK, factory.CreateDocument(path.c_str(), m_parent, record.Record(), &raw));
+        CZVPtr<IZQDocument> doc;
+        doc.Attach(raw);
+        doc->LastPage();
+        doc->SetViewRect(RECT{0, 0, 900, 700});
+        doc->SetPageMode(mode);
+        doc->SetActionMode(0);
+        CTxtReaderWebBrowser& view = Impl(doc)->View();
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+              return view.IsLayoutComplete() && view.GetHandler() &&
+                     !view.GetHandler()->IsLayoutRunning();
+            },
+            10000));
+        PumpPending();
+        ASSERT_TRUE(view.GetHandler());
+        EXPECT_NE(CTxtPageHandlerBase::kPendingLastPage,
+                  view.GetHandler()->GetPendingPosition().page);
+        int count = 0;
+        doc->GetPageCount(&count);
+        EXPECT_EQ(1, count);
+        doc->NextPage();
+        ZQPosition pos = {};
+        doc->GetPosition(&pos);
+        EXPECT_EQ(1, pos.page) << "the reader offers a next page while the position is below the count";
+      }
+    }
+  }
+}
+
+// The pages an earlier version made of a text of `length` characters: the same lines, but the
+// book's last line ended at the text's length, one past its last character, and after a
+// closing CR LF that was a line of its own.
+PageBatch EarlierPages(PageBatch pages, int length, bool closingBreak, size_t linesPerPage) {
+  if (!closingBreak)
+    pages.back().back() = length;
+  else if (pages.back().size() < linesPerPage)
+    pages.back().push_back(length);
+  else
+    pages.push_back({length});
+  return pages;
+}
+
+// What a page-info record of an earlier version held: its line store's table of those pages, or
+// the page ends its page-end store kept (from the record's mark {0} on, when `fromMark`).
+std::vector<int> EarlierTable(const PageBatch& pages, int block, bool pageEnds, bool fromMark) {
+  if (!pageEnds) {
+    CTxtLinePageData store(TxtStoreLinks(), block);
+    store.SetPages(pages);
+    return store.GetSavedEnds();
+  }
+  std::vector<int> ends;
+  if (fromMark) ends.push_back(0);
+  for (const std::vector<int>& page : pages) ends.push_back(page.back());
+  return ends;
+}
+
+// A record stored by an earlier version (its last page end the text's length; after a closing
+// CR LF a page of its own, so that its last block holds a page more or one fewer; in page-end
+// mode its pages split after the mark {0}) gives the pages of a fresh layout in either view and
+// store, none of them blank, and the open goes to the stored position.
+TEST_F(RealBookTest, ARecordOfAnEarlierVersionGivesThePagesOfAFreshLayout) {
+  const int kBlock = 10;
+  zvtextgen::Options o;
+  o.seed = 9;
+  o.chapters = 4;
+  o.targetBytes = 120000;
+  std::wstring novel = zvtextgen::Generate(o).text;
+  while (!novel.empty() && (novel.back() == L'\r' || novel.back() == L'\n')) novel.pop_back();
+  novel += L"\r\n";
+  const std::wstring path = dir / L"novel.txt";
+  auto write = [&](const std::wstring& text) {
+    WriteBytes(path, "\xEF\xBB\xBF" + zvtextgen::ToUtf8(text));
+  };
+  for (int mode : {ZQ_PAGEMODE_SINGLE, ZQ_PAGEMODE_DOUBLE}) {
+    UseOptions("0", kBlock);
+    write(novel);
+    const PageBatch base = PageLines(OpenLaidOut(path, CWString(), mode));
+    ASSERT_GT(base.size(), 2u * kBlock) << mode;
+    const size_t linesPerPage = base.front().size();
+    const struct {
+      const char* name;
+      bool closingBreak;
+      int pagesModBlock;  // of the text's own pages, after short lines filled its last page
+    } cases[] = {{"a last page of its own ends the last block", true, 0},
+                 {"a last page of its own opens a block", true, kBlock - 1},
+                 {"a last line past the text", false, 3}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << ": " << c.name);
+      // Short lines fill the last page and add pages up to the count wanted.
+      std::wstring text = novel;
+      size_t lines = linesPerPage - base.back().size();
+      int pages = static_cast<int>(base.size());
+      while (pages % kBlock != c.pagesModBlock) {
+        lines += linesPerPage;
+        ++pages;
+      }
+      for (size_t i = 0; i < lines; ++i) text += L"x\r\n";
+      if (!c.closingBreak) text.resize(text.size() - 2);
+      write(text);
+      const int length = static_cast<int>(text.size());
+      UseOptions("0", kBlock);
+      CZVPtr<IZQDocument> fresh = OpenLaidOut(path, CWString(), mode);
+      ASSERT_TRUE(fresh);
+      const PageBatch freshPages = PageLines(fresh);
+      ASSERT_EQ(pages, static_cast<int>(freshPages.size()));
+      // The open position: the start of a page in the last block but one (in the last case
+      // its block's first page, the pages shown beside it in the block before).
+      const int target = pages - kBlock - 2;
+      CWString position;
+      position.Format(L"page=%d,offset=%d,fileindex=0,currentpos=0", target,
+                      freshPages[target - 2].back() + 1);
+      const auto goThere = [&](IZQDocument* d) { d->GotoPositionString(position.GetString()); };
+      fresh = OpenLaidOut(path, CWString(), mode, goThere);
+      ZQPosition freshPosition = {};
+      fresh->GetPosition(&freshPosition);
+      EXPECT_EQ(mode == ZQ_PAGEMODE_DOUBLE ? CTxtDoublePageHandler::LeftPageOf(target) : target,
+                freshPosition.page);
+      const CWString key = Impl(fresh)->View().GetContentKey();
+      const PageBatch earlier = EarlierPages(freshPages, length, c.closingBreak, linesPerPage);
+      for (const char* full : {"0", "1"}) {
+        for (bool fromMark : {false, true}) {
+          if (full[0] == '0' && fromMark) continue;
+          SCOPED_TRACE(testing::Message() << "Full=" << full << " from the mark " << fromMark);
+          UseOptions(full, kBlock);
+          CPageInfoRecord record;
+          record.Save(EarlierTable(earlier, kBlock, full[0] == '1', fromMark),
+                      mode == ZQ_PAGEMODE_DOUBLE, key);
+          CZVPtr<IZQDocument> doc = OpenLaidOut(path, record.Text(), mode, goThere);
+          ASSERT_TRUE(doc);
+          EXPECT_EQ(PageEnds(fresh), PageEnds(doc));
+          if (full[0] == '0') {
+            const PageBatch shown = PageLines(doc);
+            for (size_t p = 0; p < shown.size(); ++p) EXPECT_FALSE(shown[p].empty()) << p + 1;
+          }
+          ZQPosition pos = {};
+          doc->GetPosition(&pos);
+          EXPECT_EQ(freshPosition.page, pos.page);
+          EXPECT_EQ(freshPosition.offset, pos.offset);
+        }
+      }
+    }
   }
 }
 

@@ -2,6 +2,8 @@
 // positions, the spread's background, measuring, page-end mode and the text on screen.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "PageHandlerFixture.h"
 #include "TextLineRule.h"
 #include "pages/TxtDoublePageHandler.h"
@@ -214,6 +216,44 @@ TEST_F(DoublePage, ALastPageAskedBeforeTheLayoutEndsWaitsForItsEnd) {
     handler->OnNotifyLineBaseResult(&rest, true);
     EXPECT_EQ(19, handler->GetLeftPage()) << beforeLayout;
     EXPECT_EQ(LineOf(55), PageLine(L"Left", 0)) << beforeLayout;
+  }
+}
+
+// A request made after a last page asked during the split is the one the view follows, also
+// one that finds no spread to turn to.
+TEST_F(DoublePage, ALaterRequestDuringTheSplitReplacesAWaitingLastPage) {
+  typedef std::function<void(Double&)> Request;
+  const struct {
+    const char* name;
+    Request request;
+    int left;
+  } cases[] = {
+      {"first page", [](Double& h) { h.FirstPage(); }, 1},
+      {"home", [](Double& h) { h.OnKeyDown(VK_HOME); }, 1},
+      {"page up on the first spread", [](Double& h) { h.OnKeyDown(VK_PRIOR); }, 1},
+      {"line up on the first spread", [](Double& h) { h.LineUp(); }, 1},
+      {"next page", [](Double& h) { h.NextPage(); }, 3},
+      {"page 6", [](Double& h) { h.GotoPage({6, 0, 0, 0}); }, 5},
+      {"position", [](Double& h) { h.GotoPositionEx(8, 0, 0, 0); }, 7},
+      {"offset split", [](Double& h) { h.GotoOffset(60); }, 3},
+      {"offset not split yet", [](Double& h) { h.GotoOffset(400); }, 15},
+      {"lines", [](Double& h) { h.ScrollLines(1); }, 3},
+  };
+  for (const auto& c : cases) {
+    handler.reset(new Double(&view));
+    view.SetHandler(handler.get());
+    ASSERT_TRUE(WaitReady(*handler));
+    view.text = NumberedLines(60);  // 20 pages of 3 lines
+    handler->BeginLayout(0, view.text, {});
+    PageBatch all = NumberedPages(60, 3);
+    PageBatch first(all.begin(), all.begin() + 4);
+    handler->OnNotifyLineBaseResult(&first, false);
+    handler->LastPage();
+    c.request(*handler);
+    PageBatch rest(all.begin() + 4, all.end());
+    handler->OnNotifyLineBaseResult(&rest, true);
+    EXPECT_FALSE(handler->IsLayoutRunning()) << c.name;
+    EXPECT_EQ(c.left, handler->GetLeftPage()) << c.name;
   }
 }
 

@@ -277,6 +277,56 @@ TEST(LineStore, AnEmptyFinalBatchChangesNoBlockAndContinues) {
   EXPECT_EQ(0, layout.finished);
 }
 
+// An empty text: whatever table it comes with (the record's {0} for none, or one of another
+// text), no block of it could ever be split; the split of the whole nothing ends its layout.
+TEST(LineStore, AnEmptyTextIsSplitWholeAndItsLayoutEnds) {
+  for (const std::vector<int>& table : {std::vector<int>{0}, std::vector<int>{9, 19}}) {
+    RecordingLayout layout;
+    CTxtLinePageData store(layout.Links(), 500);
+    store.BeginLayout(false, layout.text, table);
+    EXPECT_EQ(nullptr, store.Blocks()) << table.size();
+    ASSERT_EQ(1u, layout.fires.size()) << table.size();
+    EXPECT_TRUE(layout.fires[0].textOrPath.IsEmpty());
+    EXPECT_TRUE(layout.fires[0].lastBlock);
+    RunFire(store, layout, 0);
+    EXPECT_EQ(0, store.GetPageCount());
+    EXPECT_EQ(1, layout.finished) << table.size();
+    PumpPending();
+    EXPECT_EQ(1, layout.CompleteMessages()) << table.size();
+  }
+}
+
+// The record's mark for "no table", {0}, is no page end, nor is a table an earlier version
+// split after it: the page-end store splits the book again from its start.
+TEST(FullStore, ATableFromTheMarkOfNoTableIsSplitAgain) {
+  for (const std::vector<int>& table : {std::vector<int>{0}, std::vector<int>{0, 999, 1999}}) {
+    RecordingLayout layout;
+    layout.text = CWString(L'x', 2000);
+    CTxtFullPageData store(layout.Links());
+    store.BeginLayout(true, CWString(L"C:\\book.txt"), table);
+    EXPECT_EQ(0, store.GetPageCount()) << table.size();
+    ASSERT_EQ(1u, layout.fires.size());
+    EXPECT_EQ(0, layout.fires[0].baseOffset);
+    store.OnPageEnds({999, 1999});
+    EXPECT_EQ((std::vector<int>{999, 1999}), store.GetSavedEnds());
+  }
+}
+
+// An offset on a page of the saved table is gone to at once: a table that reaches the end
+// leaves the split program nothing to send that would bring it.
+TEST(FullStore, AnOffsetOnASavedPageIsAppliedAtOnce) {
+  RecordingLayout layout;
+  layout.text = CWString(L'x', 2000);
+  CTxtFullPageData store(layout.Links());
+  store.BeginLayout(true, CWString(L"C:\\book.txt"), {999, 1999});
+  layout.pendingOffset = 1500;
+  store.RequestOffset(1500);
+  EXPECT_EQ((std::vector<int>{1500}), layout.appliedOffsets);
+  layout.pendingOffset = 2500;
+  store.RequestOffset(2500);
+  EXPECT_EQ(1u, layout.appliedOffsets.size()) << "past the known pages it waits";
+}
+
 TEST(LineStore, RepeatingOrDescendingSavedEndsMakeOrderedBlocks) {
   const CWString text = Book(1500);
   RecordingLayout layout;
@@ -356,6 +406,52 @@ TEST(LineStore, TheSavedTableKeepsTheLastBlocksEndWhileItIsUnsplit) {
   std::vector<SplitBatch> batches = SplitWithTable1(other.fires[0].textOrPath, 5000, true, 1000, 1);
   partial.OnLineBatch(batches[0].pages, false);
   EXPECT_EQ((std::vector<int>{2499, 4999, 7499}), partial.GetSavedEnds());
+}
+
+// A layout that goes to the page of its pending offset once the store has it, showing the
+// pages around it as the strip does.
+class GoingLayout : public RecordingLayout {
+ public:
+  int ApplyPendingOffset() override {
+    RecordingLayout::ApplyPendingOffset();
+    const int page = store->FindPageOfOffset(appliedOffsets.back());
+    store->RequestShow({page - 2, page - 1, page, page + 1});
+    return 1;
+  }
+  CTxtLinePageData* store = nullptr;
+};
+
+// Pages asked for while the store takes a batch (the page of a pending offset, beside it the
+// end of the block before) are split after that batch's split has ended, never from inside
+// it: that would stop the split whose message is still being handled.
+TEST(LineStore, PagesAskedWhileABatchIsTakenWaitForThatSplitsEnd) {
+  const CWString text = Book(1500);
+  GoingLayout layout;
+  layout.text = text;
+  CTxtLinePageData store(layout.Links(), 500);
+  layout.store = &store;
+  store.BeginLayout(false, text, {2499, 4999, 7499});
+  layout.pendingOffset = 2500;  // page 501, the first of block 2
+  store.RequestOffset(2500);
+  ASSERT_EQ(1u, layout.fires.size());
+  EXPECT_EQ(2500, layout.fires[0].baseOffset);
+  std::vector<SplitBatch> batches = SplitWithTable1(layout.fires[0].textOrPath, 2500, false, 1000, 1);
+  ASSERT_GT(batches.size(), 1u);
+  for (SplitBatch& b : batches) {
+    store.OnLineBatch(b.pages, b.final);
+    EXPECT_EQ(1u, layout.fires.size()) << "no split starts inside a batch";
+  }
+  EXPECT_EQ((std::vector<int>{2500}), layout.appliedOffsets);
+  EXPECT_EQ(500, store.Blocks()->PageCountOf(2)) << "block 2 was split whole";
+  EXPECT_EQ(0, layout.renders) << "pages 499 and 500 are not there yet";
+  PumpPending();
+  ASSERT_EQ(1, layout.ContinueMessages());
+  store.ContinueSplit();
+  ASSERT_EQ(2u, layout.fires.size());
+  EXPECT_EQ(0, layout.fires[1].baseOffset) << "the block of the pages asked for comes next";
+  RunFire(store, layout, 1);
+  EXPECT_EQ(1, layout.renders);
+  for (int page : {499, 500, 501, 502}) EXPECT_FALSE(store.GetPage(page).empty()) << page;
 }
 
 TEST(LineStore, AnInterruptedLastBlockIsSplitOnLater) {

@@ -3,6 +3,8 @@
 // and the text a page shows on screen.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "PageHandlerFixture.h"
 #include "TextLineRule.h"
 #include "pages/TxtSinglePageHandler.h"
@@ -378,6 +380,48 @@ TEST_F(SinglePage, NavigationStopsAtTheEndsAndLastPageWaitsForTheLayout) {
   EXPECT_EQ(1, handler->GetCurrentPage());
   handler->GotoPage({0, 0, 0, 0});
   EXPECT_EQ(1, handler->GetCurrentPage());
+}
+
+// A request made after a last page asked during the split is the one the view follows: the
+// layout's end no longer takes it to the last page. A sideways scroll is no such request.
+TEST_F(SinglePage, ALaterRequestDuringTheSplitReplacesAWaitingLastPage) {
+  typedef std::function<void(Single&)> Request;
+  const struct {
+    const char* name;
+    Request request;
+    int page;
+  } cases[] = {
+      {"first page", [](Single& h) { h.FirstPage(); }, 1},
+      {"previous page", [](Single& h) { h.PrevPage(); }, 1},
+      {"next page", [](Single& h) { h.NextPage(); }, 2},
+      {"page 3", [](Single& h) { h.GotoPage({3, 0, 0, 0}); }, 3},
+      {"position", [](Single& h) { h.GotoPositionEx(3, 0, 0, 0); }, 3},
+      {"offset split", [](Single& h) { h.GotoOffset(100); }, 4},
+      {"offset of the first page", [](Single& h) { h.GotoOffset(5); }, 1},
+      {"offset not split yet", [](Single& h) { h.GotoOffset(200); }, 8},
+      {"scroll down", [](Single& h) { h.SetScrollPos(0, kPitch + 10); }, 2},
+      {"lines", [](Single& h) { h.ScrollLines(2); }, 1},
+      {"line down", [](Single& h) { h.LineDown(); }, 1},
+      {"line up", [](Single& h) { h.LineUp(); }, 1},
+      {"sideways", [](Single& h) { h.SetScrollPos(20, 0); }, 10},
+  };
+  for (const auto& c : cases) {
+    handler.reset(new Single(&view));
+    handler->SetMonitorHeight(900);
+    view.SetHandler(handler.get());
+    ASSERT_TRUE(WaitReady(*handler));
+    view.text = NumberedLines(30);  // 10 pages of 3 lines
+    handler->BeginLayout(0, view.text, {});
+    PageBatch all = NumberedPages(30, 3);
+    PageBatch first(all.begin(), all.begin() + 4);
+    handler->OnNotifyLineBaseResult(&first, false);
+    handler->LastPage();
+    c.request(*handler);
+    PageBatch rest(all.begin() + 4, all.end());
+    handler->OnNotifyLineBaseResult(&rest, true);
+    EXPECT_FALSE(handler->IsLayoutRunning()) << c.name;
+    EXPECT_EQ(c.page, handler->GetCurrentPage()) << c.name;
+  }
 }
 
 TEST_F(SinglePage, PositionsReportThePageStartAndTheCountPastTheEnd) {

@@ -9,7 +9,9 @@
 // it, its MD5 and a width-table line break of its text, and each figure's ratio to it.
 // --program <folder> measures another build's program folder (a build before a change) the
 // same way, in the same run. Prints a table and one name=value line.
-// Run: tools/run-benchmark.sh open_bench [--program <folder>] [--quick]
+// --timeline prints each open's timing marks beside the window thread's silences of 15 ms or
+// more.
+// Run: tools/run-benchmark.sh open_bench [--program <folder>] [--quick] [--timeline]
 #include <windows.h>
 
 #include <openssl/evp.h>
@@ -94,20 +96,33 @@ const zvtests::ReceivedEntry* Find(const std::vector<zvtests::ReceivedEntry>& en
   return nullptr;
 }
 
+// The wall clock in ms, as the log stamps its entries.
+double WallMs() {
+  FILETIME ft;
+  ::GetSystemTimePreciseAsFileTime(&ft);
+  const unsigned long long t = (static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+  return static_cast<double>(t - 116444736000000000ULL) / 10000.0;
+}
+
 // Asks the window thread for a reply over and over: the longest wait for one is the longest
-// time it did not answer.
+// time it did not answer. Waits of 15 ms or more are kept with their start (for --timeline).
 class CSilenceProbe {
  public:
+  struct Wait {
+    double startWallMs, ms;
+  };
   void Start(HWND window) {
     m_window = window;
     m_running = true;
     m_thread = std::thread([this] {
       while (m_running) {
+        const double wall = WallMs();
         const double t0 = Now();
         DWORD_PTR result = 0;
         ::SendMessageTimeoutW(m_window, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &result);
         const double waited = Now() - t0;
         if (waited > m_longest) m_longest = waited;
+        if (waited >= 15) m_waits.push_back(Wait{wall, waited});
         ::Sleep(1);
       }
     });
@@ -117,13 +132,46 @@ class CSilenceProbe {
     if (m_thread.joinable()) m_thread.join();
     return m_longest;
   }
+  // After Stop.
+  const std::vector<Wait>& Waits() const { return m_waits; }
 
  private:
   HWND m_window = nullptr;
   std::atomic<bool> m_running{false};
   std::atomic<double> m_longest{0};
+  std::vector<Wait> m_waits;
   std::thread m_thread;
 };
+
+bool g_timeline = false;
+
+// The reader's timing marks of one open and the window thread's long silences, in time order,
+// in ms from the open mark.
+void PrintTimeline(const std::wstring& book, const std::vector<zvtests::ReceivedEntry>& entries,
+                   DWORD pid, const std::vector<CSilenceProbe::Wait>& waits) {
+  const zvtests::ReceivedEntry* open = Find(entries, pid, kOpenMark);
+  if (!open) return;
+  const double t0 = At(*open);
+  struct Row {
+    double at;
+    std::wstring text;
+  };
+  std::vector<Row> rows;
+  for (const auto& e : entries) {
+    if (e.processId != pid || At(e) < t0 - 1) continue;
+    if (e.text.rfind(L"#Start:", 0) == 0 || e.text.rfind(L"#End:", 0) == 0 ||
+        e.text.find(kPageShown) != std::wstring::npos)
+      rows.push_back(Row{At(e) - t0, e.text});
+  }
+  for (const auto& w : waits) {
+    wchar_t text[64];
+    swprintf(text, 64, L"---- silent %.0f ms (to %.0f)", w.ms, w.startWallMs - t0 + w.ms);
+    rows.push_back(Row{w.startWallMs - t0, text});
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.at < b.at; });
+  std::printf("\ntimeline of %ls (ms from the open mark)\n", book.c_str());
+  for (const Row& r : rows) std::printf("  %8.1f %ls\n", r.at, r.text.c_str());
+}
 
 struct Figures {
   double startToPage = -1;  // process start to first page
@@ -176,6 +224,7 @@ Figures OpenOnce(const std::wstring& program, const std::wstring& book, zvtests:
     ::Sleep(25);
   }
   if (probing) f.silence = probe.Stop();
+  if (g_timeline && probing) PrintTimeline(book, log.Entries(), reader.pid, probe.Waits());
   f.peakMiB = peak;
   zvbench::EndReader(reader);
   return f;
@@ -352,6 +401,8 @@ int main(int argc, char** argv) {
       before.assign(folder.begin(), folder.end());
     } else if (!std::strcmp(argv[i], "--quick")) {
       quick = true;
+    } else if (!std::strcmp(argv[i], "--timeline")) {
+      g_timeline = true;
     }
   }
   const std::wstring folder = zvbench::ProgramFolder();

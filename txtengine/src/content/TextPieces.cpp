@@ -36,16 +36,32 @@ unsigned LeadOnes(BYTE b) {
   return n;
 }
 
+// LeadOnes of every byte value, looked up in the scan's loop.
+struct LeadOnesTable {
+  BYTE ones[256];
+  LeadOnesTable() {
+    for (unsigned b = 0; b < 256; ++b) ones[b] = static_cast<BYTE>(LeadOnes(static_cast<BYTE>(b)));
+  }
+};
+
+const LeadOnesTable& Leads() {
+  static const LeadOnesTable table;
+  return table;
+}
+
+bool Continues(BYTE b) { return (b & 0xC0) == 0x80; }
+
 }  // namespace
 
 void CEncodingScan::Feed(const BYTE* bytes, size_t count) {
   if (m_zero && m_invalid) return;
   if (!m_zero && memchr(bytes, 0, count)) m_zero = true;
   if (m_invalid) return;
+  const BYTE* ones = Leads().ones;
   size_t i = 0;
   while (i < count) {
     if (m_pending) {
-      if ((bytes[i] & 0xC0) != 0x80) {
+      if (!Continues(bytes[i])) {
         m_invalid = true;
         return;
       }
@@ -63,14 +79,25 @@ void CEncodingScan::Feed(const BYTE* bytes, size_t count) {
         continue;
       }
     }
-    const unsigned ones = LeadOnes(bytes[i]);
-    if (ones == 1) {
+    const unsigned lead = ones[bytes[i]];
+    // A whole sequence of two or three bytes (most of a Chinese text) at once.
+    if (lead == 3 && i + 2 < count && Continues(bytes[i + 1]) && Continues(bytes[i + 2])) {
+      m_high = true;
+      i += 3;
+      continue;
+    }
+    if (lead == 2 && i + 1 < count && Continues(bytes[i + 1])) {
+      m_high = true;
+      i += 2;
+      continue;
+    }
+    if (lead == 1) {
       m_invalid = true;  // a continuation byte where a lead was expected
       return;
     }
-    if (ones > 1) {
+    if (lead > 1) {
       m_high = true;
-      m_pending = ones - 1;
+      m_pending = lead - 1;
     }
     ++i;
   }

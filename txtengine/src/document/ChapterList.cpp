@@ -30,8 +30,7 @@ bool BuildChapterList(const std::vector<uint32_t>& offsets, const std::vector<st
     wchar_t number[16];
     _itow(static_cast<int>(offsets[i]), number, 10);
     CWString position(number);
-    _itow(static_cast<int>(i), number, 10);
-    CWString id(number);
+    const CWString id = HeadingId(i);
     item->SetTexts(CWString(titles[i].data(), static_cast<int>(titles[i].size())), position, id);
     item->SetOwner(owner, alive);
     item->AddRef();

@@ -150,7 +150,10 @@ HRESULT CZQTxtImpl::GetChapterList(IZVTree** out) {
     // A text still being loaded has its headings found in the background, over the whole
     // text: until they came there is no list yet (asked again, it is made then).
     const CTextArrival::Headings* found = m_view.FoundHeadings();
-    if (m_view.IsStreamed() && !found) return E_NOTIMPL;
+    if (m_view.IsStreamed() && !found) {
+      m_view.ReportChaptersWhenFound();
+      return E_NOTIMPL;
+    }
     CZVPtr<IZVTree> tree;
     if (SUCCEEDED(tree.CreateInstance(6))) {
       WeakRefBlock* alive = nullptr;

@@ -255,11 +255,14 @@ void CTxtDoublePageHandler::LastPage() {
 }
 
 void CTxtDoublePageHandler::PrevPage() {
+  // Asked for even where there is no spread to turn to.
+  DropPendingLastPage();
   if (m_leftPage <= 1) return;
   GotoPage({m_leftPage - 1, 0, 0, 0});
 }
 
 void CTxtDoublePageHandler::NextPage() {
+  DropPendingLastPage();
   if (m_leftPage + 1 < GetPageCount()) GotoPage({m_leftPage + 2, 0, 0, 0});
 }
 
@@ -272,6 +275,7 @@ void CTxtDoublePageHandler::GotoPage(ZQPosition position) {
 }
 
 void CTxtDoublePageHandler::ScrollLines(int n) {
+  DropPendingLastPage();
   const int count = GetPageCount();
   if (count < 1) return;
   GotoPage({std::min(std::max(m_leftPage + 2 * n, 1), count), 0, 0, 0});

@@ -66,6 +66,10 @@ bool CTxtPageHandlerBase::KeepLastPagePending() {
   return true;
 }
 
+void CTxtPageHandlerBase::DropPendingLastPage() {
+  if (m_pendingPosition.page == kPendingLastPage) m_pendingPosition.page = -1;
+}
+
 bool CTxtPageHandlerBase::TakeFirstShow() {
   if (!m_view || !m_view->TakeFirstShow()) return false;
   m_firstPagePaint = true;

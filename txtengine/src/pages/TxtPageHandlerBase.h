@@ -188,6 +188,9 @@ class CTxtPageHandlerBase : public ISplitPageCallback,
   // While the layout runs, the last page is kept pending until it ends (true); false once
   // the layout has ended.
   bool KeepLastPagePending();
+  // A newer navigation request: a last page still waiting for the layout's end is dropped, so
+  // the view stays where the reader went.
+  void DropPendingLastPage();
   // The open's first show of a page (the view's TakeFirstShow), remembered so that the step
   // writing it (a render of spreads; a batch or a page change of the strip, once scrolled)
   // paints it at its end: the rest of the split's messages, queued before the paint, would

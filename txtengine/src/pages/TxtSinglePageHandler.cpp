@@ -477,6 +477,7 @@ void CTxtSinglePageHandler::NextPage() {
 }
 
 void CTxtSinglePageHandler::GotoPage(ZQPosition position) {
+  DropPendingLastPage();
   if (position.page < 1) position.page = 1;
   if (!m_documentReady) {
     m_pendingPosition = position;
@@ -498,6 +499,7 @@ void CTxtSinglePageHandler::GotoPage(ZQPosition position) {
 }
 
 void CTxtSinglePageHandler::GotoOffset(int offset) {
+  DropPendingLastPage();
   const int count = GetPageCount();
   if (!m_documentReady || count <= 0 || GetPageEndOffset(count) < offset) {
     CTxtPageHandlerBase::GotoOffset(offset);
@@ -536,7 +538,9 @@ void CTxtSinglePageHandler::GetPosition(ZQPosition* out) {
   if (!out) return;
   int page = m_currentPage;
   const int count = GetPageCount();
-  if (page > count) page = count;
+  // Without pages (an empty text, or none split yet) the view is on page 1, as in spreads, so
+  // the reader offers no page after it.
+  if (page > count) page = count < 1 ? 1 : count;
   out->page = page;
   out->offset = page < 1 ? 0 : GetPageEndOffset(page - 1) + 1;
   out->fileindex = 0;
@@ -575,6 +579,12 @@ void CTxtSinglePageHandler::GetPageSize(int out[2]) {
 }
 
 void CTxtSinglePageHandler::SetScrollPos(int x, int y) {
+  // A move up or down the strip is a place of the reader's; one sideways is not.
+  if (y != m_scrollY) DropPendingLastPage();
+  MoveStrip(x, y);
+}
+
+void CTxtSinglePageHandler::MoveStrip(int x, int y) {
   m_scrollX = x;
   m_scrollY = y;
   PageFromY(y);
@@ -603,17 +613,20 @@ int ClientHeightUnzoomed(ITxtPageView* view) {
 }  // namespace
 
 void CTxtSinglePageHandler::LineUp() {
+  DropPendingLastPage();
   if (GetPageCount() < 1) return;
   SetScrollPos(m_scrollX, std::max(0, m_scrollY - m_measures.lineHeight));
 }
 
 void CTxtSinglePageHandler::LineDown() {
+  DropPendingLastPage();
   if (GetPageCount() < 1) return;
   const int bottom = ScrollBottom(GetPageCount(), ClientHeightUnzoomed(m_view));
   SetScrollPos(m_scrollX, std::min(m_scrollY + m_measures.lineHeight, bottom));
 }
 
 void CTxtSinglePageHandler::ScrollLines(int n) {
+  DropPendingLastPage();
   if (GetPageCount() < 1) return;
   int y = m_scrollY + n * m_measures.lineHeight;
   if (y < 0) y = 0;
@@ -629,7 +642,7 @@ void CTxtSinglePageHandler::OnZoomChanged(int percent) {
   ReadScroll(scroll);
   const int height = ClientHeightUnzoomed(m_view);
   if (m_documentHeight > 0 && m_documentHeight < height + scroll[1])
-    SetScrollPos(scroll[0], std::max(0, m_documentHeight - height));
+    MoveStrip(scroll[0], std::max(0, m_documentHeight - height));
 }
 
 void CTxtSinglePageHandler::ScrollRangeIntoView(const pv::RangePtr& range) {
@@ -659,7 +672,7 @@ void CTxtSinglePageHandler::OnBodyScroll(int, VARIANT*) {
   // Scrolled natively (keys) onto another page: that page becomes current and the slots
   // follow, so the strip never runs out of shown pages.
   if (GetPageCount() > 0 && FindPageAtY(scroll[1], GetPageCount()) != m_currentPage) {
-    SetScrollPos(scroll[0], scroll[1]);
+    MoveStrip(scroll[0], scroll[1]);
     return;
   }
   m_scrollX = scroll[0];

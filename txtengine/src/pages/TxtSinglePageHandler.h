@@ -161,6 +161,9 @@ class CTxtSinglePageHandler : public CTxtPageHandlerBase, public ISinglePageRend
   // Event hooks: the body's scroll, a page's mouse press or release.
   void OnBodyScroll(int data, VARIANT* result);
   void OnContentClick(int data, VARIANT* result);
+  // Scrolls the strip to (x, y) and follows with the current page: what SetScrollPos does for
+  // a request, for the strip's own moves (its scroll events, a zoom) that are none.
+  void MoveStrip(int x, int y);
   void Hook(const pv::ElementPtr& element, bool scroll);
   void UnhookAll();
 

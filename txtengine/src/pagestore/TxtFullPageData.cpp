@@ -25,7 +25,12 @@ void CTxtFullPageData::OnSplitFinished() {
 void CTxtFullPageData::BeginLayout(bool fromFile, const CWString& pathOrText,
                                    const std::vector<int>& savedEnds) {
   m_complete = false;
-  m_pageEnds = SaneEnds(savedEnds, TextLength());
+  // {0} is the page-info record's mark for a mode without a table, not a page ending at the
+  // first character. Earlier versions adopted it as one and stored the pages they split after
+  // it: no page of a layout ends there (each holds lines enough to pass it), so such a table
+  // is split again.
+  const bool fromMark = !savedEnds.empty() && savedEnds.front() == 0;
+  m_pageEnds = fromMark ? std::vector<int>() : SaneEnds(savedEnds, TextLength());
   const int base = m_pageEnds.empty() ? 0 : m_pageEnds.back() + 1;
   if (m_splitter) m_splitter->FireSplitPage(pathOrText, base, fromFile, true);
 }
@@ -36,6 +41,13 @@ void CTxtFullPageData::RenderSingle(ISinglePageRender* layout, int page) {
 
 void CTxtFullPageData::RenderDouble(IDoublePageRender* layout, int page) {
   if (layout) layout->ShowPage(page, *this);
+}
+
+void CTxtFullPageData::RequestOffset(int offset) {
+  // A saved table that reaches the end leaves the split program no page to send, and so no
+  // later check that would go to the offset.
+  const int count = GetPageCount();
+  if (m_pending && count > 0 && GetPageEnd(count) >= offset) m_pending->ApplyPendingOffset();
 }
 
 void CTxtFullPageData::RequestShow(const std::vector<int>& pages) {

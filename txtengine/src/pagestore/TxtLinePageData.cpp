@@ -101,7 +101,9 @@ void CTxtLinePageData::BeginLayout(bool, const CWString&, const std::vector<int>
   m_continueWaits = false;
   // Ends past the text that has come so far may still be the book's.
   const std::vector<int> ends = SaneEnds(savedEnds, m_textArriving ? 0 : TextLength());
-  if (!ends.empty()) {
+  // An empty book has nothing a table could describe, and no block of it would ever be split:
+  // its split, an empty final batch, ends the layout instead.
+  if (!ends.empty() && (m_textArriving || TextLength() > 0)) {
     if (!m_table) m_table.reset(new LineBlockTable());
     m_table->Fill(ends);
     return;
@@ -170,6 +172,13 @@ void CTxtLinePageData::OnLineBatch(PageBatch& batch, bool final) {
     return;
   }
 
+  // What the layout asks for while it hears of these pages (a pending offset reached, the
+  // last page once the layout ends) waits for this split's end; ContinueSplit serves it.
+  struct TakingBatch {
+    bool& flag;
+    explicit TakingBatch(bool& f) : flag(f) { flag = true; }
+    ~TakingBatch() { flag = false; }
+  } taking(m_takingBatch);
   batch.erase(std::remove_if(batch.begin(), batch.end(),
                              [](const std::vector<int>& page) { return page.empty(); }),
               batch.end());
@@ -256,6 +265,19 @@ void CTxtLinePageData::ContinueSplit() {
 void CTxtLinePageData::OnTextGrown(bool complete) {
   CTxtPageDataBase::OnTextGrown(complete);
   if (!m_table) return;
+  if (complete && TextLength() == 0) {
+    // The book turned out empty: as at a layout's start, it is split whole whatever its table.
+    // A split already reading the arrival ends with an empty final batch, which ends the
+    // layout.
+    const bool splitting = m_splittingBlock != 0;
+    m_table.reset();
+    m_pages.clear();
+    m_splittingBlock = 0;
+    m_waitingBlock = 0;
+    m_continueWaits = false;
+    if (!splitting && m_splitter) m_splitter->FireSplitPage(m_text, 0, false, true);
+    return;
+  }
   if (complete && m_table->Count() > 0 && m_table->blocks.back().end == 0x7FFFFFFF)
     m_table->blocks.back().end = TextLength() - 1;
   if (m_waitingBlock) {
@@ -287,6 +309,7 @@ void CTxtLinePageData::RequestBlocks(const std::vector<int>& pages, std::set<int
     if (block > m_table->Count()) block = m_table->Count();
     if (block >= 1) wanted.insert(block);
   }
+  if (m_takingBatch && !wanted.empty()) return;
   while (!wanted.empty()) {
     if (SplitBlock(*wanted.begin())) return;
     wanted.erase(wanted.begin());
@@ -329,7 +352,8 @@ void CTxtLinePageData::RequestOffset(int offset) {
     if (m_pending) m_pending->ApplyPendingOffset();
     return;
   }
-  SplitBlock(block);
+  // Within a batch the offset's block is split when ContinueSplit reaches it.
+  if (!m_takingBatch) SplitBlock(block);
 }
 
 std::vector<int> CTxtLinePageData::GetSavedEnds() {

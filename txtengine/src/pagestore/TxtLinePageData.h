@@ -82,4 +82,7 @@ class CTxtLinePageData : public CTxtPageDataBase {
   int m_waitingBlock = 0;
   // ContinueSplit found nothing to split before the whole text came.
   bool m_continueWaits = false;
+  // A batch is being taken: the split that delivered it is still dispatching its message, so
+  // no split may start before it returns (starting one stops the running one).
+  bool m_takingBatch = false;
 };

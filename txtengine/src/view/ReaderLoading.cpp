@@ -4,6 +4,7 @@
 #include "view/TxtReaderWebBrowser.h"
 
 #include "ZvTrakLog.h"
+#include "document/TxtCategory.h"
 
 namespace {
 
@@ -86,4 +87,21 @@ void CTxtReaderWebBrowser::OnHeadingsFound(CTextArrival::Headings& headings) {
   // Kept for the chapter list, which the document makes from them when it is asked for.
   m_foundHeadings = std::move(headings);
   m_headingsFound = true;
+  // A list asked for too early answered nothing: the reader learns that there is one now.
+  if (!m_chaptersAsked || m_foundHeadings.offsets.empty()) return;
+  m_headings = HeadingTable(m_foundHeadings.offsets);
+  ReportChapter();
+}
+
+void CTxtReaderWebBrowser::ReportChapter() {
+  if (!m_notifier) return;
+  ZQPosition pos = {};
+  if (m_handler) m_handler->GetPosition(&pos);
+  CZQNotifyTxtCategoryImpl* heading = nullptr;
+  CZVObject<CZQNotifyTxtCategoryImpl>::Create(&heading);
+  if (!heading) return;
+  heading->AddRef();
+  heading->SetId(GetHeadingAt(pos.offset));
+  m_notifier->OnChapterChanged(heading);
+  heading->Release();
 }

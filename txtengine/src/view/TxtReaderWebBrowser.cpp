@@ -87,7 +87,7 @@ void CTxtReaderWebBrowser::ReplaceHandler(int mode, int offset) {
   ResetMouseState();
   if (!m_handler) return;
   if (offset != 0) m_handler->GotoOffset(offset);
-  m_handler->SetBackgroundImage(GetBackgroundImagePath());
+  UpdateBackgroundImage();
 }
 
 HRESULT CTxtReaderWebBrowser::CheckFile(const CWString& path) {
@@ -197,7 +197,15 @@ void CTxtReaderWebBrowser::SetZoom(int percent) {
 
 void CTxtReaderWebBrowser::SetImageProvider(IZQImageProvider* provider) {
   m_imageProvider = CZVPtr<IZQImageProvider>(provider);
-  if (m_handler) m_handler->SetBackgroundImage(GetBackgroundImagePath());
+  UpdateBackgroundImage();
+}
+
+void CTxtReaderWebBrowser::UpdateBackgroundImage() {
+  if (!m_handler) return;
+  // Drawn and named (a digest of its pixels) only for a page that is there: before, the
+  // layout's page loads first (an open gives its settings before that).
+  m_backgroundWaits = !m_handler->IsDocumentReady();
+  if (!m_backgroundWaits) m_handler->SetBackgroundImage(GetBackgroundImagePath());
 }
 
 CWString CTxtReaderWebBrowser::GetBackgroundImagePath() {
@@ -215,6 +223,10 @@ void CTxtReaderWebBrowser::SetSelectMode(int mode) { m_selectMode = mode; }
 
 void CTxtReaderWebBrowser::PrepareDocument() {
   if (!m_handler) return;
+  if (m_backgroundWaits) {
+    m_backgroundWaits = false;
+    m_handler->SetBackgroundImage(GetBackgroundImagePath());
+  }
   m_handler->OnDocumentReady();
   if (m_provider) {
     HRESULT hr = m_provider->EnsureLoaded();
@@ -244,7 +256,7 @@ int CTxtReaderWebBrowser::SetTextStyle(LOGFONTW font) {
   if (!m_handler) return 1;
   m_handler->SetTextStyle(font);
   if (offset != 0) m_handler->GotoOffset(offset);
-  m_handler->SetBackgroundImage(GetBackgroundImagePath());
+  UpdateBackgroundImage();
   PrepareDocument();
   return 1;
 }

@@ -64,6 +64,8 @@ class CTxtReaderWebBrowser : public CWebBrowser,
   void SetImageProvider(IZQImageProvider* provider);
   int SetTextStyle(LOGFONTW font);
   CWString GetBackgroundImagePath();
+  // Gives the layout the page background's picture, or has it wait for the layout's page.
+  void UpdateBackgroundImage();
   void SetFrameNotifier(IZQFrameNotifier* notifier);
   void SetSelectMode(int mode);
   int GetSelectMode() const { return m_selectMode; }
@@ -84,6 +86,9 @@ class CTxtReaderWebBrowser : public CWebBrowser,
   const CTextArrival::Headings* FoundHeadings() const {
     return m_headingsFound ? &m_foundHeadings : nullptr;
   }
+  // The chapter list was asked for before the headings came: when they come, positions report
+  // their chapter and the reader hears the chapter being read at once, so it asks again.
+  void ReportChaptersWhenFound() { m_chaptersAsked = true; }
   // Streamed opens on (the default) or off: off reads and decodes the whole file in the call,
   // as the reference the streamed open is held to (tests, benchmarks).
   static void SetStreamedOpen(bool on);
@@ -204,6 +209,8 @@ class CTxtReaderWebBrowser : public CWebBrowser,
   void RebuildLayout(int offset);
   // The offset being read, or the one the layout is still on its way to.
   int ReadingOffset();
+  // Tells the reader the chapter at the reading position (empty before the first heading).
+  void ReportChapter();
   // The steps of a completed document (and of a new text style): ready, load, select mode,
   // zoom.
   void PrepareDocument();
@@ -277,6 +284,9 @@ class CTxtReaderWebBrowser : public CWebBrowser,
   int m_openOffset = 0;
   CTextArrival::Headings m_foundHeadings;
   bool m_headingsFound = false;
+  bool m_chaptersAsked = false;
+  // The layout's page is not loaded yet: its background picture is given when it is.
+  bool m_backgroundWaits = false;
   CViewInputFilter m_inputFilter;
   CViewBackgroundFilter m_parentFilter;
   CViewBackgroundFilter m_grandparentFilter;

@@ -60,6 +60,7 @@ class FakeBookBiz : public CZVObjectRoot<IZQImageProvider, 1014>,
   HRESULT ReservedNotify4() override { return 0; }
   HRESULT OnChapterChanged(IZQDocumentCategory* heading) override {
     lastChapterTitle = heading && heading->GetTitle() ? heading->GetTitle() : L"";
+    lastChapterId = heading && heading->GetId() ? heading->GetId() : L"";
     return Record("OnChapterChanged");
   }
   HRESULT ReservedNotify6() override { return 0; }
@@ -119,6 +120,7 @@ class FakeBookBiz : public CZVObjectRoot<IZQImageProvider, 1014>,
   std::vector<Call> calls;
   std::vector<HBITMAP> previews;
   std::wstring lastChapterTitle;
+  std::wstring lastChapterId;
   RECT lastArea = {};
   bool failBackground = false;
   bool cancelPassword = false;

@@ -669,8 +669,7 @@ void BookBiz::ShowNavigationPage(int type) {
 
 void BookBiz::OnChapterTimer() {
   if (m_mainWindow) KillTimer(m_mainWindow, kChapterSyncTimerId);
-  BookNavgtUI* panel = m_navigation ? m_navigation->GetUI() : nullptr;
-  if (panel && !m_chapterId.IsEmpty() && panel->IsCatalogShown()) panel->SelectCatalogNode(m_chapterId);
+  if (m_navigation) m_navigation->FollowChapter(m_chapterId);
 }
 
 HRESULT BookBiz::GetBackgroundImage(int width, int height, RECT area, HBITMAP* out) {

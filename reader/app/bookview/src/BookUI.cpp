@@ -170,6 +170,7 @@ void BookUI::Attach(CBkWnd* pagePanel, CBkWnd* mainToolArea) {
   SetNavigationExpanded(false);
   UpdateZoomControls(m_book ? m_book->GetFitType() : kFitNone, false);
   UpdatePageControls();
+  m_aids.DeferArrowMaking();
   PageModeRefresh(PageMode());
   UpdateMouseButtons();
   UpdatePdfTools();

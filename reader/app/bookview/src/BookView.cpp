@@ -5,6 +5,11 @@ LRESULT BookView::OnSize(UINT, WPARAM, LPARAM, BOOL&) {
   return 0;
 }
 
+LRESULT BookView::OnArrowsDue(UINT, WPARAM, LPARAM, BOOL&) {
+  if (m_ui) m_ui->Aids().MakeDeferredArrows();
+  return 0;
+}
+
 void BookReadingClock::Start(int entry, DWORD now) {
   *this = BookReadingClock();
   openEntry = entry;

@@ -48,6 +48,7 @@ HWND BookViewAids::Owner() {
 
 void BookViewAids::UpdateArrows(bool show) {
   if (m_view.PageMode() == 1) show = false;
+  m_lastShow = show;
   BookBiz* book = m_view.GetBook();
   BookArrow* arrows[2] = {m_leftArrow.get(), m_rightArrow.get()};
   for (BookArrow* arrow : arrows) {
@@ -58,6 +59,8 @@ void BookViewAids::UpdateArrows(bool show) {
       // window shown again repaints its layer: every page change would pay for it.
       if ((::IsWindowVisible(arrow->m_hWnd) != FALSE) != shown)
         ::ShowWindow(arrow->m_hWnd, shown ? SW_SHOWNA : SW_HIDE);
+    } else if (show && m_deferMaking) {
+      m_madeLater = true;
     } else if (show && arrow->CreateUnder(Owner())) {
       // A new arrow shows whatever the turn test says; the next update hides one that
       // cannot turn.
@@ -65,6 +68,20 @@ void BookViewAids::UpdateArrows(bool show) {
       ::ShowWindow(arrow->m_hWnd, SW_SHOWNA);
     }
   }
+}
+
+void BookViewAids::DeferArrowMaking() {
+  HWND view = m_view.GetViewWindow();
+  if (!m_deferMaking && view && ::PostMessageW(view, kBookViewArrowsDue, 0, 0)) m_deferMaking = true;
+}
+
+void BookViewAids::MakeDeferredArrows() {
+  if (!m_deferMaking) return;
+  m_deferMaking = false;
+  if (!m_madeLater) return;
+  m_madeLater = false;
+  UpdateArrows(m_lastShow);
+  UpdateArrowSkins();  // a button takes its style once it is made
 }
 
 void BookViewAids::PositionArrows() {

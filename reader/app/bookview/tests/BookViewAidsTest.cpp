@@ -430,6 +430,7 @@ TEST_F(ViewAids, ArrowsAreMadeUnderThePageHostAndFlankThePage) {
   m_frame.pageRectKnown = true;
   m_frame.pageRect = RECT{60, 20, 360, 420};  // 400 high, 60 in from the view's edges
   BookUI& ui = MakeView(true);  // single pages make no arrows
+  bvtest::Pump(0);               // the attach's step, in which the arrows it wanted are made
   BookArrow* arrows[2] = {ui.Aids().LeftArrow(), ui.Aids().RightArrow()};
   for (BookArrow* arrow : arrows) ASSERT_TRUE(arrow && !arrow->m_hWnd);
   m_frame.pageMode = 3;
@@ -485,6 +486,26 @@ TEST_F(ViewAids, ArrowsAreMadeUnderThePageHostAndFlankThePage) {
   m_frame.pageMode = 1;
   ui.UpdateArrows(true);
   EXPECT_FALSE(::IsWindowVisible(arrows[0]->m_hWnd));
+}
+
+// An open's attach leaves the arrows' windows to a step of its own, posted to the view's
+// window: its tab, first paints and page come first.
+TEST_F(ViewAids, ArrowsWantedAtTheAttachAreMadeInTheStepAfterIt) {
+  m_frame.pageMode = 3;
+  m_frame.pageRectKnown = true;
+  m_frame.pageRect = RECT{60, 20, 360, 420};
+  BookUI& ui = MakeView(true);
+  BookArrow* arrows[2] = {ui.Aids().LeftArrow(), ui.Aids().RightArrow()};
+  for (BookArrow* arrow : arrows) EXPECT_FALSE(arrow->m_hWnd) << "none made in the attach";
+  bvtest::Pump(0);
+  for (BookArrow* arrow : arrows) {
+    ASSERT_TRUE(arrow->m_hWnd);
+    EXPECT_EQ(m_host->Window(), ::GetWindow(arrow->m_hWnd, GW_OWNER));
+  }
+  // From then on an update makes them at once.
+  ui.Aids().LeftArrow()->Destroy();
+  ui.UpdateArrows(true);
+  EXPECT_TRUE(ui.Aids().LeftArrow()->m_hWnd);
 }
 
 TEST_F(ViewAids, SearchBoxSitsAtThePageTopRightAndShowsItsHits) {

@@ -258,6 +258,17 @@ void BookNavgtBiz::LoadCatalog(const wchar_t* chapterId, int refresh) {
   if (m_ui->IsBodyVisible()) m_ui->SelectCatalogNode(chapterId);
 }
 
+void BookNavgtBiz::FollowChapter(const wchar_t* chapterId) {
+  if (!m_ui || !m_ui->IsCatalogShown()) return;
+  CBkTree* tree = m_ui->CatalogTree();
+  CTreeBody* body = tree ? tree->GetBody() : nullptr;
+  if (body && body->Roots().empty()) {
+    LoadCatalog(chapterId, 0);
+    return;
+  }
+  if (chapterId && *chapterId) m_ui->SelectCatalogNode(chapterId);
+}
+
 // ---- bookmarks
 
 void BookNavgtBiz::LoadBookmarks(int refresh) {

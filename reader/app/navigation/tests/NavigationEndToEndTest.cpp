@@ -159,6 +159,41 @@ TEST_F(NavigationEndToEnd, ACatalogBuiltAtTheEndOfTheBookOpensOnItsLastChapter) 
   EXPECT_EQ(body->Roots()[11], body->Selected());
 }
 
+// F4 while the text is still loading: the engine has no chapter list yet and the panel shows
+// its notice; when the headings are found, the chapter report's turn fills the catalog
+// without the panel being asked again.
+TEST_F(NavigationEndToEnd, ACatalogAskedForWhileTheBookLoadsFillsWhenItsChaptersAreFound) {
+  int result = 0;
+  BookBiz* book = list.OpenBook(m_path.c_str(), &result);
+  ASSERT_EQ(ZQ_OPEN_OK, result);
+  ASSERT_TRUE(book && book->GetNavigation());
+  RECT client = {};
+  GetClientRect(g_lastView->ViewWindow(), &client);
+  book->GetFrame()->SetViewRect(client);
+  BookNavgtUI* panel = book->GetNavigation()->GetUI();
+  panel->Attach(host.container);
+  // Nothing has been dispatched since the open, so the text has not come to the engine yet.
+  book->ShowNavigationPage(1);
+  CTreeBody* body = panel->CatalogTree()->GetBody();
+  ASSERT_TRUE(body->Roots().empty());
+  EXPECT_TRUE(host.Find(10401)->IsVisible()) << "the no-catalog notice, for now";
+  // The main window's part: its chapter timer runs the current book's turn.
+  EXPECT_TRUE(PumpUntil([&] {
+    MSG msg;
+    if (PeekMessageW(&msg, host.window, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+      if (msg.wParam == kChapterSyncTimerId)
+        book->OnChapterTimer();
+      else
+        DispatchMessageW(&msg);
+    }
+    return body->Roots().size() >= 12;
+  }));
+  ASSERT_EQ(12u, body->Roots().size());
+  EXPECT_EQ(L"第一章　正月·雪后", Caption(body->Roots()[0]));
+  EXPECT_FALSE(host.Find(10401)->IsVisible());
+  EXPECT_TRUE(host.Find(10402)->IsVisible());
+}
+
 TEST_F(NavigationEndToEnd, BookmarksSurviveClosingAndReopeningTheBook) {
   BookBiz* book = Open();
   ASSERT_NE(nullptr, book);

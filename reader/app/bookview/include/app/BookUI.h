@@ -50,6 +50,9 @@ struct BookScrollInfo {
 };
 static_assert(sizeof(BookScrollInfo) == 28, "seven 32-bit fields");
 
+// Posted to the view's window: the arrows whose making was deferred are made.
+constexpr UINT kBookViewArrowsDue = WM_APP + 0x170;
+
 // The window the engine draws into. Its background is the engine's: WM_ERASEBKGND erases
 // nothing, and WM_SIZE tells the view to lay out again.
 class BookView : public wl::CWindowObject {
@@ -62,6 +65,7 @@ class BookView : public wl::CWindowObject {
   WL_BEGIN_MSG_MAP(BookView)
     WL_MESSAGE_HANDLER(WM_SIZE, OnSize)
     WL_MESSAGE_HANDLER(WM_ERASEBKGND, OnEraseBackground)
+    WL_MESSAGE_HANDLER(kBookViewArrowsDue, OnArrowsDue)
   WL_END_MSG_MAP()
 
   static const DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
@@ -69,6 +73,7 @@ class BookView : public wl::CWindowObject {
  private:
   LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL& handled);
   LRESULT OnEraseBackground(UINT, WPARAM, LPARAM, BOOL&) { return 0; }
+  LRESULT OnArrowsDue(UINT, WPARAM, LPARAM, BOOL&);
 
   BookUI* m_ui;
 };

@@ -32,6 +32,13 @@ class BookViewAids {
   void MoveArrowsUnder(HWND owner);
   // A shown arrow lies under the screen point (it keeps its own cursor there).
   bool IsOverShownArrow(POINT screenPoint);
+  // From here until a step posted to the view's window, arrows an update would make are made
+  // in that step (an open's attach: its window thread has the tab, the first paints and the
+  // page to do first).
+  void DeferArrowMaking();
+  // The posted step: the arrows as the last update wanted them, in the reading background's
+  // style.
+  void MakeDeferredArrows();
 
   // ---- Search box.
   // Shows the box (or gives its edit the focus when it shows already).
@@ -74,4 +81,7 @@ class BookViewAids {
   std::unique_ptr<BookArrowLeft> m_leftArrow;
   std::unique_ptr<CBookSearchWin> m_searchBox;
   bool m_searchBoxShown = false;
+  bool m_deferMaking = false;
+  bool m_madeLater = false;  // an update wanted arrows while their making was deferred
+  bool m_lastShow = false;   // what the last update asked for
 };

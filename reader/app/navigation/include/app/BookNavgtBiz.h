@@ -62,6 +62,10 @@ class BookNavgtBiz {
 
   // The catalog, built depth first from the chapter tree once per document.
   void LoadCatalog(const wchar_t* chapterId, int refresh);
+  // A chapter report's turn, while the catalog shows: its node is selected. A catalog still
+  // without nodes asks for the list again (an engine that finds its headings late answers
+  // nothing before, and reports the chapter being read once it has them).
+  void FollowChapter(const wchar_t* chapterId);
 
   // Bookmarks, listed newest first.
   void LoadBookmarks(int refresh);
