@@ -351,10 +351,10 @@ TEST_F(PdfEngine, TheOutlineIsTheNestedChapterList) {
   ASSERT_EQ(S_OK, tree->GetRoot(root.Receive()));
   const std::vector<std::wstring> expected = {
       L"Chapter 1 第一章@1", L">Section 1.1@2", L">Section 1.2@3", L"Chapter 2 第二章@6",
-      L">Section 2.1@7", L">>Part 2.1.1@8", L"Chapter 3 第三章@11"};
+      L">Section 2.1@7", L">>Item 2.1.1@8", L"Chapter 3 第三章@11"};
   EXPECT_EQ(expected, Titles(tree.p, root.p, 0));
   doc->GotoPosition(ZQPosition{9, 0, 0, 0});
-  EXPECT_EQ(L"Part 2.1.1", notifier.lastChapterTitle);
+  EXPECT_EQ(L"Item 2.1.1", notifier.lastChapterTitle);
   doc->GotoOffsetString(L"6");
   EXPECT_EQ(L"Chapter 2 第二章", notifier.lastChapterTitle);
 }
