@@ -246,7 +246,8 @@ TEST_P(RebuiltMenu, DrawsItsFirstRowAtEveryOpeningAfterADeletion) {
       ASSERT_EQ(first.width, shot.width);
       ASSERT_EQ(first.height, shot.height);
       size_t differing = 0;
-      for (size_t i = 0; i < shot.pixels.size(); ++i) differing += shot.pixels[i] != first.pixels[i];
+      for (size_t i = 0; i < shot.pixels.size(); ++i)
+        differing += shot.pixels[i] != first.pixels[i] ? 1 : 0;
       EXPECT_EQ(0u, differing);
     }
     menu->Hide();
