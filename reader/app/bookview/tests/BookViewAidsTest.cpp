@@ -84,6 +84,17 @@ bool Shown(CBkFloatingWindow* floating) {
   return floating && floating->m_hWnd && ::IsWindowVisible(floating->m_hWnd);
 }
 
+// Dark pixels of a shown menu's item row: a row laid out and drawn has its label's.
+int InkOfItem(const testshot::Picture& shot, CBkMenu* menu, int id) {
+  CBkMenuItem* item = CBkMenu::FindMenuItem(menu, id, 0);
+  if (!item || !item->IsVisible()) return -1;
+  const RECT r = item->Rect();
+  int dark = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) dark += (shot.At(x, y) & 0xFF) < 0x80 ? 1 : 0;
+  return dark;
+}
+
 class ViewAids : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -279,16 +290,7 @@ TEST_F(ViewAids, RightClickMenuItemsFollowTheDocument) {
   const testshot::Picture shot = testshot::CaptureWindow(menu->m_hWnd);
   EXPECT_TRUE(testshot::SaveBmp(shot, testshot::TestsFolderFile(L"bookview-menu-rightclick.bmp")));
   // Every row is laid out and drawn: its label leaves dark pixels in it.
-  for (int id : {1046, 1047, 1053, 1055}) {
-    CBkMenuItem* item = CBkMenu::FindMenuItem(menu, id, 0);
-    ASSERT_NE(nullptr, item);
-    EXPECT_TRUE(item->IsVisible()) << id;
-    const RECT r = item->Rect();
-    int dark = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) dark += (shot.At(x, y) & 0xFF) < 0x80 ? 1 : 0;
-    EXPECT_GT(dark, 20) << id;
-  }
+  for (int id : {1046, 1047, 1053, 1055}) EXPECT_GT(InkOfItem(shot, menu, id), 20) << id;
 }
 
 TEST_F(ViewAids, SelectionMenuOffersWhatLiesUnderThePointer) {
@@ -303,12 +305,21 @@ TEST_F(ViewAids, SelectionMenuOffersWhatLiesUnderThePointer) {
     EXPECT_EQ(2007, menu->GetID());
     EXPECT_EQ(row.items, ItemIds(menu)) << row.code;
   }
-  CBkMenu* menu = OpenMenu(5);
-  ASSERT_TRUE(Shown(menu));
-  EXPECT_FALSE(Shown(m_ui->Menus().RightClickMenu()));
-  bvtest::Pump(30);
-  EXPECT_TRUE(testshot::SaveBmp(testshot::CaptureScreenOf(menu->m_hWnd),
-                                testshot::TestsFolderFile(L"bookview-menu-selection.bmp")));
+  // Over an image, twice: the menu keeps its window and the second opening has the size of the
+  // first, yet the row of the deleted first item must not stay empty.
+  for (int opening = 0; opening < 2; ++opening) {
+    CBkMenu* menu = OpenMenu(5);
+    ASSERT_TRUE(Shown(menu)) << opening;
+    EXPECT_FALSE(Shown(m_ui->Menus().RightClickMenu()));
+    bvtest::Pump(30);
+    const testshot::Picture shot = testshot::CaptureWindow(menu->m_hWnd);
+    for (int id : {1076, 1077}) EXPECT_GT(InkOfItem(shot, menu, id), 20) << id << " " << opening;
+    if (opening == 0) {
+      EXPECT_TRUE(testshot::SaveBmp(testshot::CaptureScreenOf(menu->m_hWnd),
+                                    testshot::TestsFolderFile(L"bookview-menu-selection.bmp")));
+    }
+    menu->Hide();
+  }
   // Without a document nothing opens.
   MakeView(false);
   m_ui->Menus().ShowContextMenu();

@@ -403,6 +403,34 @@ TEST_F(NavigationPanel, ThumbnailsKeepTheirShapeInTheMiddleOfTheirCellsUnderThei
   }
 }
 
+// Every row of thumbnails starts at the same left edge, the panel's margin in from the view's
+// (the first row stood 12 px right of the others).
+TEST_F(NavigationPanel, ThumbnailRowsShareTheirLeftEdge) {
+  host.frame.hasThumbnails = true;
+  for (int i = 0; i < 7; ++i) {
+    CZVPtr<FakeThumbnail> t;
+    t.Attach(new FakeThumbnail(94, 120, RGB(30 * i, 90, 160)));
+    host.frame.thumbnails.push_back(std::move(t));
+  }
+  Show(0);
+  CBkIconView* view = thumbs();
+  ASSERT_EQ(7, view->GetItemCount());
+  RECT first{};
+  view->GetItemRect(&first, 0);
+  std::vector<int> rowStarts;  // the left edge of each row's first item
+  int top = first.top - 1;
+  for (int i = 0; i < view->GetItemCount(); ++i) {
+    RECT r{};
+    view->GetItemRect(&r, i);
+    if (r.top > top) rowStarts.push_back(r.left);
+    top = r.top;
+  }
+  ASSERT_GE(rowStarts.size(), 3u);
+  for (size_t row = 0; row < rowStarts.size(); ++row)
+    EXPECT_EQ(view->Rect().left + 12, rowStarts[row]) << "row " << row + 1;
+  Save(testshot::CaptureWindow(host.window), L"navigation-thumbnail-rows.bmp");
+}
+
 TEST_F(NavigationPanel, BookmarksAreListedNewestFirstWithTheEmptyNotice) {
   BookTipUI tip;
   Show(2);

@@ -177,7 +177,19 @@ BOOL CBkMenu::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM l
     lResult = 0;
     return TRUE;
   }
+  if (dwMsgMapID == 0 && uMsg == WM_WINDOWPOSCHANGED) {
+    const WINDOWPOS* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+    if (pos && (pos->flags & SWP_SHOWWINDOW)) kit::GuardedRun([&] { LayOutAtWindowSize(); });
+    // On to the default handling: it still sends WM_SIZE and WM_MOVE.
+  }
   return CBkFloatingWindow::ProcessWindowMessage(hWnd, uMsg, wParam, lParam, lResult, dwMsgMapID);
+}
+
+void CBkMenu::LayOutAtWindowSize() {
+  RECT client{};
+  if (!m_hWnd || !::GetClientRect(m_hWnd, &client) || client.right <= 0 || client.bottom <= 0)
+    return;
+  PlaceRoot(client);
 }
 
 int CBkMenu::OnNotify(const BkNotifyRecord* record) {

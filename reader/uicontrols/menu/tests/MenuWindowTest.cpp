@@ -204,4 +204,60 @@ INSTANTIATE_TEST_SUITE_P(Table, SubmenuPlacement,
                                            FlipCase{"Corner", 60, 60, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A menu built again for every opening keeps its window, and an opening of the same size as
+// the last one gets no WM_SIZE: the reader's selection menu deletes its first item each time
+// (over an image), and the second opening drew an empty first row where the deleted item had
+// been laid out. Every opening must draw what the first drew.
+struct RebuildCase {
+  const char* name;
+  const wchar_t* layout;
+};
+
+class RebuiltMenu : public MenuTest, public ::testing::WithParamInterface<RebuildCase> {};
+
+TEST_P(RebuiltMenu, DrawsItsFirstRowAtEveryOpeningAfterADeletion) {
+  ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
+  const wchar_t* layout = GetParam().layout;
+  CBkMenu* menu = FromFile(layout);
+  ASSERT_NE(nullptr, menu->m_hWnd);
+  const HWND window = menu->m_hWnd;
+  menu->SetHideOnFocusLoss(0);
+  dlgtest::Shot first;
+  for (int opening = 0; opening < 3; ++opening) {
+    SCOPED_TRACE(opening);
+    if (opening) ASSERT_EQ(window, menu->CreateFromXml(layout, m_parent.m_hWnd));
+    ASSERT_EQ(1, CBkMenu::DeleteMenuItem(menu, 3001));
+    PlacePopupOnMonitor(POINT{100, 50}, menu, 1);
+    ASSERT_TRUE(Shown(menu));
+    CBkMenuItem* item = Item(menu, 3002);
+    const RECT& row = item->Rect();
+    EXPECT_EQ(menu->GetBody()->Rect().top, row.top);
+    dlgtest::Shot shot = dlgtest::Capture(window);
+    // The item's white with its dark caption in the first row.
+    EXPECT_TRUE(dlgtest::Near(0xFFFFFFu, shot.At(row.left + 2, row.top + 2)))
+        << std::hex << shot.At(row.left + 2, row.top + 2);
+    int ink = 0;
+    for (int y = row.top; y < row.bottom; ++y)
+      for (int x = row.left; x < row.right; ++x) ink += (shot.At(x, y) & 0x808080) == 0 ? 1 : 0;
+    EXPECT_GT(ink, 20);
+    if (opening == 0) {
+      first = shot;
+    } else {
+      ASSERT_EQ(first.width, shot.width);
+      ASSERT_EQ(first.height, shot.height);
+      size_t differing = 0;
+      for (size_t i = 0; i < shot.pixels.size(); ++i)
+        differing += shot.pixels[i] != first.pixels[i] ? 1 : 0;
+      EXPECT_EQ(0u, differing);
+    }
+    menu->Hide();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RebuiltMenu,
+    ::testing::Values(RebuildCase{"Unsized", L"layouts\\menu_tall_body.xml"},
+                      RebuildCase{"SizedSmaller", L"layouts\\menu_tall_body_sized.xml"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -187,6 +187,10 @@ class CBkMenu : public CBkFloatingWindow, public INotify {
   int m_marginLeft = 0;
   int m_marginRight = 0;
   int m_maxWidth = 0;
+  // A kept window placed at the size it already has gets no WM_SIZE, yet its tree was built
+  // again at the layout's size and items were added or deleted since: showing lays it out.
+  void LayOutAtWindowSize();
+
   bool m_loaded = false;
   bool m_deferWindow = false;
 };
