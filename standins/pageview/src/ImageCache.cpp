@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 using std::max;
@@ -160,6 +161,66 @@ std::shared_ptr<SharedPicture> PictureOf(const std::wstring& path) {
   return picture;
 }
 
+// The picture stretched (halftone) to w x h into a new DIB section; its pixels are copied into
+// `pixels` when given. Null when it cannot be made.
+kit::CBitmap Stretch(HBITMAP source, int sourceWidth, int sourceHeight, int w, int h,
+                     Pixels* pixels) {
+  BITMAPINFO info = TopDown32(w, h);
+  void* bits = nullptr;
+  kit::CBitmap scaled(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  kit::CMemoryDC from(nullptr);
+  kit::CMemoryDC to(nullptr);
+  if (!scaled || !bits || !from || !to) return kit::CBitmap();
+  {
+    kit::CSelect in(from.Get(), source);
+    kit::CSelect out(to.Get(), scaled.Get());
+    ::SetStretchBltMode(to.Get(), HALFTONE);
+    ::SetBrushOrgEx(to.Get(), 0, 0, nullptr);
+    if (!::StretchBlt(to.Get(), 0, 0, w, h, from.Get(), 0, 0, sourceWidth, sourceHeight, SRCCOPY))
+      return kit::CBitmap();
+  }
+  ::GdiFlush();
+  if (pixels) {
+    pixels->width = w;
+    pixels->height = h;
+    const DWORD* first = static_cast<const DWORD*>(bits);
+    pixels->bits.assign(first, first + static_cast<size_t>(w) * static_cast<size_t>(h));
+  }
+  return scaled;
+}
+
+void KeepScaled(SharedPicture& shared, int w, int h, std::shared_ptr<const Pixels> pixels) {
+  wl::CCritSecLock lock(StoreLock());
+  // A zoom changes seldom: a few sizes are kept.
+  if (shared.scaled.size() > 4) shared.scaled.clear();
+  shared.scaled[{w, h}] = std::move(pixels);
+}
+
+// The size a paint at that zoom stretches the picture to (as the painter works it out).
+SIZE PaintedSize(int width, int height, int percent) {
+  const double scale = percent / 100.0;
+  return SIZE{std::max(1, static_cast<int>(std::lround(width * scale))),
+              std::max(1, static_cast<int>(std::lround(height * scale)))};
+}
+
+// A warm-up's work, off the window thread: the file decoded into the process's store and
+// stretched to the zoom's size there.
+void MakePicture(const std::wstring& path, int percent) {
+  std::shared_ptr<SharedPicture> picture = PictureOf(path);
+  if (!picture) return;
+  const Pixels& decoded = picture->picture;
+  const SIZE size = PaintedSize(decoded.width, decoded.height, percent);
+  if (size.cx == decoded.width && size.cy == decoded.height) return;
+  {
+    wl::CCritSecLock lock(StoreLock());
+    if (picture->scaled.count({size.cx, size.cy})) return;
+  }
+  kit::CBitmap source(BitmapOf(decoded));
+  auto pixels = std::make_shared<Pixels>();
+  if (source && Stretch(source.Get(), decoded.width, decoded.height, size.cx, size.cy, pixels.get()))
+    KeepScaled(*picture, size.cx, size.cy, std::move(pixels));
+}
+
 }  // namespace
 
 HBITMAP Image::ScaledTo(int w, int h) const {
@@ -175,32 +236,10 @@ HBITMAP Image::ScaledTo(int w, int h) const {
   if (kept) {
     m_scaled.Reset(BitmapOf(*kept));
   } else {
-    BITMAPINFO info = TopDown32(w, h);
-    void* bits = nullptr;
-    kit::CBitmap scaled(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    kit::CMemoryDC source(nullptr);
-    kit::CMemoryDC target(nullptr);
-    if (!scaled || !bits || !source || !target) return nullptr;
-    {
-      kit::CSelect from(source.Get(), bitmap.Get());
-      kit::CSelect to(target.Get(), scaled.Get());
-      ::SetStretchBltMode(target.Get(), HALFTONE);
-      ::SetBrushOrgEx(target.Get(), 0, 0, nullptr);
-      if (!::StretchBlt(target.Get(), 0, 0, w, h, source.Get(), 0, 0, width, height, SRCCOPY))
-        return nullptr;
-    }
-    ::GdiFlush();
-    if (m_shared) {
-      auto pixels = std::make_shared<Pixels>();
-      pixels->width = w;
-      pixels->height = h;
-      const DWORD* from = static_cast<const DWORD*>(bits);
-      pixels->bits.assign(from, from + static_cast<size_t>(w) * static_cast<size_t>(h));
-      wl::CCritSecLock lock(StoreLock());
-      // A zoom changes seldom: a few sizes are kept.
-      if (m_shared->scaled.size() > 4) m_shared->scaled.clear();
-      m_shared->scaled[{w, h}] = std::move(pixels);
-    }
+    auto pixels = m_shared ? std::make_shared<Pixels>() : nullptr;
+    kit::CBitmap scaled = Stretch(bitmap.Get(), width, height, w, h, pixels.get());
+    if (!scaled) return nullptr;
+    if (m_shared) KeepScaled(*m_shared, w, h, std::move(pixels));
     m_scaled = std::move(scaled);
   }
   if (!m_scaled) return nullptr;
@@ -209,7 +248,34 @@ HBITMAP Image::ScaledTo(int w, int h) const {
   return m_scaled.Get();
 }
 
+ImageCache::~ImageCache() = default;  // the warm-ups' futures wait for their work
+
+void ImageCache::Warm(const std::wstring& path, int percent) {
+  if (path.empty() || percent <= 0) return;
+  if (!m_warmed.insert({path, percent}).second) return;
+  auto it = m_images.find(path);
+  if (it != m_images.end()) {
+    const Image& made = it->second;
+    const SIZE size = PaintedSize(made.width, made.height, percent);
+    // Decoded already, and painted as it is or stretched to this size already: nothing to do.
+    if (!made.bitmap || (size.cx == made.width && size.cy == made.height) ||
+        (made.m_scaled && made.m_scaledWidth == size.cx && made.m_scaledHeight == size.cy))
+      return;
+  }
+  try {
+    m_warming[{path, percent}] = std::async(std::launch::async, MakePicture, path, percent).share();
+  } catch (...) {
+    // No thread for it: the paint makes the picture itself, as without a warm-up.
+  }
+}
+
 const Image* ImageCache::Get(const std::wstring& path) {
+  // Work under way for the file is not done twice (nor the file read while a warm-up has it
+  // open).
+  for (auto w = m_warming.lower_bound({path, 0}); w != m_warming.end() && w->first.first == path;) {
+    w->second.wait();
+    w = m_warming.erase(w);
+  }
   auto it = m_images.find(path);
   if (it != m_images.end()) return it->second.bitmap ? &it->second : nullptr;
   Image& img = m_images[path];

@@ -7,9 +7,12 @@
 // other threads paint at the same time.
 #include <windows.h>
 
+#include <future>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "kit/Gdi.h"
 
@@ -35,11 +38,23 @@ struct Image {
 
 class ImageCache {
  public:
-  // Null when the file cannot be read as an image (remembered, so it is tried once).
+  ImageCache() = default;
+  ~ImageCache();  // waits for its warm-ups
+  ImageCache(const ImageCache&) = delete;
+  ImageCache& operator=(const ImageCache&) = delete;
+
+  // Null when the file cannot be read as an image (remembered, so it is tried once). A warm-up
+  // of the file under way is waited for.
   const Image* Get(const std::wstring& path);
+  // The file decoded and stretched to the size a paint at that zoom wants, on a thread of its
+  // own, into the process's store: a page-sized picture costs tens of ms, which the first
+  // paint on the window thread then does not pay. Once per file and zoom.
+  void Warm(const std::wstring& path, int percent);
 
  private:
   std::map<std::wstring, Image> m_images;
+  std::set<std::pair<std::wstring, int>> m_warmed;
+  std::map<std::pair<std::wstring, int>, std::shared_future<void>> m_warming;
 };
 
 }  // namespace pv::detail

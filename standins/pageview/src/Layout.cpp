@@ -5,6 +5,7 @@
 
 #include "CssValues.h"
 #include "FontCache.h"
+#include "ImageCache.h"
 #include "TextLineRule.h"
 #include "pageview/PageDocument.h"
 
@@ -305,6 +306,8 @@ int Layout::Block(CElement& e, const Computed& parent, int x, int y, int cbWidth
   e.box.back = cs.hasBack;
   e.box.backColor = cs.back;
   e.box.image = cs.image;
+  // The picture is made ready off this thread for the paint that follows the layout.
+  if (!cs.image.empty()) m_doc->Images().Warm(cs.image, m_doc->GetZoomPercent());
   e.box.repeat = cs.repeat;
 
   if (cs.overflowHidden) ++m_clipDepth;

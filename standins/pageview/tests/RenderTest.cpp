@@ -368,6 +368,17 @@ TEST(RenderTest, BackgroundPicturesFollowTheirFilesAcrossDocuments) {
   write(16, grey, secondsAgo(30));  // the same time, another size
   EXPECT_EQ(grey, shown(nullptr));
   EXPECT_EQ(grey, shown(L"150%"));
+  {
+    // Laid out (the picture made ready off the window thread) and gone before any paint: the
+    // work ends with the document, and the file is free to be written again.
+    pvtest::ViewWindow view(1000, 700);
+    EXPECT_TRUE(view.Load(pvtest::TemplateFolder() + L"\\index.htm"));
+    view.Doc().GetBody()->Style().SetZoom(L"175%");
+    view.Id(L"drag")->Style().SetBackground((L"#ff0000 url(" + image + L")").c_str());
+    EXPECT_LT(0, view.Id(L"drag")->GetOffsetHeight());
+  }
+  write(16, green, secondsAgo(20));
+  EXPECT_EQ(green, shown(L"175%"));
   ASSERT_TRUE(::DeleteFileW(image.c_str()));
   EXPECT_EQ(RGB(255, 0, 0), shown(nullptr));
   EXPECT_EQ(RGB(255, 0, 0), shown(L"150%"));

@@ -52,8 +52,12 @@ void CTxtDoublePageHandler::OnDocumentReady() {
 }
 
 void CTxtDoublePageHandler::StyleSpread() {
-  if (pv::ElementPtr drag = m_view->GetElementById(L"drag"))
+  if (pv::ElementPtr drag = m_view->GetElementById(L"drag")) {
     drag->Style().SetBackground(SpreadBackground(m_view->GetPageColor(), m_backgroundImage).GetString());
+    // Laid out now, the spread's picture starts being decoded and stretched off this thread:
+    // the first page's paint would pay tens of ms for it.
+    drag->GetOffsetHeight();
+  }
   if (m_view->GetTextColor() != kNoColour) SetTextColor(m_view->GetTextColor());
 }
 

@@ -46,8 +46,11 @@ HWND BookViewAids::Owner() {
 
 // Arrows.
 
-void BookViewAids::UpdateArrows(bool show) {
+void BookViewAids::UpdateArrows(bool show) { UpdateArrows(show, 2); }
+
+void BookViewAids::UpdateArrows(bool show, int makeAtMost) {
   if (m_view.PageMode() == 1) show = false;
+  int made = 0;
   m_lastShow = show;
   BookBiz* book = m_view.GetBook();
   BookArrow* arrows[2] = {m_leftArrow.get(), m_rightArrow.get()};
@@ -59,9 +62,10 @@ void BookViewAids::UpdateArrows(bool show) {
       // window shown again repaints its layer: every page change would pay for it.
       if ((::IsWindowVisible(arrow->m_hWnd) != FALSE) != shown)
         ::ShowWindow(arrow->m_hWnd, shown ? SW_SHOWNA : SW_HIDE);
-    } else if (show && m_deferMaking) {
+    } else if (show && (m_deferMaking || made == makeAtMost)) {
       m_madeLater = true;
     } else if (show && arrow->CreateUnder(Owner())) {
+      ++made;
       // A new arrow shows whatever the turn test says; the next update hides one that
       // cannot turn.
       PositionArrows();
@@ -80,8 +84,16 @@ void BookViewAids::MakeDeferredArrows() {
   m_deferMaking = false;
   if (!m_madeLater) return;
   m_madeLater = false;
-  UpdateArrows(m_lastShow);
+  // One window a step: each is a layered window with its tip, and the open's first page and
+  // paints wait behind this step.
+  UpdateArrows(m_lastShow, 1);
   UpdateArrowSkins();  // a button takes its style once it is made
+  if (!m_madeLater) return;
+  DeferArrowMaking();
+  if (m_deferMaking) return;
+  m_madeLater = false;  // nowhere to post: the other one is made now
+  UpdateArrows(m_lastShow);
+  UpdateArrowSkins();
 }
 
 void BookViewAids::PositionArrows() {

@@ -499,8 +499,8 @@ TEST_F(ViewAids, ArrowsAreMadeUnderThePageHostAndFlankThePage) {
   EXPECT_FALSE(::IsWindowVisible(arrows[0]->m_hWnd));
 }
 
-// An open's attach leaves the arrows' windows to a step of its own, posted to the view's
-// window: its tab, first paints and page come first.
+// An open's attach leaves the arrows' windows to steps of their own, posted to the view's
+// window, one window a step: its tab, first paints and page come first.
 TEST_F(ViewAids, ArrowsWantedAtTheAttachAreMadeInTheStepAfterIt) {
   m_frame.pageMode = 3;
   m_frame.pageRectKnown = true;
@@ -508,6 +508,11 @@ TEST_F(ViewAids, ArrowsWantedAtTheAttachAreMadeInTheStepAfterIt) {
   BookUI& ui = MakeView(true);
   BookArrow* arrows[2] = {ui.Aids().LeftArrow(), ui.Aids().RightArrow()};
   for (BookArrow* arrow : arrows) EXPECT_FALSE(arrow->m_hWnd) << "none made in the attach";
+  MSG step;
+  ASSERT_TRUE(::PeekMessageW(&step, nullptr, kBookViewArrowsDue, kBookViewArrowsDue, PM_REMOVE));
+  ::DispatchMessageW(&step);
+  EXPECT_TRUE(arrows[0]->m_hWnd) << "the first step makes one";
+  EXPECT_FALSE(arrows[1]->m_hWnd) << "the other waits for the next step";
   bvtest::Pump(0);
   for (BookArrow* arrow : arrows) {
     ASSERT_TRUE(arrow->m_hWnd);

@@ -188,6 +188,9 @@ int ReaderUI::OpenDocument(const wchar_t* path, int entry) {
     if (book) {
       CBkTabItem* tab = AppendTab(0, m_tabStrip);
       if (tab) {
+        // The open repaints most of the window: the title and tool rows in one paint, the
+        // tabs and the page panel in the next, with the window answering between them.
+        if (CBkWnd* tools = Control(kMainDocumentTools)) PaintInTwoParts(tools->Rect().bottom);
         UpdateDocumentControls(n);
         SetTitles(book);
         const CWString title = book->GetTitle();

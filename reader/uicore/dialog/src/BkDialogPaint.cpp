@@ -101,15 +101,52 @@ void CBkDialog::PaintOpaque(HDC screen) {
     m_uncovered.Reset();
     m_dirty = true;
   }
+  kit::CRegion later;
   if (m_dirty && m_back.Dc()) {
+    later = TakeFirstPart();
     PaintBackBuffer();
     ::SelectClipRgn(m_back.Dc(), nullptr);
     m_dirty = false;
     m_clip.Reset();
   }
+  // The screen keeps what it shows where the back buffer is not painted yet.
+  if (later) ::ExtSelectClipRgn(screen, later.Get(), RGN_DIFF);
   if (m_back.Dc())
     ::BitBlt(screen, 0, 0, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top, m_back.Dc(),
              0, 0, SRCCOPY);
+  if (later) m_paintLater = std::move(later);
+}
+
+kit::CRegion CBkDialog::TakeFirstPart() {
+  kit::CRegion rest;
+  const int bottom = m_firstPartBottom;
+  m_firstPartBottom = 0;
+  if (bottom <= m_rect.top || bottom >= m_rect.bottom) return rest;
+  kit::CRegion wanted(m_clip ? ::CreateRectRgn(0, 0, 0, 0) : ::CreateRectRgnIndirect(&m_rect));
+  kit::CRegion rows(::CreateRectRgn(m_rect.left, m_rect.top, m_rect.right, bottom));
+  kit::CRegion first(::CreateRectRgn(0, 0, 0, 0));
+  rest = kit::CRegion(::CreateRectRgn(0, 0, 0, 0));
+  if (!wanted || !rows || !first || !rest) return kit::CRegion();
+  if (m_clip) ::CombineRgn(wanted.Get(), m_clip.Get(), nullptr, RGN_COPY);
+  if (::CombineRgn(first.Get(), wanted.Get(), rows.Get(), RGN_AND) <= NULLREGION ||
+      ::CombineRgn(rest.Get(), wanted.Get(), rows.Get(), RGN_DIFF) <= NULLREGION)
+    return kit::CRegion();  // all of it on one side: one paint
+  m_clip = std::move(first);
+  return rest;
+}
+
+void CBkDialog::AfterEndPaint() {
+  if (!m_paintLater || !m_hWnd) return;
+  kit::CRegion later = std::move(m_paintLater);
+  ::InvalidateRgn(m_hWnd, later.Get(), FALSE);
+  // Requests made meanwhile join it (no clip while dirty means the whole tree already).
+  if (!m_dirty)
+    m_clip = std::move(later);
+  else if (m_clip)
+    ::CombineRgn(m_clip.Get(), m_clip.Get(), later.Get(), RGN_OR);
+  m_dirty = true;
+  // Posted: it comes before the steps queued after it, not after the whole queue.
+  ::PostMessageW(m_hWnd, WM_PAINT, 0, 0);
 }
 
 void CBkDialog::OnGetMinMaxInfo(MINMAXINFO* info) {

@@ -50,6 +50,7 @@ LRESULT CBkHostWindow::OnPaint() {
       PaintOpaque(dc);
   }
   ::EndPaint(m_hWnd, &ps);
+  AfterEndPaint();
   return 0;
 }
 

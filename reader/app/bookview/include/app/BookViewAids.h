@@ -37,7 +37,7 @@ class BookViewAids {
   // page to do first).
   void DeferArrowMaking();
   // The posted step: the arrows as the last update wanted them, in the reading background's
-  // style.
+  // style; one window a step, the other in a step posted after it.
   void MakeDeferredArrows();
 
   // ---- Search box.
@@ -73,6 +73,8 @@ class BookViewAids {
  private:
   // The window the aids float over: the page panel's host, else the main window.
   HWND Owner();
+  // An update making at most that many arrows' windows; one it leaves is made later.
+  void UpdateArrows(bool show, int makeAtMost);
 
   BookUI& m_view;
   // Declared in the reverse of their destruction: the search box goes first, then the arrows

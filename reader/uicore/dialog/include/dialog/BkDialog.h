@@ -64,6 +64,10 @@ class CBkDialog : public CBkHostWindow {
   Glint::MonitorUtils& Monitor() { return m_monitor; }
   void SetEscEnds(bool ends) { m_escEnds = ends; }
   void SetPresetStyle(DWORD style) { m_windowStyle = style; }
+  // The next opaque paint that has to do more than the rows above `bottom` paints those rows
+  // first and the rest in a paint posted right after it, so that the window answers between
+  // the two (an open's first paint of the whole window). Once; 0 forgets it.
+  void PaintInTwoParts(int bottom) { m_firstPartBottom = bottom; }
 
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) override;
@@ -81,6 +85,10 @@ class CBkDialog : public CBkHostWindow {
   void OnKeyLeft(UINT key) override;
   bool WantsLayered() const override { return m_alpha < 256; }
   void BeforeBeginPaint() override;
+  void AfterEndPaint() override;
+  // With a split asked for: the requested part narrowed to the rows above the split, the
+  // rest given back (null: no split, the paint is whole).
+  kit::CRegion TakeFirstPart();
   void PaintOpaque(HDC screen) override;
   void PaintLayered(HDC screen) override;
   void BeforeWindowGoes() override { DropDropTarget(); }
@@ -114,6 +122,9 @@ class CBkDialog : public CBkHostWindow {
   // of it the system asks to repaint now (found before BeginPaint validates it).
   kit::CRegion m_unpainted;
   kit::CRegion m_uncovered;
+  int m_firstPartBottom = 0;
+  // What a split paint left to the one after it.
+  kit::CRegion m_paintLater;
   std::unique_ptr<IBkDropTarget, DropTargetGiveBack> m_ownDropTarget;
   bool m_dropRegistered = false;
 };

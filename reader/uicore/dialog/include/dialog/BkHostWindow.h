@@ -83,6 +83,8 @@ class CBkHostWindow : public CBkDiv, public wl::CWindowObject, public wl::IMsgFi
   virtual bool WantsLayered() const { return static_cast<unsigned>(m_alpha) < 256u; }
   // Before BeginPaint validates the window (what the paint needs of the update region).
   virtual void BeforeBeginPaint() {}
+  // After EndPaint (the dialog asks there for the part of a paint it left to the next one).
+  virtual void AfterEndPaint() {}
   virtual void PaintOpaque(HDC screen);
   virtual void PaintLayered(HDC screen);
 
