@@ -25,7 +25,9 @@ function(zv_add_test target)
   else()
     target_link_libraries(${target} PRIVATE GTest::gmock GTest::gtest_main)
   endif()
-  target_link_libraries(${target} PRIVATE ${T_LIBS})
+  # Each program's end waits for the threads it started to finish starting (a process of
+  # Wine's that ends while one starts can die after its last line).
+  target_link_libraries(${target} PRIVATE ${T_LIBS} zvtestexit)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TESTS_DIR}
     CROSSCOMPILING_EMULATOR "${CMAKE_CROSSCOMPILING_EMULATOR}")
   if(NOT T_TIMEOUT)

@@ -14,6 +14,8 @@ volatile LONG g_quitFlag = 0;
 
 const DWORD kWatchBufferSize = 65536;
 const DWORD kPluginSettleMs = 2000;
+// How long Start waits for its thread to begin (one started under the loader lock cannot).
+const DWORD kStartWaitMs = 5000;
 
 struct MonitorJob {
   HWND window;
@@ -21,6 +23,7 @@ struct MonitorJob {
   std::wstring configPath;
   std::wstring logFolder;
   kit::CHandle quitEvent;  // the thread's own handle of the event
+  kit::CHandle started;    // the thread's own handle of the event it sets as it begins
 };
 
 // One directory watch: a directory handle, its event and buffer, and the read in flight.
@@ -158,6 +161,7 @@ DWORD RunMonitor(const MonitorJob& job) {
 
 DWORD WINAPI MonitorThread(void* param) {
   std::unique_ptr<MonitorJob> job(static_cast<MonitorJob*>(param));
+  SetEvent(job->started.Get());
   return kit::Guarded<DWORD>(2, [&] { return RunMonitor(*job); });
 }
 
@@ -208,15 +212,24 @@ bool CLogMonitor::Start(HWND window, CLogController* controller, const std::wstr
   if (!m_quitEvent) return false;
   ResetEvent(m_quitEvent.Get());
   InterlockedExchange(&g_quitFlag, 0);
-  std::unique_ptr<MonitorJob> job(
-      new (std::nothrow) MonitorJob{window, controller, configPath, logFolder, kit::CHandle()});
+  kit::CHandle started(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  if (!started) return false;
+  std::unique_ptr<MonitorJob> job(new (std::nothrow) MonitorJob{
+      window, controller, configPath, logFolder, kit::CHandle(), kit::CHandle()});
   if (!job) return false;
   if (!DuplicateHandle(GetCurrentProcess(), m_quitEvent.Get(), GetCurrentProcess(),
-                       job->quitEvent.Receive(), 0, FALSE, DUPLICATE_SAME_ACCESS))
+                       job->quitEvent.Receive(), 0, FALSE, DUPLICATE_SAME_ACCESS) ||
+      !DuplicateHandle(GetCurrentProcess(), started.Get(), GetCurrentProcess(),
+                       job->started.Receive(), 0, FALSE, DUPLICATE_SAME_ACCESS))
     return false;
   m_thread.Reset(CreateThread(nullptr, 0, MonitorThread, job.get(), 0, nullptr));
   if (!m_thread) return false;
   job.release();
+  // Init returns once the thread runs: a process that ends while one of its threads is still
+  // starting dies under Wine before its libraries hear of the end, losing what is queued.
+  const HANDLE begun[2] = {started.Get(), m_thread.Get()};
+  if (WaitForMultipleObjects(2, begun, FALSE, kStartWaitMs) == WAIT_TIMEOUT)
+    SelfLog(L"监视线程启动超时");
   return true;
 }
 

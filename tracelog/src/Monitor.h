@@ -42,7 +42,8 @@ class CMonitorWindow : public wl::CWindowObject {
 
 class CLogMonitor {
  public:
-  // Starts the thread that posts to `window`; false when the thread cannot start.
+  // Starts the thread that posts to `window` and waits (at most 5000 ms) until it runs; false
+  // when the thread cannot start.
   bool Start(HWND window, CLogController* controller, const std::wstring& configPath,
              const std::wstring& logFolder);
   bool Running() const { return m_thread.Valid(); }

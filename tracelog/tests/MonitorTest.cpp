@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ControllerTestSupport.h"
+#include "zvtests/ThreadsAtExit.h"
 
 using namespace trak_test;
 
@@ -31,6 +32,17 @@ bool DropIn(const std::wstring& from, const std::wstring& folder, const std::wst
 const DWORD kWait = 15000;
 
 }  // namespace
+
+// A program may end right after Init (the exit fixture does): by then the monitor thread runs.
+// One still starting as the process ends took the process down under Wine before the library
+// could write what was queued.
+TEST(TrakMonitor, InitReturnsWithTheMonitorThreadRunning) {
+  TempFolder folder;
+  ASSERT_TRUE(zvtests::WaitForThreadsToSettle(10000));
+  ASSERT_EQ(InitIn(folder.Path(), 100, TRUE), S_OK);
+  EXPECT_EQ(0, zvtests::ThreadsNotSettled());
+  Controller()->Uninit();
+}
 
 TEST(TrakMonitor, ReappliesOnlyChangedLines) {
   TempFolder folder;
