@@ -33,8 +33,10 @@ void Pump(DWORD ms) {
 }
 
 HostWindow::HostWindow(int width, int height) {
-  m_hwnd = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, width,
-                           height, nullptr, nullptr, nullptr, nullptr);
+  m_hwnd = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0, width, height,
+                           nullptr, nullptr, nullptr, nullptr);
+  // Shown without the activation: it would take the keys of the tests that type into theirs.
+  if (m_hwnd) ShowWindow(m_hwnd, SW_SHOWNOACTIVATE);
 }
 
 HostWindow::~HostWindow() {

@@ -24,8 +24,15 @@ std::wstring ProgramFolder() {
 TempFolder::TempFolder(const wchar_t* tag) {
   wchar_t temp[MAX_PATH] = {};
   ::GetTempPathW(MAX_PATH, temp);
-  m_path = std::wstring(temp) + L"zvprogram_" + tag + L"_" + std::to_wstring(::GetCurrentProcessId());
-  ::CreateDirectoryW(m_path.c_str(), nullptr);
+  // A folder made new: Wine reuses process ids, and a folder whose log file a device still held
+  // at an earlier program's end stays behind with that file.
+  const std::wstring base =
+      std::wstring(temp) + L"zvprogram_" + tag + L"_" + std::to_wstring(::GetCurrentProcessId());
+  for (unsigned n = 0;; ++n) {
+    m_path = base + L"_" + std::to_wstring(n);
+    if (::CreateDirectoryW(m_path.c_str(), nullptr) || ::GetLastError() != ERROR_ALREADY_EXISTS)
+      break;
+  }
 }
 
 static void RemoveTree(const std::wstring& folder) {

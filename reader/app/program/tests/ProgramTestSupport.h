@@ -13,7 +13,7 @@ namespace programtest {
 
 // The build's program folder ("<tests folder>\..\program").
 std::wstring ProgramFolder();
-// A folder of this test process's own under the temporary folder, emptied at the end.
+// A new folder of this test process's own under the temporary folder, emptied at the end.
 class TempFolder {
  public:
   explicit TempFolder(const wchar_t* tag);
