@@ -488,9 +488,11 @@ TEST_F(NavigationAcceptance, ExitAndANewStartReopenTheBookAtItsLastPosition) {
   ASSERT_TRUE(StartReader());
   EXPECT_TRUE(WaitFor([&] { return m_reader.Page() == left; }, 10000)) << m_reader.Page();
   ASSERT_TRUE(OpenCatalog());
-  const testshot::Picture after = m_reader.Capture();
-  Save(after, L"acceptance-nav-after-start.bmp");
-  EXPECT_TRUE(SameMiddle(before, after)) << "the same spread shows";
+  // The panel paints before the view beside it has moved and laid its spread out again: the
+  // spread is judged once the view has followed.
+  EXPECT_TRUE(WaitFor([&] { return SameMiddle(before, m_reader.Capture()); }, 5000))
+      << "the same spread shows";
+  Save(m_reader.Capture(), L"acceptance-nav-after-start.bmp");
   EXPECT_TRUE(m_reader.Exit());
 }
 
