@@ -2,6 +2,7 @@
 // hidden view on a print thread with its own message loop.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "TestSupport.h"
@@ -221,6 +222,19 @@ void ScreenOf(pvtest::ViewWindow& view, pvtest::Canvas& shot) {
   ::ReleaseDC(nullptr, screen);
 }
 
+// The screen's picture once `shows` holds for it (false after two seconds): under Wine a
+// window's paint reaches the screen a moment after it is made, later when the machine is busy.
+bool ScreenShows(pvtest::ViewWindow& view, pvtest::Canvas& shot,
+                 const std::function<bool(const pvtest::Canvas&)>& shows) {
+  const DWORD start = ::GetTickCount();
+  for (;;) {
+    ScreenOf(view, shot);
+    if (shows(shot)) return true;
+    if (::GetTickCount() - start > 2000) return false;
+    ::Sleep(20);
+  }
+}
+
 // Paints of one window share their back buffer: each paint shows the document as it is now,
 // and a window made larger is painted whole at its new size.
 TEST(ScreenTest, RepaintsShowTheCurrentPageAfterChangesAndResizes) {
@@ -231,15 +245,17 @@ TEST(ScreenTest, RepaintsShowTheCurrentPageAfterChangesAndResizes) {
   const RECT text{70, 60, 690, 480};  // inside the page's text area, within 500 px
   {
     pvtest::Canvas shot(800, 500);
-    ScreenOf(view, shot);
-    EXPECT_GT(shot.CountNot(text, kPageColour), 1000);
+    EXPECT_TRUE(ScreenShows(view, shot, [&](const pvtest::Canvas& s) {
+      return s.CountNot(text, kPageColour) > 1000;
+    })) << shot.CountNot(text, kPageColour);
   }
   // The lines emptied: the same buffer painted again holds none of the old text.
   for (auto& line : lines) line->SetInnerText(L"");
   {
     pvtest::Canvas shot(800, 500);
-    ScreenOf(view, shot);
-    EXPECT_EQ(0, shot.CountNot(text, kPageColour));
+    EXPECT_TRUE(ScreenShows(view, shot, [&](const pvtest::Canvas& s) {
+      return s.CountNot(text, kPageColour) == 0;
+    })) << shot.CountNot(text, kPageColour);
   }
   // Larger: the lines below the old height are painted too.
   ::SetWindowPos(view.Frame(), nullptr, 0, 0, 800, 1035, SWP_NOMOVE | SWP_NOZORDER);
@@ -251,9 +267,10 @@ TEST(ScreenTest, RepaintsShowTheCurrentPageAfterChangesAndResizes) {
   const std::wstring& sample = pvtest::SampleText();
   for (auto& line : lines) line->SetInnerText(sample.substr(0, 20).c_str());
   pvtest::Canvas shot(size.cx, size.cy);
-  ScreenOf(view, shot);
+  EXPECT_TRUE(ScreenShows(view, shot, [&](const pvtest::Canvas& s) {
+    return s.CountNot(RECT{70, 600, 690, 900}, kPageColour) > 1000;
+  }));
   ExpectTextWhereTheLinesAre(shot, view, lines, POINT{0, 0});
-  EXPECT_GT(shot.CountNot(RECT{70, 600, 690, 900}, kPageColour), 1000);
 }
 
 // A print thread: a hidden top-level window with its own view and message loop.
