@@ -196,20 +196,13 @@ void KeepScaled(SharedPicture& shared, int w, int h, std::shared_ptr<const Pixel
   shared.scaled[{w, h}] = std::move(pixels);
 }
 
-// The size a paint at that zoom stretches the picture to (as the painter works it out).
-SIZE PaintedSize(int width, int height, int percent) {
-  const double scale = percent / 100.0;
-  return SIZE{std::max(1, static_cast<int>(std::lround(width * scale))),
-              std::max(1, static_cast<int>(std::lround(height * scale)))};
-}
-
 // A warm-up's work, off the window thread: the file decoded into the process's store and
 // stretched to the zoom's size there.
 void MakePicture(const std::wstring& path, int percent) {
   std::shared_ptr<SharedPicture> picture = PictureOf(path);
   if (!picture) return;
   const Pixels& decoded = picture->picture;
-  const SIZE size = PaintedSize(decoded.width, decoded.height, percent);
+  const SIZE size = PaintedImageSize(decoded.width, decoded.height, percent / 100.0);
   if (size.cx == decoded.width && size.cy == decoded.height) return;
   {
     wl::CCritSecLock lock(StoreLock());
@@ -222,6 +215,11 @@ void MakePicture(const std::wstring& path, int percent) {
 }
 
 }  // namespace
+
+SIZE PaintedImageSize(int width, int height, double scale) {
+  return SIZE{std::max(1, static_cast<int>(std::lround(width * scale))),
+              std::max(1, static_cast<int>(std::lround(height * scale)))};
+}
 
 HBITMAP Image::ScaledTo(int w, int h) const {
   if (w <= 0 || h <= 0 || !bitmap) return nullptr;
@@ -256,7 +254,7 @@ void ImageCache::Warm(const std::wstring& path, int percent) {
   auto it = m_images.find(path);
   if (it != m_images.end()) {
     const Image& made = it->second;
-    const SIZE size = PaintedSize(made.width, made.height, percent);
+    const SIZE size = PaintedImageSize(made.width, made.height, percent / 100.0);
     // Decoded already, and painted as it is or stretched to this size already: nothing to do.
     if (!made.bitmap || (size.cx == made.width && size.cy == made.height) ||
         (made.m_scaled && made.m_scaledWidth == size.cx && made.m_scaledHeight == size.cy))

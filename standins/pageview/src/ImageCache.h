@@ -36,6 +36,10 @@ struct Image {
   mutable int m_scaledWidth = 0, m_scaledHeight = 0;
 };
 
+// The size a picture is painted at a scale: the paint stretches it to this, and a warm-up makes
+// this size ahead of the paint.
+SIZE PaintedImageSize(int width, int height, double scale);
+
 class ImageCache {
  public:
   ImageCache() = default;

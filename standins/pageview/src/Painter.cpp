@@ -54,8 +54,8 @@ class Painter {
   void Image(const CElement::Box& box, const RECT& dev) {
     const detail::Image* img = m_doc.Images().Get(box.image);
     if (!img || img->width <= 0 || img->height <= 0) return;
-    int tw = std::max(1, static_cast<int>(std::lround(img->width * m_p.scale)));
-    int th = std::max(1, static_cast<int>(std::lround(img->height * m_p.scale)));
+    const SIZE painted = PaintedImageSize(img->width, img->height, m_p.scale);
+    const int tw = painted.cx, th = painted.cy;
     // A zoomed picture is stretched once and copied from then on.
     HBITMAP scaled = tw == img->width && th == img->height ? nullptr : img->ScaledTo(tw, th);
     kit::CMemoryDC mem(m_dc);

@@ -67,16 +67,20 @@ POINT CentreOf(CBkFloatingWindow* window, int id) {
   return ScreenOf(window->m_hWnd, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
-// A press and release on the middle of a floating window's client area, as the window gets
-// them (real input does not reach the arrows' windows reliably once test windows are unmanaged).
-void ClickInside(HWND window) {
-  RECT r = {};
-  GetClientRect(window, &r);
-  const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+// A press and release at a point of a window's client area, as the window gets them (real
+// input does not reach the arrows' windows reliably once test windows are unmanaged).
+void ClickAtClient(HWND window, LPARAM at) {
   PostMessageW(window, WM_MOUSEMOVE, 0, at);
   PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
   PostMessageW(window, WM_LBUTTONUP, 0, at);
   apptest::Pump();
+}
+
+// The same on the middle of a floating window's client area.
+void ClickInside(HWND window) {
+  RECT r = {};
+  GetClientRect(window, &r);
+  ClickAtClient(window, MAKELPARAM(r.right / 2, r.bottom / 2));
 }
 
 // A click on a control of a floating window, given to the window as ClickInside gives it: real
@@ -87,11 +91,7 @@ void ClickOn(CBkFloatingWindow* window, int id) {
   ASSERT_NE(nullptr, control) << id;
   const RECT& r = control->Rect();
   apptest::MoveMouse(CentreOf(window, id));
-  const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  PostMessageW(window->m_hWnd, WM_MOUSEMOVE, 0, at);
-  PostMessageW(window->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  PostMessageW(window->m_hWnd, WM_LBUTTONUP, 0, at);
-  apptest::Pump();
+  ClickAtClient(window->m_hWnd, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
 }
 
 bool Shown(CBkFloatingWindow* window) {

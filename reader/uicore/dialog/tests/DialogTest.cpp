@@ -284,23 +284,26 @@ TEST_F(Dialog, PaintsInTwoPartsWhenAskedWithTheRestInThePaintAfter) {
   m_dialog.PaintInTwoParts(25);
   m_dialog.InvalidateArea(RECT{0, 0, 200, 100});
   ::SendMessageW(w, WM_PAINT, 0, 0);
-  EXPECT_TRUE(dlgtest::Near(0x00FF00u, BackPixel(m_dialog, 10, 10))) << std::hex << BackPixel(m_dialog, 10, 10);
+  EXPECT_TRUE(dlgtest::Near(0x00FF00u, BackPixel(m_dialog, 10, 10)))
+      << std::hex << BackPixel(m_dialog, 10, 10);
   EXPECT_TRUE(dlgtest::Near(0xFF0000u, BackPixel(m_dialog, 10, 40))) << "below the split: later";
   EXPECT_TRUE(m_dialog.IsBackBufferDirty());
   MSG msg;
   while (::PeekMessageW(&msg, w, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
   EXPECT_FALSE(m_dialog.IsBackBufferDirty());
-  EXPECT_TRUE(dlgtest::Near(0x00FF00u, BackPixel(m_dialog, 10, 40))) << std::hex << BackPixel(m_dialog, 10, 40);
-  EXPECT_TRUE(dlgtest::Near(0xFFFF00u, BackPixel(m_dialog, 120, 40))) << std::hex << BackPixel(m_dialog, 120, 40);
+  EXPECT_TRUE(dlgtest::Near(0x00FF00u, BackPixel(m_dialog, 10, 40)))
+      << std::hex << BackPixel(m_dialog, 10, 40);
+  EXPECT_TRUE(dlgtest::Near(0xFFFF00u, BackPixel(m_dialog, 120, 40)))
+      << std::hex << BackPixel(m_dialog, 120, 40);
 
   Child(1)->Style().crbg = RGB(0, 0, 255);
   m_dialog.PaintInTwoParts(60);
   Child(1)->Invalidate();  // all of it above the split
   ::SendMessageW(w, WM_PAINT, 0, 0);
   EXPECT_FALSE(m_dialog.IsBackBufferDirty());
-  EXPECT_TRUE(dlgtest::Near(0x0000FFu, BackPixel(m_dialog, 10, 40))) << std::hex << BackPixel(m_dialog, 10, 40);
+  EXPECT_TRUE(dlgtest::Near(0x0000FFu, BackPixel(m_dialog, 10, 40)))
+      << std::hex << BackPixel(m_dialog, 10, 40);
 }
-
 
 TEST_F(Dialog, LeavesWhatItsChildWindowsCoverToThemWhenItClipsThem) {
   for (bool clips : {true, false}) {
