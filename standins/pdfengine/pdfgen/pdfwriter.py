@@ -68,11 +68,12 @@ def pdf_string(value):
 class CjkFont:
     """A subset of a TrueType collection's first font, embedded as a CID font (Identity-H)."""
 
-    def __init__(self, text, path=CJK_FONT, embed=True):
+    def __init__(self, text, path=CJK_FONT, embed=True, name="ZVSerif", number=0):
         from fontTools import subset
         from fontTools.ttLib import TTFont
         chars = sorted(set(text) | set(" "))
-        font = TTFont(path, fontNumber=0)
+        self.name = name
+        font = TTFont(path, fontNumber=number)
         for table in ("BDF ", "FFTM"):
             if table in font:
                 del font[table]
@@ -123,18 +124,18 @@ class CjkFont:
             lines.append("endbfchar")
         lines += ["endcmap", "CMapName currentdict /CMap defineresource pop", "end", "end"]
         to_unicode = doc.add(Stream("\n".join(lines).encode("ascii")))
-        descriptor = {"Type": Raw("/FontDescriptor"), "FontName": Raw("/ZVSerif"), "Flags": 4,
+        descriptor = {"Type": Raw("/FontDescriptor"), "FontName": Raw("/" + self.name), "Flags": 4,
                       "FontBBox": Raw("[0 %d 1000 %d]" % (self.descent, self.ascent)),
                       "ItalicAngle": 0, "Ascent": self.ascent, "Descent": self.descent,
                       "CapHeight": self.ascent, "StemV": 80}
         if self.embed:
             descriptor["FontFile2"] = doc.add(Stream(self.data, {"Length1": len(self.data)}))
         cid = doc.add({"Type": Raw("/Font"), "Subtype": Raw("/CIDFontType2"),
-                       "BaseFont": Raw("/ZVSerif"),
+                       "BaseFont": Raw("/" + self.name),
                        "CIDSystemInfo": Raw("<< /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"),
                        "FontDescriptor": doc.add(descriptor), "CIDToGIDMap": Raw("/Identity"),
                        "DW": 1000, "W": Raw("[" + widths + "]")})
-        return doc.add({"Type": Raw("/Font"), "Subtype": Raw("/Type0"), "BaseFont": Raw("/ZVSerif"),
+        return doc.add({"Type": Raw("/Font"), "Subtype": Raw("/Type0"), "BaseFont": Raw("/" + self.name),
                         "Encoding": Raw("/Identity-H"), "DescendantFonts": Raw("[%d 0 R]" % cid.num),
                         "ToUnicode": to_unicode})
 
