@@ -68,9 +68,20 @@ fetch() {
   printf '%s\n%s\n' "$dir" "$ver"
 }
 
-# built <name> <version>: true when that version is already in the prefix.
-built() { [ "$(cat "$prefix/.stamp-$1" 2>/dev/null)" = "$2" ]; }
-mark() { printf '%s' "$2" > "$prefix/.stamp-$1"; }
+# Every library is compiled for the processor every Windows machine of the last fifteen years
+# has: SSE2 and its floating-point unit (Windows itself requires SSE2) instead of the compiler's
+# i686 default of x87 arithmetic, tuned for current processors. -mstackrealign: Windows and
+# code built by other compilers call in with the stack aligned to 4 bytes only, and SSE code
+# may keep 16-byte values on the stack. The cmake/mingw-i686.cmake toolchain gives our own
+# code the same flags.
+target_flags="-msse2 -mfpmath=sse -mstackrealign -mtune=generic"
+# The recipe's number is part of every stamp: a change of flags or of a library's options
+# below raises it, and every library built by an earlier recipe is built again.
+recipe=3
+
+# built <name> <version>: true when that version is already in the prefix, built by this recipe.
+built() { [ "$(cat "$prefix/.stamp-$1" 2>/dev/null)" = "$2 recipe $recipe" ]; }
+mark() { printf '%s recipe %s' "$2" "$recipe" > "$prefix/.stamp-$1"; }
 
 # zlib comes from Debian's mingw package; it is copied into the prefix so the build has one root.
 zlib_ver=$(dpkg-query -W -f='${Version}' libz-mingw-w64-dev)
@@ -90,7 +101,9 @@ if ! built rapidxml "$rapid_ver"; then
   mark rapidxml "$rapid_ver"
 fi
 
-toolchain_env=(CC=$host-gcc-posix CXX=$host-g++-posix AR=$host-ar RANLIB=$host-ranlib)
+toolchain_env=(CC=$host-gcc-posix CXX=$host-g++-posix AR=$host-ar RANLIB=$host-ranlib
+               "CFLAGS=-O2 $target_flags" "CXXFLAGS=-O2 $target_flags")
+cmake_flags=("-DCMAKE_C_FLAGS=$target_flags" "-DCMAKE_CXX_FLAGS=$target_flags")
 
 out=$(fetch libpng1.6); src=${out%%$'\n'*}; ver=${out##*$'\n'}
 if ! built libpng "$ver"; then
@@ -107,7 +120,8 @@ if ! built libjpeg "$ver"; then
   (cd "$b" && cmake -S "$src" -B . -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=X86 \
      -DCMAKE_C_COMPILER=$host-gcc-posix -DCMAKE_RC_COMPILER=$host-windres \
      -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release \
-     -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF \
+     -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF "${cmake_flags[@]}" \
+     -DWITH_SIMD=ON -DREQUIRE_SIMD=ON -DCMAKE_ASM_NASM_COMPILER=nasm \
    && make -j"$jobs" && make install) > "$b.log" 2>&1 || { tail -n 40 "$b.log" >&2; exit 1; }
   mark libjpeg "$ver"
 fi
@@ -116,7 +130,7 @@ out=$(fetch tinyxml); src=${out%%$'\n'*}; ver=${out##*$'\n'}
 if ! built tinyxml "$ver"; then
   b=$cache/build/tinyxml; rm -rf "$b"; mkdir -p "$b"
   for f in tinyxml tinyxmlparser tinyxmlerror tinystr; do
-    $host-g++-posix -O2 -c "$src/$f.cpp" -o "$b/$f.o"
+    $host-g++-posix -O2 $target_flags -c "$src/$f.cpp" -o "$b/$f.o"
   done
   $host-ar rcs "$prefix/lib/libtinyxml.a" "$b"/*.o
   cp "$src/tinyxml.h" "$src/tinystr.h" "$prefix/include/"
@@ -126,7 +140,7 @@ fi
 out=$(fetch openssl); src=${out%%$'\n'*}; ver=${out##*$'\n'}
 if ! built openssl "$ver"; then
   b=$cache/build/openssl; rm -rf "$b"; mkdir -p "$b"
-  (cd "$b" && "$src/Configure" mingw --cross-compile-prefix=$host- no-shared no-tests \
+  (cd "$b" && "$src/Configure" mingw --cross-compile-prefix=$host- no-shared no-tests $target_flags \
      --prefix="$prefix" --libdir=lib \
    && make -j"$jobs" build_libs && make install_dev) > "$b.log" 2>&1 || { tail -n 40 "$b.log" >&2; exit 1; }
   mark openssl "$ver"
@@ -140,6 +154,7 @@ if ! built freetype "$ver"; then
   (cd "$b" && cmake -S "$src" -B . -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=X86 \
      -DCMAKE_C_COMPILER=$host-gcc-posix -DCMAKE_RC_COMPILER=$host-windres \
      -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \
+     "${cmake_flags[@]}" \
      -DBUILD_SHARED_LIBS=OFF -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
      -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
    && make -j"$jobs" && make install) > "$b.log" 2>&1 || { tail -n 40 "$b.log" >&2; exit 1; }
@@ -153,6 +168,7 @@ if ! built openjpeg2 "$ver"; then
   (cd "$b" && cmake -S "$src" -B . -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=X86 \
      -DCMAKE_C_COMPILER=$host-gcc-posix -DCMAKE_RC_COMPILER=$host-windres \
      -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release \
+     "${cmake_flags[@]}" \
      -DBUILD_SHARED_LIBS=OFF -DBUILD_STATIC_LIBS=ON -DBUILD_CODEC=OFF -DBUILD_TESTING=OFF \
      -DBUILD_DOC=OFF \
    && make -j"$jobs" && make install) > "$b.log" 2>&1 || { tail -n 40 "$b.log" >&2; exit 1; }
@@ -178,11 +194,9 @@ fi
 # _GTHREAD_USE_*MUTEX_INIT_FUNC: every array and dictionary the library parses has a mutex;
 # with the compiler's default static initialiser its destructor never frees what the threads
 # library made at the first lock, about 18 bytes an object (tens of kilobytes a page drawn),
-# so the mutexes are made and destroyed by function. The recipe's number is part of the
-# stamp, so that a library built by an earlier recipe is built again.
-poppler_recipe=2
+# so the mutexes are made and destroyed by function.
 out=$(fetch poppler); src=${out%%$'\n'*}; ver=${out##*$'\n'}
-if ! built poppler "$ver" || ! built poppler-recipe "$poppler_recipe"; then
+if ! built poppler "$ver"; then
   b=$cache/build/poppler; rm -rf "$b"; mkdir -p "$b"
   (cd "$b" && cmake -S "$src" -B . -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=X86 \
      -DCMAKE_C_COMPILER=$host-gcc-posix -DCMAKE_CXX_COMPILER=$host-g++-posix \
@@ -191,8 +205,8 @@ if ! built poppler "$ver" || ! built poppler-recipe "$poppler_recipe"; then
      -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=ONLY -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=ONLY \
      -DCMAKE_PREFIX_PATH="$prefix" -DPKG_CONFIG_EXECUTABLE=/bin/false \
      -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release \
-     "-DCMAKE_CXX_FLAGS=-DOPJ_STATIC -D_GTHREAD_USE_MUTEX_INIT_FUNC -D_GTHREAD_USE_RECURSIVE_MUTEX_INIT_FUNC" \
-     -DCMAKE_C_FLAGS=-DOPJ_STATIC \
+     "-DCMAKE_CXX_FLAGS=$target_flags -DOPJ_STATIC -D_GTHREAD_USE_MUTEX_INIT_FUNC -D_GTHREAD_USE_RECURSIVE_MUTEX_INIT_FUNC" \
+     "-DCMAKE_C_FLAGS=$target_flags -DOPJ_STATIC" \
      -DBUILD_SHARED_LIBS=OFF -DFONT_CONFIGURATION=win32 -DENABLE_SPLASH=ON \
      -DENABLE_UTILS=OFF -DENABLE_CPP=OFF -DENABLE_GLIB=OFF -DENABLE_GOBJECT_INTROSPECTION=OFF \
      -DENABLE_GTK_DOC=OFF -DENABLE_QT5=OFF -DENABLE_QT6=OFF -DENABLE_LIBCURL=OFF \
@@ -207,7 +221,6 @@ if ! built poppler "$ver" || ! built poppler-recipe "$poppler_recipe"; then
   (cd "$b/stage$prefix" && find . -type f | while read -r f; do
      mkdir -p "$prefix/${f%/*}" && mv -f "$f" "$prefix/$f"; done)
   mark poppler "$ver"
-  mark poppler-recipe "$poppler_recipe"
 fi
 
 # Poppler's data files (data only, nothing is compiled): the CMaps and CID-to-Unicode tables

@@ -5,7 +5,7 @@ set -euo pipefail
 
 pkgs=(
   g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
-  cmake ninja-build make patch dpkg-dev xz-utils
+  cmake ninja-build make patch dpkg-dev xz-utils nasm
   wine wine32:i386
   xvfb xauth x11-utils
   fonts-wqy-zenhei fonts-wqy-microhei fonts-wine
