@@ -80,7 +80,7 @@ double OpenAndDraw(const std::wstring& path, int page, int zoom, BareFile* file)
   file->device = std::make_unique<SplashOutputDev>(splashModeXBGR8, 4, false, white, true);
   file->device->setFontAntialias(true);
   file->device->setVectorAntialias(true);
-  file->device->setFreeTypeHinting(true, true);
+  file->device->setFreeTypeHinting(false, false);
   file->device->startDoc(file->doc.get());
   if (Draw(file, page, zoom) < 0) return -1;
   return Now() - t0;

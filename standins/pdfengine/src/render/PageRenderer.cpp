@@ -49,7 +49,9 @@ SplashOutputDev* PageRenderer::Device(COLORREF paper) {
     m_device = std::make_unique<SplashOutputDev>(splashModeXBGR8, 4, false, color, true);
     m_device->setFontAntialias(true);
     m_device->setVectorAntialias(true);
-    m_device->setFreeTypeHinting(true, true);
+    // Glyphs keep their outlines' shapes, as the native tools draw them: FreeType's auto-hinter
+    // took 60 % of a page of small Chinese text (250 ms against 100 unhinted).
+    m_device->setFreeTypeHinting(false, false);
     m_device->startDoc(m_doc.get());
     m_paper = paper;
   }
