@@ -390,7 +390,7 @@ TEST_F(PdfCommandsAcceptance, SearchCopyTurnFitAndTheNavigationPanelOnTheSampleP
   ClickAt(Main(), kAddBookmark);
   HWND editor = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (editor = EditAt(Main(), kFirstBookmarkRow)) != nullptr; }, 5000));
-  EXPECT_EQ(L"Aboutthissample", TextOf(editor)) << "the excerpt of the place";
+  EXPECT_EQ(L"About this sample", TextOf(editor)) << "the excerpt of the place, its words apart";
   Shot(Main(), L"acceptance-pdf-commands-bookmark.bmp");
   SendMessageW(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
   PostMessageW(editor, WM_KEYDOWN, VK_RETURN, 0);  // an empty name takes the new row back

@@ -37,7 +37,7 @@ def document(pages=12, outline=None, sizes=None):
 
 
 NESTED_OUTLINE = [
-    ("Chapter 1 第一章", 0, [("Section 1.1", 1, []), ("Section 1.2", 2, [])]),
+    ("Chapter 1 第一章", 0, [("Section 1.1", 1, []), ("Section 1.2", 2, [], 758)]),
     ("Chapter 2 第二章", 5, [("Section 2.1", 6, [("Item 2.1.1", 7, [])])]),
     ("Chapter 3 第三章", 10, []),
 ]

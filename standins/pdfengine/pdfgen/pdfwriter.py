@@ -179,7 +179,7 @@ class Document:
     def __init__(self):
         self.objects = []
         self.pages = []      # (width, height, content bytes, resources dict)
-        self.outline = []    # (title, page index, children)
+        self.outline = []    # (title, page index, children[, top])
         self.catalog_extra = {}
 
     def add(self, obj):
@@ -235,10 +235,15 @@ class Document:
             refs = [Ref(len(self.objects) + i + 1) for i in range(len(entries))]
             self.objects.extend([None] * len(entries))
             total = len(entries)
-            for i, (title, page, children) in enumerate(entries):
+            for i, entry in enumerate(entries):
+                # (title, page index, children[, top]): top, in points from the page's bottom,
+                # is where on the page the item points; without it the page's top.
+                title, page, children = entry[:3]
+                top = entry[3] if len(entry) > 3 else None
                 d = {"Title": title, "Parent": parent}
                 if 0 <= page < len(page_refs):
-                    d["Dest"] = Raw("[%d 0 R /XYZ null null null]" % page_refs[page].num)
+                    d["Dest"] = Raw("[%d 0 R /XYZ null %s null]" % (
+                        page_refs[page].num, "null" if top is None else "%g" % top))
                 if i > 0:
                     d["Prev"] = refs[i - 1]
                 if i + 1 < len(entries):

@@ -350,13 +350,19 @@ TEST_F(PdfEngine, TheOutlineIsTheNestedChapterList) {
   CZVPtr<IZVInterface> root;
   ASSERT_EQ(S_OK, tree->GetRoot(root.Receive()));
   const std::vector<std::wstring> expected = {
-      L"Chapter 1 第一章@1", L">Section 1.1@2", L">Section 1.2@3", L"Chapter 2 第二章@6",
+      L"Chapter 1 第一章@1", L">Section 1.1@2", L">Section 1.2@3,997", L"Chapter 2 第二章@6",
       L">Section 2.1@7", L">>Item 2.1.1@8", L"Chapter 3 第三章@11"};
   EXPECT_EQ(expected, Titles(tree.p, root.p, 0));
   doc->GotoPosition(ZQPosition{9, 0, 0, 0});
   EXPECT_EQ(L"Item 2.1.1", notifier.lastChapterTitle);
   doc->GotoOffsetString(L"6");
   EXPECT_EQ(L"Chapter 2 第二章", notifier.lastChapterTitle);
+  // An item that points into its page brings that place to the view's top.
+  ZQPosition at = {};
+  doc->GotoOffsetString(L"3,997");
+  doc->GetPosition(&at);
+  EXPECT_EQ(3, at.page);
+  EXPECT_NEAR(997, at.currentpos, 10);
 }
 
 TEST_F(PdfEngine, NoOutlineGivesAnEmptyListAndALoopingOneEnds) {

@@ -172,3 +172,18 @@ TEST(PdfTextRules, BoxesLandInTheTurnedPage) {
     EXPECT_NEAR(40, y, 1e-9) << c.rotation;
   }
 }
+
+TEST(PdfTextRules, AnExcerptKeepsLatinWordsApartAndClosesUpChinese) {
+  const struct {
+    const wchar_t* line;
+    const wchar_t* excerpt;
+  } cases[] = {
+      {L"Shared MIME-info Database", L"Shared MIME-info Database"},
+      {L"  two   blanks\tand a tab \n", L"two blanks and a tab"},
+      {L"山中 一年，\x3000春天 来了。", L"山中一年，春天来了。"},
+      {L"第 3 章 Chapter Three", L"第3章Chapter Three"},
+      {L"PDF 文件 and text", L"PDF文件and text"},
+      {L" \x3000\n", L""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.excerpt, pdfengine::ExcerptOf(c.line)) << c.line;
+}

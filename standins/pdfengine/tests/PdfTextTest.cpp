@@ -422,19 +422,19 @@ TEST_F(PdfText, TheWholeTextComesPageByPageAndAStopGivesNothing) {
 
 // ---- the bookmark excerpt ----
 
-TEST_F(PdfText, TheExcerptIsTheFirstLineInViewWithoutBlanks) {
+TEST_F(PdfText, TheExcerptIsTheFirstLineInViewWithItsLatinWordsApart) {
   Open(L"text.pdf");
   CZVPtr<IZVString> excerpt;
   excerpt.CreateInstance(3);
   ASSERT_EQ(S_OK, doc->GetPositionString(nullptr, excerpt.p));
-  EXPECT_STREQ(L"Thequickbrownfoxjumpsoverthelazydog.", excerpt->GetString());
+  EXPECT_STREQ(L"The quick brown fox jumps over the lazy dog.", excerpt->GetString());
   // Scrolled so that the first line is above the view.
   doc->SetZoom(300, nullptr);
   const PageMapping map = PageMapping::Of(pdf->Layout(), 0);
   const RECT line = map.BoxToView(pdf->ShownText(0)->lines[0].box);
   doc->SetScrollPos(0, pdf->Layout().Scroll().y + line.bottom + 2, 0);
   ASSERT_EQ(S_OK, doc->GetPositionString(nullptr, excerpt.p));
-  EXPECT_STREQ(L"AppleappleAPPLEandanorange.", excerpt->GetString());
+  EXPECT_STREQ(L"Apple apple APPLE and an orange.", excerpt->GetString());
   doc->GotoPosition(ZQPosition{2, 2, 0, 0});
   ASSERT_EQ(S_OK, doc->GetPositionString(nullptr, excerpt.p));
   EXPECT_STREQ(L"山中一年，春天来了。", excerpt->GetString());

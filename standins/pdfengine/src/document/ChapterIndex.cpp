@@ -17,7 +17,7 @@ void ChapterIndex::Add(const std::vector<pdfengine::OutlineNode>& nodes, IZVInte
     CZVObject<CZQPdfCategoryImpl>::Create(&item);
     if (!item) return;
     CZVPtr<CZQPdfCategoryImpl> held(item);
-    item->Set(node.title, node.page, static_cast<int>(m_flat.size()));
+    item->Set(node.title, node.page, node.place, static_cast<int>(m_flat.size()));
     m_tree->AppendChild(item, parent);
     m_flat.push_back(held);
     Add(node.kids, item);

@@ -1,5 +1,7 @@
-// One outline item as a chapter heading: its title, the page it goes to as the decimal text
-// that GotoOffsetString reads (a PDF position counts pages), and its index in the list.
+// One outline item as a chapter heading: its title, where it goes as the text that
+// GotoOffsetString reads (a PDF position counts pages: the page's decimal number, then, where the
+// item points below the page's top, a comma and the place in ten-thousandths of the page's
+// height), and its index in the list.
 #pragma once
 
 #include <string>
@@ -13,7 +15,7 @@ class CZQPdfCategoryImpl : public CZVObjectRoot<IZQDocumentCategory, 1006> {
   const wchar_t* GetPosition() override { return m_position.c_str(); }
   const wchar_t* GetId() override { return m_id.c_str(); }
 
-  void Set(const std::wstring& title, int page, int id);
+  void Set(const std::wstring& title, int page, int place, int id);
   int Page() const { return m_page; }
 
  private:

@@ -594,9 +594,12 @@ HRESULT CZQPdfImpl::GotoPositionString(const wchar_t* position) {
 
 HRESULT CZQPdfImpl::GotoOffsetString(const wchar_t* offset) {
   if (!offset) return S_OK;
-  // A PDF position counts pages: the offset is the page number.
+  // A PDF position counts pages: the offset is the page number, and a chapter's may add the
+  // place on the page after a comma.
   const int page = zqposition_detail::ReadInt(offset);
-  GoTo(std::max(1, page) - 1, 0);
+  const wchar_t* comma = wcschr(offset, L',');
+  const int place = comma ? std::min(9999, std::max(0, zqposition_detail::ReadInt(comma + 1))) : 0;
+  GoTo(std::max(1, page) - 1, place);
   return S_OK;
 }
 

@@ -23,12 +23,6 @@ const int kRevealFromTop = 3;  // a third of the view
 
 bool Inside(int unit, int from, int to) { return unit >= from && unit < to; }
 
-std::wstring WithoutBlanks(const std::wstring& text) {
-  std::wstring out;
-  for (wchar_t c : text)
-    if (c != L' ' && c != 0x3000 && c != L'\n') out += c;
-  return out;
-}
 
 }  // namespace
 
@@ -500,7 +494,7 @@ std::wstring CZQPdfImpl::Excerpt() {
   const PageMapping map = PageMapping::Of(m_layout, page);
   for (const TextLineSpan& line : text->lines) {
     if (map.BoxToView(line.box).bottom <= 0) continue;
-    const std::wstring words = WithoutBlanks(text->text.substr(line.first, line.end - line.first));
+    const std::wstring words = ExcerptOf(text->text.substr(line.first, line.end - line.first));
     if (!words.empty()) return words;
   }
   return std::wstring();

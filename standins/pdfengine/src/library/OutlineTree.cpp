@@ -5,6 +5,7 @@
 #include "Link.h"
 #include "Outline.h"
 #include "PDFDoc.h"
+#include "Page.h"
 #include "goo/GooString.h"
 #include "kit/Guard.h"
 
@@ -29,9 +30,29 @@ std::wstring Title(const OutlineItem* item) {
   return text;
 }
 
-int DestinationPage(PDFDoc* doc, const OutlineItem* item) {
+// The destination's place down the page as it stands (its own turn), from the top or left the
+// destination names, in ten-thousandths; 0 where it names none.
+int PlaceOnPage(PDFDoc* doc, int page, const LinkDest* dest) {
+  const bool top = dest->getChangeTop() && (dest->getKind() == destXYZ ||
+      dest->getKind() == destFitH || dest->getKind() == destFitBH || dest->getKind() == destFitR);
+  const bool left = dest->getChangeLeft() && (dest->getKind() == destXYZ ||
+      dest->getKind() == destFitV || dest->getKind() == destFitBV || dest->getKind() == destFitR);
+  Page* p = doc->getPage(page);
+  if (!p || !p->getCropBox()) return 0;
+  const PDFRectangle& box = *p->getCropBox();
+  const int turn = ((p->getRotate() % 360) + 360) % 360;
+  double from = -1;
+  if ((turn == 0 || turn == 180) && top && box.y2 > box.y1)
+    from = (turn == 0 ? box.y2 - dest->getTop() : dest->getTop() - box.y1) / (box.y2 - box.y1);
+  else if ((turn == 90 || turn == 270) && left && box.x2 > box.x1)
+    from = (turn == 90 ? dest->getLeft() - box.x1 : box.x2 - dest->getLeft()) / (box.x2 - box.x1);
+  if (!(from > 0)) return 0;  // also NaN
+  return from >= 1 ? 9999 : static_cast<int>(from * 10000);
+}
+
+void ReadDestination(PDFDoc* doc, const OutlineItem* item, OutlineNode* node) {
   const LinkAction* action = item->getAction();
-  if (!action || action->getKind() != actionGoTo) return 0;
+  if (!action || action->getKind() != actionGoTo) return;
   const LinkGoTo* go = static_cast<const LinkGoTo*>(action);
   std::unique_ptr<LinkDest> named;
   const LinkDest* dest = go->getDest();
@@ -39,9 +60,11 @@ int DestinationPage(PDFDoc* doc, const OutlineItem* item) {
     named = doc->findDest(go->getNamedDest());
     dest = named.get();
   }
-  if (!dest || !dest->isOk()) return 0;
+  if (!dest || !dest->isOk()) return;
   int page = dest->isPageRef() ? doc->findPage(dest->getPageRef()) : dest->getPageNum();
-  return page >= 1 && page <= doc->getNumPages() ? page : 0;
+  if (page < 1 || page > doc->getNumPages()) return;
+  node->page = page;
+  node->place = PlaceOnPage(doc, page, dest);
 }
 
 struct Reader {
@@ -57,7 +80,7 @@ struct Reader {
       ++items;
       OutlineNode node;
       node.title = Title(item);
-      node.page = DestinationPage(doc, item);
+      ReadDestination(doc, item, &node);
       if (item->hasKids()) {
         item->open();
         Read(item->getKids(), depth + 1, &node.kids);

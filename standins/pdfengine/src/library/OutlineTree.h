@@ -13,6 +13,9 @@ namespace pdfengine {
 struct OutlineNode {
   std::wstring title;
   int page = 0;  // 1-based; 0 when the item goes nowhere in this file
+  // Where on the page the item points, in ten-thousandths of the page's height from its top
+  // as the page stands (the position text's last value); 0 for the page's top.
+  int place = 0;
   std::vector<OutlineNode> kids;
 };
 

@@ -19,6 +19,21 @@ bool IsCjk(wchar_t u) {
          (u >= 0xFF00 && u <= 0xFFEF);    // full-width and half-width forms
 }
 
+std::wstring ExcerptOf(const std::wstring& line) {
+  std::wstring out;
+  bool blank = false;
+  for (wchar_t c : line) {
+    if (c == L' ' || c == 0x3000 || c == L'\n' || c == L'\r' || c == L'\t') {
+      blank = !out.empty();
+      continue;
+    }
+    if (blank && !IsCjk(out.back()) && !IsCjk(c)) out += L' ';
+    blank = false;
+    out += c;
+  }
+  return out;
+}
+
 namespace {
 
 bool Vertical(const TextLineSpan& line) {

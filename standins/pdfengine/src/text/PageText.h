@@ -77,4 +77,9 @@ using PageTextPtr = std::shared_ptr<const PageText>;
 // without blanks between words.
 bool IsCjk(wchar_t unit);
 
+// A line as a bookmark names it: runs of blanks (U+0020, U+3000, line ends) become one U+0020
+// between two characters that are not CJK and go elsewhere, so Latin words stay apart and
+// Chinese runs close up, as the text engine's excerpt reads.
+std::wstring ExcerptOf(const std::wstring& line);
+
 }  // namespace pdfengine
