@@ -4,6 +4,10 @@ add_compile_definitions(
   UNICODE _UNICODE
   WINVER=0x0601 _WIN32_WINNT=0x0601 _WIN32_IE=0x0800
   NOMINMAX STRICT)
+# SSE2 and its floating-point unit, as every Windows machine of the last fifteen years has
+# (Windows requires it), tuned for current processors; the dependencies are built the same way
+# (tools/build-deps.sh). Windows calls back with the stack aligned to 4 bytes only.
+add_compile_options(-msse2 -mfpmath=sse -mstackrealign -mtune=generic)
 add_compile_options(-Wall -Wno-unknown-pragmas -fno-strict-aliasing
   $<$<COMPILE_LANGUAGE:CXX>:-Wno-invalid-offsetof>)
 

@@ -15,8 +15,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# SSE2 and its floating-point unit, as every Windows machine of the last fifteen years has
-# (Windows requires it), tuned for current processors; the dependencies are built the same way
-# (tools/build-deps.sh). Windows calls back with the stack aligned to 4 bytes only.
-set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse -mstackrealign -mtune=generic")
-set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -mstackrealign -mtune=generic")

@@ -72,7 +72,7 @@ fetch() {
 # has: SSE2 and its floating-point unit (Windows itself requires SSE2) instead of the compiler's
 # i686 default of x87 arithmetic, tuned for current processors. -mstackrealign: Windows and
 # code built by other compilers call in with the stack aligned to 4 bytes only, and SSE code
-# may keep 16-byte values on the stack. The cmake/mingw-i686.cmake toolchain gives our own
+# may keep 16-byte values on the stack. cmake/Project.cmake gives our own
 # code the same flags.
 target_flags="-msse2 -mfpmath=sse -mstackrealign -mtune=generic"
 # The recipe's number is part of every stamp: a change of flags or of a library's options
