@@ -8,12 +8,13 @@ pkgs=(
   cmake ninja-build make patch dpkg-dev xz-utils nasm
   wine wine32:i386
   xvfb xauth x11-utils
-  fonts-wqy-zenhei fonts-wqy-microhei fonts-wine
+  fonts-wqy-zenhei fonts-wqy-microhei fonts-wine fonts-dejavu-core
   python3-fonttools
   locales
   librapidxml-dev libz-mingw-w64-dev
   googletest
   imagemagick
+  poppler-utils mupdf-tools
 )
 
 missing=()

@@ -30,6 +30,7 @@
 #include "splitcore/WidthTables.h"
 #include "zvbench/BenchClock.h"
 #include "zvbench/BenchSession.h"
+#include "zvbench/HostProgram.h"
 #include "zvbench/ReaderMemory.h"
 #include "zvbench/ReaderProcess.h"
 #include "zvtests/LogReceiver.h"
@@ -44,42 +45,7 @@ const wchar_t kSplitEnd[] = L"#End:DoSplit_end";
 
 std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
 
-// ---- the host's page cache ----
-
-// Runs a host program (Wine starts Unix programs too) and waits for it.
-bool RunHost(const std::wstring& program, const std::wstring& arguments) {
-  std::wstring line = L"\"" + program + L"\" " + arguments;
-  STARTUPINFOW startup = {sizeof(startup)};
-  PROCESS_INFORMATION info = {};
-  if (!::CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info))
-    return false;
-  ::WaitForSingleObject(info.hProcess, 30000);
-  ::CloseHandle(info.hThread);
-  ::CloseHandle(info.hProcess);
-  return true;
-}
-
-std::wstring UnixPath(const std::wstring& path) {
-  typedef char*(CDECL * ToUnix)(const wchar_t*);
-  static ToUnix toUnix = reinterpret_cast<ToUnix>(
-      ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
-  if (!toUnix) return std::wstring();
-  char* unix = toUnix(path.c_str());
-  if (!unix) return std::wstring();
-  std::string narrow(unix);
-  ::HeapFree(::GetProcessHeap(), 0, unix);
-  return std::wstring(narrow.begin(), narrow.end());
-}
-
-// The file's pages written out and dropped from the host's cache (posix_fadvise DONTNEED,
-// through dd's nocache flag): the next read comes from the disk.
-bool DropFromHostCache(const std::wstring& path) {
-  const std::wstring unix = UnixPath(path);
-  if (unix.empty()) return false;
-  return RunHost(L"Z:\\bin\\sync", L"\"" + unix + L"\"") &&
-         RunHost(L"Z:\\bin\\dd", L"\"if=" + unix + L"\" iflag=nocache count=0 status=none");
-}
+using zvbench::DropFromHostCache;
 
 // ---- the reader ----
 

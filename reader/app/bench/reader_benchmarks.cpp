@@ -39,6 +39,7 @@ std::vector<Child> s_children = {
     {"navigation_bench", L""},
     {"print_bench", L""},
     {"pdf_bench", L""},
+    {"pdf_heavy_bench", L""},
     {"pdf_text_bench", L""},
 };
 
@@ -53,6 +54,8 @@ struct Row {
 // The programs measure: reader_bench FolianVesp.exe itself; view_bench the reader's view in a
 // test host; navigation_bench and print_bench the panel and the dialog over the real engine;
 // pdf_bench PDF documents in the reader's view beside the bare library (its floor);
+// pdf_heavy_bench heavy PDF pages in the reader's view and drawn bare, beside the host's native
+// pdftoppm and mutool draw (the faster of the two is their floor);
 // pdf_text_bench the PDF engine's search, PDF to text and printing beside the library's own
 // text export (its floor).
 // Targets as the reader's issues set them: the start (warm) 1 s, the sample book's first
@@ -60,7 +63,8 @@ struct Row {
 // its frame 16 ms; the catalog 200 ms and its step 1 ms; a preview 300 ms; memory three times
 // the 100 MiB file; a PDF's first page within 1.3 times its floor and 50 ms, a turn to a drawn
 // neighbour 16 ms and to a far page 1.3 times its floor, thumbnails delaying a turn 5 ms at
-// most, 150 MiB for 500 pages; a PDF's first hit 100 ms, its whole search 1.5 and PDF to text
+// most, 150 MiB for 500 pages; a heavy page's first page at 100 % within 1.5 times the faster
+// native tool's whole run; a PDF's first hit 100 ms, its whole search 1.5 and PDF to text
 // 1.3 times the library's own text export.
 const Row kRows[] = {
     {"start to the main window shown, cold", "reader_bench", "start_cold_ms", "ms", 0},
@@ -128,6 +132,40 @@ const Row kRows[] = {
      "ms", 5},
     {"PDF all 500 thumbnails made", "pdf_bench", "book-500_thumbnails_ms", "ms", 0},
     {"PDF peak private memory, 500 pages", "pdf_bench", "book-500_peak_mib", "MiB", 150},
+    // Heavy pages at 100 %: the reader's first page against the faster of the host's native
+    // pdftoppm and mutool draw as whole processes (cold to cold, warm to warm).
+    {"PDF heavy map (A3, 20,000 paths), first page cold", "pdf_heavy_bench",
+     "map_reader_cold_ms", "ms", 0},
+    {"  x the faster native tool, cold", "pdf_heavy_bench", "map_reader_cold_ratio", "x",
+     1.5},
+    {"  x the faster native tool, warm", "pdf_heavy_bench", "map_reader_warm_ratio", "x",
+     1.5},
+    {"  bare draw x the faster native tool, warm", "pdf_heavy_bench",
+     "map_bare_warm_ratio", "x", 0},
+    {"PDF heavy text (A3, 40,000 glyphs), first page cold", "pdf_heavy_bench",
+     "text_reader_cold_ms", "ms", 0},
+    {"  x the faster native tool, cold", "pdf_heavy_bench", "text_reader_cold_ratio", "x",
+     1.5},
+    {"  x the faster native tool, warm", "pdf_heavy_bench", "text_reader_warm_ratio", "x",
+     1.5},
+    {"  bare draw x the faster native tool, warm", "pdf_heavy_bench",
+     "text_bare_warm_ratio", "x", 0},
+    {"PDF heavy images (JPEG, JPEG 2000), first page cold", "pdf_heavy_bench",
+     "images_reader_cold_ms", "ms", 0},
+    {"  x the faster native tool, cold", "pdf_heavy_bench", "images_reader_cold_ratio", "x",
+     1.5},
+    {"  x the faster native tool, warm", "pdf_heavy_bench", "images_reader_warm_ratio", "x",
+     1.5},
+    {"  bare draw x the faster native tool, warm", "pdf_heavy_bench",
+     "images_bare_warm_ratio", "x", 0},
+    {"PDF heavy shading (transparency), first page cold", "pdf_heavy_bench",
+     "shading_reader_cold_ms", "ms", 0},
+    {"  x the faster native tool, cold", "pdf_heavy_bench", "shading_reader_cold_ratio", "x",
+     1.5},
+    {"  x the faster native tool, warm", "pdf_heavy_bench", "shading_reader_warm_ratio", "x",
+     1.5},
+    {"  bare draw x the faster native tool, warm", "pdf_heavy_bench",
+     "shading_bare_warm_ratio", "x", 0},
     // A generated 1,000-page PDF: the search and PDF to text against the library's own text
     // export of the same pages (the floor, taken around each run).
     {"PDF: library text export of 1,000 pages (floor)", "pdf_text_bench", "floor_ms", "ms", 0},

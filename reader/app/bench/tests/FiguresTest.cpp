@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -44,6 +45,30 @@ TEST(BenchFigures, AFigureIsJudgedUnderItsTarget) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(zvbench::Judge(f, c.name, c.limit), c.verdict) << c.name << " under " << c.limit;
+}
+
+// The heavy pages are set against the faster of two native tools; a tool that is not on the
+// host (or failed) gives -1 and must neither win nor turn a ratio into a fake one.
+TEST(BenchFigures, TheFasterToolIsTheFloorAndAMissingOneNeverWins) {
+  const double nan = std::nan("");
+  const struct {
+    double a, b, faster;
+  } tools[] = {
+      {140, 1479, 140}, {1479, 140, 140}, {-1, 448, 448}, {448, -1, 448},
+      {-1, -1, -1},     {0, 5, 0},        {nan, 30, 30},  {30, nan, 30},
+  };
+  for (const auto& t : tools)
+    EXPECT_DOUBLE_EQ(zvbench::Faster(t.a, t.b), t.faster) << t.a << " and " << t.b;
+
+  const struct {
+    double figure, floor, ratio;
+  } ratios[] = {
+      {210, 140, 1.5}, {0, 140, 0}, {-1, 140, -1}, {210, -1, -1}, {210, 0, -1}, {nan, 140, -1},
+  };
+  for (const auto& r : ratios)
+    EXPECT_DOUBLE_EQ(zvbench::RatioTo(r.figure, r.floor), r.ratio) << r.figure << " / " << r.floor;
+  // Both tools missing: no floor, so no ratio (the table shows n/a, not a judged figure).
+  EXPECT_DOUBLE_EQ(zvbench::RatioTo(900, zvbench::Faster(-1, -1)), -1);
 }
 
 }  // namespace

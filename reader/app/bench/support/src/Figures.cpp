@@ -30,4 +30,14 @@ Verdict Judge(const Figures& figures, const std::string& name, double limit) {
   return found->second < limit ? Verdict::Met : Verdict::Missed;
 }
 
+double Faster(double a, double b) {
+  if (!(a >= 0)) return b >= 0 ? b : -1;
+  if (!(b >= 0)) return a;
+  return a < b ? a : b;
+}
+
+double RatioTo(double figure, double floor) {
+  return figure >= 0 && floor > 0 ? figure / floor : -1;
+}
+
 }  // namespace zvbench

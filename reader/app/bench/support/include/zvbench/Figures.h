@@ -20,4 +20,11 @@ enum class Verdict { Met, Missed, NotMeasured, NoTarget };
 // not measured.
 Verdict Judge(const Figures& figures, const std::string& name, double limit);
 
+// The faster of two timings of the same work, a missing one (negative: not measured) left out;
+// -1 when neither was measured.
+double Faster(double a, double b);
+
+// A figure over its floor; -1 when either is missing (negative) or the floor is zero.
+double RatioTo(double figure, double floor);
+
 }  // namespace zvbench
