@@ -161,6 +161,11 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   // True when every shown page has its picture (or is shown as failed).
   bool ShownPagesReady() const;
   bool PageFailed(int page) const;
+  // The busy mark is up over the shown pages still being drawn; where it sits on one of them.
+  bool BusyMarkShown() const { return m_busyStep >= 0; }
+  RECT BusyMarkPlace(int page) const;
+  // The page worker renders or has work queued.
+  bool PagesBusy() const { return m_pages && m_pages->HasWork(); }
 
  private:
   // IPdfViewOwner
@@ -182,6 +187,12 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   // the first time.
   void ReportShown();
   void Changed();  // repaint, report, and render what the new place needs
+  // The busy mark: timed from a change whose shown pages are not drawn yet, up while they are
+  // drawn after its delay, down when they are there or no longer shown.
+  void UpdateBusyMark();
+  void OnBusyMarkTimer();
+  void StopBusyMark();
+  void RepaintBusyMarks();
   void Schedule();
   void HoldThumbnails();
   pdfengine::RenderRequest RequestFor(int page) const;
@@ -247,6 +258,10 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   CZQPdfCategoryImpl* m_toldChapter = nullptr;
   int m_toldShown = -1;
   bool m_showPending = true;  // a change whose pictures are not all in place yet
+  // What the busy mark's timer is about (the shown pages' requests), and the mark's step (-1
+  // while it is down).
+  std::vector<pdfengine::RenderRequest> m_busyFor;
+  int m_busyStep = -1;
   // The thumbnails wait for the first page shown, and after each change for the paint.
   bool m_thumbsHeld = false;
   bool m_firstPageShown = false;
