@@ -13,7 +13,6 @@ namespace {
 const int kSamples = 4;          // a pixel's samples on each axis (4 x 4)
 const double kDotRadius = 3.0;
 const double kDotGap = 12.0;     // from one dot's middle to the next
-const BYTE kSurfaceAlpha = 235;  // the pill lets a trace of the page through
 
 struct Premultiplied {
   double b = 0, g = 0, r = 0, a = 0;
@@ -68,8 +67,9 @@ void BusyMark::Paint(HDC dc, const RECT& seen, int step) {
           Premultiplied s;
           const double edge = PillDistance(x, y);
           if (edge > 0) continue;
-          // The canvas fill, and a hairline of line strong just inside its edge.
-          s.Over(edge > -1.0 ? Line() : Surface(), edge > -1.0 ? 1.0 : kSurfaceAlpha / 255.0);
+          // The canvas fill (opaque: the page's marks through it looked restless), and a
+          // hairline of line strong just inside its edge.
+          s.Over(edge > -1.0 ? Line() : Surface(), 1.0);
           for (int i = 0; i < kSteps; ++i) {
             const double cx = kWidth / 2.0 + (i - (kSteps - 1) / 2.0) * kDotGap;
             const double dx = x - cx, dy = y - kHeight / 2.0;
