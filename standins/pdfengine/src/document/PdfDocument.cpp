@@ -13,7 +13,6 @@
 #include "library/PageTable.h"
 #include "render/PageRenderer.h"
 #include "select/OverlayPainter.h"
-#include "view/BusyMark.h"
 
 using namespace pdfengine;
 
@@ -58,6 +57,12 @@ CZQPdfImpl::~CZQPdfImpl() {
 void CZQPdfImpl::SetPageTimeLimit(DWORD ms) {
   m_pageTimeLimit = ms;
   if (m_pages) m_pages->SetTimeLimit(ms);
+}
+
+void CZQPdfImpl::SetBusyMarkDelay(UINT ms) {
+  m_busyDelay = ms;
+  m_busyFor.clear();  // a draw under way is timed again with the new delay
+  UpdateBusyMark();
 }
 
 // ---- open ----
@@ -183,7 +188,7 @@ void CZQPdfImpl::UpdateBusyMark() {
   if (same) return;
   StopBusyMark();
   m_busyFor = std::move(wanted);
-  SetTimer(m_view.m_hWnd, kBusyMarkTimer, BusyMark::kDelayMs, nullptr);
+  SetTimer(m_view.m_hWnd, kBusyMarkTimer, m_busyDelay, nullptr);
 }
 
 void CZQPdfImpl::OnBusyMarkTimer() {
@@ -195,7 +200,7 @@ void CZQPdfImpl::OnBusyMarkTimer() {
     // Nothing is being drawn (yet): no mark, and the timer looks again.
     if (m_busyStep >= 0) RepaintBusyMarks();
     m_busyStep = -1;
-    SetTimer(m_view.m_hWnd, kBusyMarkTimer, BusyMark::kDelayMs, nullptr);
+    SetTimer(m_view.m_hWnd, kBusyMarkTimer, m_busyDelay, nullptr);
     return;
   }
   if (m_busyStep < 0) {

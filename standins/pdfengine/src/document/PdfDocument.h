@@ -25,6 +25,7 @@
 #include "select/TextSelection.h"
 #include "text/PageTextStore.h"
 #include "text/TextWorker.h"
+#include "view/BusyMark.h"
 #include "view/PagePainter.h"
 #include "view/PdfLayout.h"
 #include "view/PdfViewWnd.h"
@@ -52,6 +53,9 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   HRESULT Open(const wchar_t* path, const wchar_t* position, IZQFrameNotifier* notifier);
   // Test hook: the time after which a page render is abandoned.
   void SetPageTimeLimit(DWORD ms);
+  // Test hook: how long a draw goes on before the busy mark shows (so that a test does not
+  // depend on how fast the machine draws its slow page).
+  void SetBusyMarkDelay(UINT ms);
 
   // ---- IZQReadController ----
   HRESULT SetFrameNotifier(IZQFrameNotifier* notifier) override;
@@ -262,6 +266,7 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   // while it is down).
   std::vector<pdfengine::RenderRequest> m_busyFor;
   int m_busyStep = -1;
+  UINT m_busyDelay = pdfengine::BusyMark::kDelayMs;
   // The thumbnails wait for the first page shown, and after each change for the paint.
   bool m_thumbsHeld = false;
   bool m_firstPageShown = false;
