@@ -157,10 +157,11 @@ def damaged_xref(data):
     return out[:start] + b"%d" % (int(out[start:end]) + 13) + out[end:]
 
 
-def shadings_document():
+def long_operations_document():
     """Operations that each take long by themselves, with fewer operations on the page than the
     library's check between operations waits for: page 1 a triangle mesh of 200 triangles
-    (which the library draws as many small fills), page 2 three radial shadings."""
+    (which the library draws as many small fills), page 2 three radial shadings, page 3 a
+    picture of 1,024 rows."""
     doc = Document()
     width, height = A4
     rng = random.Random(4)
@@ -189,6 +190,8 @@ def shadings_document():
                          "C1": [0.2, 0.3, 0.7], "N": 1}})
     doc.add_page(width, height, b"/Mesh sh", {"Shading": shadings})
     doc.add_page(width, height, b"/R0 sh /R1 sh /R2 sh", {"Shading": shadings})
+    picture = doc.add(rgb_image(32, 1024, lambda x, y: (x * 8, y // 4, 160)))
+    doc.add_page(width, height, b"q 400 0 0 600 100 100 cm /Im Do Q", {"XObject": {"Im": picture}})
     return doc
 
 
@@ -258,7 +261,7 @@ def main():
         r, g, b = COLOURS[n % 4]
         slow_first.add_page(595, 842, ("%.2f %.2f %.2f rg 40 40 515 762 re f\n" % (r, g, b)).encode("latin-1"))
     write(folder, "slow-first.pdf", slow_first.write())
-    write(folder, "shadings.pdf", shadings_document().write())
+    write(folder, "long-operations.pdf", long_operations_document().write())
 
 
 if __name__ == "__main__":

@@ -529,15 +529,18 @@ bool BarePaperAround(const WindowPicture& picture, RECT page, const RECT& mark) 
 TEST(PdfRender, AStopReachesIntoOperationsThatTakeLongByThemselves) {
   using namespace pdfengine;
   ASSERT_TRUE(EnsureLibrary());
-  // Page 1 a mesh the library draws as many small fills, page 2 three shadings: too few
-  // operations for the library's own check between them, which comes every ten.
-  for (int page : {0, 1}) {
-    OpenedPdf opened = OpenPdfFile(Fixture(L"shadings.pdf"), nullptr);
+  // A mesh the library draws as many small fills, three shadings, a picture of many rows: too
+  // few operations for the library's own check between them, which comes every ten (and
+  // right after a picture).
+  for (int page : {0, 1, 2}) {
+    OpenedPdf opened = OpenPdfFile(Fixture(L"long-operations.pdf"), nullptr);
     ASSERT_EQ(OpenStatus::kOk, opened.status);
     PageRenderer renderer(std::move(opened.doc));
     RenderRequest r;
     r.page = page;
-    const std::function<bool()> stop = [] { return true; };  // wanted no more from the start
+    int asked = 0;
+    // Wanted no more after the first check: the next one must come inside the operation.
+    const std::function<bool()> stop = [&] { return ++asked > 1; };
     RenderResultPtr stopped = renderer.Render(r, stop, 0);
     EXPECT_EQ(RenderOutcome::kCancelled, stopped->outcome) << "page " << page + 1;
     EXPECT_TRUE(stopped->pixels.empty());
@@ -548,8 +551,7 @@ TEST(PdfRender, AStopReachesIntoOperationsThatTakeLongByThemselves) {
 
 TEST_F(PdfEngine, TheBusyMarkShowsOverASlowPageAndGoesWhenItIsDrawn) {
   Open(L"slow-first.pdf");
-  // 200,000 marks take far longer than this; the mark comes while the page is drawn.
-  pdf->SetBusyMarkDelay(20);
+  // 200,000 marks: far longer than the mark's delay; the mark comes while the page is drawn.
   ASSERT_TRUE(PumpUntil([&] { return pdf->BusyMarkShown(); }, 60000));
   ASSERT_FALSE(pdf->ShownPagesReady());
   const RECT mark = pdf->BusyMarkPlace(0);
@@ -587,7 +589,6 @@ TEST_F(PdfEngine, TheBusyMarkShowsOverASlowPageAndGoesWhenItIsDrawn) {
 
 TEST_F(PdfEngine, ADrawGivenUpByATurnOrZoomLeavesNoWorkerBusyAndNoHalfPicture) {
   Open(L"slow-first.pdf");
-  pdf->SetBusyMarkDelay(20);
   ASSERT_TRUE(PumpUntil([&] { return pdf->BusyMarkShown(); }, 60000));  // drawn for a while
   // A turn far enough that the first page is no neighbour: its draw is no longer wanted.
   doc->GotoPosition(ZQPosition{4, 0, 0, 0});

@@ -1,6 +1,32 @@
 #include "render/StoppableDevice.h"
 
+#include "Stream.h"
+
 namespace pdfengine {
+namespace {
+
+// A picture's data as the decoder gives it, until the render is to stop: then it ends, and
+// the library fills the rows still to come as blank instead of decoding them.
+class StoppableImageData : public FilterStream {
+ public:
+  StoppableImageData(Stream* data, StoppableDevice* device) : FilterStream(data), m_device(device) {}
+  StreamKind getKind() const override { return str->getKind(); }
+  void reset() override { str->reset(); }
+  int getChar() override { return m_device->Stopped() ? EOF : str->getChar(); }
+  int lookChar() override { return m_device->Stopped() ? EOF : str->lookChar(); }
+  bool isBinary(bool last = true) const override { return str->isBinary(last); }
+
+ private:
+  // The library reads a picture a row at a time.
+  bool hasGetChars() override { return true; }
+  int getChars(int count, unsigned char* buffer) override {
+    return m_device->Stopped() ? 0 : str->doGetChars(count, buffer);
+  }
+
+  StoppableDevice* m_device;
+};
+
+}  // namespace
 
 void StoppableDevice::SetStopTest(StopTest test, void* data) {
   m_test = test;
@@ -52,6 +78,15 @@ bool StoppableDevice::radialShadedFill(GfxState* state, GfxRadialShading* shadin
 bool StoppableDevice::gouraudTriangleShadedFill(GfxState* state,
                                                 GfxGouraudTriangleShading* shading) {
   return StoppedNow() || SplashOutputDev::gouraudTriangleShadedFill(state, shading);
+}
+
+void StoppableDevice::drawImage(GfxState* state, Object* ref, Stream* str, int width, int height,
+                                GfxImageColorMap* colorMap, bool interpolate,
+                                const int* maskColors, bool inlineImg) {
+  if (StoppedNow()) return;
+  StoppableImageData data(str, this);
+  SplashOutputDev::drawImage(state, ref, &data, width, height, colorMap, interpolate, maskColors,
+                             inlineImg);
 }
 
 }  // namespace pdfengine

@@ -2,9 +2,10 @@
 // library asks the test only between drawing operations, but one operation can take seconds:
 // a triangle or patch mesh the library breaks into hundreds of thousands of small fills (a
 // 200-triangle mesh took 2 s), or shadings of a tenth of a second each, of which the library
-// draws several between two checks. Here every so many fills and every shading ask the test
-// too, and once it says stop the rest are skipped, so the operation ends at once and the
-// library's own check after it ends the page.
+// draws several between two checks, or a large picture decoded in one operation. Here every so
+// many fills, every shading and every so many rows of a picture ask the test too, and once it
+// says stop the rest are skipped (a picture's rows read as blank), so the operation ends at
+// once and the library's own check after it ends the page.
 #pragma once
 
 #include "SplashOutputDev.h"
@@ -26,10 +27,14 @@ class StoppableDevice : public SplashOutputDev {
   bool axialShadedFill(GfxState* state, GfxAxialShading* shading, double tMin, double tMax) override;
   bool radialShadedFill(GfxState* state, GfxRadialShading* shading, double tMin, double tMax) override;
   bool gouraudTriangleShadedFill(GfxState* state, GfxGouraudTriangleShading* shading) override;
+  void drawImage(GfxState* state, Object* ref, Stream* str, int width, int height,
+                 GfxImageColorMap* colorMap, bool interpolate, const int* maskColors,
+                 bool inlineImg) override;
+
+  // True once the test said stop; asks it every kFillsPerTest fills (or rows).
+  bool Stopped();
 
  private:
-  // True once the test said stop; asks it every kFillsPerTest fills.
-  bool Stopped();
   // The same, asking the test now (before an operation that takes long by itself).
   bool StoppedNow();
 
