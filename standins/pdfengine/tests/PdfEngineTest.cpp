@@ -551,7 +551,8 @@ TEST(PdfRender, AStopReachesIntoOperationsThatTakeLongByThemselves) {
 
 TEST_F(PdfEngine, TheBusyMarkShowsOverASlowPageAndGoesWhenItIsDrawn) {
   Open(L"slow-first.pdf");
-  // 200,000 marks: far longer than the mark's delay; the mark comes while the page is drawn.
+  // 200,000 marks take far longer than this; the mark comes while the page is drawn.
+  pdf->SetBusyMarkDelay(20);
   ASSERT_TRUE(PumpUntil([&] { return pdf->BusyMarkShown(); }, 60000));
   ASSERT_FALSE(pdf->ShownPagesReady());
   const RECT mark = pdf->BusyMarkPlace(0);
@@ -589,6 +590,7 @@ TEST_F(PdfEngine, TheBusyMarkShowsOverASlowPageAndGoesWhenItIsDrawn) {
 
 TEST_F(PdfEngine, ADrawGivenUpByATurnOrZoomLeavesNoWorkerBusyAndNoHalfPicture) {
   Open(L"slow-first.pdf");
+  pdf->SetBusyMarkDelay(20);
   ASSERT_TRUE(PumpUntil([&] { return pdf->BusyMarkShown(); }, 60000));  // drawn for a while
   // A turn far enough that the first page is no neighbour: its draw is no longer wanted.
   doc->GotoPosition(ZQPosition{4, 0, 0, 0});
