@@ -157,6 +157,44 @@ def damaged_xref(data):
     return out[:start] + b"%d" % (int(out[start:end]) + 13) + out[end:]
 
 
+def long_operations_document():
+    """Operations that each take long by themselves, with fewer operations on the page than the
+    library's check between operations waits for: page 1 a triangle mesh of 200 triangles
+    (which the library draws as many small fills), page 2 three radial shadings, page 3 a
+    picture of 1,024 rows."""
+    doc = Document()
+    width, height = A4
+    rng = random.Random(4)
+    mesh = bytearray()
+    for j in range(10):
+        for i in range(10):
+            x0, y0 = 60 + i * 48, 40 + j * 76
+            corners = [(x0, y0), (x0 + 48, y0), (x0, y0 + 76), (x0 + 48, y0 + 76)]
+            for tri in ((0, 1, 2), (1, 3, 2)):
+                for k in tri:
+                    x, y = corners[k]
+                    mesh += bytes([0])
+                    mesh += int(x / width * 65535).to_bytes(2, "big")
+                    mesh += int(y / height * 65535).to_bytes(2, "big")
+                    mesh += bytes(rng.randrange(256) for _ in range(3))
+    shadings = {"Mesh": doc.add(Stream(bytes(mesh), {
+        "ShadingType": 4, "ColorSpace": Raw("/DeviceRGB"), "BitsPerCoordinate": 16,
+        "BitsPerComponent": 8, "BitsPerFlag": 8,
+        "Decode": [0, width, 0, height, 0, 1, 0, 1, 0, 1]}))}
+    for i in range(3):
+        cx, cy = 150 + i * 150, 420
+        shadings["R%d" % i] = doc.add({
+            "ShadingType": 3, "ColorSpace": Raw("/DeviceRGB"),
+            "Coords": [cx, cy, 0, cx, cy, 140], "Extend": [False, False],
+            "Function": {"FunctionType": 2, "Domain": [0, 1], "C0": [1, 0.9, 0.6],
+                         "C1": [0.2, 0.3, 0.7], "N": 1}})
+    doc.add_page(width, height, b"/Mesh sh", {"Shading": shadings})
+    doc.add_page(width, height, b"/R0 sh /R1 sh /R2 sh", {"Shading": shadings})
+    picture = doc.add(rgb_image(32, 1024, lambda x, y: (x * 8, y // 4, 160)))
+    doc.add_page(width, height, b"q 400 0 0 600 100 100 cm /Im Do Q", {"XObject": {"Im": picture}})
+    return doc
+
+
 def main():
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
@@ -215,6 +253,15 @@ def main():
     marks = "".join("%d %d 2 2 re f\n" % (x * 3 % 590, x * 7 % 840) for x in range(200000))
     slow.add_page(595, 842, ("0.3 g\n" + marks).encode("latin-1"))
     write(folder, "slow.pdf", slow.write())
+    # The same page first, then five light ones in the pages' colours: turns away from and
+    # back to a page that is being drawn (the busy mark's and the abandoned draw's case).
+    slow_first = Document()
+    slow_first.add_page(595, 842, ("0.3 g\n" + marks).encode("latin-1"))
+    for n in range(1, 6):
+        r, g, b = COLOURS[n % 4]
+        slow_first.add_page(595, 842, ("%.2f %.2f %.2f rg 40 40 515 762 re f\n" % (r, g, b)).encode("latin-1"))
+    write(folder, "slow-first.pdf", slow_first.write())
+    write(folder, "long-operations.pdf", long_operations_document().write())
 
 
 if __name__ == "__main__":

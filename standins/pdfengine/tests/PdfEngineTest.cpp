@@ -6,12 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "PDFDoc.h"
 #include "PdfTestSupport.h"
 #include "WindowShot.h"
 #include "ZQDocTypes.h"
 #include "ZQPosition.h"
 #include "ZVFactory.h"
 #include "document/PdfDocument.h"
+#include "library/PdfFile.h"
+#include "library/PdfLibrary.h"
+#include "render/PageRenderer.h"
+#include "view/BusyMark.h"
 #include "zvtests/ProgramModules.h"
 
 namespace {
@@ -500,6 +505,129 @@ TEST_F(PdfEngine, APageThatTakesTooLongIsAbandonedAndShownAsFailed) {
   doc->SetZoom(100, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return pdf->ShownPagesReady(); }, 60000));
   EXPECT_FALSE(pdf->PageFailed(0));
+}
+
+// ---- a page that takes long: the busy mark, and draws given up ----
+
+// Pixels of a colour near the given one inside a rectangle of the picture.
+int PixelsNear(const WindowPicture& picture, const RECT& r, COLORREF colour) {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) n += Near(picture.At(x, y), colour) ? 1 : 0;
+  return n;
+}
+
+// Points of the page in view on a coarse grid, away from the mark: all bare paper while the
+// page's picture is being drawn (nothing half drawn shows).
+bool BarePaperAround(const WindowPicture& picture, RECT page, const RECT& mark) {
+  const RECT view = {0, 0, 900, 700};
+  IntersectRect(&page, &page, &view);
+  for (int y = page.top + 5; y < page.bottom - 5; y += 23) {
+    for (int x = page.left + 5; x < page.right - 5; x += 23) {
+      const POINT at = {x, y};
+      if (PtInRect(&mark, at)) continue;
+      if (picture.At(x, y) != RGB(255, 255, 255)) return false;
+    }
+  }
+  return true;
+}
+
+TEST(PdfRender, AStopReachesIntoOperationsThatTakeLongByThemselves) {
+  using namespace pdfengine;
+  ASSERT_TRUE(EnsureLibrary());
+  // A mesh the library draws as many small fills, three shadings, a picture of many rows: too
+  // few operations for the library's own check between them, which comes every ten (and
+  // right after a picture).
+  for (int page : {0, 1, 2}) {
+    OpenedPdf opened = OpenPdfFile(Fixture(L"long-operations.pdf"), nullptr);
+    ASSERT_EQ(OpenStatus::kOk, opened.status);
+    PageRenderer renderer(std::move(opened.doc));
+    RenderRequest r;
+    r.page = page;
+    int asked = 0;
+    // Wanted no more after the first check: the next one must come inside the operation.
+    const std::function<bool()> stop = [&] { return ++asked > 1; };
+    RenderResultPtr stopped = renderer.Render(r, stop, 0);
+    EXPECT_EQ(RenderOutcome::kCancelled, stopped->outcome) << "page " << page + 1;
+    EXPECT_TRUE(stopped->pixels.empty());
+    const std::function<bool()> never = [] { return false; };
+    EXPECT_EQ(RenderOutcome::kDone, renderer.Render(r, never, 0)->outcome) << "page " << page + 1;
+  }
+}
+
+TEST_F(PdfEngine, TheBusyMarkShowsOverASlowPageAndGoesWhenItIsDrawn) {
+  Open(L"slow-first.pdf");
+  // 200,000 marks take far longer than this; the mark comes while the page is drawn.
+  pdf->SetBusyMarkDelay(20);
+  ASSERT_TRUE(PumpUntil([&] { return pdf->BusyMarkShown(); }, 60000));
+  ASSERT_FALSE(pdf->ShownPagesReady());
+  const RECT mark = pdf->BusyMarkPlace(0);
+  ASSERT_FALSE(IsRectEmpty(&mark));
+  const RECT page = pdf->Layout().PageRect(0);
+  {
+    WindowPicture busy(pdf->ViewWindow());
+    // The lit dot in the accent, the others and the hairline in line strong, over the paper.
+    EXPECT_GT(PixelsNear(busy, mark, pdfengine::BusyMark::Accent()), 12);
+    EXPECT_GT(PixelsNear(busy, mark, pdfengine::BusyMark::Line()), 24);
+    EXPECT_TRUE(BarePaperAround(busy, page, mark));
+    testshot::SaveBmp(testshot::CaptureWindow(pdf->ViewWindow()),
+                      testshot::TestsFolderFile(L"pdf-busy-mark.bmp"));
+  }
+  ASSERT_TRUE(PumpUntil([&] { return pdf->ShownPagesReady(); }, 60000));
+  EXPECT_FALSE(pdf->BusyMarkShown());
+  WindowPicture drawn(pdf->ViewWindow());
+  EXPECT_EQ(0, PixelsNear(drawn, mark, pdfengine::BusyMark::Accent()));
+  // The page's own marks are where the busy mark was.
+  const int area = (mark.right - mark.left) * (mark.bottom - mark.top);
+  EXPECT_GT(area - PixelsNear(drawn, mark, RGB(255, 255, 255)), 12);
+
+  // Over the page's last picture while it is drawn at another zoom; gone again once drawn.
+  doc->SetZoom(150, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return pdf->BusyMarkShown(); }, 60000));
+  {
+    WindowPicture busy(pdf->ViewWindow());
+    EXPECT_GT(PixelsNear(busy, pdf->BusyMarkPlace(0), pdfengine::BusyMark::Accent()), 12);
+    testshot::SaveBmp(testshot::CaptureWindow(pdf->ViewWindow()),
+                      testshot::TestsFolderFile(L"pdf-busy-mark-over-picture.bmp"));
+  }
+  ASSERT_TRUE(PumpUntil([&] { return pdf->ShownPagesReady(); }, 60000));
+  EXPECT_FALSE(pdf->BusyMarkShown());
+}
+
+TEST_F(PdfEngine, ADrawGivenUpByATurnOrZoomLeavesNoWorkerBusyAndNoHalfPicture) {
+  Open(L"slow-first.pdf");
+  pdf->SetBusyMarkDelay(20);
+  ASSERT_TRUE(PumpUntil([&] { return pdf->BusyMarkShown(); }, 60000));  // drawn for a while
+  // A turn far enough that the first page is no neighbour: its draw is no longer wanted.
+  doc->GotoPosition(ZQPosition{4, 0, 0, 0});
+  EXPECT_FALSE(pdf->BusyMarkShown());
+  ASSERT_TRUE(Rendered());
+  ASSERT_TRUE(PumpUntil([&] { return !pdf->PagesBusy(); }, 60000));
+  // Given up, not finished: the worker handed nothing on for the first page.
+  EXPECT_EQ(nullptr, pdf->Cache().FindAny(0, 0));
+  {
+    WindowPicture shown(pdf->ViewWindow());
+    EXPECT_TRUE(Near(kPageColours[3], shown.At(450, 500))) << std::hex << shown.At(450, 500);
+  }
+
+  // Back on the first page it is drawn from the start: bare paper and the mark, nothing half
+  // drawn. A zoom gives that draw up in turn.
+  doc->GotoPosition(ZQPosition{1, 0, 0, 0});
+  ASSERT_TRUE(PumpUntil([&] { return pdf->BusyMarkShown(); }, 60000));
+  {
+    WindowPicture busy(pdf->ViewWindow());
+    EXPECT_TRUE(BarePaperAround(busy, pdf->Layout().PageRect(0), pdf->BusyMarkPlace(0)));
+  }
+  doc->SetZoom(50, nullptr);
+  EXPECT_FALSE(pdf->BusyMarkShown());
+  ASSERT_TRUE(PumpUntil([&] { return pdf->ShownPagesReady(); }, 60000));
+  EXPECT_FALSE(pdf->PageFailed(0));
+
+  // Closing the tab while the page is drawn: the worker stops and is joined.
+  doc->SetZoom(100, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return pdf->PagesBusy(); }));
+  doc->SetFrameNotifier(nullptr);
+  doc.Release();
 }
 
 }  // namespace

@@ -14,5 +14,7 @@ enum : UINT {
 // The view window's timer that scrolls while a selection is dragged past its edge.
 enum : UINT_PTR { kDragScrollTimer = PdfViewWnd::kOwnerTimerFirst };
 enum : UINT { kDragScrollMs = 50 };
+// The view window's timer of the busy mark: first its delay after a change, then its steps.
+enum : UINT_PTR { kBusyMarkTimer = PdfViewWnd::kOwnerTimerFirst + 1 };
 
 }  // namespace pdfengine

@@ -6,6 +6,7 @@
 #include "ZQPosition.h"
 #include "ZVIds.h"
 #include "ZvTrakLog.h"
+#include "document/DocumentMessages.h"
 #include "document/PasswordPrompt.h"
 #include "kit/Guard.h"
 #include "library/OutlineTree.h"
@@ -56,6 +57,12 @@ CZQPdfImpl::~CZQPdfImpl() {
 void CZQPdfImpl::SetPageTimeLimit(DWORD ms) {
   m_pageTimeLimit = ms;
   if (m_pages) m_pages->SetTimeLimit(ms);
+}
+
+void CZQPdfImpl::SetBusyMarkDelay(UINT ms) {
+  m_busyDelay = ms;
+  m_busyFor.clear();  // a draw under way is timed again with the new delay
+  UpdateBusyMark();
 }
 
 // ---- open ----
@@ -163,6 +170,68 @@ void CZQPdfImpl::Changed() {
   else m_view.RequestSchedule();
   Report();
   ReportShown();
+  UpdateBusyMark();
+}
+
+void CZQPdfImpl::UpdateBusyMark() {
+  if (!m_view.m_hWnd || !m_pages || ShownPagesReady()) {
+    StopBusyMark();
+    return;
+  }
+  std::vector<RenderRequest> wanted;
+  for (int p : m_layout.Shown()) wanted.push_back(RequestFor(p));
+  const bool same = wanted.size() == m_busyFor.size() &&
+                    std::equal(wanted.begin(), wanted.end(), m_busyFor.begin(),
+                               [](const RenderRequest& a, const RenderRequest& b) { return a.SameWork(b); });
+  // A scroll over the same pictures leaves the mark as it is; anything else starts its delay
+  // again (a timer: the window thread never waits for a draw).
+  if (same) return;
+  StopBusyMark();
+  m_busyFor = std::move(wanted);
+  SetTimer(m_view.m_hWnd, kBusyMarkTimer, m_busyDelay, nullptr);
+}
+
+void CZQPdfImpl::OnBusyMarkTimer() {
+  if (!m_pages || ShownPagesReady()) {
+    StopBusyMark();
+    return;
+  }
+  if (!m_pages->HasWork()) {
+    // Nothing is being drawn (yet): no mark, and the timer looks again.
+    if (m_busyStep >= 0) RepaintBusyMarks();
+    m_busyStep = -1;
+    SetTimer(m_view.m_hWnd, kBusyMarkTimer, m_busyDelay, nullptr);
+    return;
+  }
+  if (m_busyStep < 0) {
+    m_busyStep = 0;
+    SetTimer(m_view.m_hWnd, kBusyMarkTimer, BusyMark::kStepMs, nullptr);
+  } else {
+    m_busyStep = (m_busyStep + 1) % BusyMark::kSteps;
+  }
+  RepaintBusyMarks();
+}
+
+void CZQPdfImpl::StopBusyMark() {
+  if (m_view.m_hWnd) KillTimer(m_view.m_hWnd, kBusyMarkTimer);
+  if (m_busyStep >= 0) RepaintBusyMarks();
+  m_busyStep = -1;
+  m_busyFor.clear();
+}
+
+RECT CZQPdfImpl::BusyMarkPlace(int page) const {
+  RECT client = {0, 0, m_layout.View().cx, m_layout.View().cy};
+  return PagePainter::BusyMarkPlace(client, m_layout, m_cache,
+                                    [this](int p) { return RequestFor(p); }, page);
+}
+
+void CZQPdfImpl::RepaintBusyMarks() {
+  if (!m_view.m_hWnd) return;
+  for (int page : m_layout.Shown()) {
+    // Where a mark is or was: a page whose picture has just come is repainted whole anyway.
+    const RECT r = BusyMarkPlace(page);
+    if (!IsRectEmpty(&r)) InvalidateRect(m_view.m_hWnd, &r, FALSE);
+  }
 }
 
 void CZQPdfImpl::Report() {
@@ -272,7 +341,7 @@ bool CZQPdfImpl::PageFailed(int page) const {
 void CZQPdfImpl::PaintView(HDC dc, const RECT& client) {
   TrakLog(L"#Start:PdfPaint");
   PagePainter::Paint(dc, client, m_layout, m_cache, m_look,
-                     [this](int page) { return RequestFor(page); });
+                     [this](int page) { return RequestFor(page); }, m_busyStep);
   OverlayPainter::Paint(dc, client, m_layout, m_texts, m_selection, m_search.Shown());
   TrakLog(L"#End:PdfPaint");
 }
@@ -299,6 +368,7 @@ void CZQPdfImpl::OnPagesRendered() {
   if (!shownArrived) return;
   if (m_view.m_hWnd) InvalidateRect(m_view.m_hWnd, nullptr, FALSE);
   ReportShown();
+  UpdateBusyMark();
 }
 
 void CZQPdfImpl::ReportShown() {
@@ -325,6 +395,7 @@ void CZQPdfImpl::ReportShown() {
 void CZQPdfImpl::OnScheduleDue() {
   Schedule();
   Report();
+  UpdateBusyMark();  // an open renders from here, without a change before it
 }
 
 void CZQPdfImpl::OnAfterPaint() {

@@ -25,6 +25,7 @@
 #include "select/TextSelection.h"
 #include "text/PageTextStore.h"
 #include "text/TextWorker.h"
+#include "view/BusyMark.h"
 #include "view/PagePainter.h"
 #include "view/PdfLayout.h"
 #include "view/PdfViewWnd.h"
@@ -52,6 +53,9 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   HRESULT Open(const wchar_t* path, const wchar_t* position, IZQFrameNotifier* notifier);
   // Test hook: the time after which a page render is abandoned.
   void SetPageTimeLimit(DWORD ms);
+  // Test hook: how long a draw goes on before the busy mark shows (so that a test does not
+  // depend on how fast the machine draws its slow page).
+  void SetBusyMarkDelay(UINT ms);
 
   // ---- IZQReadController ----
   HRESULT SetFrameNotifier(IZQFrameNotifier* notifier) override;
@@ -161,6 +165,11 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   // True when every shown page has its picture (or is shown as failed).
   bool ShownPagesReady() const;
   bool PageFailed(int page) const;
+  // The busy mark is up over the shown pages still being drawn; where it sits on one of them.
+  bool BusyMarkShown() const { return m_busyStep >= 0; }
+  RECT BusyMarkPlace(int page) const;
+  // The page worker renders or has work queued.
+  bool PagesBusy() const { return m_pages && m_pages->HasWork(); }
 
  private:
   // IPdfViewOwner
@@ -182,6 +191,12 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   // the first time.
   void ReportShown();
   void Changed();  // repaint, report, and render what the new place needs
+  // The busy mark: timed from a change whose shown pages are not drawn yet, up while they are
+  // drawn after its delay, down when they are there or no longer shown.
+  void UpdateBusyMark();
+  void OnBusyMarkTimer();
+  void StopBusyMark();
+  void RepaintBusyMarks();
   void Schedule();
   void HoldThumbnails();
   pdfengine::RenderRequest RequestFor(int page) const;
@@ -247,6 +262,11 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   CZQPdfCategoryImpl* m_toldChapter = nullptr;
   int m_toldShown = -1;
   bool m_showPending = true;  // a change whose pictures are not all in place yet
+  // What the busy mark's timer is about (the shown pages' requests), and the mark's step (-1
+  // while it is down).
+  std::vector<pdfengine::RenderRequest> m_busyFor;
+  int m_busyStep = -1;
+  UINT m_busyDelay = pdfengine::BusyMark::kDelayMs;
   // The thumbnails wait for the first page shown, and after each change for the paint.
   bool m_thumbsHeld = false;
   bool m_firstPageShown = false;

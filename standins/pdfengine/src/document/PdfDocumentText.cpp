@@ -257,6 +257,8 @@ LRESULT CZQPdfImpl::OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, BO
       case WM_TIMER:
         if (wParam == kDragScrollTimer)
           OnDragTimer();
+        else if (wParam == kBusyMarkTimer)
+          OnBusyMarkTimer();
         else
           handled = FALSE;
         break;

@@ -7,6 +7,7 @@
 #include "PDFDoc.h"
 #include "SplashOutputDev.h"
 #include "kit/Guard.h"
+#include "render/StoppableDevice.h"
 #include "splash/SplashBitmap.h"
 
 namespace pdfengine {
@@ -38,7 +39,7 @@ PageRenderer::~PageRenderer() {
   });
 }
 
-SplashOutputDev* PageRenderer::Device(COLORREF paper) {
+StoppableDevice* PageRenderer::Device(COLORREF paper) {
   if (!m_device || paper != m_paper) {
     SplashColor color;
     color[0] = GetBValue(paper);  // XBGR8 keeps blue first in memory
@@ -46,7 +47,7 @@ SplashOutputDev* PageRenderer::Device(COLORREF paper) {
     color[2] = GetRValue(paper);
     color[3] = 255;
     m_device.reset();
-    m_device = std::make_unique<SplashOutputDev>(splashModeXBGR8, 4, false, color, true);
+    m_device = std::make_unique<StoppableDevice>(splashModeXBGR8, 4, false, color, true);
     m_device->setFontAntialias(true);
     m_device->setVectorAntialias(true);
     // Glyphs keep their outlines' shapes, as the native tools draw them: FreeType's auto-hinter
@@ -91,9 +92,11 @@ RenderResultPtr PageRenderer::Render(const RenderRequest& request,
     const double fullW = w * dpi / 72.0, fullH = h * dpi / 72.0;
     const double area = sw > 0 ? static_cast<double>(sw) * sh : fullW * fullH;
     if (area > kMaxPixels || fullW < 1 || fullH < 1) return;
-    SplashOutputDev* device = Device(request.paper);
+    StoppableDevice* device = Device(request.paper);
+    device->SetStopTest(&ShouldStop, &stop);
     m_doc->displayPageSlice(device, page, dpi, dpi, request.rotation, false, true, false, sx, sy,
                             sw, sh, &ShouldStop, &stop);
+    device->SetStopTest(nullptr, nullptr);
     if (stop.timedOut || stop.stopped) return;
     // The device keeps its picture for the next page of the same size (fresh memory costs more
     // than the copy); a large one is taken, so that it does not stay between renders.

@@ -9,9 +9,10 @@
 #include "render/RenderJob.h"
 
 class PDFDoc;
-class SplashOutputDev;
 
 namespace pdfengine {
+
+class StoppableDevice;
 
 class PageRenderer {
  public:
@@ -31,10 +32,10 @@ class PageRenderer {
   enum : int { kKeptBytes = 12 * 1024 * 1024 };
 
  private:
-  SplashOutputDev* Device(COLORREF paper);
+  StoppableDevice* Device(COLORREF paper);
 
   std::unique_ptr<PDFDoc> m_doc;
-  std::unique_ptr<SplashOutputDev> m_device;
+  std::unique_ptr<StoppableDevice> m_device;
   COLORREF m_paper = CLR_INVALID;
 };
 

@@ -1,6 +1,7 @@
 #include "view/PagePainter.h"
 
 #include "kit/Gdi.h"
+#include "view/BusyMark.h"
 
 namespace pdfengine {
 namespace {
@@ -79,7 +80,7 @@ void PagePainter::PaintFailed(HDC dc, const RECT& page) {
 
 void PagePainter::Paint(HDC dc, const RECT& client, const PdfLayout& layout,
                         const PageCache& cache, const DeskLook& look,
-                        const RequestOf& requestOf) {
+                        const RequestOf& requestOf, int busyStep) {
   {
     // The desk around the pages only: they cover most of the window.
     const int saved = SaveDC(dc);
@@ -109,7 +110,16 @@ void PagePainter::Paint(HDC dc, const RECT& client, const PdfLayout& layout,
       // Only a whole-page picture stands in for the whole page.
       if (s.right == any->width && s.bottom == any->height) Stretch(dc, rect, *any);
     }
+    if (!exact && busyStep >= 0) BusyMark::Paint(dc, seen, busyStep);
   }
+}
+
+RECT PagePainter::BusyMarkPlace(const RECT& client, const PdfLayout& layout,
+                                const PageCache& cache, const RequestOf& requestOf, int page) {
+  RECT seen;
+  const RECT rect = layout.PageRect(page);
+  if (cache.Find(requestOf(page)) || !IntersectRect(&seen, &rect, &client)) return RECT{0, 0, 0, 0};
+  return BusyMark::Place(seen);
 }
 
 }  // namespace pdfengine

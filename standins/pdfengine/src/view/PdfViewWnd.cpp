@@ -27,12 +27,18 @@ LRESULT PdfViewWnd::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
     // Composed off screen, then shown in one copy: no flicker while pages come in. The
     // picture is kept for the next paint of the same size (a new one costs milliseconds).
     kit::CMemoryDC buffer(dc);
-    if (!m_buffer || m_bufferSize.cx != client.right || m_bufferSize.cy != client.bottom) {
+    const bool fresh = !m_buffer || m_bufferSize.cx != client.right || m_bufferSize.cy != client.bottom;
+    if (fresh) {
       m_buffer.Reset(CreateCompatibleBitmap(dc, client.right, client.bottom));
       m_bufferSize = SIZE{client.right, client.bottom};
     }
     if (buffer && m_buffer) {
       kit::CSelect selected(buffer.Get(), m_buffer.Get());
+      // Only what is asked for is composed: the busy mark's steps repaint a few pixels, not
+      // the pages under them (the kept picture holds the rest).
+      if (!fresh)
+        IntersectClipRect(buffer.Get(), ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right,
+                          ps.rcPaint.bottom);
       m_owner->PaintView(buffer.Get(), client);
       BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
              ps.rcPaint.bottom - ps.rcPaint.top, buffer.Get(), ps.rcPaint.left, ps.rcPaint.top,

@@ -1,0 +1,48 @@
+// The library's Splash device with the render's stop test inside its single operations. The
+// library asks the test only between drawing operations, but one operation can take seconds:
+// a triangle or patch mesh the library breaks into hundreds of thousands of small fills (a
+// 200-triangle mesh took 2 s), or shadings of a tenth of a second each, of which the library
+// draws several between two checks, or a large picture decoded in one operation. Here every so
+// many fills, every shading and every so many rows of a picture ask the test too, and once it
+// says stop the rest are skipped (a picture's rows read as blank), so the operation ends at
+// once and the library's own check after it ends the page.
+#pragma once
+
+#include "SplashOutputDev.h"
+
+namespace pdfengine {
+
+class StoppableDevice : public SplashOutputDev {
+ public:
+  using StopTest = bool (*)(void* data);
+  using SplashOutputDev::SplashOutputDev;
+
+  // For the render under way; null for none.
+  void SetStopTest(StopTest test, void* data);
+
+  void fill(GfxState* state) override;
+  void eoFill(GfxState* state) override;
+  void stroke(GfxState* state) override;
+  bool functionShadedFill(GfxState* state, GfxFunctionShading* shading) override;
+  bool axialShadedFill(GfxState* state, GfxAxialShading* shading, double tMin, double tMax) override;
+  bool radialShadedFill(GfxState* state, GfxRadialShading* shading, double tMin, double tMax) override;
+  bool gouraudTriangleShadedFill(GfxState* state, GfxGouraudTriangleShading* shading) override;
+  void drawImage(GfxState* state, Object* ref, Stream* str, int width, int height,
+                 GfxImageColorMap* colorMap, bool interpolate, const int* maskColors,
+                 bool inlineImg) override;
+
+  // True once the test said stop; asks it every kFillsPerTest fills (or rows).
+  bool Stopped();
+
+ private:
+  // The same, asking the test now (before an operation that takes long by itself).
+  bool StoppedNow();
+
+  enum : int { kFillsPerTest = 64 };
+  StopTest m_test = nullptr;
+  void* m_data = nullptr;
+  int m_untilTest = kFillsPerTest;
+  bool m_stopped = false;
+};
+
+}  // namespace pdfengine
