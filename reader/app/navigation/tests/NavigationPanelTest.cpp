@@ -431,6 +431,35 @@ TEST_F(NavigationPanel, ThumbnailRowsShareTheirLeftEdge) {
   Save(testshot::CaptureWindow(host.window), L"navigation-thumbnail-rows.bmp");
 }
 
+// A book read far in: the panel opens on the page being read, its thumbnail scrolled into view
+// and framed (the first rows showed, the framed thumbnail far below them and no bar).
+TEST_F(NavigationPanel, ThumbnailsOpenOnThePageBeingRead) {
+  host.frame.hasThumbnails = true;
+  for (int i = 0; i < 60; ++i) {
+    CZVPtr<FakeThumbnail> t;
+    t.Attach(new FakeThumbnail(94, 120, RGB(230 - 2 * i, 226, 215)));
+    host.frame.thumbnails.push_back(std::move(t));
+  }
+  host.frame.page = 47;
+  const int record[7] = {47, 94 * 16, 120 * 16, 0, 0, 94 * 16, 60 * 16};
+  std::copy(record, record + 7, host.frame.frameRecord);
+  Show(0);
+  const testshot::Picture shot = testshot::CaptureWindow(host.window);
+  Save(shot, L"navigation-thumbnails-far.bmp");
+  EXPECT_EQ(46, thumbs()->GetFirstSelected());
+  EXPECT_EQ(46, ui()->FramedThumbnail());
+  auto* cell = dynamic_cast<CBkMemoryImage*>(thumbs()->GetItem(46, 10301));
+  ASSERT_NE(nullptr, cell);
+  ASSERT_TRUE(cell->IsVisible()) << "the current page's thumbnail is among the rows shown";
+  const RECT c = cell->Rect();
+  const RECT body = thumbs()->GetBody()->Rect();
+  EXPECT_GE(c.top, body.top);
+  EXPECT_LE(c.bottom, body.bottom);
+  // The visible half of the page framed on the screen.
+  EXPECT_EQ(0x3A7CA5u, shot.At((c.left + c.right) / 2, c.top + 1) & 0xFFFFFF);
+  EXPECT_EQ(0x3A7CA5u, shot.At(c.left + 2, c.top + 30) & 0xFFFFFF);
+}
+
 TEST_F(NavigationPanel, BookmarksAreListedNewestFirstWithTheEmptyNotice) {
   BookTipUI tip;
   Show(2);
@@ -776,3 +805,4 @@ TEST_F(NavigationPanel, APanelWhosePageWentFirstLeavesItsControlsAlone) {
 }
 
 }  // namespace
+
