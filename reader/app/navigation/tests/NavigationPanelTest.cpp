@@ -5,6 +5,7 @@
 // all, keys, the menu's item states), the references given back, and pictures of each page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "ctl/BkIconView.h"
 #include "ctl/BkMemoryImage.h"
 #include "ctl/BkMenu.h"
+#include "ctl/BkScroll.h"
 #include "ctl/BkText.h"
 #include "ctl/BkTree.h"
 #include "zvtests/ProgramModules.h"
@@ -265,6 +267,64 @@ TEST_F(NavigationPanel, AClickOnAChapterMovesTheDocumentWithTheNavigatingFlag) {
   EXPECT_EQ(std::vector<int>{1}, flags);
   EXPECT_EQ(0, host.holder->IsNavigating());
   ::ShowWindow(host.window, SW_HIDE);
+}
+
+// The catalog's bars and expanders come from the theme: a heading wider than the panel scrolls
+// with the skinned horizontal bar (it was the plain dark and beige one), and an expander that a
+// click opened shows the open picture, unlike a closed one (both showed the closed arrow).
+TEST_F(NavigationPanel, TheCatalogDrawsItsBarsAndExpandersFromTheTheme) {
+  CZVPtr<FakeTree> chapters;
+  chapters.Attach(new FakeTree());
+  const int v1 = chapters->AddHeading(L"第一卷 边城的渡口、白塔与溪水旁那一户人家的故事", L"1", -1);
+  chapters->AddHeading(L"第一章", L"10", v1);
+  const int v2 = chapters->AddHeading(L"第二卷", L"900", -1);
+  chapters->AddHeading(L"第三章", L"1000", v2);
+  host.frame.chapters = chapters;
+  Show(1);
+  CTreeBody* body = tree()->GetBody();
+  ASSERT_EQ(2u, body->Roots().size());
+  CTreeNode* open = body->Roots()[0];
+  CTreeNode* closed = body->Roots()[1];
+  ASSERT_NE(nullptr, open->Expander());
+  ::ShowWindow(host.window, SW_SHOWNOACTIVATE);
+  navtest::Pump();
+  Click(host.window, Centre(open->Expander()->Rect()));
+  navtest::Pump();
+  ASSERT_TRUE(open->IsExpanded());
+  ASSERT_FALSE(closed->IsExpanded());
+  const testshot::Picture shot = testshot::CaptureWindow(host.window);
+  Save(shot, L"navigation-catalog-bars.bmp");
+  ::ShowWindow(host.window, SW_HIDE);
+
+  // The expanders' pictures: each drawn, the open one unlike the closed one.
+  auto pixels = [&](const RECT& r) {
+    std::vector<DWORD> out;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) out.push_back(shot.At(x, y) & 0xFFFFFF);
+    return out;
+  };
+  const std::vector<DWORD> opened = pixels(open->Expander()->Rect());
+  const std::vector<DWORD> shut = pixels(closed->Expander()->Rect());
+  ASSERT_FALSE(opened.empty());
+  auto inked = [](const std::vector<DWORD>& p) {
+    return std::count_if(p.begin(), p.end(), [](DWORD c) { return c != 0xFFFFFF; });
+  };
+  EXPECT_GT(inked(opened), 4);
+  EXPECT_GT(inked(shut), 4);
+  EXPECT_TRUE(opened != shut) << "the open and the closed expander look alike";
+
+  // Both bars carry the theme's skins; the horizontal one shows, without the plain colours.
+  CBkScroll* h = tree()->GetHScroll();
+  ASSERT_NE(nullptr, h);
+  ASSERT_NE(nullptr, tree()->GetVScroll());
+  EXPECT_NE(nullptr, tree()->GetVScroll()->Skin());
+  EXPECT_NE(nullptr, h->Skin());
+  ASSERT_TRUE(h->IsVisible()) << "the long heading is wider than the panel";
+  const RECT bar = h->Rect();
+  ASSERT_LT(bar.left, bar.right);
+  int plain = 0;
+  for (DWORD c : pixels(bar)) plain += c == 0xD1D1BC || c == 0x302C29;
+  EXPECT_EQ(0, plain);
 }
 
 TEST_F(NavigationPanel, ThumbnailsLoadOnceFollowThePageAndAreAskedForOnce) {
