@@ -463,6 +463,38 @@ TEST_F(NavigationPanel, ThumbnailsKeepTheirShapeInTheMiddleOfTheirCellsUnderThei
   }
 }
 
+// White pages on the white panel show where they end: each picture carries a hairline at its
+// four edges, inside them the page stays as the engine drew it.
+TEST_F(NavigationPanel, WhitePagesShowWhereTheyEnd) {
+  const SIZE shapes[] = {{85, 120}, {94, 66}};
+  host.frame.hasThumbnails = true;
+  for (const SIZE& s : shapes) {
+    CZVPtr<FakeThumbnail> t;
+    t.Attach(new FakeThumbnail(s.cx, s.cy, RGB(255, 255, 255)));
+    host.frame.thumbnails.push_back(std::move(t));
+  }
+  Show(0);
+  const testshot::Picture shot = testshot::CaptureWindow(host.window);
+  Save(shot, L"navigation-thumbnail-white.bmp");
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    auto* cell = dynamic_cast<CBkMemoryImage*>(thumbs()->GetItem(i, 10301));
+    ASSERT_NE(nullptr, cell);
+    const RECT c = cell->Rect();
+    const int left = c.left + (94 - shapes[i].cx) / 2, top = c.top + (120 - shapes[i].cy) / 2;
+    const int right = left + shapes[i].cx - 1, bottom = top + shapes[i].cy - 1;
+    const int mx = (left + right) / 2, my = (top + bottom) / 2;
+    const DWORD edge = 0xC6CCD3;
+    EXPECT_EQ(edge, shot.At(left, my) & 0xFFFFFF);
+    EXPECT_EQ(edge, shot.At(right, my) & 0xFFFFFF);
+    EXPECT_EQ(edge, shot.At(mx, top) & 0xFFFFFF);
+    EXPECT_EQ(edge, shot.At(mx, bottom) & 0xFFFFFF);
+    EXPECT_EQ(0xFFFFFFu, shot.At(left + 1, my) & 0xFFFFFF);
+    EXPECT_EQ(0xFFFFFFu, shot.At(mx, bottom - 1) & 0xFFFFFF);
+    EXPECT_EQ(0xFFFFFFu, shot.At(mx, my) & 0xFFFFFF);
+  }
+}
+
 // Every row of thumbnails starts at the same left edge, the panel's margin in from the view's
 // (the first row stood 12 px right of the others).
 TEST_F(NavigationPanel, ThumbnailRowsShareTheirLeftEdge) {
