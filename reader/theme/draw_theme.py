@@ -463,6 +463,15 @@ def g_back(c, s, k):   # back to reading position: an arrow around
     c.stroke([(3 * s, 5 * s), (3 * s, 8.5 * s), (6.5 * s, 8.5 * s)], k[0], k[1])
 
 
+def g_hand(c, s, k):   # the hand tool: four fingers over an open palm, the thumb aside
+    # Fingers 3 units apart on pixel centres, so each stays one crisp line at 16 px.
+    for x, top, base in ((4.5, 5.5, 11.5), (7.5, 2.5, 8.5), (10.5, 3, 8.5), (13.5, 5, 9.5)):
+        c.stroke([(x * s, top * s), (x * s, base * s)], k[0], k[1])
+    c.stroke([(13.5 * s, 9.5 * s), (13.5 * s, 10.5 * s), (11 * s, 13.5 * s), (6.5 * s, 13.5 * s),
+              (4.5 * s, 11.5 * s)], k[0], k[1])
+    c.stroke([(4.5 * s, 11.5 * s), (2.5 * s, 9.25 * s)], k[0], k[1])
+
+
 GLYPHS = {
     "open": g_open, "print": g_print, "bookmark": g_bookmark, "prev": g_prev, "next": g_next,
     "zoomin": g_zoom_in, "zoomout": g_zoom_out, "search": g_search, "fitwidth": g_fit_width,
@@ -470,7 +479,7 @@ GLYPHS = {
     "exitfullscreen": g_exit_fullscreen, "background": g_background, "settings": g_settings,
     "menu": g_menu, "min": g_min, "max": g_max, "restore": g_restore, "close": g_close,
     "up": g_up, "down": g_down, "add": g_add, "delete": g_delete, "chapters": g_chapters,
-    "thumbs": g_thumbs, "back": g_back,
+    "thumbs": g_thumbs, "back": g_back, "hand": g_hand,
 }
 
 # Glyph colour and cell fill per state: normal, hover, pressed, disabled, checked.
@@ -550,6 +559,17 @@ def g_snapshot(c, s, k):   # crop marks
 GLYPHS["snapshot"] = g_snapshot
 
 
+def expander_strip():
+    """The tree's expander, two 12 x 12 pictures: 0 expanded (a chevron down), 1 collapsed (a
+    chevron right); the tree shows 0 while a node is open."""
+    cells = []
+    for points in ([(3, 4.75), (6, 7.75), (9, 4.75)], [(4.75, 3), (7.75, 6), (4.75, 9)]):
+        c = Canvas(12, 12)
+        c.stroke(points, 1.25, rgb(INK_SOFT))
+        cells.append(c)
+    return hstrip(cells)
+
+
 def check_strip():
     """imglst order of the check box: unchecked, unchecked hover, checked, checked hover,
     disabled."""
@@ -593,8 +613,13 @@ def scroll_pictures(prefix, vertical, thickness=10):
             c = Canvas(thickness, 20)
             c.round_rect(2, 1, thickness - 2, 19, (thickness - 4) / 2.0, rgb(color))
         else:
-            c = Canvas(20, thickness)
-            c.round_rect(1, 2, 19, thickness - 2, (thickness - 4) / 2.0, rgb(color))
+            # As tall as a list's or tree's bar (the system's 17 px; 12 in the reading view): a
+            # thumb picture lower than its bar is cut across its height into two lines. Long, so
+            # that its middle is stretched little (a stretched piece fades at its ends), with a
+            # clear column at each side (the next state's picture bleeds into a cap otherwise);
+            # the ends are the skin's 7-px caps, the pill as thick as a vertical one shows.
+            c = Canvas(60, 17)
+            c.round_rect(1, 3, 59, 14, 5.5, rgb(color))
         thumbs.append(c)
     p[prefix + "_thumb"] = hstrip(thumbs)
     return p
@@ -828,7 +853,7 @@ def program_icon(size):
 TOOL_ICONS = ["open", "print", "bookmark", "prev", "next", "zoomin", "zoomout", "search",
               "fitwidth", "fitpage", "single", "double", "fullscreen", "exitfullscreen",
               "background", "settings", "menu", "up", "down", "add", "delete", "chapters",
-              "thumbs", "back", "close", "snapshot"]
+              "thumbs", "back", "close", "snapshot", "hand"]
 
 
 def theme_pictures():
@@ -857,6 +882,7 @@ def theme_pictures():
     p["app.mark"] = (program_icon(20), 0)
     p["spin.up"] = (spin_strip(True), 16)
     p["spin.down"] = (spin_strip(False), 16)
+    p["tree.expander"] = (expander_strip(), 12)
     p["check.glyph"] = (check_strip(), 14)
     p["radio.glyph"] = (radio_strip(), 14)
     for prefix, vertical in (("scroll.v", True), ("scroll.h", False)):

@@ -223,6 +223,30 @@ TEST_F(PdfAcceptance, TheSamplePdfShowsTurnsZoomsAndNavigates) {
   EXPECT_TRUE(m_reader.Exit());
 }
 
+// A document read far in: F4 opens the thumbnails on the page being read, its thumbnail in
+// view and framed (they opened on the first rows, the framed one out of sight below them).
+TEST_F(PdfAcceptance, TheThumbnailsOpenOnThePageBeingRead) {
+  const std::wstring pages = TestsFolder() + L"\\pdf-fixtures\\pages.pdf";  // twelve pages
+  ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(pages.c_str())) << "the engine's test files";
+  ASSERT_TRUE(StartOn(pages, L"pages"));
+  PostKey(m_reader.Main(), VK_END);
+  ASSERT_EQ(12, PageAfterChange(1));
+  PostKey(m_reader.Main(), VK_F4);
+  RECT window{};
+  GetClientRect(m_reader.Main(), &window);
+  const RECT items{kBodyLeft, kItemsTop, kBodyRight, window.bottom - 2};
+  auto framed = [&](const testshot::Picture& shot) {
+    size_t n = 0;
+    for (int y = items.top; y < items.bottom; ++y)
+      for (int x = items.left; x < items.right; ++x) n += (shot.At(x, y) & 0xFFFFFF) == 0x3A7CA5;
+    return n;
+  };
+  EXPECT_TRUE(WaitFor([&] { return framed(m_reader.Capture()) > 150; }, 20000))
+      << "the last page's thumbnail shows, framed";
+  Save(m_reader.Capture(), L"acceptance-pdf-thumbnails-far.bmp");
+  EXPECT_TRUE(m_reader.Exit());
+}
+
 // The PDF files of Debian's documentation packages that this machine has (none is part of the
 // project): written by other programs (TeX, FOP, ...), some compressed by gzip. Unpacked into the
 // temporary folder, at most eight, by name.

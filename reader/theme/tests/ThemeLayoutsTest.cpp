@@ -63,6 +63,7 @@ const LayoutControl kControls[] = {
     {L"book_page.xml", 10403, "tree"},
     // dialogs and floating windows
     {L"about_dialog.xml", 3301, "imgbtn"}, {L"about_dialog.xml", 3302, "button"},
+    {L"about_dialog.xml", 3303, "text"},
     {L"fullscreen.xml", 1035, "div"}, {L"more_book_list.xml", 1066, "list"},
     {L"book_arrow_left.xml", 4001, "imgbtn"}, {L"book_arrow_right.xml", 5001, "imgbtn"},
     {L"book_search_win.xml", 2071, "imgbtn"}, {L"book_search_win.xml", 2072, "text"},

@@ -7,6 +7,7 @@
 
 #include "GalleryShot.h"
 #include "ThemeSupport.h"
+#include "bk/BkPools.h"
 #include "bk/IBkWnd.h"
 #include "ctl/BkTabControl.h"
 #include "dialog/BkDialog.h"
@@ -122,6 +123,40 @@ GalleryPicture Capture(CBkDialog& dialog, HWND window, const char* name) {
   return shot;
 }
 
+// The hand tool's button (3003) shows a glyph of its own: it showed the turning arrow of
+// "icon.back", drawn here the same way on the tool row's surface to compare.
+void ExpectNotTheRotateArrow(const GalleryPicture& shot, const RECT& button) {
+  const int w = button.right - button.left, h = button.bottom - button.top;
+  ASSERT_GT(w, 0);
+  CBkSkinBase* arrow = FindSkin("icon.back");
+  ASSERT_NE(nullptr, arrow);
+  HDC screen = ::GetDC(nullptr);
+  HDC dc = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, w, h);
+  HGDIOBJ old = ::SelectObject(dc, bitmap);
+  HBRUSH surface = ::CreateSolidBrush(RGB(0xF4, 0xF5, 0xF7));
+  RECT all{0, 0, w, h};
+  ::FillRect(dc, &all, surface);
+  arrow->Draw(dc, 0, 0, w, h, 0);
+  int differing = 0, inked = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const COLORREF c = ::GetPixel(dc, x, y);
+      const DWORD drawn = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+      const DWORD shown = shot.At(button.left + x, button.top + y);
+      differing += drawn != shown;
+      inked += shown != kSurface;
+    }
+  }
+  ::SelectObject(dc, old);
+  ::DeleteObject(surface);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(dc);
+  ::ReleaseDC(nullptr, screen);
+  EXPECT_GT(inked, 20) << "the hand tool's button shows a glyph";
+  EXPECT_GT(differing, 20) << "the hand tool's button shows the turning arrow";
+}
+
 class ThemeShots : public ::testing::Test {
  protected:
   ThemeSession m_theme;
@@ -139,6 +174,7 @@ TEST_F(ThemeShots, MainWindowWithTheStartPage) {
   RECT open = RectOf(dialog, 1046);           // the primary button
   EXPECT_EQ(kAccent, shot.At(open.left + 6, (open.top + open.bottom) / 2));
   EXPECT_EQ(kCanvas, shot.At(20, 400));       // start page
+  ExpectNotTheRotateArrow(shot, RectOf(dialog, 3003));
   ::DestroyWindow(window);
 }
 

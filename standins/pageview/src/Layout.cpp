@@ -37,15 +37,6 @@ void FourSides(const std::wstring& value, int out[4]) {
   out[3] = bottom;
 }
 
-int Side(const std::wstring& name, size_t prefix) {
-  std::wstring s = name.substr(prefix);
-  if (s == L"left") return 0;
-  if (s == L"top") return 1;
-  if (s == L"right") return 2;
-  if (s == L"bottom") return 3;
-  return -1;
-}
-
 void Background(const std::wstring& value, Computed& c) {
   c.hasBack = false;
   c.image.clear();

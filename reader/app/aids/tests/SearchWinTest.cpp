@@ -341,8 +341,14 @@ TEST(SearchBoxTheme, WithAndWithoutHitsDrawnFromTheThemeAreSaved) {
   for (const auto& row : rows) {
     box.SetHits(row.current, row.hits);
     box.UpdateResult(0);
-    Pump(30);
-    const testshot::Picture shot = testshot::CaptureScreenOf(box.m_hWnd);
+    // Under load the screen shows the paint a while after it: the picture is taken once the
+    // count is on the screen (or after 5 s, for the checks below to tell).
+    testshot::Picture shot;
+    const DWORD until = ::GetTickCount() + 5000;
+    do {
+      Pump(30);
+      shot = testshot::CaptureScreenOf(box.m_hWnd);
+    } while (InkOf(shot, count) <= 20 && static_cast<int>(until - ::GetTickCount()) > 0);
     EXPECT_TRUE(testshot::SaveBmp(shot, testshot::TestsFolderFile(row.picture)));
     EXPECT_EQ(std::wstring(row.shown), count->GetText());
     // A few glyphs of an 11-px font: some dozens of dark pixels.

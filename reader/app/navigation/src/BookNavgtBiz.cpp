@@ -157,6 +157,9 @@ void BookNavgtBiz::LoadThumbnails(int refresh) {
     if (index < 0) break;
     m_ui->SetThumbnailPicture(index, thumb ? thumb->GetBitmap() : nullptr);
   }
+  // The items went in without a layout each: the body works out its content height once, so
+  // that the bar sees the whole list and the current page's thumbnail can be scrolled to.
+  if (CBkIconBody* body = view->GetBody()) body->UpdateContentHeight();
   view->UpdateScrollBar(TRUE);
   ZQPosition pos{0, 0, 0, 0};
   if (SUCCEEDED(m_frame->GetPosition(&pos))) SelectPageThumbnail(pos.page - 1);

@@ -34,6 +34,20 @@ const wchar_t kSourceToolBar[] = L"NavigationToolBar";
 const wchar_t kSourceMenu[] = L"NavigationMenu";
 const wchar_t* const kTitles[3] = {L"缩略图", L"目录", L"书签"};
 
+// The theme's strong line (control borders): a white page's picture would end unseen on the
+// white panel, so each thumbnail carries a hairline at its edge.
+constexpr BYTE kPageEdge[3] = {0xC6, 0xCC, 0xD3};
+
+void DrawPageEdge(Gdiplus::Bitmap* picture) {
+  const INT w = static_cast<INT>(picture->GetWidth());
+  const INT h = static_cast<INT>(picture->GetHeight());
+  if (w < 1 || h < 1) return;
+  Gdiplus::Graphics graphics(picture);
+  if (graphics.GetLastStatus() != Gdiplus::Ok) return;
+  Gdiplus::Pen pen(Gdiplus::Color(255, kPageEdge[0], kPageEdge[1], kPageEdge[2]), 1.0f);
+  graphics.DrawRectangle(&pen, 0, 0, w - 1, h - 1);
+}
+
 int ShowClearBox(HWND owner, const wchar_t* text, const wchar_t* title) {
   ReaderMessageBox box(text, title, 0, 1);
   return box.RunModal(L"messagebox.xml", owner);
@@ -489,6 +503,7 @@ void BookNavgtUI::SetThumbnailPicture(int index, HBITMAP bitmap) {
   CBkMemoryImage* cell =
       dynamic_cast<CBkMemoryImage*>(m_thumbnailView->GetItem(index, kThumbnailImageId));
   std::unique_ptr<Gdiplus::Bitmap> picture(bitmap ? BitmapFromHBITMAP(bitmap) : nullptr);
+  if (picture) DrawPageEdge(picture.get());  // on the panel's copy, not the engine's bitmap
   if (cell) CBkMemoryImage::SetBitmap(picture.get(), cell);
   // The old picture goes only after the cell shows the new one.
   if (picture) m_pictures[index] = std::move(picture);

@@ -5,6 +5,7 @@
 // all, keys, the menu's item states), the references given back, and pictures of each page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "ctl/BkIconView.h"
 #include "ctl/BkMemoryImage.h"
 #include "ctl/BkMenu.h"
+#include "ctl/BkScroll.h"
 #include "ctl/BkText.h"
 #include "ctl/BkTree.h"
 #include "zvtests/ProgramModules.h"
@@ -267,6 +269,64 @@ TEST_F(NavigationPanel, AClickOnAChapterMovesTheDocumentWithTheNavigatingFlag) {
   ::ShowWindow(host.window, SW_HIDE);
 }
 
+// The catalog's bars and expanders come from the theme: a heading wider than the panel scrolls
+// with the skinned horizontal bar (it was the plain dark and beige one), and an expander that a
+// click opened shows the open picture, unlike a closed one (both showed the closed arrow).
+TEST_F(NavigationPanel, TheCatalogDrawsItsBarsAndExpandersFromTheTheme) {
+  CZVPtr<FakeTree> chapters;
+  chapters.Attach(new FakeTree());
+  const int v1 = chapters->AddHeading(L"第一卷 边城的渡口、白塔与溪水旁那一户人家的故事", L"1", -1);
+  chapters->AddHeading(L"第一章", L"10", v1);
+  const int v2 = chapters->AddHeading(L"第二卷", L"900", -1);
+  chapters->AddHeading(L"第三章", L"1000", v2);
+  host.frame.chapters = chapters;
+  Show(1);
+  CTreeBody* body = tree()->GetBody();
+  ASSERT_EQ(2u, body->Roots().size());
+  CTreeNode* open = body->Roots()[0];
+  CTreeNode* closed = body->Roots()[1];
+  ASSERT_NE(nullptr, open->Expander());
+  ::ShowWindow(host.window, SW_SHOWNOACTIVATE);
+  navtest::Pump();
+  Click(host.window, Centre(open->Expander()->Rect()));
+  navtest::Pump();
+  ASSERT_TRUE(open->IsExpanded());
+  ASSERT_FALSE(closed->IsExpanded());
+  const testshot::Picture shot = testshot::CaptureWindow(host.window);
+  Save(shot, L"navigation-catalog-bars.bmp");
+  ::ShowWindow(host.window, SW_HIDE);
+
+  // The expanders' pictures: each drawn, the open one unlike the closed one.
+  auto pixels = [&](const RECT& r) {
+    std::vector<DWORD> out;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) out.push_back(shot.At(x, y) & 0xFFFFFF);
+    return out;
+  };
+  const std::vector<DWORD> opened = pixels(open->Expander()->Rect());
+  const std::vector<DWORD> shut = pixels(closed->Expander()->Rect());
+  ASSERT_FALSE(opened.empty());
+  auto inked = [](const std::vector<DWORD>& p) {
+    return std::count_if(p.begin(), p.end(), [](DWORD c) { return c != 0xFFFFFF; });
+  };
+  EXPECT_GT(inked(opened), 4);
+  EXPECT_GT(inked(shut), 4);
+  EXPECT_TRUE(opened != shut) << "the open and the closed expander look alike";
+
+  // Both bars carry the theme's skins; the horizontal one shows, without the plain colours.
+  CBkScroll* h = tree()->GetHScroll();
+  ASSERT_NE(nullptr, h);
+  ASSERT_NE(nullptr, tree()->GetVScroll());
+  EXPECT_NE(nullptr, tree()->GetVScroll()->Skin());
+  EXPECT_NE(nullptr, h->Skin());
+  ASSERT_TRUE(h->IsVisible()) << "the long heading is wider than the panel";
+  const RECT bar = h->Rect();
+  ASSERT_LT(bar.left, bar.right);
+  int plain = 0;
+  for (DWORD c : pixels(bar)) plain += c == 0xD1D1BC || c == 0x302C29;
+  EXPECT_EQ(0, plain);
+}
+
 TEST_F(NavigationPanel, ThumbnailsLoadOnceFollowThePageAndAreAskedForOnce) {
   // The text engine's failures: nothing.
   Show(0);
@@ -403,6 +463,38 @@ TEST_F(NavigationPanel, ThumbnailsKeepTheirShapeInTheMiddleOfTheirCellsUnderThei
   }
 }
 
+// White pages on the white panel show where they end: each picture carries a hairline at its
+// four edges, inside them the page stays as the engine drew it.
+TEST_F(NavigationPanel, WhitePagesShowWhereTheyEnd) {
+  const SIZE shapes[] = {{85, 120}, {94, 66}};
+  host.frame.hasThumbnails = true;
+  for (const SIZE& s : shapes) {
+    CZVPtr<FakeThumbnail> t;
+    t.Attach(new FakeThumbnail(s.cx, s.cy, RGB(255, 255, 255)));
+    host.frame.thumbnails.push_back(std::move(t));
+  }
+  Show(0);
+  const testshot::Picture shot = testshot::CaptureWindow(host.window);
+  Save(shot, L"navigation-thumbnail-white.bmp");
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    auto* cell = dynamic_cast<CBkMemoryImage*>(thumbs()->GetItem(i, 10301));
+    ASSERT_NE(nullptr, cell);
+    const RECT c = cell->Rect();
+    const int left = c.left + (94 - shapes[i].cx) / 2, top = c.top + (120 - shapes[i].cy) / 2;
+    const int right = left + shapes[i].cx - 1, bottom = top + shapes[i].cy - 1;
+    const int mx = (left + right) / 2, my = (top + bottom) / 2;
+    const DWORD edge = 0xC6CCD3;
+    EXPECT_EQ(edge, shot.At(left, my) & 0xFFFFFF);
+    EXPECT_EQ(edge, shot.At(right, my) & 0xFFFFFF);
+    EXPECT_EQ(edge, shot.At(mx, top) & 0xFFFFFF);
+    EXPECT_EQ(edge, shot.At(mx, bottom) & 0xFFFFFF);
+    EXPECT_EQ(0xFFFFFFu, shot.At(left + 1, my) & 0xFFFFFF);
+    EXPECT_EQ(0xFFFFFFu, shot.At(mx, bottom - 1) & 0xFFFFFF);
+    EXPECT_EQ(0xFFFFFFu, shot.At(mx, my) & 0xFFFFFF);
+  }
+}
+
 // Every row of thumbnails starts at the same left edge, the panel's margin in from the view's
 // (the first row stood 12 px right of the others).
 TEST_F(NavigationPanel, ThumbnailRowsShareTheirLeftEdge) {
@@ -429,6 +521,35 @@ TEST_F(NavigationPanel, ThumbnailRowsShareTheirLeftEdge) {
   for (size_t row = 0; row < rowStarts.size(); ++row)
     EXPECT_EQ(view->Rect().left + 12, rowStarts[row]) << "row " << row + 1;
   Save(testshot::CaptureWindow(host.window), L"navigation-thumbnail-rows.bmp");
+}
+
+// A book read far in: the panel opens on the page being read, its thumbnail scrolled into view
+// and framed (the first rows showed, the framed thumbnail far below them and no bar).
+TEST_F(NavigationPanel, ThumbnailsOpenOnThePageBeingRead) {
+  host.frame.hasThumbnails = true;
+  for (int i = 0; i < 60; ++i) {
+    CZVPtr<FakeThumbnail> t;
+    t.Attach(new FakeThumbnail(94, 120, RGB(230 - 2 * i, 226, 215)));
+    host.frame.thumbnails.push_back(std::move(t));
+  }
+  host.frame.page = 47;
+  const int record[7] = {47, 94 * 16, 120 * 16, 0, 0, 94 * 16, 60 * 16};
+  std::copy(record, record + 7, host.frame.frameRecord);
+  Show(0);
+  const testshot::Picture shot = testshot::CaptureWindow(host.window);
+  Save(shot, L"navigation-thumbnails-far.bmp");
+  EXPECT_EQ(46, thumbs()->GetFirstSelected());
+  EXPECT_EQ(46, ui()->FramedThumbnail());
+  auto* cell = dynamic_cast<CBkMemoryImage*>(thumbs()->GetItem(46, 10301));
+  ASSERT_NE(nullptr, cell);
+  ASSERT_TRUE(cell->IsVisible()) << "the current page's thumbnail is among the rows shown";
+  const RECT c = cell->Rect();
+  const RECT body = thumbs()->GetBody()->Rect();
+  EXPECT_GE(c.top, body.top);
+  EXPECT_LE(c.bottom, body.bottom);
+  // The visible half of the page framed on the screen.
+  EXPECT_EQ(0x3A7CA5u, shot.At((c.left + c.right) / 2, c.top + 1) & 0xFFFFFF);
+  EXPECT_EQ(0x3A7CA5u, shot.At(c.left + 2, c.top + 30) & 0xFFFFFF);
 }
 
 TEST_F(NavigationPanel, BookmarksAreListedNewestFirstWithTheEmptyNotice) {
@@ -776,3 +897,4 @@ TEST_F(NavigationPanel, APanelWhosePageWentFirstLeavesItsControlsAlone) {
 }
 
 }  // namespace
+

@@ -1,8 +1,26 @@
 #include "app/AboutDialog.h"
 
+#include <vector>
+
+#include "app/ProductValues.h"
 #include "winlayer/MessageMap.h"
 
 const wchar_t CAboutDialog::kLayout[] = L"about_dialog.xml";
+
+CWString CAboutDialog::VersionLine() {
+  // A long path (the program folder can be deep) gets a buffer as large as it needs.
+  std::vector<wchar_t> path(MAX_PATH);
+  for (;;) {
+    const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return CWString();
+    if (n < path.size()) break;
+    if (path.size() >= 32768) return CWString();
+    path.resize(path.size() * 2);
+  }
+  const CWString version = ReadFileVersionText(path.data());
+  if (version.IsEmpty()) return version;
+  return CWString(L"版本 ") + version;
+}
 
 CAboutDialog::CAboutDialog() = default;
 CAboutDialog::~CAboutDialog() = default;
@@ -11,6 +29,7 @@ int CAboutDialog::RegisterDropTarget() {
   int result = CBkDialog::RegisterDropTarget();
   for (int id : {kCloseId, kOkId})
     if (CBkWnd* control = FindChildById(id)) control->SetNotify(this);
+  if (CBkWnd* version = FindChildById(kVersionId)) version->SetText(VersionLine());
   return result;
 }
 

@@ -17,6 +17,7 @@
 #include "ProgramTestSupport.h"
 #include "WindowShot.h"
 #include "app/AboutDialog.h"
+#include "app/ProductValues.h"
 #include "app/SingleInstance.h"
 #include "app/TrayWnd.h"
 #include "ctl/BkMenu.h"
@@ -313,6 +314,11 @@ class CScriptedAbout : public CAboutDialog {
       if (capture) {
         picture = testshot::CaptureWindow(m_hWnd);
         testshot::SaveBmp(picture, testshot::TestsFolderFile(L"program_about.bmp"));
+        if (CBkWnd* version = FindChildById(kVersionId)) {
+          const wchar_t* text = version->GetText();
+          versionText = text ? text : L"";
+          version->GetRect(&versionRect);
+        }
       }
       if (CBkWnd* control = FindChildById(clickId)) {
         RECT r{};
@@ -330,6 +336,8 @@ class CScriptedAbout : public CAboutDialog {
   bool capture = false;
   bool survivedSystemClose = false;
   testshot::Picture picture;
+  std::wstring versionText;
+  RECT versionRect{};
 };
 
 TEST_F(Tray, AboutBoxEndsOnlyThroughItsControls) {
@@ -345,6 +353,26 @@ TEST_F(Tray, AboutBoxEndsOnlyThroughItsControls) {
       EXPECT_EQ(380, about.picture.width);
     }
   }
+}
+
+// The box names the program's version, read from the running program's version resource (this
+// test program carries the reader's): the text and its ink.
+TEST_F(Tray, AboutBoxShowsTheProgramVersion) {
+  wchar_t path[MAX_PATH] = {};
+  ASSERT_NE(0u, ::GetModuleFileNameW(nullptr, path, MAX_PATH));
+  const CWString version = ReadFileVersionText(path);
+  ASSERT_FALSE(version.IsEmpty()) << "the test program carries the version resource";
+  CScriptedAbout about;
+  about.clickId = CAboutDialog::kOkId;
+  about.capture = true;
+  EXPECT_EQ(1, about.Run(m_main.m_hWnd));
+  EXPECT_EQ(std::wstring(L"版本 ") + version.GetString(), about.versionText);
+  const RECT& r = about.versionRect;
+  ASSERT_LT(r.left, r.right);
+  int ink = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) ink += (about.picture.At(x, y) & 0xFFFFFF) != 0xFFFFFF;
+  EXPECT_GT(ink, 30) << "the version is drawn";
 }
 
 }  // namespace

@@ -227,10 +227,11 @@ TEST_F(BkTips, PaintsTheOutlineTheFillAndTheText) {
   EXPECT_EQ(shot.At(0, middle), 0x909EB2u);   // the outer outline
   EXPECT_EQ(shot.At(1, middle), 0xF8F8F8u);   // the inner outline
   EXPECT_EQ(shot.At(4, middle), 0xF0F4F9u);   // the fill
-  // Text pixels: as dark as the text colour, or darker (smoothing blends towards the fill).
+  // Text pixels: at least halfway from the fill (red F0) to the text colour (red 53); the
+  // Chinese face is smoothed, so most of a glyph's pixels blend its colour into the fill.
   int textPixels = 0;
   for (int y = g.body.top + 2; y < g.body.bottom - 2; ++y)
-    for (int x = 2; x < shot.width - 2; ++x) textPixels += (shot.At(x, y) >> 16) <= 0x70;
+    for (int x = 2; x < shot.width - 2; ++x) textPixels += (shot.At(x, y) >> 16) <= 0xA0;
   EXPECT_GT(textPixels, 20);
 }
 

@@ -123,6 +123,8 @@ void CBkComboboxDropDown::Reset() {
   m_list = nullptr;
   m_maxHeight = 0;
   m_closedByPress = false;
+  m_pointerKnown = false;
+  m_pointerAt = POINT{};
 }
 
 bool CBkComboboxDropDown::TakePressThatClosed(POINT* screen) {
@@ -133,7 +135,10 @@ bool CBkComboboxDropDown::TakePressThatClosed(POINT* screen) {
 }
 
 int CBkComboboxDropDown::OnShow(bool shown) {
-  if (shown) m_closedByPress = 0;
+  if (shown) {
+    m_closedByPress = 0;
+    m_pointerKnown = ::GetCursorPos(&m_pointerAt) != FALSE;
+  }
   // Hidden while it held the keyboard: the keys go back to the window the box lives in.
   if (!shown && m_parent && ::IsWindow(m_parent) && ::GetFocus() == m_hWnd) ::SetFocus(m_parent);
   return CBkFloatingWindow::OnShow(shown);
@@ -170,11 +175,20 @@ BOOL CBkComboboxDropDown::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wPar
           }
           CBkPanel::OnLButtonUp(static_cast<UINT>(wParam), LowX(lParam), HighY(lParam), 1);
           break;
-        case WM_MOUSEMOVE:
-          // The row under the pointer shows by its hover look alone.
-          if (CBkList* list = GetList()) list->ClearSelection();
+        case WM_MOUSEMOVE: {
+          // The row under the pointer shows by its hover look alone, once the pointer moves:
+          // the move a popup shown under a resting pointer gets leaves the keys their row
+          // (Down moves on from the chosen row, not from none).
+          POINT at{LowX(lParam), HighY(lParam)};
+          ::ClientToScreen(hWnd, &at);
+          const bool moved = !m_pointerKnown || at.x != m_pointerAt.x || at.y != m_pointerAt.y;
+          m_pointerAt = at;
+          m_pointerKnown = true;
+          if (moved)
+            if (CBkList* list = GetList()) list->ClearSelection();
           mine = false;  // the floating window routes the move (hover, tool tips)
           break;
+        }
         default:
           mine = false;
           break;

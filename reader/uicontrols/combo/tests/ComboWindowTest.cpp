@@ -173,6 +173,35 @@ TEST_F(ComboWindow, AClickOnTheOpenBoxOrItsButtonClosesThePopupForGood) {
   EXPECT_TRUE(Chosen().empty());
 }
 
+// The pointer resting where the popup opens: the popup shown under it gets a move of the
+// pointer all the same, which took the chosen row from the keys, and Down then did nothing.
+TEST_F(ComboWindow, APointerRestingWhereThePopupOpensLeavesTheKeysTheirRow) {
+  CBkCombobox* box = Box(1);
+  box->SetCurSel(3);
+  box->SetFocus();
+  const RECT& r = box->Rect();
+  pictest::MoveCursor(Screen(r.left + 40, r.bottom + 50));  // over the popup's rows, once open
+  pictest::PumpFor(50);
+  m_owner.records.clear();
+  ASSERT_TRUE(OpenBy([&] { Key(VK_DOWN); }, 1));
+  ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == Popup(1); }, 2000));
+  pictest::PumpFor(100);  // the move the shown popup gets under the pointer
+  Key(VK_DOWN);
+  ASSERT_TRUE(Closes(1));
+  EXPECT_EQ(std::vector<intptr_t>{4}, Chosen());
+  // A pointer that does move over the open popup still shows its row by the hover alone.
+  ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == m_window; }, 2000));
+  ASSERT_TRUE(OpenBy([&] { Key(VK_DOWN); }, 1));
+  pictest::MoveCursor(Screen(r.left + 44, r.bottom + 30));
+  ASSERT_TRUE(PumpUntil([&] {
+    std::vector<int> selection;
+    box->GetList()->GetSelection(selection);
+    return selection.empty();
+  }, 2000));
+  Key(VK_ESCAPE);
+  Activate();
+}
+
 TEST_F(ComboWindow, DownOpensEnterClosesAndDownInThePopupChoosesTheNextRow) {
   CBkCombobox* box = Box(1);
   box->SetCurSel(3);

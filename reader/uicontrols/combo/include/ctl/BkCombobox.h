@@ -65,6 +65,10 @@ class CBkComboboxDropDown : public CBkFloatingWindow, public INotify {
   int m_maxHeight = 0;
   bool m_closedByPress = false;
   POINT m_closedAt{};
+  // Where the pointer last was for the popup (screen): a popup shown under a resting pointer
+  // gets a move too, which is no move of the user's.
+  POINT m_pointerAt{};
+  bool m_pointerKnown = false;
 };
 
 class CBkCombobox : public CBkImageBtnWnd, public INotify {
