@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "AcceptanceSupport.h"
 
@@ -98,6 +100,30 @@ TEST_F(ReaderAcceptance, TheSampleBookIsReadAsTheReadmeStartsIt) {
       10000))
       << "Page Down shows other pages";
   testshot::SaveBmp(turned, testshot::TestsFolderFile(L"acceptance-turned.bmp"));
+
+  // A right click on the page opens the page's menu (a window of the reader's own), which goes
+  // again when the main window takes the focus back.
+  {
+    const std::vector<HWND> before = WindowsOf(pid);
+    RECT client{};
+    GetClientRect(main, &client);
+    Front(main);
+    Click(ScreenPoint(main, POINT{client.right / 3, client.bottom / 2}), true);
+    HWND menu = nullptr;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          for (HWND w : WindowsOf(pid))
+            if (w != main && std::find(before.begin(), before.end(), w) == before.end()) menu = w;
+          return menu != nullptr;
+        },
+        10000))
+        << "a right click on the page shows its menu";
+    if (menu) {
+      testshot::SaveBmp(testshot::CaptureScreenOf(main), testshot::TestsFolderFile(L"acceptance-page-menu.bmp"));
+      Front(main);
+      EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }, 10000)) << "the menu goes with the focus";
+    }
+  }
 
   // A second start hands its document over and ends; the first shows it in a tab.
   kit::CHandle second = Start(L"\"" + m_second + L"\"");

@@ -306,6 +306,46 @@ TEST_F(ReaderEndToEnd, SinglePagesScrollByBarsWheelAndTheHandTool) {
   EXPECT_EQ(page, book->GetCurrentPage());
 }
 
+// The innermost shown window under a screen point, from `top` down.
+HWND DeepestAt(HWND top, POINT screen) {
+  HWND w = top;
+  for (;;) {
+    POINT p = screen;
+    ScreenToClient(w, &p);
+    HWND child = ChildWindowFromPointEx(w, p, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+    if (!child || child == w) return w;
+    w = child;
+  }
+}
+
+TEST_F(ReaderEndToEnd, ARightClickOnThePageOpensThePagesMenuInBothModes) {
+  BookBiz* book = OpenAndShow();
+  ASSERT_NE(nullptr, book);
+  BookUI* ui = m_host.CurrentView();
+  const RECT view = m_host.ViewRect();
+  const POINT middle = ScreenOf(m_host.Window(), (view.left + view.right) / 2, (view.top + view.bottom) / 2);
+  for (int mode : {ZQ_PAGEMODE_DOUBLE, ZQ_PAGEMODE_SINGLE}) {
+    if (mode == ZQ_PAGEMODE_SINGLE) ToSinglePage(book);
+    ASSERT_EQ(mode, book->GetPageMode());
+    // The pair as the platform queues it, to the page's own window under the pointer: the
+    // release is what asks for the menu.
+    apptest::MoveMouse(middle);
+    HWND page = DeepestAt(ui->GetViewWindow(), middle);
+    ASSERT_NE(ui->GetViewWindow(), page) << "the engine's page lies under the pointer";
+    POINT client = middle;
+    ScreenToClient(page, &client);
+    PostMessageW(page, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(client.x, client.y));
+    PostMessageW(page, WM_RBUTTONUP, 0, MAKELPARAM(client.x, client.y));
+    EXPECT_TRUE(apptest::PumpUntil([&] { return ui->Menus().IsShowing(); }, 5000)) << "mode " << mode;
+    if (mode == ZQ_PAGEMODE_SINGLE) {
+      const ReaderTestHost::Picture shot = m_host.CaptureScreen();
+      ReaderTestHost::Save(shot, L"reader-page-menu.bmp");
+    }
+    ui->Menus().CloseRightClickMenu();
+    apptest::Pump();
+  }
+}
+
 TEST_F(ReaderEndToEnd, SelectedTextIsCopiedToTheClipboard) {
   BookBiz* book = OpenAndShow();
   ASSERT_NE(nullptr, book);
