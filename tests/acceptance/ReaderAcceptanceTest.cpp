@@ -15,6 +15,11 @@ namespace {
 
 using namespace acceptance;
 
+// The more-documents button (main.xml: 1034 in the tab strip's end, 6 px after the tabs, which
+// start at 8 and are 168 wide with 2 between), with two tabs open, in the window's coordinates.
+constexpr int kMoreDocumentsX = 8 + 2 * (168 + 2) + 6 + 12;
+constexpr int kMoreDocumentsY = 72 + 12;
+
 // The screen shows the page over the whole monitor: the bottom corners, which the main window
 // (in the monitor's middle) does not reach, are the page's desk, not the screen's black, and
 // the middle is mostly the page, not black.
@@ -137,6 +142,36 @@ TEST_F(ReaderAcceptance, TheSampleBookIsReadAsTheReadmeStartsIt) {
       << "the page of the tab left is hidden";
   testshot::SaveBmp(testshot::CaptureScreenOf(main),
                     testshot::TestsFolderFile(L"acceptance-second-book.bmp"));
+
+  // The first book picked again from the more-documents list (button 1034 right of the two
+  // tabs) by real clicks: its page shows and takes the keys at once, with no click on it.
+  {
+    const std::vector<HWND> before = WindowsOf(pid);
+    Front(main);
+    Click(ScreenPoint(main, POINT{kMoreDocumentsX, kMoreDocumentsY}));
+    HWND list = nullptr;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          for (HWND w : WindowsOf(pid))
+            if (w != main && std::find(before.begin(), before.end(), w) == before.end()) list = w;
+          return list != nullptr;
+        },
+        10000))
+        << "the more-documents list shows";
+    if (list) {
+      testshot::SaveBmp(testshot::CaptureScreenOf(main), testshot::TestsFolderFile(L"acceptance-more-documents.bmp"));
+      Click(ScreenPoint(list, POINT{120, 4 + 14}));  // the first row: the sample book
+      EXPECT_TRUE(WaitFor([&] { return TitleOf(main).find(L"sample-book") == 0; }, 10000))
+          << "the picked book is shown";
+      EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(list); }, 5000));
+      Pump(500);
+      const testshot::Picture picked = testshot::CaptureScreenOf(main);
+      Key(VK_NEXT);
+      EXPECT_TRUE(WaitFor([&] { return !SameMiddle(picked, testshot::CaptureScreenOf(main)); }, 10000))
+          << "Page Down turns the picked book's pages without a click on them";
+      Key(VK_PRIOR);
+    }
+  }
 
   // Full screen by its key (posted: the command routing of the reader's own loop is under test,
   // and typed keys reach another process unreliably under Xvfb), and back with Esc.
