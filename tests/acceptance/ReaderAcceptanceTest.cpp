@@ -19,6 +19,20 @@ using namespace acceptance;
 // start at 8 and are 168 wide with 2 between), with two tabs open, in the window's coordinates.
 constexpr int kMoreDocumentsX = 8 + 2 * (168 + 2) + 6 + 12;
 constexpr int kMoreDocumentsY = 72 + 12;
+// The reading-background menu's arrow (main.xml: 3011 at 629,8,653,32 of the tool bar 1001,
+// which starts at 1,32).
+constexpr int kBackgroundArrowX = 1 + (629 + 653) / 2;
+constexpr int kBackgroundArrowY = 32 + (8 + 32) / 2;
+
+// A tool tip of the process on the screen.
+bool ToolTipShown(DWORD pid) {
+  for (HWND w : WindowsOf(pid)) {
+    wchar_t name[32] = {};
+    GetClassNameW(w, name, 32);
+    if (_wcsicmp(name, L"tooltips_class32") == 0) return true;
+  }
+  return false;
+}
 
 // The screen shows the page over the whole monitor: the bottom corners, which the main window
 // (in the monitor's middle) does not reach, are the page's desk, not the screen's black, and
@@ -128,6 +142,47 @@ TEST_F(ReaderAcceptance, TheSampleBookIsReadAsTheReadmeStartsIt) {
       Front(main);
       EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }, 10000)) << "the menu goes with the focus";
     }
+  }
+
+  // The pointer rests on the reading-background arrow until its tip shows; a click opens the
+  // arrow's menu under it, and while the menu is open no tip shows over it, however long the
+  // pointer stays on the arrow.
+  {
+    Front(main);
+    const POINT arrow = ScreenPoint(main, POINT{kBackgroundArrowX, kBackgroundArrowY});
+    const auto wiggle = [&](int i) { MoveMouse(POINT{arrow.x + (i % 2), arrow.y}); };
+    // A tip waits for the pointer to rest: one move, then a wait, a few times.
+    bool tipShown = false;
+    for (int i = 0; i < 4 && !tipShown; ++i) {
+      wiggle(i);
+      tipShown = WaitFor([&] { return ToolTipShown(pid); }, 2000);
+    }
+    EXPECT_TRUE(tipShown) << "the arrow's tip shows";
+    const std::vector<HWND> before = WindowsOf(pid);
+    Click(arrow);
+    HWND menu = nullptr;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          for (HWND w : WindowsOf(pid)) {
+            wchar_t name[32] = {};
+            GetClassNameW(w, name, 32);
+            if (w != main && _wcsicmp(name, L"tooltips_class32") != 0 &&
+                std::find(before.begin(), before.end(), w) == before.end())
+              menu = w;
+          }
+          return menu != nullptr;
+        },
+        10000))
+        << "the arrow opens its menu";
+    bool tipOverMenu = false;
+    for (int i = 0; i < 3 && menu && !tipOverMenu; ++i) {
+      wiggle(i);
+      tipOverMenu = WaitFor([&] { return ToolTipShown(pid); }, 1500);
+    }
+    EXPECT_FALSE(tipOverMenu) << "a tip over the open menu";
+    testshot::SaveBmp(testshot::CaptureScreenOf(main), testshot::TestsFolderFile(L"acceptance-menu-without-tip.bmp"));
+    Front(main);
+    if (menu) EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }, 10000)) << "the menu goes with the focus";
   }
 
   // A second start hands its document over and ends; the first shows it in a tab.

@@ -21,7 +21,8 @@ class MoreBookListUI : public CBkFloatingWindow, public INotify {
   static constexpr int kExtraHeight = 16;
   static constexpr int kMaxHeight = 304;
 
-  MoreBookListUI() = default;
+  // A drop-down of its button: the tool tips give way while it shows.
+  MoreBookListUI() { SetOverToolTips(true); }
   ~MoreBookListUI() override;
 
   // The strip whose tabs the rows stand for (the main window's kMainTabStrip).
