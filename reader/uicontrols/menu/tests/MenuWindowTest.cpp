@@ -261,7 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RebuildCase{"SizedSmaller", L"layouts\\menu_tall_body_sized.xml"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A window of tool-bar buttons with tool tips, shown at (300, 400) with its tip window.
+// A window of tool-bar buttons with tool tips, shown on top at (1100, 300) with its tip window:
+// a tip shows only while the window under the pointer is its own.
 class TipBar {
  public:
   explicit TipBar(HWND parent) {
@@ -271,11 +272,20 @@ class TipBar {
                           "<text id=\"8\" pos=\"80,0,160,40\" tooltip=\"zoom out\">B</text>"
                           "</floating>"));
     window.CreateFromElement(doc.RootElement(), parent);
-    ::SetWindowPos(window.m_hWnd, nullptr, 300, 400, 160, 40, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(window.m_hWnd, HWND_TOPMOST, kLeft, kTop, 160, 40, SWP_NOACTIVATE);
     window.Show(true);
   }
   ~TipBar() { window.Destroy(); }
+  static constexpr int kLeft = 1100, kTop = 300;
   HWND Tip() { return window.GetToolTip(); }
+  // The pointer rests on a button until its tip shows (a few tries: a move now and then).
+  bool TipComes(int id) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Hover(id);
+      if (PumpUntil([&] { return TipShown(); }, 2000)) return true;
+    }
+    return false;
+  }
   bool TipShown() { return Tip() && ::IsWindowVisible(Tip()); }
   POINT Centre(int id) {
     const RECT& r = window.FindChildById(id)->Rect();
@@ -303,8 +313,7 @@ class TipBar {
 TEST_F(MenuTest, ToolTipsGiveWayToAnOpenMenu) {
   TipBar bar(m_parent.m_hWnd);
   ASSERT_NE(nullptr, bar.Tip());
-  bar.Hover(7);
-  ASSERT_TRUE(PumpUntil([&] { return bar.TipShown(); }, 5000)) << "the button's tip shows";
+  ASSERT_TRUE(bar.TipComes(7)) << "the button's tip shows";
   // The button's press hides the tip; the pointer's next moves on it ask for it again, and the
   // menu opens while that wait runs.
   bar.Click(7);
@@ -313,7 +322,8 @@ TEST_F(MenuTest, ToolTipsGiveWayToAnOpenMenu) {
   CBkMenu* menu = FromFile(L"layouts\\menu_test.xml");
   ASSERT_NE(nullptr, menu->m_hWnd);
   menu->SetHideOnFocusLoss(0);
-  PlacePopupOnMonitor(POINT{300, 440}, menu, 1);  // under the bar, as a button's menu opens
+  // Under the bar, as a button's menu opens.
+  PlacePopupOnMonitor(POINT{TipBar::kLeft, TipBar::kTop + 40}, menu, 1);
   ASSERT_TRUE(Shown(menu));
   EXPECT_TRUE(PumpUntil([&] { return !bar.TipShown(); }, 1000)) << "the tip goes when the menu opens";
   // The pointer still on its button, then on the other one, while the menu is open: no tip
@@ -327,8 +337,7 @@ TEST_F(MenuTest, ToolTipsGiveWayToAnOpenMenu) {
     EXPECT_FALSE(bar.TipShown()) << "no tip while the menu is open, button " << id;
   }
   menu->Hide();
-  bar.Hover(7);
-  EXPECT_TRUE(PumpUntil([&] { return bar.TipShown(); }, 5000)) << "tips show again after the menu";
+  EXPECT_TRUE(bar.TipComes(7)) << "tips show again after the menu";
   ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
 }
 
