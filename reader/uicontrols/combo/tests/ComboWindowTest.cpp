@@ -174,8 +174,13 @@ TEST_F(ComboWindow, ToolTipsGiveWayWhileAPopupIsOpen) {
   Key(VK_ESCAPE);
   ClickAt(Screen(290, 240));  // the empty area
   ASSERT_TRUE(Closes(2));
-  hoverBox1();
-  EXPECT_TRUE(PumpUntil(tipShown, 5000)) << "the tips show again";
+  // The pointer rests on the box until its tip comes (a move now and then).
+  bool again = false;
+  for (int attempt = 0; attempt < 3 && !again; ++attempt) {
+    hoverBox1();
+    again = PumpUntil(tipShown, 2000);
+  }
+  EXPECT_TRUE(again) << "the tips show again";
   pictest::MoveCursor(Screen(290, 240));
 }
 
