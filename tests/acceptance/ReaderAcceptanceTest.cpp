@@ -5,13 +5,34 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "AcceptanceSupport.h"
 
 namespace {
 
 using namespace acceptance;
+
+// The more-documents button (main.xml: 1034 in the tab strip's end, 6 px after the tabs, which
+// start at 8 and are 168 wide with 2 between), with two tabs open, in the window's coordinates.
+constexpr int kMoreDocumentsX = 8 + 2 * (168 + 2) + 6 + 12;
+constexpr int kMoreDocumentsY = 72 + 12;
+// The reading-background menu's arrow (main.xml: 3011 at 629,8,653,32 of the tool bar 1001,
+// which starts at 1,32).
+constexpr int kBackgroundArrowX = 1 + (629 + 653) / 2;
+constexpr int kBackgroundArrowY = 32 + (8 + 32) / 2;
+
+// A tool tip of the process on the screen.
+bool ToolTipShown(DWORD pid) {
+  for (HWND w : WindowsOf(pid)) {
+    wchar_t name[32] = {};
+    GetClassNameW(w, name, 32);
+    if (_wcsicmp(name, L"tooltips_class32") == 0) return true;
+  }
+  return false;
+}
 
 // The screen shows the page over the whole monitor: the bottom corners, which the main window
 // (in the monitor's middle) does not reach, are the page's desk, not the screen's black, and
@@ -99,6 +120,71 @@ TEST_F(ReaderAcceptance, TheSampleBookIsReadAsTheReadmeStartsIt) {
       << "Page Down shows other pages";
   testshot::SaveBmp(turned, testshot::TestsFolderFile(L"acceptance-turned.bmp"));
 
+  // A right click on the page opens the page's menu (a window of the reader's own), which goes
+  // again when the main window takes the focus back.
+  {
+    const std::vector<HWND> before = WindowsOf(pid);
+    RECT client{};
+    GetClientRect(main, &client);
+    Front(main);
+    Click(ScreenPoint(main, POINT{client.right / 3, client.bottom / 2}), true);
+    HWND menu = nullptr;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          for (HWND w : WindowsOf(pid))
+            if (w != main && std::find(before.begin(), before.end(), w) == before.end()) menu = w;
+          return menu != nullptr;
+        },
+        10000))
+        << "a right click on the page shows its menu";
+    if (menu) {
+      testshot::SaveBmp(testshot::CaptureScreenOf(main), testshot::TestsFolderFile(L"acceptance-page-menu.bmp"));
+      Front(main);
+      EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }, 10000)) << "the menu goes with the focus";
+    }
+  }
+
+  // The pointer rests on the reading-background arrow until its tip shows; a click opens the
+  // arrow's menu under it, and while the menu is open no tip shows over it, however long the
+  // pointer stays on the arrow.
+  {
+    Front(main);
+    const POINT arrow = ScreenPoint(main, POINT{kBackgroundArrowX, kBackgroundArrowY});
+    const auto wiggle = [&](int i) { MoveMouse(POINT{arrow.x + (i % 2), arrow.y}); };
+    // A tip waits for the pointer to rest: one move, then a wait, a few times.
+    bool tipShown = false;
+    for (int i = 0; i < 4 && !tipShown; ++i) {
+      wiggle(i);
+      tipShown = WaitFor([&] { return ToolTipShown(pid); }, 2000);
+    }
+    EXPECT_TRUE(tipShown) << "the arrow's tip shows";
+    const std::vector<HWND> before = WindowsOf(pid);
+    Click(arrow);
+    HWND menu = nullptr;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          for (HWND w : WindowsOf(pid)) {
+            wchar_t name[32] = {};
+            GetClassNameW(w, name, 32);
+            if (w != main && _wcsicmp(name, L"tooltips_class32") != 0 &&
+                std::find(before.begin(), before.end(), w) == before.end())
+              menu = w;
+          }
+          return menu != nullptr;
+        },
+        10000))
+        << "the arrow opens its menu";
+    bool tipOverMenu = false;
+    for (int i = 0; i < 3 && menu && !tipOverMenu; ++i) {
+      wiggle(i);
+      tipOverMenu = WaitFor([&] { return ToolTipShown(pid); }, 1500);
+    }
+    EXPECT_FALSE(tipOverMenu) << "a tip over the open menu";
+    testshot::SaveBmp(testshot::CaptureScreenOf(main), testshot::TestsFolderFile(L"acceptance-menu-without-tip.bmp"));
+    Front(main);
+    if (menu) EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }, 10000)) << "the menu goes with the focus";
+  }
+
   // A second start hands its document over and ends; the first shows it in a tab.
   kit::CHandle second = Start(L"\"" + m_second + L"\"");
   ASSERT_TRUE(second.Valid());
@@ -111,6 +197,36 @@ TEST_F(ReaderAcceptance, TheSampleBookIsReadAsTheReadmeStartsIt) {
       << "the page of the tab left is hidden";
   testshot::SaveBmp(testshot::CaptureScreenOf(main),
                     testshot::TestsFolderFile(L"acceptance-second-book.bmp"));
+
+  // The first book picked again from the more-documents list (button 1034 right of the two
+  // tabs) by real clicks: its page shows and takes the keys at once, with no click on it.
+  {
+    const std::vector<HWND> before = WindowsOf(pid);
+    Front(main);
+    Click(ScreenPoint(main, POINT{kMoreDocumentsX, kMoreDocumentsY}));
+    HWND list = nullptr;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          for (HWND w : WindowsOf(pid))
+            if (w != main && std::find(before.begin(), before.end(), w) == before.end()) list = w;
+          return list != nullptr;
+        },
+        10000))
+        << "the more-documents list shows";
+    if (list) {
+      testshot::SaveBmp(testshot::CaptureScreenOf(main), testshot::TestsFolderFile(L"acceptance-more-documents.bmp"));
+      Click(ScreenPoint(list, POINT{120, 4 + 14}));  // the first row: the sample book
+      EXPECT_TRUE(WaitFor([&] { return TitleOf(main).find(L"sample-book") == 0; }, 10000))
+          << "the picked book is shown";
+      EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(list); }, 5000));
+      Pump(500);
+      const testshot::Picture picked = testshot::CaptureScreenOf(main);
+      Key(VK_NEXT);
+      EXPECT_TRUE(WaitFor([&] { return !SameMiddle(picked, testshot::CaptureScreenOf(main)); }, 10000))
+          << "Page Down turns the picked book's pages without a click on them";
+      Key(VK_PRIOR);
+    }
+  }
 
   // Full screen by its key (posted: the command routing of the reader's own loop is under test,
   // and typed keys reach another process unreliably under Xvfb), and back with Esc.

@@ -144,6 +144,17 @@ class RecordingHandler : public CTxtPageHandlerBase {
   int m_y = 0;
 };
 
+// A recording layout whose split is still running, as the engine's layouts keep what waits
+// for it: a last page asked for waits for the split's end, an offset past the pages split so
+// far (all of them: this layout names no page ends) waits for its page.
+class WaitingHandler : public RecordingHandler {
+ public:
+  using RecordingHandler::RecordingHandler;
+  void LastPage() override {
+    if (!KeepLastPagePending()) RecordingHandler::LastPage();
+  }
+};
+
 class DocumentTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -540,6 +551,44 @@ TEST_F(DocumentTest, KeysReachTheLayoutAfterAnyNumberOfModeSwitches) {
     EXPECT_EQ(VK_NEXT, log.keys.back());
     EXPECT_EQ(0, SendMessageW(docWindow, WM_ERASEBKGND, 0, 0));
   }
+}
+
+// A switch between one and two pages, or a new text size, lays the book out again: what
+// waited for the old layout's split (a last page, an offset not reached yet) waits for the
+// new one's instead of being dropped.
+TEST_F(DocumentTest, WhatWaitsForTheSplitWaitsForTheNextLayout) {
+  CTxtReaderWebBrowser::SetHandlerMaker([this](int mode, ITxtPageView* view) {
+    std::unique_ptr<CTxtPageHandlerBase> h(new WaitingHandler(view, mode, &log));
+    return h;
+  });
+  CZVPtr<IZQDocument> doc = Open(Book(3000));
+  ASSERT_TRUE(doc);
+  ShowMode(doc, ZQ_PAGEMODE_DOUBLE);
+  CTxtReaderWebBrowser& view = Impl(doc)->View();
+  auto waitingPage = [&] { return view.GetHandler()->GetPendingPosition().page; };
+  doc->LastPage();
+  ASSERT_EQ(CTxtPageHandlerBase::kPendingLastPage, waitingPage());
+  for (int mode : {ZQ_PAGEMODE_SINGLE, ZQ_PAGEMODE_DOUBLE}) {
+    ShowMode(doc, mode);
+    EXPECT_EQ(CTxtPageHandlerBase::kPendingLastPage, waitingPage()) << "mode " << mode;
+    EXPECT_EQ(-1, view.GetHandler()->GetPendingOffset()) << "mode " << mode;
+  }
+  doc->LastPage();
+  ASSERT_EQ(CTxtPageHandlerBase::kPendingLastPage, waitingPage());
+  ZQTextStyle larger = {};
+  larger.lfHeight = 20;
+  wcscpy(larger.lfFaceName, L"SimSun");
+  doc->SetTextStyle(larger);
+  PumpPending();
+  EXPECT_EQ(CTxtPageHandlerBase::kPendingLastPage, waitingPage()) << "a new text size";
+
+  // An offset the split has not reached (a chapter far ahead) replaces the last page and is
+  // what the next layout waits for.
+  view.GetHandler()->GotoOffset(2500);
+  ASSERT_EQ(2500, view.GetHandler()->GetPendingOffset());
+  ShowMode(doc, ZQ_PAGEMODE_SINGLE);
+  EXPECT_EQ(2500, view.GetHandler()->GetPendingOffset());
+  EXPECT_NE(CTxtPageHandlerBase::kPendingLastPage, waitingPage());
 }
 
 // The engine's own layouts behind the factory, on a generated book.

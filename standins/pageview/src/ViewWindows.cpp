@@ -189,7 +189,10 @@ LRESULT CDocumentWindow::OnButtonDown(UINT msg, WPARAM, LPARAM lParam, BOOL&) {
   return 0;
 }
 
-LRESULT CDocumentWindow::OnButtonUp(UINT msg, WPARAM, LPARAM lParam, BOOL&) {
+LRESULT CDocumentWindow::OnButtonUp(UINT msg, WPARAM, LPARAM lParam, BOOL& handled) {
+  // The right release goes on to the default handling as well, which raises WM_CONTEXTMENU
+  // after it: the one way the context menu is asked for.
+  if (msg == WM_RBUTTONUP) handled = FALSE;
   std::shared_ptr<CDocument> doc = m_view.GetDocumentRef();
   if (!doc) return 0;
   POINT pt = PointOf(lParam);

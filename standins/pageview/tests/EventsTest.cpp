@@ -78,7 +78,11 @@ TEST_F(EventsTest, ElementHandlersRunBeforeTheDocumentsAndCanBeDetached) {
   Send(WM_RBUTTONDOWN, MK_RBUTTON, At(30, 30));
   Send(WM_RBUTTONUP, 0, At(30, 30));
   Send(WM_MBUTTONDOWN, MK_MBUTTON, At(5, 5));  // outside inner, inside outer
-  expected = {L"outer down", L"mousedown 2 30,30", L"inner up", L"mouseup 2 30,30",
+  POINT screen = {30, 30};
+  ::ClientToScreen(view.DocWindow(), &screen);
+  const std::wstring menu =
+      L"contextmenu 0 " + std::to_wstring(screen.x) + L"," + std::to_wstring(screen.y);
+  expected = {L"outer down", L"mousedown 2 30,30", L"inner up", L"mouseup 2 30,30", menu,
               L"outer down", L"mousedown 4 5,5"};
   EXPECT_EQ(log, expected);
 }
@@ -95,6 +99,29 @@ TEST_F(EventsTest, MovesReportTheButtonsHeldAndDoubleClicksAndKeysArrive) {
                                         L"dblclick 1 11,12", L"keydown 0 0,0 key 34",
                                         L"keyup 0 0,0 key 34", L"contextmenu 0 100,120"};
   EXPECT_EQ(log, expected);
+}
+
+TEST_F(EventsTest, ARightClickThroughTheLoopAsksForTheContextMenuAtTheReleasePoint) {
+  // The pair as the platform queues it: the menu comes from the release that the platform turns
+  // into WM_CONTEXTMENU, at the release's point on the screen, after the release's own event.
+  ::PostMessageW(view.DocWindow(), WM_RBUTTONDOWN, MK_RBUTTON, At(40, 50));
+  ::PostMessageW(view.DocWindow(), WM_RBUTTONUP, 0, At(40, 50));
+  ASSERT_TRUE(pvtest::PumpUntil([&] { return !log.empty() && log.back().find(L"contextmenu") == 0; }))
+      << (log.empty() ? L"nothing" : log.back());
+  POINT screen = {40, 50};
+  ::ClientToScreen(view.DocWindow(), &screen);
+  std::vector<std::wstring> expected = {
+      L"mousedown 2 40,50", L"mouseup 2 40,50",
+      L"contextmenu 0 " + std::to_wstring(screen.x) + L"," + std::to_wstring(screen.y)};
+  EXPECT_EQ(log, expected);
+  // The other buttons' releases ask for nothing.
+  log.clear();
+  for (UINT down : {static_cast<UINT>(WM_LBUTTONDOWN), static_cast<UINT>(WM_MBUTTONDOWN)}) {
+    ::PostMessageW(view.DocWindow(), down, 0, At(40, 50));
+    ::PostMessageW(view.DocWindow(), down + 1, 0, At(40, 50));
+  }
+  pvtest::PumpPending();
+  for (const std::wstring& entry : log) EXPECT_NE(0u, entry.find(L"contextmenu")) << entry;
 }
 
 TEST_F(EventsTest, SelectStartDecidesWhetherTheMouseSelects) {

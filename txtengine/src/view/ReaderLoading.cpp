@@ -35,8 +35,11 @@ int CTxtReaderWebBrowser::ReadingOffset() {
 
 void CTxtReaderWebBrowser::RebuildLayout(int offset) {
   if (!m_handler) return;
-  // A new layout of the same mode: it loads its template and starts over the text as it is.
+  // A new layout of the same mode: it loads its template and starts over the text as it is,
+  // keeping a last page that waits for the split.
+  const bool lastPage = LastPageWaits();
   ReplaceHandler(m_handler->GetPageMode(), offset);
+  if (lastPage && m_handler) m_handler->LastPage();
 }
 
 void CTxtReaderWebBrowser::OnTextGrown() {

@@ -61,14 +61,17 @@ void CTxtReaderWebBrowser::ResetMouseState() {
 void CTxtReaderWebBrowser::SetViewMode(int mode) {
   mode = mode == 1 ? 1 : 0;
   if (m_handler && m_handler->GetPageMode() == mode) return;
-  int offset = 0;
-  if (m_handler) {
-    ZQPosition pos = {};
-    m_handler->GetPosition(&pos);
-    offset = pos.offset;
-    SavePageInfo();
-  }
+  // The other mode's layout goes where this one was going: an offset or the last page that
+  // still waits for the split waits for the new split instead of being dropped.
+  const bool lastPage = LastPageWaits();
+  const int offset = ReadingOffset();
+  if (m_handler) SavePageInfo();
   ReplaceHandler(mode, offset);
+  if (lastPage && m_handler) m_handler->LastPage();
+}
+
+bool CTxtReaderWebBrowser::LastPageWaits() const {
+  return m_handler && m_handler->GetPendingPosition().page == CTxtPageHandlerBase::kPendingLastPage;
 }
 
 void CTxtReaderWebBrowser::ReplaceHandler(int mode, int offset) {
@@ -244,18 +247,16 @@ void CTxtReaderWebBrowser::PrepareDocument() {
 int CTxtReaderWebBrowser::SetTextStyle(LOGFONTW font) {
   if (font.lfHeight == m_textStyle.lfHeight && wcsncmp(font.lfFaceName, m_textStyle.lfFaceName, LF_FACESIZE) == 0)
     return 1;
-  int offset = 0;
-  if (m_handler) {
-    ZQPosition pos = {};
-    m_handler->GetPosition(&pos);
-    offset = pos.offset;
-  }
+  // Laid out again at the new size, the view goes where it was going (as for a new mode).
+  const bool lastPage = LastPageWaits();
+  const int offset = ReadingOffset();
   SavePageInfo();
   ResetMouseState();
   m_textStyle = font;
   if (!m_handler) return 1;
   m_handler->SetTextStyle(font);
   if (offset != 0) m_handler->GotoOffset(offset);
+  if (lastPage) m_handler->LastPage();
   UpdateBackgroundImage();
   PrepareDocument();
   return 1;

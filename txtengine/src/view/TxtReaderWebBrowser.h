@@ -209,6 +209,8 @@ class CTxtReaderWebBrowser : public CWebBrowser,
   void RebuildLayout(int offset);
   // The offset being read, or the one the layout is still on its way to.
   int ReadingOffset();
+  // A last page asked for while the split runs is waiting for its end.
+  bool LastPageWaits() const;
   // Tells the reader the chapter at the reading position (empty before the first heading).
   void ReportChapter();
   // The steps of a completed document (and of a new text style): ready, load, select mode,

@@ -507,8 +507,20 @@ int BookBiz::ScrollPageUp() {
   if (FAILED(m_frame->GetScrollPos(xy))) return GetCurrentPage();
   RECT client = {};
   GetClientRect(window, &client);
-  int y = xy[1] - (client.bottom - client.top);
+  const int height = client.bottom - client.top;
+  int y = xy[1] - height;
   if (y < 0) y = 0;
+  if (y >= xy[1]) {
+    // At the top of a page that has one before it (a document a page tall, as a fitted PDF
+    // page is): the previous page, shown from its bottom.
+    if (CanTurn(false)) {
+      m_frame->PrevPage();
+      int extent[2] = {0, 0};
+      if (SUCCEEDED(m_frame->GetDocumentExtent(extent)) && extent[1] > height)
+        m_frame->SetScrollPos(xy[0], extent[1] - height, 0);
+    }
+    return GetCurrentPage();
+  }
   int pos = 0, minimum = 0, maximum = 0;
   m_view->GetScrollBarState(true, &pos, &minimum, &maximum);
   if (y != pos) {
@@ -537,6 +549,11 @@ int BookBiz::ScrollPageDown() {
   if (limit < 0) limit = 0;  // a document shorter than the view does not scroll
   int y = xy[1] + height;
   if (y > limit) y = limit;
+  if (y <= xy[1]) {
+    // At the bottom of a page that has one after it: that page, from its top.
+    if (CanTurn(true)) m_frame->NextPage();
+    return GetCurrentPage();
+  }
   if (y != pos) {
     if (y != limit) y -= 20;
     m_frame->SetScrollPos(xy[0], y, 0);

@@ -290,6 +290,55 @@ TEST_F(BookBizTest, ScrollingStopsAtBothEnds) {
   EXPECT_FALSE(book->CanScrollFurther(false));
 }
 
+// Where the screen cannot move (a document a page tall, as a fitted PDF page is, or the end
+// of a page) a page down turns to the next page's top and a page up to the previous page's
+// bottom; at the book's two ends nothing turns.
+TEST_F(BookBizTest, ScreenStepsTurnWhereTheScrollCannotMove) {
+  BookBiz* book = Open(txt);
+  ASSERT_NE(nullptr, book);
+  CTestView* view = g_lastView;
+  // The view's client area is 800 x 600.
+  struct Case {
+    const char* name;
+    bool down;
+    int page;
+    int y;
+    int extent;
+    int pageAfter;
+    int scrollTo;  // -1: no scroll set
+  } cases[] = {
+      {"a page tall, down", true, 3, 0, 600, 4, -1},
+      {"a page tall, up", false, 3, 0, 600, 2, -1},
+      {"shorter than the view, down", true, 3, 0, 400, 4, -1},
+      {"bottom of a page, down", true, 3, 2000, 2600, 4, -1},
+      {"top of a page, up: the previous one from its bottom", false, 3, 0, 2600, 2, 2000},
+      {"inside a page, down: scrolls", true, 3, 1000, 2600, 3, 1580},
+      {"inside a page, up: scrolls", false, 3, 1000, 2600, 3, 420},
+      {"bottom of the last page", true, 10, 2000, 2600, 10, -1},
+      {"top of the first page", false, 1, 0, 2600, 1, -1},
+  };
+  fake->pageMode = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake->page = c.page;
+    fake->scrollY = c.y;
+    fake->extentH = c.extent;
+    fake->scrollSets = 0;
+    view->vPos = c.y;
+    view->vMax = c.extent;
+    if (c.down) {
+      book->ScrollPageDown();
+    } else {
+      book->ScrollPageUp();
+    }
+    EXPECT_EQ(c.pageAfter, fake->page);
+    EXPECT_EQ(c.scrollTo < 0 ? 0 : 1, fake->scrollSets);
+    if (c.scrollTo >= 0) {
+      EXPECT_EQ(c.scrollTo, fake->scrollY);
+    }
+  }
+}
+
 TEST_F(BookBizTest, PagesTurnsAndGoto) {
   BookBiz* book = Open(txt);
   ASSERT_NE(nullptr, book);

@@ -474,8 +474,18 @@ void BookUI::ApplyMouseMode(int mode) {
 
 void BookUI::ScrollScreenUp() {
   if (!m_book) return;
-  if (m_book->CanScrollFurther(false)) m_book->ScrollPageUp();
-  else m_aids.ShowPageTip(L"当前页为第一页");
+  if (m_book->CanScrollFurther(false)) {
+    m_book->ScrollPageUp();
+    return;
+  }
+  AskForTheStart();
+  m_aids.ShowPageTip(L"当前页为第一页");
+}
+
+void BookUI::AskForTheStart() {
+  // Nothing lies before, yet the document still hears the request: a last page that waits
+  // for its layout gives way to it rather than taking the reader to the end later.
+  if (!m_book->CanScrollFurther(false)) m_book->PrevPage();
 }
 
 void BookUI::ScrollScreenDown() {
@@ -498,6 +508,7 @@ void BookUI::PrevPage() {
     m_book->PrevPage();
     m_routing.UpdateCursor(CursorNow());
   } else {
+    AskForTheStart();
     m_aids.ShowPageTip(L"当前页为第一页");
   }
 }

@@ -7,12 +7,16 @@
 #include "app/BookUI.h"
 #include "app/BookViewAids.h"
 #include "app/BookViewFullScreen.h"
+#include "app/MenuKeyTexts.h"
 #include "app/Snapshot.h"
 #include "bk/BkWnd.h"
 #include "ctl/BkMenu.h"
 #include "effects/ToolkitHelpers.h"
 
 namespace {
+
+// The right-click menu's items that show their key: search, add bookmark, full screen, print.
+const MenuKeyItem kRightClickKeys[] = {{1047, 55}, {1048, 63}, {1049, 62}, {1055, 75}};
 
 void SetLabel(CBkMenu* menu, int id, const wchar_t* text) {
   if (IBkWnd* label = CBkMenu::GetItemFirstChild(menu, id)) label->SetText(text);
@@ -106,6 +110,7 @@ void BookViewMenus::AdjustRightClickMenu(CBkMenu* menu) {
   SetSubmenuChecks(menu, 1052, 5, book->GetReadingColour() - 1);
   SetLabel(menu, 1053, m_view.IsNavigationExpanded() ? L"隐藏导航栏" : L"显示导航栏");
   if (spread) CBkMenu::DeleteMenuItem(menu, 1055);
+  ShowMenuKeyTexts(menu, kRightClickKeys);
 }
 
 int BookViewMenus::RunMenuCommand(int item) {

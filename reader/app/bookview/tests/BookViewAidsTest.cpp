@@ -20,7 +20,9 @@
 #include "app/BookUI.h"
 #include "app/FullScreenReadUI.h"
 #include "app/HotkeyTables.h"
+#include "app/SettingBiz.h"
 #include "ctl/BkMenu.h"
+#include "ctl/BkText.h"
 #include "ctl/BkToolBar.h"
 
 namespace {
@@ -103,6 +105,7 @@ class ViewAids : public ::testing::Test {
     ASSERT_NE(nullptr, m_host->Window());
     ASSERT_NE(nullptr, m_host->Panel());
     SetMenuCursorSource(&MenuPoint);
+    ResetHotkeyTables();  // the keys the menus show, as the settings object loads them
     BookUI::SetFileChooser(&TestChooser);
     g_chooser = ChooserCall();
   }
@@ -291,6 +294,54 @@ TEST_F(ViewAids, RightClickMenuItemsFollowTheDocument) {
   EXPECT_TRUE(testshot::SaveBmp(shot, testshot::TestsFolderFile(L"bookview-menu-rightclick.bmp")));
   // Every row is laid out and drawn: its label leaves dark pixels in it.
   for (int id : {1046, 1047, 1053, 1055}) EXPECT_GT(InkOfItem(shot, menu, id), 20) << id;
+}
+
+// The key text (second child) of a menu item.
+CBkText* KeyTextOf(CBkMenu* menu, int id) {
+  CBkMenuItem* item = CBkMenu::FindMenuItem(menu, id, 0);
+  return item ? dynamic_cast<CBkText*>(item->GetChildAt(1)) : nullptr;
+}
+
+TEST_F(ViewAids, RightClickMenuShowsTheKeysTheHotKeySettingsGive) {
+  ResetHotkeyTables();
+  m_frame.pageMode = 1;
+  ViewFor(true, false);
+  struct Row {
+    int item;
+    const wchar_t* key;
+  } defaults[] = {{1047, L"Ctrl+F"}, {1048, L"Shift+Alt+L"}, {1049, L"F11"}, {1055, L"Ctrl+P"}};
+  CBkMenu* menu = BuildMenu(0);
+  ASSERT_NE(nullptr, menu);
+  for (const Row& row : defaults) {
+    CBkText* key = KeyTextOf(menu, row.item);
+    ASSERT_NE(nullptr, key) << row.item;
+    EXPECT_EQ(row.key, TextOf(key)) << row.item;
+  }
+  // A key changed in the settings (as the settings dialog applies it) shows at the next
+  // opening; a long one widens the menu instead of running over its label.
+  ASSERT_TRUE(CSettingBiz::UpdateHotkey(HotkeyItem{63, 1, 1, 1, VK_F12}));
+  ASSERT_TRUE(CSettingBiz::UpdateHotkey(HotkeyItem{55, 0, 0, 0, 0}));  // none: no text
+  menu = OpenMenu(0);
+  ASSERT_TRUE(Shown(menu));
+  bvtest::Pump(30);
+  CBkText* key = KeyTextOf(menu, 1048);
+  ASSERT_NE(nullptr, key);
+  EXPECT_EQ(L"Ctrl+Shift+Alt+F12", TextOf(key));
+  EXPECT_EQ(L"", TextOf(KeyTextOf(menu, 1047)));
+  CBkText* label = dynamic_cast<CBkText*>(CBkMenu::GetItemFirstChild(menu, 1048));
+  ASSERT_NE(nullptr, label);
+  RECT keyText{}, labelText{};
+  ASSERT_TRUE(key->MeasureText(&keyText));
+  ASSERT_TRUE(label->MeasureText(&labelText));
+  const RECT& keyRect = key->Rect();
+  const RECT& item = CBkMenu::FindMenuItem(menu, 1048, 0)->Rect();
+  EXPECT_GE(keyRect.right - keyRect.left, keyText.right - keyText.left) << "the whole key shows";
+  EXPECT_GE(keyRect.left, labelText.right) << "the key starts after the label";
+  EXPECT_LE(keyRect.right, item.right);
+  const testshot::Picture shot = testshot::CaptureWindow(menu->m_hWnd);
+  EXPECT_TRUE(testshot::SaveBmp(shot, testshot::TestsFolderFile(L"bookview-menu-keys.bmp")));
+  menu->Hide();
+  ResetHotkeyTables();
 }
 
 TEST_F(ViewAids, SelectionMenuOffersWhatLiesUnderThePointer) {

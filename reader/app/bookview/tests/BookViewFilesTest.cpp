@@ -1,6 +1,7 @@
-// The view's save dialogs end to end through the business object on the fake frame module:
-// the chosen ending picks the image format, the exported text is the document's selection,
-// and a refusal shows the theme's message box (the chooser answered by the test).
+// The view end to end through the business object on the fake frame module: the save dialogs
+// (the chosen ending picks the image format, the exported text is the document's selection, a
+// refusal shows the theme's message box; the chooser answered by the test) and a page key at
+// the start of the book.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -12,6 +13,7 @@
 #include "app/BookBiz.h"
 #include "app/BookList.h"
 #include "app/BookUI.h"
+#include "app/HotkeyTables.h"
 
 namespace {
 
@@ -107,6 +109,34 @@ TEST_F(ViewFiles, SavedImageTakesTheFormatOfTheChosenEnding) {
   // Cancelled: nothing at all.
   g_answer.clear();
   EXPECT_FALSE(AnswersBox([&] { ui->SaveImageAs(); }, nullptr));
+}
+
+// Page Up on the first page turns nowhere, yet the document hears the request (the text
+// engine drops a last page that waits for its layout on it), in single pages and spreads;
+// inside the first page it only scrolls.
+TEST_F(ViewFiles, PageUpOnTheFirstPageStillReachesTheDocument) {
+  BookUI* ui = Open(L"novel.txt", "text");
+  ASSERT_NE(nullptr, ui);
+  ui->Attach(m_host.Panel(), m_host.Tools());
+  ResetHotkeyTables();
+  for (int mode : {1, 3}) {
+    m_fake->pageMode = mode;
+    m_fake->page = 1;
+    m_fake->calls[0] = 0;
+    EXPECT_EQ(1, ui->OnKeyCommand(VK_PRIOR)) << mode;
+    EXPECT_STREQ("PrevPage;", m_fake->calls) << mode;
+    EXPECT_EQ(1, m_fake->page) << mode;
+  }
+  // Scrolled down the first page: the screen goes up, nothing turns.
+  m_fake->pageMode = 1;
+  m_fake->extentH = 5000;
+  m_fake->scrollY = 900;
+  ui->OnExtentChanged(true, 800, 5000);
+  ui->SyncScrollBars(0, 900);
+  m_fake->calls[0] = 0;
+  EXPECT_EQ(1, ui->OnKeyCommand(VK_PRIOR));
+  EXPECT_STREQ("SetScrollPos;", m_fake->calls);
+  EXPECT_LT(m_fake->scrollY, 900);
 }
 
 TEST_F(ViewFiles, ExportedTextIsTheSelectionInUtf16) {

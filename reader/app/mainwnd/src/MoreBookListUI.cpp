@@ -26,6 +26,7 @@ int MoreBookListUI::OnNotify(const BkNotifyRecord* record) {
   if (record->sender && record->sender->GetID() != kListId) return 0;
   int row = m_list->GetLastSelected();
   if (row >= 0 && m_strip && row < m_strip->GetItemCount()) m_strip->SetCurSel(row);
+  if (m_onChosen) m_onChosen();
   Show(false);
   return 1;
 }

@@ -327,7 +327,19 @@ void ReaderUI::ShowMoreDocuments() {
   CBkWnd* button = Control(kMainMoreDocuments);
   if (!button || !m_tabStrip) return;
   if (!m_moreBookList) m_moreBookList.reset(new MoreBookListUI());
+  m_moreBookList->SetOnChosen([this] { GiveKeysToCurrentView(); });
   ShowMoreDocumentsList(m_moreBookList.get(), m_hWnd, button, m_tabStrip);
+}
+
+void ReaderUI::GiveKeysToCurrentView() {
+  if (!m_hWnd || !::IsWindow(m_hWnd)) return;
+  // Within this thread, while the list is still the active window: the window and its keys
+  // stay the reader's when the list goes.
+  ::SetActiveWindow(m_hWnd);
+  BookBiz* book = CurrentBook();
+  IBookView* view = book ? book->GetView() : nullptr;
+  HWND target = view ? view->ViewWindow() : nullptr;
+  ::SetFocus(target && ::IsWindowVisible(target) ? target : m_hWnd);
 }
 
 void ReaderUI::CloseOtherTabs() {

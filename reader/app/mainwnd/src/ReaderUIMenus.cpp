@@ -4,6 +4,8 @@
 #include <stdio.h>
 
 #include "app/BookBiz.h"
+#include "app/MainCommands.h"
+#include "app/MenuKeyTexts.h"
 #include "app/ReaderUI.h"
 #include "bk/BkControlRef.h"
 #include "ctl/BkMenu.h"
@@ -33,6 +35,18 @@ void ShowCheck(CBkWnd* entry, bool shown) {
 }
 
 CBkWnd* BodyChild(CBkMenuBody* body, int index) { return body ? body->GetChildAt(index) : nullptr; }
+
+// The items of the main window's menus that show the key of their command (print 75, full
+// screen 62 and search 55 are the view's commands).
+struct MenuKeys {
+  int menu;
+  MenuKeyItem key;
+};
+const MenuKeys kMenuKeys[] = {
+    {kMenuMain, {kItemOpen, kHotkeyOpen}},          {kMenuMain, {kItemPrint, 75}},
+    {kMenuTitleFile, {kItemFileOpen, kHotkeyOpen}}, {kMenuTitleFile, {kItemFilePrint, 75}},
+    {kMenuTitleView, {kItemViewFullScreen, 62}},    {kMenuTitleTool, {kItemToolSearch, 55}},
+};
 
 }  // namespace
 
@@ -85,6 +99,8 @@ void ReaderUI::ShowMainMenu() {
 void ReaderUI::SetMenuStates(int menuId, CBkMenu* menu) {
   if (!menu) return;
   kit::GuardedRun([&] {
+    for (const MenuKeys& row : kMenuKeys)
+      if (row.menu == menuId) ShowMenuKeyTexts(menu, &row.key, 1);
     BookBiz* book = CurrentBook();
     const bool open = m_books && m_books->GetCount() > 0;
     const int mode = book ? book->GetPageMode() : -1;

@@ -105,6 +105,11 @@ TEST_F(MainCommandsWindow, TheMoreDocumentsListShowsTheTabsAndAChoiceSelectsOne)
   list->OnNotify(&chosen);
   EXPECT_EQ(m_paths[0], CurrentPath());
   EXPECT_FALSE(::IsWindowVisible(list->m_hWnd));
+  // The keys go to the chosen document: the window is active again and its view focused
+  // (the list had them).
+  EXPECT_EQ(m_window, ::GetActiveWindow());
+  HWND view = m_ui->BookAt(0)->GetView()->ViewWindow();
+  EXPECT_EQ(::IsWindowVisible(view) ? view : m_window, ::GetFocus());
 }
 
 TEST_F(MainCommandsWindow, TheBossKeyThroughTheLoopLeavesFullScreenAndHidesToTheTray) {

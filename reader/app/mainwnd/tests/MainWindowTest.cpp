@@ -131,6 +131,42 @@ TEST_F(MainWindow, MenuStates) {
 
 // After a click or a focus loss the title under the cursor becomes the open title; a point on
 // none clears it. With the menu bar hidden nothing is tracked.
+// The keys the menus show are the hot-key settings': the built-in ones, and a changed one as
+// the window loads it at its start.
+TEST_F(MainWindow, MenusShowTheKeysOfTheHotKeySettings) {
+  struct Item {
+    const wchar_t* layout;
+    int menu;
+    int item;
+    const wchar_t* builtIn;
+    const wchar_t* changed;
+  } items[] = {
+      {L"menu_main.xml", kMenuMain, 1001, L"Ctrl+O", L"Ctrl+O"},
+      {L"menu_main.xml", kMenuMain, 1003, L"Ctrl+P", L"Ctrl+P"},
+      {L"title_menu_file.xml", kMenuTitleFile, 10611, L"Ctrl+O", L"Ctrl+O"},
+      {L"title_menu_file.xml", kMenuTitleFile, 10612, L"Ctrl+P", L"Ctrl+P"},
+      {L"title_menu_view.xml", kMenuTitleView, 10621, L"F11", L"Shift+F11"},
+      {L"title_menu_tool.xml", kMenuTitleTool, 10633, L"Ctrl+F", L"Alt+F3"},
+  };
+  for (bool changed : {false, true}) {
+    if (changed) {
+      SetUiText(31, L"62,0,1,0,122,0");  // full screen: Shift+F11
+      SetUiText(24, L"55,0,0,1,114,0");  // search: Alt+F3
+    }
+    ASSERT_TRUE(Build());
+    for (const Item& i : items) {
+      std::unique_ptr<CBkMenu> slot;
+      CBkMenu* menu = m_ui->BuildMenu(slot, i.layout);
+      ASSERT_NE(nullptr, menu) << i.layout;
+      m_ui->SetMenuStates(i.menu, menu);
+      CBkMenuItem* item = CBkMenu::FindMenuItem(menu, i.item, 0);
+      ASSERT_NE(nullptr, item) << i.item;
+      EXPECT_STREQ(changed ? i.changed : i.builtIn, item->GetChildAt(1)->GetText()) << i.item;
+    }
+    m_ui.reset();
+  }
+}
+
 TEST_F(MainWindow, TitleUnderTheCursor) {
   SetUi(kUiMainMenuShow, 1);
   ASSERT_TRUE(Build());

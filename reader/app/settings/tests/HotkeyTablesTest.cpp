@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/HotkeyTables.h"
+#include "app/MenuKeyTexts.h"
 #include "app/SettingBiz.h"
 
 namespace {
@@ -184,6 +185,27 @@ TEST(HotkeyText, ModifiersForRegistration) {
   EXPECT_EQ(HotkeyModifiers(1, 0, 0), static_cast<UINT>(MOD_CONTROL));
   EXPECT_EQ(HotkeyModifiers(1, 1, 1), static_cast<UINT>(MOD_CONTROL | MOD_SHIFT | MOD_ALT));
   EXPECT_EQ(HotkeyModifiers(0, 2, 0), static_cast<UINT>(MOD_SHIFT));
+}
+
+TEST_F(HotkeyTables, MenusNameABindingByItsModifiersAndKey) {
+  struct Row {
+    HotkeyItem binding;
+    const wchar_t* text;
+  } rows[] = {
+      {{63, 0, 1, 1, 'L'}, L"Shift+Alt+L"},        {{55, 1, 0, 0, 'F'}, L"Ctrl+F"},
+      {{62, 0, 0, 0, VK_F11}, L"F11"},             {{54, 1, 0, 0, VK_OEM_PLUS}, L"Ctrl+="},
+      {{89, 1, 1, 0, VK_OEM_MINUS}, L"Ctrl+Shift+-"}, {{57, 1, 0, 0, '1'}, L"Ctrl+1"},
+      {{80, 0, 0, 0, VK_PRIOR}, L"PgUp"},          {{64, 0, 0, 0, VK_ESCAPE}, L"Esc"},
+      {{79, 0, 0, 0, VK_SPACE}, L"Space"},         {{63, 1, 1, 1, VK_NUMPAD7}, L"Ctrl+Shift+Alt+Num 7"},
+      {{63, 0, 0, 0, VK_F24}, L"F24"},             {{63, 1, 0, 0, 0}, L""},  // no key: "无"
+  };
+  for (const Row& row : rows) EXPECT_EQ(row.text, HotkeyMenuText(row.binding)) << row.binding.vk;
+  // By command, from the table as it stands: the built-in binding, then the changed one.
+  EXPECT_EQ(L"Shift+Alt+L", HotkeyMenuText(63));
+  EXPECT_EQ(L"Ctrl+P", HotkeyMenuText(75));
+  EXPECT_TRUE(CSettingBiz::UpdateHotkey(HotkeyItem{63, 1, 0, 0, 'D'}));
+  EXPECT_EQ(L"Ctrl+D", HotkeyMenuText(63));
+  EXPECT_EQ(L"", HotkeyMenuText(999));  // a command the table lacks has no key
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "SettingsTestSupport.h"
+#include "app/MenuKeyTexts.h"
 #include "app/SettingBiz.h"
 
 namespace {
@@ -164,6 +165,16 @@ TEST_F(SettingBiz, LoadHotkeysTakesOnlyWellFormedSettingsOfKnownCommands) {
   // A new business object starts again from the built-in bindings.
   CSettingBiz fresh(settings.Conf());
   EXPECT_EQ(CommandFromKeyState('E', true, false, false), 51);
+}
+
+TEST_F(SettingBiz, MenuKeyTextsFollowTheLoadedSettings) {
+  EXPECT_EQ(L"Shift+Alt+L", HotkeyMenuText(63));
+  settings.Write(L"Default_Hotkey", L"addbookmark", L"63,1,0,0,68,0");  // Ctrl+D
+  settings.Write(L"Default_Hotkey", L"findtext", L"55,0,1,0,114,0");    // Shift+F3
+  biz.LoadHotkeys();
+  EXPECT_EQ(L"Ctrl+D", HotkeyMenuText(63));
+  EXPECT_EQ(L"Shift+F3", HotkeyMenuText(55));
+  EXPECT_EQ(L"F11", HotkeyMenuText(62));
 }
 
 TEST_F(SettingBiz, SetHotkeyCopiesKeysAndRegistersGlobalOnes) {

@@ -188,7 +188,7 @@ ReaderTestSession::ReaderTestSession() : m_parts(new Parts) {
   if (StartControlLayer(themes + L"\\default") != 1) m_problem += L"control layer files; ";
   Glint::TinyXml xml;
   if (!EffectXmlLoader(&xml, themes + L"\\default")) m_problem += L"effects; ";
-  if (!RegisterProgramModules({L"ZQDataVesp.dll", L"ZQTxtVesp.dll", L"ZQFrameVesp.dll"}))
+  if (!RegisterProgramModules({L"ZQDataVesp.dll", L"ZQTxtVesp.dll", L"ZQPdfVesp.dll", L"ZQFrameVesp.dll"}))
     m_problem += L"modules; ";
   m_parts->settings.reset(new CTestSettings());
   m_parts->settingBiz.reset(new CSettingBiz(m_parts->settings->Conf()));

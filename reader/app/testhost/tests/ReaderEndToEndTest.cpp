@@ -306,6 +306,132 @@ TEST_F(ReaderEndToEnd, SinglePagesScrollByBarsWheelAndTheHandTool) {
   EXPECT_EQ(page, book->GetCurrentPage());
 }
 
+// The innermost shown window under a screen point, from `top` down.
+HWND DeepestAt(HWND top, POINT screen) {
+  HWND w = top;
+  for (;;) {
+    POINT p = screen;
+    ScreenToClient(w, &p);
+    HWND child = ChildWindowFromPointEx(w, p, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+    if (!child || child == w) return w;
+    w = child;
+  }
+}
+
+TEST_F(ReaderEndToEnd, ARightClickOnThePageOpensThePagesMenuInBothModes) {
+  BookBiz* book = OpenAndShow();
+  ASSERT_NE(nullptr, book);
+  BookUI* ui = m_host.CurrentView();
+  const RECT view = m_host.ViewRect();
+  const POINT middle = ScreenOf(m_host.Window(), (view.left + view.right) / 2, (view.top + view.bottom) / 2);
+  for (int mode : {ZQ_PAGEMODE_DOUBLE, ZQ_PAGEMODE_SINGLE}) {
+    if (mode == ZQ_PAGEMODE_SINGLE) ToSinglePage(book);
+    ASSERT_EQ(mode, book->GetPageMode());
+    // The pair as the platform queues it, to the page's own window under the pointer: the
+    // release is what asks for the menu.
+    apptest::MoveMouse(middle);
+    HWND page = DeepestAt(ui->GetViewWindow(), middle);
+    ASSERT_NE(ui->GetViewWindow(), page) << "the engine's page lies under the pointer";
+    POINT client = middle;
+    ScreenToClient(page, &client);
+    PostMessageW(page, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(client.x, client.y));
+    PostMessageW(page, WM_RBUTTONUP, 0, MAKELPARAM(client.x, client.y));
+    EXPECT_TRUE(apptest::PumpUntil([&] { return ui->Menus().IsShowing(); }, 5000)) << "mode " << mode;
+    if (mode == ZQ_PAGEMODE_SINGLE) {
+      const ReaderTestHost::Picture shot = m_host.CaptureScreen();
+      ReaderTestHost::Save(shot, L"reader-page-menu.bmp");
+    }
+    ui->Menus().CloseRightClickMenu();
+    apptest::Pump();
+  }
+}
+
+// The page keys read on where the screen cannot move, in both engines: PgDn and Space turn to
+// the next page's top, PgUp to the previous page's bottom, in a fitted PDF page (one page
+// tall) and at the ends of a PDF page fitted to the width; text pages scroll as one strip and
+// spreads turn.
+TEST_F(ReaderEndToEnd, PageKeysReadOnWhereTheScreenCannotMoveInBothEnginesAndModes) {
+  int result = 0;
+  BookBiz* book = m_host.Open(apptest::ProgramFolder() + L"\\data\\sample.pdf", &result);
+  ASSERT_EQ(ZQ_OPEN_OK, result);
+  ASSERT_NE(nullptr, book);
+  ASSERT_TRUE(m_host.WaitForFirstPage());
+  ASSERT_TRUE(apptest::PumpUntil([&] { return book->GetPageCount() >= 4; }));
+  ASSERT_TRUE(apptest::Activate(m_host.Window()));
+  ASSERT_EQ(ZQ_PAGEMODE_SINGLE, book->GetPageMode());
+  auto bottom = [&] {
+    int extent[2] = {0, 0};
+    book->GetFrame()->GetDocumentExtent(extent);
+    RECT client = {};
+    GetClientRect(m_host.CurrentView()->GetViewWindow(), &client);
+    return std::max(0, static_cast<int>(extent[1] - client.bottom));
+  };
+
+  // Fit page: the document is the page, and every page key turns.
+  Key('0', true);
+  ASSERT_TRUE(apptest::PumpUntil([&] { return book->GetFitType() == kFitPage && bottom() == 0; }));
+  struct Step {
+    UINT key;
+    int page;
+  } fitted[] = {{VK_NEXT, 2}, {VK_SPACE, 3}, {VK_PRIOR, 2}, {VK_PRIOR, 1}};
+  for (const Step& s : fitted) {
+    Key(s.key);
+    EXPECT_TRUE(ReachesPage(book, s.page)) << "fit page, key " << s.key << ": page " << book->GetCurrentPage();
+  }
+
+  // Fit width: the page is taller than the screen. PgDn scrolls to its bottom, then turns to
+  // the next page's top; PgUp from there shows the page before from its bottom.
+  Key('2', true);
+  ASSERT_TRUE(apptest::PumpUntil([&] { return book->GetFitType() == kFitWidth && bottom() > 0; }));
+  Key(VK_HOME);
+  ASSERT_TRUE(ReachesPage(book, 1));
+  int steps = 0;
+  while (book->GetCurrentPage() == 1 && steps < 20) {
+    const int before = ScrollY(book);
+    Key(VK_NEXT);
+    ++steps;
+    apptest::PumpUntil([&] { return ScrollY(book) != before || book->GetCurrentPage() != 1; }, 3000);
+  }
+  EXPECT_EQ(2, book->GetCurrentPage()) << "after " << steps << " steps";
+  EXPECT_GT(steps, 1) << "the first steps scroll within the page";
+  EXPECT_EQ(0, ScrollY(book)) << "the next page from its top";
+  Key(VK_PRIOR);
+  EXPECT_TRUE(ReachesPage(book, 1));
+  EXPECT_TRUE(apptest::PumpUntil([&] { return ScrollY(book) == bottom(); }, 3000))
+      << ScrollY(book) << " of " << bottom();
+  apptest::PumpFor(500);
+  ReaderTestHost::Save(m_host.CaptureScreen(), L"reader-pdf-page-up-to-bottom.bmp");
+  Key(VK_SPACE);
+  EXPECT_TRUE(ReachesPage(book, 2)) << "Space at a page's bottom";
+  EXPECT_EQ(0, ScrollY(book));
+  // At the end of the last page nothing turns.
+  Key(VK_END);
+  ASSERT_TRUE(ReachesPage(book, book->GetPageCount()));
+  const int last = book->GetCurrentPage();
+  for (int i = 0; i < 8; ++i) Key(VK_NEXT);
+  apptest::PumpFor(200);
+  EXPECT_EQ(last, book->GetCurrentPage());
+  EXPECT_EQ(bottom(), ScrollY(book));
+  ASSERT_TRUE(m_host.CloseCurrent());
+
+  // The text engine: spreads turn by each key; single pages scroll on as one strip.
+  book = OpenAndShow();
+  ASSERT_NE(nullptr, book);
+  for (const Step& s : {Step{VK_NEXT, 3}, Step{VK_SPACE, 5}, Step{VK_PRIOR, 3}}) {
+    Key(s.key);
+    EXPECT_TRUE(ReachesPage(book, s.page)) << "spreads, key " << s.key;
+  }
+  ToSinglePage(book);
+  Key(VK_HOME);
+  ASSERT_TRUE(ReachesPage(book, 1));
+  for (int i = 0; i < 6 && book->GetCurrentPage() < 2; ++i) {
+    const int before = ScrollY(book);
+    Key(VK_NEXT);
+    EXPECT_TRUE(apptest::PumpUntil([&] { return ScrollY(book) > before; }, 3000)) << i;
+  }
+  EXPECT_EQ(2, book->GetCurrentPage()) << "the strip scrolls on into the next page";
+}
+
 TEST_F(ReaderEndToEnd, SelectedTextIsCopiedToTheClipboard) {
   BookBiz* book = OpenAndShow();
   ASSERT_NE(nullptr, book);

@@ -151,6 +151,39 @@ TEST_F(ComboWindow, TheListOnlyBoxOpensUnderItselfAndTheClickedRowIsChosen) {
   EXPECT_EQ(std::vector<int>{2}, selection);
 }
 
+// While a popup is open no tool tip of the dialog shows over it: the pointer on another box,
+// whose caption has its tip, brings none; once the popup has closed it does again.
+TEST_F(ComboWindow, ToolTipsGiveWayWhileAPopupIsOpen) {
+  Box(1)->SetCurSel(3);
+  ASSERT_EQ(L"item 3", Box(1)->GetTextPart()->GetToolTipText());
+  HWND tip = m_dialog.GetToolTip();
+  ASSERT_NE(nullptr, tip);
+  const auto hoverBox1 = [&] {
+    const POINT screen = Body(1);
+    pictest::MoveCursor(screen);
+    POINT client = screen;
+    ::ScreenToClient(m_window, &client);
+    for (int dx : {0, 1}) ::PostMessageW(m_window, WM_MOUSEMOVE, 0, MAKELPARAM(client.x + dx, client.y));
+  };
+  const auto tipShown = [&] { return ::IsWindowVisible(tip) != FALSE; };
+  ASSERT_TRUE(OpenBy([&] { ClickAt(Button(2)); }, 2));
+  hoverBox1();
+  PumpUntil(tipShown, 2500);
+  EXPECT_FALSE(tipShown()) << "a tip over the open popup's dialog";
+  ASSERT_TRUE(IsOpen(2));
+  Key(VK_ESCAPE);
+  ClickAt(Screen(290, 240));  // the empty area
+  ASSERT_TRUE(Closes(2));
+  // The pointer rests on the box until its tip comes (a move now and then).
+  bool again = false;
+  for (int attempt = 0; attempt < 3 && !again; ++attempt) {
+    hoverBox1();
+    again = PumpUntil(tipShown, 2000);
+  }
+  EXPECT_TRUE(again) << "the tips show again";
+  pictest::MoveCursor(Screen(290, 240));
+}
+
 TEST_F(ComboWindow, AClickElsewhereTakesTheFocusAndClosesThePopup) {
   Box(1)->SetCurSel(3);
   m_owner.records.clear();

@@ -47,6 +47,14 @@ LRESULT CBkFloatingWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam,
       if (lParam == 0) OnShow(wParam != 0);
       handled = FALSE;
       return 0;
+    case WM_WINDOWPOSCHANGED: {
+      // Every way a window shows or hides (SetWindowPos, ShowWindow, Show) passes here.
+      const WINDOWPOS* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+      if (m_overToolTips && pos && (pos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)))
+        NotePopupShown(m_hWnd, m_toolTip, (pos->flags & SWP_SHOWWINDOW) != 0);
+      handled = FALSE;
+      break;
+    }
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE || (wParam & 0xFFF0) == SC_MINIMIZE) return 0;
       handled = FALSE;

@@ -13,7 +13,10 @@
 #include "ctl/ControlTimers.h"
 #include "kit/Guard.h"
 
-CBkMenu::CBkMenu() { SetHideOnFocusLoss(1); }
+CBkMenu::CBkMenu() {
+  SetHideOnFocusLoss(1);
+  SetOverToolTips(true);
+}
 
 CBkMenu::~CBkMenu() = default;
 

@@ -12,6 +12,7 @@
 #include "ctl/ControlTimers.h"
 #include "effects/ToolkitHelpers.h"
 #include "glint/MonitorUtils.h"
+#include "glint/TinyXml.h"
 
 namespace {
 
@@ -259,5 +260,85 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RebuildCase{"Unsized", L"layouts\\menu_tall_body.xml"},
                       RebuildCase{"SizedSmaller", L"layouts\\menu_tall_body_sized.xml"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A window of tool-bar buttons with tool tips, shown on top at (1100, 300) with its tip window:
+// a tip shows only while the window under the pointer is its own.
+class TipBar {
+ public:
+  explicit TipBar(HWND parent) {
+    Glint::TinyXml doc;
+    EXPECT_TRUE(doc.Parse("<floating pos=\"0,0,160,40\">"
+                          "<text id=\"7\" pos=\"0,0,80,40\" tooltip=\"zoom in\">A</text>"
+                          "<text id=\"8\" pos=\"80,0,160,40\" tooltip=\"zoom out\">B</text>"
+                          "</floating>"));
+    window.CreateFromElement(doc.RootElement(), parent);
+    ::SetWindowPos(window.m_hWnd, HWND_TOPMOST, kLeft, kTop, 160, 40, SWP_NOACTIVATE);
+    window.Show(true);
+  }
+  ~TipBar() { window.Destroy(); }
+  static constexpr int kLeft = 1100, kTop = 300;
+  HWND Tip() { return window.GetToolTip(); }
+  // The pointer rests on a button until its tip shows (a few tries: a move now and then).
+  bool TipComes(int id) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Hover(id);
+      if (PumpUntil([&] { return TipShown(); }, 2000)) return true;
+    }
+    return false;
+  }
+  bool TipShown() { return Tip() && ::IsWindowVisible(Tip()); }
+  POINT Centre(int id) {
+    const RECT& r = window.FindChildById(id)->Rect();
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  // The real pointer over a button, and the moves the window hears there.
+  void Hover(int id) {
+    const POINT client = Centre(id);
+    POINT screen = client;
+    ::ClientToScreen(window.m_hWnd, &screen);
+    ::SetCursorPos(screen.x, screen.y);
+    for (int dx : {0, 1}) ::PostMessageW(window.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(client.x + dx, client.y));
+  }
+  // A press and release on a button, as the window hears them (a button that opens a menu).
+  void Click(int id) {
+    const POINT client = Centre(id);
+    ::PostMessageW(window.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.x, client.y));
+    ::PostMessageW(window.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(client.x, client.y));
+  }
+  CBkFloatingWindow window;
+};
+
+// A tool tip never stays over an open menu nor shows while one is open; once the menu has
+// gone the tips show again.
+TEST_F(MenuTest, ToolTipsGiveWayToAnOpenMenu) {
+  TipBar bar(m_parent.m_hWnd);
+  ASSERT_NE(nullptr, bar.Tip());
+  ASSERT_TRUE(bar.TipComes(7)) << "the button's tip shows";
+  // The button's press hides the tip; the pointer's next moves on it ask for it again, and the
+  // menu opens while that wait runs.
+  bar.Click(7);
+  bar.Hover(7);
+  PumpFor(50);
+  CBkMenu* menu = FromFile(L"layouts\\menu_test.xml");
+  ASSERT_NE(nullptr, menu->m_hWnd);
+  menu->SetHideOnFocusLoss(0);
+  // Under the bar, as a button's menu opens.
+  PlacePopupOnMonitor(POINT{TipBar::kLeft, TipBar::kTop + 40}, menu, 1);
+  ASSERT_TRUE(Shown(menu));
+  EXPECT_TRUE(PumpUntil([&] { return !bar.TipShown(); }, 1000)) << "the tip goes when the menu opens";
+  // The pointer still on its button, then on the other one, while the menu is open: no tip
+  // comes.
+  for (int id : {7, 8}) {
+    for (int i = 0; i < 4; ++i) {
+      bar.Hover(id);
+      PumpFor(300);
+    }
+    PumpUntil([&] { return bar.TipShown(); }, 1500);
+    EXPECT_FALSE(bar.TipShown()) << "no tip while the menu is open, button " << id;
+  }
+  menu->Hide();
+  EXPECT_TRUE(bar.TipComes(7)) << "tips show again after the menu";
+  ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
+}
 
 }  // namespace

@@ -15,7 +15,7 @@
 LRESULT CBkHostWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) {
   handled = TRUE;
   if (msg >= WM_MOUSEFIRST && msg <= 0x20D) {
-    if (IsRelayedToToolTip(msg) && m_toolTip && ::IsWindow(m_toolTip)) {
+    if (IsRelayedToToolTip(msg) && m_toolTip && ::IsWindow(m_toolTip) && !ToolTipsGiveWay(m_hWnd)) {
       MSG relay{m_hWnd, msg, wParam, lParam, 0, {0, 0}};
       ::SendMessageW(m_toolTip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relay));
     }
@@ -177,6 +177,7 @@ void CBkHostWindow::OnKeyDownMessage(UINT key, UINT repeat, UINT keyFlags, BOOL&
 }
 
 void CBkHostWindow::OnDestroy() {
+  ForgetPopup(m_hWnd);
   DropNativeCapture();
   m_capture = nullptr;
   CBkPanel::Release();

@@ -145,6 +145,8 @@ class BookUI : public INotify, public IBookView, public IFullScreenView, public 
   void ApplyMouseMode(int mode) override;
 
   // Commands.
+  // One screen up or down; where the scroll cannot move, a page before or after is turned to
+  // (the previous one from its bottom), else the first-page or last-page tip.
   void ScrollScreenUp();
   void ScrollScreenDown();
   void PrevPage() override;
@@ -257,6 +259,8 @@ class BookUI : public INotify, public IBookView, public IFullScreenView, public 
   int HandleHScroll(const BkNotifyRecord* record);
   static DWORD Now();
   int ClientWidthOfView();
+  // A turn back refused at the very start still reaches the document as a request.
+  void AskForTheStart();
   // The view window goes before the aids: WM_SIZE during its destruction must not reach a
   // half-destroyed view.
   void DestroyViewWindow();

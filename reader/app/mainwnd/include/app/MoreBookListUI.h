@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "bk/BkTypes.h"
 #include "ctl/BkFloatingWindow.h"
 
@@ -19,11 +21,16 @@ class MoreBookListUI : public CBkFloatingWindow, public INotify {
   static constexpr int kExtraHeight = 16;
   static constexpr int kMaxHeight = 304;
 
-  MoreBookListUI() = default;
+  // A drop-down of its button: the tool tips give way while it shows.
+  MoreBookListUI() { SetOverToolTips(true); }
   ~MoreBookListUI() override;
 
   // The strip whose tabs the rows stand for (the main window's kMainTabStrip).
   void SetTabControl(CBkTabControl* strip) { m_strip = strip; }
+  // Run once a choice has selected its tab, before the list hides: the owner gives the
+  // keyboard to the chosen document (the list held it, and hiding the active list would leave
+  // it to no window of the reader).
+  void SetOnChosen(std::function<void()> chosen) { m_onChosen = std::move(chosen); }
   void OnLayoutCreated() override;
   int OnNotify(const BkNotifyRecord* record) override;
 
@@ -37,6 +44,7 @@ class MoreBookListUI : public CBkFloatingWindow, public INotify {
  private:
   CBkList* m_list = nullptr;
   CBkTabControl* m_strip = nullptr;
+  std::function<void()> m_onChosen;
 };
 
 // The more-documents command: the list built on first use, filled with the title (child

@@ -178,6 +178,8 @@ class ReaderUI : public CBkDialog, public INotify, public IBookListOwner {
   int OnGlobalHotkey(int id);
   int OnDropFiles(const BkNotifyRecord* record);
   void ShowMoreDocuments();
+  // The main window active and the current document's view focused, so keys reach it.
+  void GiveKeysToCurrentView();
   void CloseOtherTabs();
   void GotoTypedPage();
   void SetTypedZoom();

@@ -24,7 +24,7 @@ class CBkText;
 // which makes it, opens it and gives it back.
 class CBkComboboxDropDown : public CBkFloatingWindow, public INotify {
  public:
-  CBkComboboxDropDown() = default;
+  CBkComboboxDropDown() { SetOverToolTips(true); }
   ~CBkComboboxDropDown() override;
 
   BOOL IsClass(const char* tag) override { return IsAttributeName("combobox_dropdown", tag); }

@@ -54,6 +54,9 @@ class CBkFloatingWindow : public CBkHostWindow, public IBkFloatingHost {
   void SetFloatingParent(HWND parent) override { m_parent = parent; }
 
   void SetHideOnFocusLoss(bool hide) { m_hideOnFocusLoss = hide; }
+  // A menu or drop-down: while its window shows, the tool tips of the thread's other windows
+  // are hidden and do not show (NotePopupShown), whichever way it is shown or hidden.
+  void SetOverToolTips(bool over) { m_overToolTips = over; }
 
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) override;
@@ -61,4 +64,5 @@ class CBkFloatingWindow : public CBkHostWindow, public IBkFloatingHost {
   HWND FinishCreation(bool loaded);
 
   bool m_hideOnFocusLoss = false;
+  bool m_overToolTips = false;
 };

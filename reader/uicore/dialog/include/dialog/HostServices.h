@@ -72,5 +72,16 @@ BkLayeredUpdater GetLayeredUpdater();
 // until a tip shows) stored in `holder`; the window held before is not destroyed here.
 HWND CreateToolTipWindow(HWND* holder, HWND owner);
 
+// Tool tips give way to menus and drop-downs: a menu or drop-down tells each showing and hiding
+// of its window (and its going); while one shows, every other tool-tip window of the thread is
+// hidden and kept from showing (its own tips, `ownTip`, stay), and once none shows they all
+// work again. UI thread only.
+void NotePopupShown(HWND popup, HWND ownTip, bool shown);
+// A host window going: when it was a shown menu or drop-down, the others' tips work again.
+void ForgetPopup(HWND popup);
+// True while a menu or drop-down other than `host` shows: the host relays no mouse message to
+// its tips then.
+bool ToolTipsGiveWay(HWND host);
+
 // SetWindowTheme(window, "", "") when the visual-styles library is already loaded.
 void SwitchOffVisualStyles(HWND window);
