@@ -126,7 +126,11 @@ TEST_F(Frame, EnginesAreTriedByCategoryUntilOneAnswers) {
   EXPECT_EQ(1, Engines().accepted);
   EXPECT_EQ(0, Engines().declinedPdf);
   EXPECT_EQ(text, std::wstring(Engines().lastPath));
-  EXPECT_EQ(static_cast<IZQFrameNotifier*>(&m_notifier), Engines().lastNotifier);
+  // The engine reports to the frame's relay, which passes every notice to the client.
+  ASSERT_NE(nullptr, Engines().lastNotifier);
+  const int before = m_notifier.bookmarksChanged;
+  Engines().lastNotifier->OnBookmarksChanged();
+  EXPECT_EQ(before + 1, m_notifier.bookmarksChanged);
 
   // Upper-case PDF: only the PDF category, which declines.
   const std::wstring pdf = Book(L"B.PDF", Unique("pdf"));
