@@ -49,9 +49,10 @@ bool CZQBookDAOImpl::BookRecordPath(const CBookInfo& info, CWString& path) const
     return false;
   }
   if (!IsPlainDigest(*digest)) return false;
+  // The sub-folder is made by the write that puts a file into it: a lookup of a book that was
+  // never stored (every failed open) leaves no empty folder behind.
   CWString subFolder;
   subFolder.Format(subFolderFormat, m_folder.GetString(), digest->Left(2).GetString());
-  CreateDirectoryPath(subFolder);
   CWString name;
   name.Format(L"\\%s.xml", digest->GetString());
   path = subFolder + name;
@@ -68,8 +69,8 @@ int CZQBookDAOImpl::SaveRecord(IZVBuffer* record, int*, int*) {
     if (book.local_path.IsEmpty() || !BookRecordPath(book.info, path)) return 0;
     CWString text;
     if (!WriteBookXml(book, text)) return 0;
-    CZVPtr<IZVBuffer> bytes = StringToBuffer(text);
-    return WriteUnicodeFile(bytes.p, path) ? 1 : 0;
+    // No component object is made here: the frame saves records from its writing thread.
+    return WriteUnicodeText(text, path) ? 1 : 0;
   });
 }
 

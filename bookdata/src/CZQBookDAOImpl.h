@@ -23,8 +23,8 @@ class CZQBookDAOImpl : public CZVObjectRoot<IZQCommonDAO, 1056> {
   int Uninit() override { return 0; }
 
   // The book's file: <books>\00<k0k1>\<k>.xml from the content digest k, else
-  // <books>\01<p0p1>\<p>.xml from the path digest p; the sub-folder is created. False when
-  // both digests are empty or a digest holds anything but letters and digits.
+  // <books>\01<p0p1>\<p>.xml from the path digest p (the sub-folder is made only by a save).
+  // False when both digests are empty or a digest holds anything but letters and digits.
   bool BookRecordPath(const CBookInfo& info, CWString& path) const;
 
  private:

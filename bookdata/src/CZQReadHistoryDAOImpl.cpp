@@ -35,12 +35,14 @@ bool PathExists(const wchar_t* path, bool* isFolder) {
 
 int CZQReadHistoryDAOImpl::Init(IZVString* path) {
   return kit::Guarded(0, [&] {
+    wl::CCritSecLock hold(m_lock);
     if (m_initialised) return 1;
     if (!path) return 0;
     m_path = path->GetString();
     TrakLog(L"histroy file:%s", m_path.GetString());
     CWString folder;
     if (GetParentFolder(m_path, folder)) CreateDirectoryPath(folder);
+    wl::CCritSecLock file(m_fileLock);
     LoadHistoryFile();
     m_initialised = true;
     return 1;
@@ -71,15 +73,26 @@ void CZQReadHistoryDAOImpl::LoadHistoryFile() {
 }
 
 bool CZQReadHistoryDAOImpl::SaveHistoryFile() {
+  CWString text;
+  unsigned list = 0;
+  CWString path;
+  {
+    wl::CCritSecLock hold(m_lock);
+    if (!WriteHistoryXml(m_records, text)) return false;
+    list = ++m_listsTaken;
+    path = m_path;
+  }
+  // The window thread goes on with the records while the file is written.
+  wl::CCritSecLock file(m_fileLock);
+  if (list < m_listWritten) return true;  // a later list is in the file already
   if (m_fileKeptBack) {
     bool isFolder = false;
-    if (PathExists(m_path, &isFolder) && !isFolder && !KeepDamagedFileAside(m_path)) return false;
+    if (PathExists(path, &isFolder) && !isFolder && !KeepDamagedFileAside(path)) return false;
     m_fileKeptBack = false;
   }
-  CWString text;
-  if (!WriteHistoryXml(m_records, text)) return false;
-  CZVPtr<IZVBuffer> bytes = StringToBuffer(text);
-  return WriteUnicodeFile(bytes.p, m_path);
+  if (!WriteUnicodeText(text, path)) return false;
+  m_listWritten = list;
+  return true;
 }
 
 void CZQReadHistoryDAOImpl::SortHistoryByDate() {
@@ -106,6 +119,7 @@ bool CZQReadHistoryDAOImpl::ReadKey(IZVBuffer* keyOrNull, CWString& path) {
 
 int CZQReadHistoryDAOImpl::SaveRecord(IZVBuffer* record, int* outId, int* outExisted) {
   return kit::Guarded(0, [&] {
+    wl::CCritSecLock hold(m_lock);
     if (!record) return 0;
     COpenHistoryVesp given;
     // A blob cut short would update the entry of its path with empty date and position; a
@@ -132,6 +146,7 @@ int CZQReadHistoryDAOImpl::SaveRecord(IZVBuffer* record, int* outId, int* outExi
 }
 
 int CZQReadHistoryDAOImpl::DeleteRecord(int id) {
+  wl::CCritSecLock hold(m_lock);
   auto it = std::find_if(m_records.begin(), m_records.end(),
                          [id](const COpenHistoryVesp& r) { return r.id == id; });
   if (it == m_records.end()) return 0;
@@ -140,12 +155,14 @@ int CZQReadHistoryDAOImpl::DeleteRecord(int id) {
 }
 
 int CZQReadHistoryDAOImpl::DeleteAll() {
+  wl::CCritSecLock hold(m_lock);
   m_records.clear();
   return 1;
 }
 
 int CZQReadHistoryDAOImpl::GetRecord(int id, IZVBuffer* out) {
   return kit::Guarded(0, [&] {
+    wl::CCritSecLock hold(m_lock);
     if (!out) return 0;
     for (const COpenHistoryVesp& record : m_records) {
       if (record.id == id) return record.Serialize(out) ? 1 : 0;
@@ -156,9 +173,10 @@ int CZQReadHistoryDAOImpl::GetRecord(int id, IZVBuffer* out) {
 
 int CZQReadHistoryDAOImpl::GetCount(IZVBuffer* keyOrNull, int* out) {
   return kit::Guarded(0, [&] {
+    wl::CCritSecLock hold(m_lock);
     if (!out) return 0;
     CWString path;
-    if (!ReadKey(keyOrNull, path)) return 0;
+    if (!ReadKey(keyOrNull, path)) return 1;  // a key that does not read: *out untouched
     if (path.IsEmpty()) {
       *out = static_cast<int>(m_records.size());
     } else {
@@ -172,6 +190,7 @@ int CZQReadHistoryDAOImpl::GetCount(IZVBuffer* keyOrNull, int* out) {
 
 int CZQReadHistoryDAOImpl::QueryIds(IZVBuffer* keyOrNull, int* ids, int* inOutCount) {
   return kit::Guarded(0, [&] {
+    wl::CCritSecLock hold(m_lock);
     if (!ids || !inOutCount) return 0;
     CWString path;
     if (!ReadKey(keyOrNull, path)) return 0;

@@ -90,6 +90,9 @@ TEST_F(BookStore, TheGoldenFileReadsBackToTheEightStoredFields) {
     path = p.GetString();
   }
   EXPECT_EQ(path, dir / L"books\\0101\\" + kPathDigest + L".xml");
+  // Only the path: a lookup makes no folder.
+  EXPECT_FALSE(FolderExists(dir / L"books\\0101"));
+  ASSERT_TRUE(CreateDirectoryW((dir / L"books\\0101").c_str(), nullptr));
   ASSERT_TRUE(CopyFileW(GoldenPath(L"book_record.xml").c_str(), path.c_str(), FALSE));
   CBookInfo key;
   key.pathDigest = kPathDigest;
@@ -147,6 +150,22 @@ TEST_F(BookStore, RecordsWithoutAKeyAreNeitherStoredNorFound) {
   CBookInfo missing;
   missing.contentDigest = L"cd000000000000000000000000000000";
   EXPECT_EQ(Get(missing), 0);
+}
+
+// Every open of a book looks its record up first: a book never stored (and every open that
+// then fails) leaves no empty sub-folder; the save that writes the file makes it.
+TEST_F(BookStore, OnlyASaveMakesTheBooksSubFolder) {
+  CBookInfo byContent;
+  byContent.contentDigest = kContentDigest;
+  CBookInfo byPath;
+  byPath.pathDigest = kPathDigest;
+  EXPECT_EQ(Get(byContent), 0);
+  EXPECT_EQ(Get(byPath), 0);
+  EXPECT_EQ(ListFolder(dir / L"books"), std::vector<std::wstring>{});
+  ASSERT_EQ(Save(GoldenBook()), 1);
+  EXPECT_EQ(ListFolder(dir / L"books"), std::vector<std::wstring>{L"00ab"});
+  EXPECT_EQ(ListFolder(dir / L"books\\00ab"),
+            std::vector<std::wstring>{std::wstring(kContentDigest) + L".xml"});
 }
 
 TEST_F(BookStore, DamagedFilesAreNotRead) {

@@ -2,6 +2,9 @@
 // printed file, and files that are damaged or cannot be replaced.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "CZQReadHistoryDAOImpl.h"
 #include "DataTestSupport.h"
 
@@ -140,14 +143,20 @@ TEST_F(History, NewestFirstByDateText) {
   EXPECT_EQ(count, 1);
 }
 
-TEST_F(History, KeysThatDoNotDeserializeFail) {
+TEST_F(History, KeysThatDoNotDeserializeFindNothing) {
   CZVPtr<IZQCommonDAO> store = Open();
   Save(store.p, Entry(L"a", L"1"));
   Bytes cut = Blob(Entry(L"a", L""));
   cut.resize(10);
   int count = -7, ids[4] = {-1, -1, -1, -1}, room = 4;
-  EXPECT_EQ(store->GetCount(NewBuffer(cut).p, &count), 0);
-  EXPECT_EQ(count, -7);
+  // A count asked with a key that does not read answers 1 and leaves the count as it was:
+  // for a cut key and for a buffer that never got a block.
+  CZVPtr<IZVBuffer> cutKey = NewBuffer(cut), unallocated;
+  ASSERT_EQ(S_OK, unallocated.CreateInstance(4));
+  for (IZVBuffer* key : {cutKey.p, unallocated.p}) {
+    EXPECT_EQ(store->GetCount(key, &count), 1);
+    EXPECT_EQ(count, -7);
+  }
   EXPECT_EQ(store->QueryIds(NewBuffer(cut).p, ids, &room), 0);
   EXPECT_EQ(room, 4);
   EXPECT_EQ(ids[0], -1);
@@ -385,4 +394,32 @@ TEST_F(History, ACutBlobIsNotSavedOverTheStoredEntry) {
   }
   EXPECT_EQ(Save(store.p, later), 1);
   EXPECT_TRUE(Record(store.p, id).progress == later.progress);
+}
+
+// The frame writes the file from a thread of its own while the window thread saves: each flush
+// writes a whole list, and a flush that took its list earlier never ends up in the file after
+// a later one.
+TEST_F(History, FlushesFromAnotherThreadNeverLeaveAnOlderList) {
+  CZVPtr<IZQCommonDAO> store = Open();
+  const int kRecords = 150;
+  std::atomic<bool> stop{false};
+  std::atomic<int> failed{0};
+  std::thread flusher([&] {
+    while (!stop) failed += store->Flush() == 1 ? 0 : 1;
+  });
+  for (int i = 0; i < kRecords; ++i) {
+    wchar_t path[32];
+    swprintf(path, 32, L"C:\\book%03d.txt", i);
+    ASSERT_EQ(Save(store.p, Entry(path, L"2024-01-01_00-00-00")), 1);
+    int count = 0;
+    EXPECT_EQ(store->GetCount(nullptr, &count), 1);
+    EXPECT_EQ(count, i + 1);
+  }
+  EXPECT_EQ(store->Flush(), 1);
+  stop = true;
+  flusher.join();
+  EXPECT_EQ(failed, 0);
+  int count = 0;
+  EXPECT_EQ(Open()->GetCount(nullptr, &count), 1);
+  EXPECT_EQ(count, kRecords) << "the file holds the last list";
 }

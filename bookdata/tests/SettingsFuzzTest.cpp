@@ -66,6 +66,21 @@ std::wstring RandomValue(fuzz::CRandom& random, bool& plain) {
   return value;
 }
 
+// A sound file holding every setting, each with a value of its own.
+std::string ValidFile() {
+  std::string valid;
+  const wchar_t* section = nullptr;
+  for (int row = 0; row < kRows; ++row) {
+    const SettingRow& r = SettingsTable[row];
+    if (!section || wcscmp(section, r.section) != 0) {
+      section = r.section;
+      valid += "[" + Narrow(r.section) + "]\r\n";
+    }
+    valid += Narrow(r.key) + "=" + std::to_string(row * 37 - 500) + "\r\n";
+  }
+  return valid;
+}
+
 class SettingsFuzz : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -95,16 +110,7 @@ class SettingsFuzz : public ::testing::Test {
 }  // namespace
 
 TEST_F(SettingsFuzz, ADamagedFileNeverBreaksARead) {
-  std::string valid;
-  const wchar_t* section = nullptr;
-  for (int row = 0; row < kRows; ++row) {
-    const SettingRow& r = SettingsTable[row];
-    if (!section || wcscmp(section, r.section) != 0) {
-      section = r.section;
-      valid += "[" + Narrow(r.section) + "]\r\n";
-    }
-    valid += Narrow(r.key) + "=" + std::to_string(row * 37 - 500) + "\r\n";
-  }
+  const std::string valid = ValidFile();
   const auto tokens =
       fuzz::Tokens<char>({"[", "]", "=", "\r\n", "\n", ";", "[Global_Setting]\r\n",
                           "action_onclose=", "\xFF\xFE", "\xEF\xBB\xBF", "\"", "99999999999"});
@@ -148,5 +154,27 @@ TEST_F(SettingsFuzz, NoWrittenValueChangesAnotherSetting) {
     if (written) expected[row] = Text(row);
     for (int other = 0; other < kRows; ++other)
       ASSERT_EQ(Text(other), expected[other]) << "row " << other;
+  }
+}
+
+// A write into a damaged file answers true only when the file gives the value back: the next
+// read of the setting is the written number.
+TEST_F(SettingsFuzz, AWriteIntoADamagedFileAnswersTrueOnlyWhenItReadsBack) {
+  const std::string valid = ValidFile();
+  const auto tokens = fuzz::Tokens<char>({"[", "]", "=", "\r\n", "\n", "\r", ";", " ", "\"", "\x1A",
+                                          "[Global_Setting]\r\n", "main_menu_show=", "\xFF\xFE",
+                                          "\xFE\xFF", "\xEF\xBB\xBF", "99999999999"});
+  fuzz::CRandom random(0x5E71);
+  for (int i = 0; i < 300; ++i) {
+    std::vector<char> file(valid.begin(), valid.end());
+    const std::string how = fuzz::Mutate(file, random, tokens, 6);
+    const int row = static_cast<int>(random.Below(kRows));
+    const int value = static_cast<int>(random.Below(100000)) - 50000;
+    SCOPED_TRACE("case " + std::to_string(i) + " row " + std::to_string(row) + ": " + how);
+    WriteBytes(m_ini, Bytes(file.begin(), file.end()));
+    if (!conf->SetInt(Group(row), Index(row), value)) continue;
+    int back = 0;
+    ASSERT_TRUE(conf->GetInt(Group(row), Index(row), &back));
+    ASSERT_EQ(back, value);
   }
 }

@@ -231,6 +231,7 @@ TEST_F(StoreXmlFuzz, TheBookStoreReadsAFileOrKeepsItAside) {
   ASSERT_TRUE(created->BookRecordPath(key.info, file));
   const std::wstring path = file.GetString();
   const std::wstring folder = dir / L"books\\00ab";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));  // a lookup makes no folder
   fuzz::CRandom random(0xB00C);
   for (int i = 0; i < 250; ++i) {
     Bytes bytes = golden;

@@ -3,11 +3,14 @@
 #include <time.h>
 #include <wchar.h>
 
+#include <map>
+
 #include "BookIdentity.h"
 #include "BookRegistry.h"
 #include "BookmarkXml.h"
 #include "CZQBookMarkImpl.h"
 #include "EngineCategory.h"
+#include "RecordWriter.h"
 #include "ZQErrors.h"
 #include "ZvTrakLog.h"
 #include "kit/Guard.h"
@@ -58,6 +61,22 @@ CWString PositionText(IZQDocument* document) {
   return CWString(position->GetString());
 }
 
+// The frames whose settle timer runs, by the timer's id (window thread only).
+std::map<UINT_PTR, CZQFrameImplVesp*>& SettleTimers() {
+  static std::map<UINT_PTR, CZQFrameImplVesp*> s_timers;
+  return s_timers;
+}
+
+void CALLBACK OnSettleTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  auto it = SettleTimers().find(id);
+  if (it == SettleTimers().end()) {
+    KillTimer(nullptr, id);
+    return;
+  }
+  CZQFrameImplVesp* frame = it->second;
+  kit::GuardedRun([&] { frame->SaveReadingPlace(); });
+}
+
 }  // namespace
 
 CZQFrameImplVesp::CZQFrameImplVesp() { m_books = GetFrameStore(ZQStoreBook); }
@@ -65,6 +84,8 @@ CZQFrameImplVesp::CZQFrameImplVesp() { m_books = GetFrameStore(ZQStoreBook); }
 CZQFrameImplVesp::~CZQFrameImplVesp() {
   kit::GuardedRun([&] { Close(); });
   BookRegistry::DeleteIfEmpty();
+  // The last frame gone: what still waits is written and the writing thread ends.
+  if (!BookRegistry::Exists()) RecordWriter::Shutdown();
 }
 
 HRESULT CZQFrameImplVesp::Open(IZVString* path, ZQOpenParams* params) {
@@ -95,7 +116,10 @@ HRESULT CZQFrameImplVesp::OpenDocument(const CWString& path, ZQOpenParams* param
   // The copy for the engine: the caller's members with references of their own, the client
   // notifier, and the book's stored page tables in pageInfo.
   CZQOpenRecord copy(*params);
-  copy.notifier = m_client.p;
+  // The engine reports to the relay, which passes every notice to the client notifier; the
+  // frame hears from it when the reading place moves.
+  if (!m_relay) m_relay.Attach(CZQEngineRelay::Make(this));
+  copy.notifier = m_relay ? static_cast<IZQFrameNotifier*>(m_relay.p) : m_client.p;
   if (!copy.pageInfo) copy.pageInfo.CreateInstance(3);
   if (copy.pageInfo) copy.pageInfo->SetString(record->book.extend_info.GetString());
 
@@ -127,22 +151,73 @@ HRESULT CZQFrameImplVesp::OpenDocument(const CWString& path, ZQOpenParams* param
 
 HRESULT CZQFrameImplVesp::Close() {
   HRESULT result = E_FAIL;
+  StopSettleTimer();
   if (m_document) {
     m_client.Release();
-    const bool history = kit::Guarded(false, [&] { return WriteHistory(); });
+    // The writes below are the book's last: none of this frame's waits behind them.
+    if (RecordWriter* writer = RecordWriter::Existing()) writer->Forget(WriterKey());
+    const bool history =
+        kit::Guarded(false, [&] { return WriteHistory(GetFrameStore(ZQStoreReadHistory).p); });
     const bool book = kit::Guarded(false, [&] { return WriteBookRecord(); });
     m_document.Release();
     // A write that failed is reported, never taken for a saved book.
     result = history && book ? S_OK : E_FAIL;
     if (!history || !book) TrakLog(L"Frame Close: history %d book %d", history, book);
   }
+  if (m_relay) m_relay->Detach();
+  m_relay.Release();
+  m_savedPlace.Empty();
   m_bookmarks.Release();
   if (BookRegistry::Exists()) BookRegistry::Instance().Remove(this);
   return result;
 }
 
-bool CZQFrameImplVesp::WriteHistory() {
+std::wstring CZQFrameImplVesp::WriterKey() const {
+  if (!m_identity.contentDigest.IsEmpty())
+    return std::wstring(L"00") + m_identity.contentDigest.GetString();
+  return std::wstring(L"01") + m_identity.pathDigest.GetString();
+}
+
+void CZQFrameImplVesp::ReadingPlaceMoved() {
+  if (!m_document) return;  // the open's own reports: nothing was read yet
+  // Every move starts the wait again: only a place the reader stays on is saved.
+  StopSettleTimer();
+  m_settleTimer = SetTimer(nullptr, 0, kSettleMs, OnSettleTimer);
+  if (m_settleTimer) SettleTimers()[m_settleTimer] = this;
+}
+
+void CZQFrameImplVesp::StopSettleTimer() {
+  if (!m_settleTimer) return;
+  KillTimer(nullptr, m_settleTimer);
+  SettleTimers().erase(m_settleTimer);
+  m_settleTimer = 0;
+}
+
+void CZQFrameImplVesp::SaveReadingPlace() {
+  StopSettleTimer();
+  if (!m_document) return;
+  CZVPtr<IZVString> position;
+  if (FAILED(position.CreateInstance(3)) ||
+      FAILED(m_document->GetPositionString(position.p, nullptr)))
+    return;
+  const CWString place(position->GetString());
+  if (place == m_savedPlace) return;
   CZVPtr<IZQCommonDAO> history = GetFrameStore(ZQStoreReadHistory);
+  if (history && WriteHistory(history.p)) RecordWriter::Instance().FlushHistory(history.p);
+  SaveBookRecordLater();
+  m_savedPlace = place;
+}
+
+void CZQFrameImplVesp::SaveBookRecordLater() {
+  if (!m_document || !m_books) return;
+  CBookVesp book;
+  CZVPtr<IZVBuffer> blob;
+  if (!BuildBookRecord(false, book) || FAILED(blob.CreateInstance(4)) || !book.Serialize(blob.p))
+    return;
+  RecordWriter::Instance().SaveBook(WriterKey(), m_books.p, blob.p);
+}
+
+bool CZQFrameImplVesp::WriteHistory(IZQCommonDAO* history) {
   if (!history) return true;  // no store: the write is skipped
   COpenHistoryVesp entry;
   COpenHistoryVesp key;
@@ -173,28 +248,37 @@ bool CZQFrameImplVesp::WriteHistory() {
          history->SaveRecord(out.p, nullptr, nullptr);
 }
 
-bool CZQFrameImplVesp::WriteBookRecord() {
-  if (!m_books) return true;  // no store: the write is skipped
+bool CZQFrameImplVesp::BuildBookRecord(bool atClose, CBookVesp& book) {
   BookRegistryRecord* record =
       BookRegistry::Exists() ? BookRegistry::Instance().RecordOf(this) : nullptr;
-  CBookVesp book;
+  book = CBookVesp();
   book.name = TitleOfPath(m_path);
   book.local_path = m_path;
   book.size = LowFileSize(m_path);
   book.date = LocalTimeText();
   book.progress = PositionText(m_document.p);
-  CZVPtr<IZVString> pageInfo;
-  if (SUCCEEDED(pageInfo.CreateInstance(3)) && SUCCEEDED(m_document->GetPageInfo(pageInfo.p)))
-    book.extend_info = pageInfo->GetString();
+  if (atClose) {
+    CZVPtr<IZVString> pageInfo;
+    if (SUCCEEDED(pageInfo.CreateInstance(3)) && SUCCEEDED(m_document->GetPageInfo(pageInfo.p)))
+      book.extend_info = pageInfo->GetString();
+  } else if (record) {
+    book.extend_info = record->book.extend_info;
+  }
   if (record) {
     // A stored text that could not be read stays as it was until the list gains bookmarks.
-    const bool keepStored = !record->bookmarks || (record->bookmarksUnreadable &&
-                                                   record->bookmarks->GetCount() == 0);
+    const bool keepStored =
+        !record->bookmarks || (record->bookmarksUnreadable && record->bookmarks->GetCount() == 0);
     book.book_mark = keepStored ? record->book.book_mark : WriteBookmarkXml(record->bookmarks.p);
   }
   book.info = m_identity;
+  return true;
+}
+
+bool CZQFrameImplVesp::WriteBookRecord() {
+  if (!m_books) return true;  // no store: the write is skipped
+  CBookVesp book;
   CZVPtr<IZVBuffer> out;
-  return SUCCEEDED(out.CreateInstance(4)) && book.Serialize(out.p) &&
+  return BuildBookRecord(true, book) && SUCCEEDED(out.CreateInstance(4)) && book.Serialize(out.p) &&
          m_books->SaveRecord(out.p, nullptr, nullptr);
 }
 
@@ -257,6 +341,8 @@ HRESULT CZQFrameImplVesp::AddBookmark(int, const wchar_t* label, const wchar_t* 
     const int added = m_bookmarks->Add(bookmark);
     bookmark->Release();
     if (added < 0) return E_FAIL;
+    // Written as it is made: a kill or a crash keeps the change.
+    SaveBookRecordLater();
     NotifyBookmarksChanged();
     return S_OK;
   });
@@ -269,6 +355,8 @@ HRESULT CZQFrameImplVesp::SetBookmarkLabel(IZQDocumentBookmark* bookmark, const 
     if (IndexOfBookmark(bookmark) < 0) return E_FAIL;
     const HRESULT hr = bookmark->SetLabel(label);
     if (FAILED(hr)) return hr;
+    // Written as it is made: a kill or a crash keeps the change.
+    SaveBookRecordLater();
     NotifyBookmarksChanged();
     return S_OK;
   });
@@ -281,6 +369,8 @@ HRESULT CZQFrameImplVesp::RemoveBookmark(IZQDocumentBookmark* bookmark) {
     if (index < 0) return E_FAIL;
     const HRESULT hr = m_bookmarks->RemoveAt(static_cast<unsigned>(index));
     if (FAILED(hr)) return hr;
+    // Written as it is made: a kill or a crash keeps the change.
+    SaveBookRecordLater();
     NotifyBookmarksChanged();
     return S_OK;
   });
@@ -290,6 +380,8 @@ HRESULT CZQFrameImplVesp::RemoveAllBookmarks() {
   if (!m_bookmarks) return E_FAIL;
   return kit::GuardedHr([&]() -> HRESULT {
     m_bookmarks->RemoveAll();
+    // Written as it is made: a kill or a crash keeps the change.
+    SaveBookRecordLater();
     NotifyBookmarksChanged();
     return S_OK;
   });

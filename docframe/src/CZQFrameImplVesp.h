@@ -1,9 +1,15 @@
 // The frame: the object through which the reader reads one document. It identifies the book,
 // registers on the book's shared record, opens the document with the first engine of the
 // path's category that takes it, forwards every read and display operation to it, keeps the
-// book's bookmarks and writes the history entry and the book record at close.
+// book's bookmarks and writes the history entry and the book record at close. What the user
+// makes meanwhile is written as it is made, off the window thread: the book record at every
+// change of the bookmarks, the reading place (history entry and book record) once the reader
+// has stayed on it a few seconds.
 #pragma once
 
+#include <string>
+
+#include "FrameRelay.h"
 #include "IZQFrame.h"
 #include "WString.h"
 #include "ZQDAO.h"
@@ -134,7 +140,17 @@ class CZQFrameImplVesp : public CZVObjectRoot<IZQFrame, 1018>, public IZQFrameNo
   virtual HRESULT ReservedPrivate(int) { return E_FAIL; }
 
   bool HasDocument() const { return static_cast<bool>(m_document); }
+  bool HasClient() const { return static_cast<bool>(m_client); }
   const CBookInfo& Identity() const { return m_identity; }
+
+  // The engine reported a move: the place is saved once it has stayed kSettleMs.
+  void ReadingPlaceMoved();
+  // Saves the reading place now when it moved since it was last saved (the settle timer's
+  // turn; the window thread only).
+  void SaveReadingPlace();
+
+  // How long the reading place stays before it is saved.
+  static const UINT kSettleMs = 3000;
 
  private:
   HRESULT OpenDocument(const CWString& path, ZQOpenParams* params);
@@ -144,8 +160,17 @@ class CZQFrameImplVesp : public CZVObjectRoot<IZQFrame, 1018>, public IZQFrameNo
   void NotifyBookmarksChanged();
   // The list index of the bookmark, compared by identity; -1 when it is not in the list.
   int IndexOfBookmark(IZQDocumentBookmark* bookmark);
-  bool WriteHistory();
+  // The history entry with the document's position into the store (memory only).
+  bool WriteHistory(IZQCommonDAO* history);
+  // The book record as the close writes it; `atClose` takes the document's page tables, else
+  // the stored ones stay (the engine's work, written at close, not at every turn).
+  bool BuildBookRecord(bool atClose, CBookVesp& book);
   bool WriteBookRecord();
+  // The book record handed to the module's writer.
+  void SaveBookRecordLater();
+  // The book's key in the writer: its record file's digest.
+  std::wstring WriterKey() const;
+  void StopSettleTimer();
 
   HWND m_parent = nullptr;
   CZVPtr<IZQFrameNotifier> m_client;
@@ -154,6 +179,9 @@ class CZQFrameImplVesp : public CZVObjectRoot<IZQFrame, 1018>, public IZQFrameNo
   CWString m_path;
   CBookInfo m_identity;
   CZVPtr<IZQCommonDAO> m_books;
+  CZVPtr<CZQEngineRelay> m_relay;  // what the engine holds as its notifier
+  UINT_PTR m_settleTimer = 0;      // the thread timer of a place not yet saved
+  CWString m_savedPlace;           // the position text last saved
 };
 
 // The store of that type through the shared chain (1038, factory 2, GetDAO); empty on failure.

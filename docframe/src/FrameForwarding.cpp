@@ -4,7 +4,12 @@
 #include "kit/Gdi.h"
 
 HRESULT CZQFrameImplVesp::SetFrameNotifier(IZQFrameNotifier* notifier) {
-  return m_document ? m_document->SetFrameNotifier(notifier) : E_FAIL;
+  if (!m_document) return E_FAIL;
+  // The engine keeps reporting to the relay, which now passes on to this notifier; null
+  // silences the engine as before.
+  m_client = CZVPtr<IZQFrameNotifier>(notifier);
+  IZQFrameNotifier* relay = m_relay ? static_cast<IZQFrameNotifier*>(m_relay.p) : notifier;
+  return m_document->SetFrameNotifier(notifier ? relay : nullptr);
 }
 
 HRESULT CZQFrameImplVesp::GetDocumentFlags(int* flags) {

@@ -1,6 +1,7 @@
 // The frame: book identity and the shared registry, the engine walk by category, the open
 // record handed to the engine, forwarding, and the records written at close.
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
 #include "BookIdentity.h"
 #include "BookRegistry.h"
@@ -126,7 +127,11 @@ TEST_F(Frame, EnginesAreTriedByCategoryUntilOneAnswers) {
   EXPECT_EQ(1, Engines().accepted);
   EXPECT_EQ(0, Engines().declinedPdf);
   EXPECT_EQ(text, std::wstring(Engines().lastPath));
-  EXPECT_EQ(static_cast<IZQFrameNotifier*>(&m_notifier), Engines().lastNotifier);
+  // The engine reports to the frame's relay, which passes every notice to the client.
+  ASSERT_NE(nullptr, Engines().lastNotifier);
+  const int before = m_notifier.bookmarksChanged;
+  Engines().lastNotifier->OnBookmarksChanged();
+  EXPECT_EQ(before + 1, m_notifier.bookmarksChanged);
 
   // Upper-case PDF: only the PDF category, which declines.
   const std::wstring pdf = Book(L"B.PDF", Unique("pdf"));
@@ -233,6 +238,33 @@ TEST_F(Frame, ASecondOpenClosesTheFirstBookProperly) {
   ASSERT_EQ(S_OK, frame->Close());
   ASSERT_TRUE(StoredBook(second, book));
   EXPECT_EQ(-1, book.book_mark.Find(L"of the first"));
+}
+
+// An open the engine refuses writes nothing, and leaves nothing in the user's data either: the
+// book's sub-folder is made only by a save.
+TEST_F(Frame, AFailedOpenLeavesNoFolderInTheUsersData) {
+  wchar_t appData[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData);
+  const std::wstring books = std::wstring(appData) + L"\\Zorvo\\FolianVesp\\data\\common\\books\\";
+  // A book whose sub-folder no stored book made yet.
+  std::wstring path, folder;
+  for (int i = 0; i < 500 && path.empty(); ++i) {
+    const std::wstring candidate = Book(L"refused.txt", Unique("refused") + std::to_string(i));
+    CBookInfo identity;
+    ASSERT_TRUE(ComputeBookIdentity(candidate.c_str(), identity));
+    const std::wstring sub = books + L"00" + identity.contentDigest.Left(2).GetString();
+    if (GetFileAttributesW(sub.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      path = candidate;
+      folder = sub;
+    }
+  }
+  ASSERT_FALSE(path.empty());
+  Engines().acceptAnswer = E_FAIL;
+  CZVPtr<IZQFrame> frame = NewFrame();
+  EXPECT_EQ(E_FAIL, OpenOn(frame.p, path, &m_notifier));
+  EXPECT_EQ(E_FAIL, frame->Close());
+  frame.Release();
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(folder.c_str())) << "no empty folder";
 }
 
 TEST_F(Frame, BadPathsFailWithoutADocument) {

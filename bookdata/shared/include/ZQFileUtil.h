@@ -23,6 +23,9 @@ bool GetParentFolder(const wchar_t* path, CWString& folder);
 // written and flushed; on any failure the previous file stays as it was. False for a null
 // buffer.
 bool WriteUnicodeFile(IZVBuffer* bytes, const wchar_t* path);
+// The same for the text's UTF-16LE units (false for an empty text, as StringToBuffer gives no
+// buffer then). It makes no component object, so the stores write from any thread with it.
+bool WriteUnicodeText(const CWString& text, const wchar_t* path);
 
 // Reads a whole file into out (replacing its content). False when out is null, the path is
 // missing or a folder, the file cannot be opened or is 4 GiB or larger, or fewer bytes arrive.

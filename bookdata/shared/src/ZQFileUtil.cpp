@@ -126,10 +126,9 @@ kit::CFileHandle CreateTempBeside(const CWString& path, CWString& tempPath) {
   return kit::CFileHandle();
 }
 
-}  // namespace
-
-bool WriteUnicodeFile(IZVBuffer* bytes, const wchar_t* path) {
-  if (!bytes || !path || !*path) return false;
+// FF FE and the bytes into a temporary file beside the target, which then replaces it.
+bool WriteMarkedFile(const BYTE* data, unsigned size, const wchar_t* path) {
+  if (!path || !*path) return false;
   return kit::Guarded(false, [&] {
     CWString target(path);
     CWString folder;
@@ -140,8 +139,6 @@ bool WriteUnicodeFile(IZVBuffer* bytes, const wchar_t* path) {
     if (!file) return false;
 
     static const BYTE kMark[2] = {0xFF, 0xFE};
-    const BYTE* data = bytes->GetData();
-    unsigned size = bytes->GetSize();
     bool ok =
         WriteAll(file.Get(), kMark, 2) && (size == 0 || (data && WriteAll(file.Get(), data, size)));
     ok = ok && FlushFileBuffers(file.Get());
@@ -150,6 +147,19 @@ bool WriteUnicodeFile(IZVBuffer* bytes, const wchar_t* path) {
     if (!ok) DeleteFileW(tempPath);
     return ok;
   });
+}
+
+}  // namespace
+
+bool WriteUnicodeFile(IZVBuffer* bytes, const wchar_t* path) {
+  if (!bytes) return false;
+  return WriteMarkedFile(bytes->GetData(), bytes->GetSize(), path);
+}
+
+bool WriteUnicodeText(const CWString& text, const wchar_t* path) {
+  if (text.IsEmpty()) return false;
+  return WriteMarkedFile(reinterpret_cast<const BYTE*>(text.GetString()),
+                         static_cast<unsigned>(text.GetLength()) * sizeof(wchar_t), path);
 }
 
 bool ReadFileToBuffer(const wchar_t* path, IZVBuffer* out) {

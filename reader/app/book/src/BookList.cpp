@@ -94,6 +94,14 @@ BookBiz* BookList::FindByPath(const wchar_t* path) const {
   return nullptr;
 }
 
+BookBiz* BookList::FindOpening(const wchar_t* path) const {
+  if (!path) return nullptr;
+  for (BookBiz* book : m_opening) {
+    if (_wcsicmp(book->GetPath(), path) == 0) return book;
+  }
+  return nullptr;
+}
+
 BookBiz* BookList::OpenBook(const wchar_t* path, int* result) {
   int ignored = 0;
   int& r = result ? *result : ignored;
@@ -107,7 +115,16 @@ BookBiz* BookList::OpenBook(const wchar_t* path, int* result) {
   TrakLog(L"#Start:TraceOpenBook_UI_Open");
   BookBiz* book = new BookBiz(this);
   book->Init(m_mainWindow);
-  r = book->Open(path);
+  // An open may wait for the user (its password box): a hand-over of the same path meanwhile
+  // must find it rather than open it a second time.
+  {
+    struct Opening {
+      std::vector<BookBiz*>& list;
+      ~Opening() { list.pop_back(); }
+    } opening{m_opening};
+    m_opening.push_back(book);
+    r = book->Open(path);
+  }
   if (r != ZQ_OPEN_OK) {
     book->Uninit();
     delete book;

@@ -109,8 +109,11 @@ void CTestView::SetOpenStatistics(int openMs, int fileSize) {
   statisticsMs = openMs;
   statisticsSize = fileSize;
 }
+std::function<void()> g_duringAskPassword;
+
 bool CTestView::AskPassword(CWString* password) {
   Log(L"AskPassword");
+  if (g_duringAskPassword) g_duringAskPassword();
   if (!passwordAnswer) return false;
   *password = passwordAnswer;
   return true;

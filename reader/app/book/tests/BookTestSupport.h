@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,8 @@ class CTestView : public IBookView {
 // Tests make views through this maker: the last one made is kept here, the book deletes it.
 IBookView* MakeTestView(HWND mainWindow, BookBiz* book, IZQFrame* frame);
 extern CTestView* g_lastView;
+// Run inside every view's AskPassword while set (what arrives while a password box is up).
+extern std::function<void()> g_duringAskPassword;
 
 // A file of the given bytes in a temporary folder of the test (made once per process).
 std::wstring TestFolder();

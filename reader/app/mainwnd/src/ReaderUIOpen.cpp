@@ -10,6 +10,7 @@
 #include "ZvTrakLog.h"
 #include "app/BookBiz.h"
 #include "app/IntroTip.h"
+#include "app/ModalBox.h"
 #include "app/PathUtil.h"
 #include "app/ReaderUI.h"
 #include "app/TextUtil.h"
@@ -73,6 +74,10 @@ void Deactivate(BookBiz* book) {
 void Activate(BookBiz* book) {
   if (IBookView* view = ViewOf(book)) view->SetActive(true);
 }
+
+// Opens the user ended himself (a cancelled password box) or that another open takes over: no
+// failure to tell.
+bool IsUsersOwnEnd(int result) { return result == ZQ_OPEN_CANCELLED || result == ZQ_OPEN_PENDING; }
 
 }  // namespace
 
@@ -165,6 +170,13 @@ void ReaderUI::SetTitles(BookBiz* book) {
 int ReaderUI::OpenDocument(const wchar_t* path, int entry) {
   int result = ZQ_OPEN_FAILED;
   kit::GuardedRun([&] {
+    // A hand-over of a document whose open waits for the user (its password box is up) opens
+    // no second box: the first comes to the front.
+    if (m_books->FindOpening(path)) {
+      BringModalBoxForward(m_hWnd);
+      result = ZQ_OPEN_PENDING;
+      return;
+    }
     ShowStartPage(false);
     const int n = m_tabStrip ? m_tabStrip->GetItemCount() : 0;
     const int c = m_tabStrip ? m_tabStrip->GetCurSel() : -1;
@@ -457,8 +469,8 @@ int ReaderUI::OpenCommandLine(const wchar_t* text) {
     while (!argument.empty() && argument.back() == L'"') argument.pop_back();
     last = argument;
     result = OpenDocument(argument.c_str(), kOpenEntryCmdOpen);
-    if (result == ZQ_OPEN_OK || result == ZQ_OPEN_TOO_MANY) break;
-    ShowOpenError(result);
+    if (result == ZQ_OPEN_OK || result == ZQ_OPEN_TOO_MANY || result == ZQ_OPEN_PENDING) break;
+    if (!IsUsersOwnEnd(result)) ShowOpenError(result);
   }
   ::LocalFree(argv);
   if (result == ZQ_OPEN_OK) OfferTipsAfterOpen(last.c_str());
@@ -475,7 +487,7 @@ int ReaderUI::OpenDroppedFiles(const DroppedPathList& paths) {
     last = path;
     result = OpenDocument(path.c_str(), kOpenEntryDragOpen);
     if (result == ZQ_OPEN_TOO_MANY) break;
-    if (result != ZQ_OPEN_OK) ShowOpenError(result);
+    if (result != ZQ_OPEN_OK && !IsUsersOwnEnd(result)) ShowOpenError(result);
   }
   if (result == ZQ_OPEN_OK && !m_fileDialog) OfferTipsAfterOpen(last.c_str());
   return result;

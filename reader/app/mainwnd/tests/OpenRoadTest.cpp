@@ -131,6 +131,37 @@ TEST_F(OpenRoad, OnlyDocumentsThisProcessPostedAreOpened) {
   EXPECT_EQ(txt, CurrentPath());
 }
 
+// A password box the user cancels is his choice: nothing is said, also after a wrong try. A
+// hand-over of the same document while the box is up opens no second box and says nothing.
+TEST_F(OpenRoad, ACancelledPasswordBoxSaysNothingAndAHandOverMeanwhileJoinsIt) {
+  ASSERT_TRUE(Build());
+  const std::wstring pdf = WriteText(L"locked.pdf", "%PDF-1.4 locked");
+  for (int wrongFirst : {0, 1}) {
+    SCOPED_TRACE(wrongFirst ? "a wrong try, then cancel" : "cancel");
+    m_fake->askPassword = 1;
+    m_fake->errorCode = wrongFirst ? 7 : 0;
+    m_fake->errorFirst = 1;
+    m_fake->openAnswer = static_cast<HRESULT>(0x88000005);  // the engine's cancelled open
+    int asked = 0;
+    g_duringAskPassword = [&] {
+      if (++asked > 1) return;
+      // The second start's hand-over arrives while the box runs its loop.
+      EXPECT_TRUE(PostOpenCommandLine(m_window, pdf));
+      Pump();
+    };
+    g_boxes.clear();
+    const int opens = m_fake->opens;
+    ASSERT_TRUE(PostOpenCommandLine(m_window, pdf));
+    Pump();
+    g_duringAskPassword = nullptr;
+    EXPECT_EQ(1, asked) << "one password box";
+    EXPECT_EQ(opens + 1, m_fake->opens) << "one open";
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().text;
+    EXPECT_EQ(0, TabCount());
+    EXPECT_TRUE(m_ui->GetStartPage()->IsVisible());
+  }
+}
+
 TEST_F(OpenRoad, NoTabTemplateClosesTheDocumentAgain) {
   const std::wstring theme = GetThemeDirectory();
   std::string layout = ReadFileBytes(theme + L"\\main.xml");

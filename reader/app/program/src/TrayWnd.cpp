@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "ZvTrakLog.h"
+#include "app/ModalBox.h"
 #include "ctl/BkMenu.h"
 #include "dialog/BkDialog.h"
 #include "kit/Guard.h"
@@ -82,6 +83,8 @@ void CTrayWnd::ShowMainWindow() {
     ::SetWindowPos(main, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ::SetWindowPos(main, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   }
+  // A box of a modal run (a password box) over the main window keeps the keys.
+  BringModalBoxForward(main);
 }
 
 void CTrayWnd::OnTrayIcon(UINT mouseMessage) {

@@ -167,6 +167,11 @@ class RunningReader : public ::testing::Test {
                                        "\xe7\xac\xac\xe4\xb8\x80\xe7\xab\xa0\r\nhand-over\r\n"));
   }
   void TearDown() override {
+    // A test that stopped half-way leaves no reader behind (its boxes would hold the next).
+    if (m_first.Valid() && WaitExit(m_first, 0) == STILL_ACTIVE) {
+      ::TerminateProcess(m_first.Get(), 1);
+      WaitExit(m_first, 10000);
+    }
     ::DeleteFileW(m_switch.c_str());
     m_receiver.Stop();
   }
@@ -255,6 +260,108 @@ TEST_F(RunningReader, AStartWhileTheFirstBuildsItsWindowIsHandedOverOnceItExists
   m_main = WaitWindow(::GetProcessId(m_first.Get()), L"BkDialog", 20000, true);
   EXPECT_NE(nullptr, m_main);
   EXPECT_TRUE(WaitCount(kPageShown, 1, 20000)) << "the handed-over book's first page";
+  EndReader(m_first, m_firstThread);
+}
+
+struct BoxSearch {
+  HWND main;
+  DWORD pid;
+  std::vector<HWND> boxes;
+};
+
+BOOL CALLBACK MatchBox(HWND window, LPARAM data) {
+  auto* s = reinterpret_cast<BoxSearch*>(data);
+  DWORD owner = 0;
+  ::GetWindowThreadProcessId(window, &owner);
+  wchar_t name[32] = {};
+  ::GetClassNameW(window, name, 32);
+  if (owner == s->pid && std::wstring(name) == L"BkDialog" && window != s->main &&
+      ::IsWindowVisible(window) && ::GetWindow(window, GW_OWNER) == s->main)
+    s->boxes.push_back(window);
+  return TRUE;
+}
+
+// The visible boxes of a modal run over the main window (a password box, a message box).
+std::vector<HWND> BoxesOver(HWND main) {
+  BoxSearch search{main, 0, {}};
+  ::GetWindowThreadProcessId(main, &search.pid);
+  ::EnumWindows(&MatchBox, reinterpret_cast<LPARAM>(&search));
+  return search.boxes;
+}
+
+void TypeKey(WORD vk) {
+  INPUT inputs[2] = {};
+  inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
+  inputs[0].ki.wVk = inputs[1].ki.wVk = vk;
+  inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  ::SendInput(2, inputs, sizeof(INPUT));
+}
+
+// A protected PDF handed over: its password box; the same PDF handed over again while the box
+// is up brings that box to the front and opens no second one; a wrong password typed is said,
+// and the box cancelled with Esc ends the open without a word.
+TEST_F(RunningReader, APasswordBoxComesForwardForASecondHandOverAndACancelSaysNothing) {
+  wchar_t self[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring tests(self);
+  tests.erase(tests.find_last_of(L'\\'));
+  const std::wstring pdf = m_book.File(L"locked.pdf");
+  ASSERT_TRUE(::CopyFileW((tests + L"\\pdf-fixtures\\password.pdf").c_str(), pdf.c_str(), FALSE));
+  StartFirst();
+  const auto handOver = [&] {
+    const size_t before = CountTexts(L"characters handed over");
+    kit::CHandle later = StartProgram(m_program, L"\"" + pdf + L"\"");
+    ASSERT_TRUE(later.Valid());
+    EXPECT_EQ(0u, WaitExit(later, 30000)) << "a later start ends at once";
+    EXPECT_TRUE(WaitCount(L"characters handed over", before + 1, 10000));
+  };
+  const auto oneBox = [&](DWORD ms) {
+    programtest::PumpUntil([&] { return BoxesOver(m_main).size() == 1; }, ms);
+    const std::vector<HWND> boxes = BoxesOver(m_main);
+    return boxes.size() == 1 ? boxes[0] : nullptr;
+  };
+  handOver();
+  HWND box = oneBox(30000);
+  ASSERT_NE(nullptr, box) << "the password box";
+
+  // Another program takes the front, then the same document is handed over again.
+  ::SetForegroundWindow(m_main);
+  handOver();
+  programtest::PumpUntil([&] { return ::GetForegroundWindow() == box; }, 10000);
+  EXPECT_EQ(std::vector<HWND>{box}, BoxesOver(m_main)) << "no second password box";
+  EXPECT_EQ(box, ::GetForegroundWindow()) << "the first box in front";
+  testshot::SaveBmp(testshot::CaptureScreenOf(box),
+                    testshot::TestsFolderFile(L"program_password.bmp"));
+
+  // A wrong password: said in a box of its own, then the password box again.
+  for (WORD key : {WORD('W'), WORD('R'), WORD('O'), WORD('N'), WORD('G'), WORD(VK_RETURN)})
+    TypeKey(key);
+  ASSERT_TRUE(programtest::PumpUntil(
+      [&] {
+        const std::vector<HWND> boxes = BoxesOver(m_main);
+        return boxes.size() == 1 && boxes[0] != box;
+      },
+      20000))
+      << "the wrong password is said";
+  HWND said = BoxesOver(m_main)[0];
+  programtest::PumpUntil([&] { return ::GetForegroundWindow() == said; }, 5000);
+  TypeKey(VK_RETURN);
+  ASSERT_TRUE(programtest::PumpUntil(
+      [&] {
+        const std::vector<HWND> boxes = BoxesOver(m_main);
+        return boxes.size() == 1 && boxes[0] != said && !::IsWindow(said);
+      },
+      20000))
+      << "the password box again";
+  box = BoxesOver(m_main)[0];
+  programtest::PumpUntil([&] { return ::GetForegroundWindow() == box; }, 5000);
+  TypeKey(VK_ESCAPE);
+  ASSERT_TRUE(programtest::PumpUntil([&] { return BoxesOver(m_main).empty(); }, 20000))
+      << "Esc cancels the box";
+  // Nothing follows: no failure box, no document.
+  programtest::PumpFor(3000);
+  EXPECT_TRUE(BoxesOver(m_main).empty()) << "a cancel is the user's own choice";
+  EXPECT_EQ(std::wstring(L"福莲阅读器轻享版"), TextOf(m_main));
   EndReader(m_first, m_firstThread);
 }
 

@@ -27,6 +27,9 @@ enum : int {
   ZQ_OPEN_NO_ACCESS = 8,
   ZQ_OPEN_BAD_PASSWORD = 9,
   ZQ_OPEN_CANCELLED = 10,
+  // The document is being opened already (its password box is up): the request joins that
+  // open, and nothing is said.
+  ZQ_OPEN_PENDING = 11,
 };
 
 // Mouse modes shared by every document.
@@ -63,6 +66,9 @@ class BookList {
   BookBiz* GetAt(int index) const;
   // The first book whose path equals the path without regard to case; null for a null path.
   BookBiz* FindByPath(const wchar_t* path) const;
+  // The book whose open runs (a password box of its open is up) with that path, without
+  // regard to case; null when none.
+  BookBiz* FindOpening(const wchar_t* path) const;
   // The new open book, or null with the reason in *result (may be null).
   BookBiz* OpenBook(const wchar_t* path, int* result);
   bool CloseBook(const wchar_t* path);
@@ -96,6 +102,7 @@ class BookList {
   void CloseOne(BookBiz* book);
 
   std::vector<BookBiz*> m_books;
+  std::vector<BookBiz*> m_opening;  // books inside their BookBiz::Open
   HWND m_mainWindow = nullptr;
   IBookListOwner* m_owner = nullptr;
   int m_mouseMode = kMouseHand;

@@ -1,0 +1,173 @@
+// What the user makes while a book is open is written as it is made, not only at the close: a
+// bookmark added, renamed or removed, and the reading place once the reader has stayed on it.
+// A process killed afterwards (TerminateProcess) still leaves both in the stored records.
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <functional>
+#include <string>
+
+#include "FrameTestSupport.h"
+#include "RecordWriter.h"
+#include "kit/Handles.h"
+
+namespace {
+
+std::wstring TestsFolder() {
+  wchar_t buf[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, buf, MAX_PATH);
+  std::wstring self(buf);
+  return self.substr(0, self.find_last_of(L'\\') + 1);
+}
+
+// The text of the history's file as it is on the disk now.
+std::wstring HistoryFileText() {
+  wchar_t appData[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData);
+  const std::string bytes =
+      ReadFileBytes(std::wstring(appData) + L"\\Zorvo\\FolianVesp\\data\\common\\history.xml");
+  if (bytes.size() < 2) return std::wstring();
+  return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+}
+
+bool HistoryFileHolds(const std::wstring& position) {
+  return HistoryFileText().find(L"progress=\"" + position + L"\"") != std::wstring::npos;
+}
+
+std::wstring StoredMarks(const std::wstring& path) {
+  CBookVesp book;
+  return StoredBook(path, book) ? std::wstring(book.book_mark.GetString()) : L"<none>";
+}
+
+// Dispatches this thread's messages (the settle timer among them) until done() or timeoutMs.
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    if (done()) return true;
+    if (GetTickCount() - start >= timeoutMs) return false;
+    Sleep(10);
+  }
+}
+
+bool WriterIdle() {
+  RecordWriter* writer = RecordWriter::Existing();
+  return !writer || writer->WaitUntilIdle(10000);
+}
+
+class FrameSaving : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SetUpFactory());
+    ResetEngines();
+    m_path = m_folder / L"saved.txt";
+    m_unique = std::to_wstring(GetTickCount()) + L"-" + std::to_wstring(GetCurrentProcessId());
+    WriteFileBytes(m_path, "a book of its own " + std::string(m_unique.begin(), m_unique.end()));
+  }
+  std::wstring Position(int page) {
+    return L"page=" + std::to_wstring(page) + L",offset=" + m_unique + L",fileindex=0,currentpos=0";
+  }
+  TempFolder m_folder;
+  std::wstring m_path;
+  std::wstring m_unique;
+  RecordingNotifier m_notifier;
+};
+
+TEST_F(FrameSaving, EveryChangeOfTheBookmarksIsStoredWithoutAClose) {
+  CZVPtr<IZQFrame> frame = NewFrame();
+  ASSERT_EQ(S_OK, OpenOn(frame.p, m_path, &m_notifier));
+  CZVPtr<IZVList> list = BookmarkListOf(frame.p);
+  ASSERT_TRUE(list);
+  ASSERT_EQ(S_OK, frame->AddBookmark(0, L"first mark", Position(2).c_str()));
+  ASSERT_TRUE(WriterIdle());
+  EXPECT_NE(std::wstring::npos, StoredMarks(m_path).find(L"lable=\"first mark\""));
+
+  CZVPtr<IZVInterface> element;
+  ASSERT_EQ(S_OK, list->GetAt(0, element.Receive()));
+  CZVPtr<IZQDocumentBookmark> bookmark;
+  bookmark.QueryFrom(element.p);
+  ASSERT_TRUE(bookmark);
+  ASSERT_EQ(S_OK, frame->SetBookmarkLabel(bookmark.p, L"renamed mark"));
+  ASSERT_TRUE(WriterIdle());
+  EXPECT_NE(std::wstring::npos, StoredMarks(m_path).find(L"lable=\"renamed mark\""));
+
+  ASSERT_EQ(S_OK, frame->RemoveBookmark(bookmark.p));
+  ASSERT_TRUE(WriterIdle());
+  EXPECT_EQ(std::wstring::npos, StoredMarks(m_path).find(L"renamed mark"));
+  EXPECT_NE(std::wstring::npos, StoredMarks(m_path).find(L"<data/>"));
+}
+
+// A run of moves is saved once, a few seconds after the last; a place already saved is not
+// written again.
+TEST_F(FrameSaving, TheReadingPlaceIsSavedOnceTheReaderStaysOnIt) {
+  CZVPtr<IZQFrame> frame = NewFrame();
+  ASSERT_EQ(S_OK, OpenOn(frame.p, m_path, &m_notifier));
+  IZQFrameNotifier* engineNotifier = Engines().lastNotifier;
+  ASSERT_TRUE(engineNotifier);
+  wcscpy(Engines().positionText, Position(9).c_str());
+  for (int i = 0; i < 20; ++i) {
+    engineNotifier->OnScrollPosChanged(0, i * 10);
+    engineNotifier->OnPageChanged();
+  }
+  const long histories = RecordWriter::Instance().HistoriesWritten();
+  const long books = RecordWriter::Instance().BooksWritten();
+  EXPECT_TRUE(PumpUntil([&] { return HistoryFileHolds(Position(9)); }, 20000))
+      << "the place is in the history's file without a close";
+  ASSERT_TRUE(WriterIdle());
+  CBookVesp book;
+  ASSERT_TRUE(StoredBook(m_path, book));
+  EXPECT_EQ(Position(9), std::wstring(book.progress.GetString()));
+  EXPECT_EQ(histories + 1, RecordWriter::Instance().HistoriesWritten());
+  EXPECT_EQ(books + 1, RecordWriter::Instance().BooksWritten());
+  // Staying longer on the same place writes nothing more.
+  PumpUntil([] { return false; }, CZQFrameImplVesp::kSettleMs + 500);
+  ASSERT_TRUE(WriterIdle());
+  EXPECT_EQ(histories + 1, RecordWriter::Instance().HistoriesWritten());
+  EXPECT_EQ(books + 1, RecordWriter::Instance().BooksWritten());
+  // The close still writes as it did, with the page tables.
+  ASSERT_EQ(S_OK, frame->Close());
+  ASSERT_TRUE(StoredBook(m_path, book));
+  EXPECT_EQ(std::wstring(L"<pageinfo/>"), std::wstring(book.extend_info.GetString()));
+}
+
+// The frame in a process of its own, killed once the change is on the disk: what it made stays.
+TEST_F(FrameSaving, ABookmarkAndAPlaceSurviveTheProcessBeingKilled) {
+  struct Case {
+    const wchar_t* mode;
+    std::wstring value;
+    std::function<bool()> stored;
+  } cases[] = {
+      {L"bookmark", L"mark " + m_unique,
+       [&] { return StoredMarks(m_path).find(L"mark " + m_unique) != std::wstring::npos; }},
+      {L"place", Position(42), [&] { return HistoryFileHolds(Position(42)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode, c.mode + wcslen(c.mode)));
+    const std::wstring signal = m_folder / (std::wstring(c.mode) + L".signal");
+    std::wstring line = L"\"" + TestsFolder() + L"frame_kill_fixture.exe\" " + c.mode + L" \"" +
+                        m_path + L"\" \"" + c.value + L"\" \"" + signal + L"\"";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &info));
+    kit::CHandle process(info.hProcess), thread(info.hThread);
+    const bool changed = PumpUntil(
+        [&] {
+          return GetFileAttributesW(signal.c_str()) != INVALID_FILE_ATTRIBUTES ||
+                 WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0;
+        },
+        30000);
+    DWORD code = 0;
+    EXPECT_TRUE(changed && !(GetExitCodeProcess(process.Get(), &code) && code != STILL_ACTIVE))
+        << "the program ended with " << code << " before making its change";
+    const bool stored = PumpUntil(c.stored, 20000);
+    TerminateProcess(process.Get(), 9);
+    WaitForSingleObject(process.Get(), 10000);
+    EXPECT_TRUE(stored) << "written while the program ran";
+    EXPECT_TRUE(c.stored()) << "kept after the kill";
+  }
+}
+
+}  // namespace
