@@ -24,14 +24,32 @@ constexpr int kMoreDocumentsY = 72 + 12;
 constexpr int kBackgroundArrowX = 1 + (629 + 653) / 2;
 constexpr int kBackgroundArrowY = 32 + (8 + 32) / 2;
 
+bool IsToolTip(HWND w) {
+  wchar_t name[32] = {};
+  GetClassNameW(w, name, 32);
+  return _wcsicmp(name, L"tooltips_class32") == 0;
+}
+
 // A tool tip of the process on the screen.
 bool ToolTipShown(DWORD pid) {
-  for (HWND w : WindowsOf(pid)) {
-    wchar_t name[32] = {};
-    GetClassNameW(w, name, 32);
-    if (_wcsicmp(name, L"tooltips_class32") == 0) return true;
-  }
+  for (HWND w : WindowsOf(pid))
+    if (IsToolTip(w)) return true;
   return false;
+}
+
+// A window of the process shown since `before` (a menu or a list; not a tool tip, which the
+// pointer on a button may bring meanwhile), or null after `ms`.
+HWND NewWindow(DWORD pid, HWND main, const std::vector<HWND>& before, DWORD ms = 10000) {
+  HWND found = nullptr;
+  WaitFor(
+      [&] {
+        for (HWND w : WindowsOf(pid))
+          if (w != main && !IsToolTip(w) && std::find(before.begin(), before.end(), w) == before.end())
+            found = w;
+        return found != nullptr;
+      },
+      ms);
+  return found;
 }
 
 // The screen shows the page over the whole monitor: the bottom corners, which the main window
@@ -128,15 +146,8 @@ TEST_F(ReaderAcceptance, TheSampleBookIsReadAsTheReadmeStartsIt) {
     GetClientRect(main, &client);
     Front(main);
     Click(ScreenPoint(main, POINT{client.right / 3, client.bottom / 2}), true);
-    HWND menu = nullptr;
-    EXPECT_TRUE(WaitFor(
-        [&] {
-          for (HWND w : WindowsOf(pid))
-            if (w != main && std::find(before.begin(), before.end(), w) == before.end()) menu = w;
-          return menu != nullptr;
-        },
-        10000))
-        << "a right click on the page shows its menu";
+    HWND menu = NewWindow(pid, main, before);
+    EXPECT_NE(nullptr, menu) << "a right click on the page shows its menu";
     if (menu) {
       testshot::SaveBmp(testshot::CaptureScreenOf(main), testshot::TestsFolderFile(L"acceptance-page-menu.bmp"));
       Front(main);
@@ -160,20 +171,8 @@ TEST_F(ReaderAcceptance, TheSampleBookIsReadAsTheReadmeStartsIt) {
     EXPECT_TRUE(tipShown) << "the arrow's tip shows";
     const std::vector<HWND> before = WindowsOf(pid);
     Click(arrow);
-    HWND menu = nullptr;
-    EXPECT_TRUE(WaitFor(
-        [&] {
-          for (HWND w : WindowsOf(pid)) {
-            wchar_t name[32] = {};
-            GetClassNameW(w, name, 32);
-            if (w != main && _wcsicmp(name, L"tooltips_class32") != 0 &&
-                std::find(before.begin(), before.end(), w) == before.end())
-              menu = w;
-          }
-          return menu != nullptr;
-        },
-        10000))
-        << "the arrow opens its menu";
+    HWND menu = NewWindow(pid, main, before);
+    EXPECT_NE(nullptr, menu) << "the arrow opens its menu";
     bool tipOverMenu = false;
     for (int i = 0; i < 3 && menu && !tipOverMenu; ++i) {
       wiggle(i);
@@ -204,15 +203,8 @@ TEST_F(ReaderAcceptance, TheSampleBookIsReadAsTheReadmeStartsIt) {
     const std::vector<HWND> before = WindowsOf(pid);
     Front(main);
     Click(ScreenPoint(main, POINT{kMoreDocumentsX, kMoreDocumentsY}));
-    HWND list = nullptr;
-    EXPECT_TRUE(WaitFor(
-        [&] {
-          for (HWND w : WindowsOf(pid))
-            if (w != main && std::find(before.begin(), before.end(), w) == before.end()) list = w;
-          return list != nullptr;
-        },
-        10000))
-        << "the more-documents list shows";
+    HWND list = NewWindow(pid, main, before);
+    EXPECT_NE(nullptr, list) << "the more-documents list shows";
     if (list) {
       testshot::SaveBmp(testshot::CaptureScreenOf(main), testshot::TestsFolderFile(L"acceptance-more-documents.bmp"));
       Click(ScreenPoint(list, POINT{120, 4 + 14}));  // the first row: the sample book
@@ -261,6 +253,13 @@ TEST_F(ReaderAcceptance, TheSampleBookIsReadAsTheReadmeStartsIt) {
     PostMessageW(full, WM_KEYUP, VK_ESCAPE, 0);
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(full); }, 10000)) << "Esc leaves it";
   }
+
+  // The sample book is left at its start for the next reader: the other acceptance tests open
+  // it where the history says, and read the chapter list of a book at its start.
+  EXPECT_EQ(0u, TitleOf(main).find(L"sample-book")) << "the sample book's tab is the current one";
+  PostMessageW(main, WM_KEYDOWN, VK_HOME, 0);
+  PostMessageW(main, WM_KEYUP, VK_HOME, 0);
+  EXPECT_TRUE(WaitFor([&] { return TextOf(ChildById(main, 3032)) == L"1"; }, 10000)) << "back at page 1";
 
   // The tray's Exit ends the reader.
   if (HWND tray = FindWindowW(nullptr, L"FolianVespTray")) PostMessageW(tray, WM_COMMAND, 3602, 0);
