@@ -181,7 +181,9 @@ TEST_F(ReaderAcceptance, TheSampleBookIsReadAsTheReadmeStartsIt) {
     EXPECT_FALSE(tipOverMenu) << "a tip over the open menu";
     testshot::SaveBmp(testshot::CaptureScreenOf(main), testshot::TestsFolderFile(L"acceptance-menu-without-tip.bmp"));
     Front(main);
-    if (menu) EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }, 10000)) << "the menu goes with the focus";
+    if (menu) {
+      EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }, 10000)) << "the menu goes with the focus";
+    }
   }
 
   // A second start hands its document over and ends; the first shows it in a tab.
