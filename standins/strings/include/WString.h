@@ -25,6 +25,17 @@ struct StringData
     int capacity;  // characters the buffer holds without the NUL; 0 only for the empty text
 };
 
+// Text buffers live on the process heap, except large ones (from kLargeBlockBytes), which get
+// pages of their own: a book's text and the texts made from it come and go at every open,
+// and on the heap their ever-different sizes left holes no later buffer fitted, so the heap
+// kept growing. A block is known as large by its size alone, so every module frees any
+// module's buffer.
+constexpr size_t kLargeBlockBytes = 64 * 1024;
+void* AllocateBlock(size_t bytes) noexcept;
+// Moves or grows the block, keeping its bytes; null (the block kept) when it cannot.
+void* ReallocateBlock(void* block, size_t oldBytes, size_t newBytes) noexcept;
+void FreeBlock(void* block, size_t bytes) noexcept;
+
 // The shared empty text of this module. It lives on the process heap and is never freed, so
 // an empty string handed to another module stays valid after this module is unloaded.
 extern void* volatile g_nilText;
@@ -216,7 +227,11 @@ private:
         if (data->capacity == 0)
             return;
         if (data->refs < 0 || InterlockedDecrement(&data->refs) == 0)
-            ::HeapFree(::GetProcessHeap(), 0, data);
+            ZVStringDetail::FreeBlock(data, BlockBytes(data->capacity));
+    }
+    static size_t BlockBytes(int capacity) noexcept
+    {
+        return sizeof(Data) + (static_cast<size_t>(capacity) + 1) * sizeof(Ch);
     }
     static int Len(const Ch* text) noexcept;
     static int Cmp(const CStringT& a, const Ch* b) noexcept

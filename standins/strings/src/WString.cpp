@@ -46,6 +46,35 @@ void* CreateNilText() noexcept
     return previous;
 }
 
+void* AllocateBlock(size_t bytes) noexcept
+{
+    if (bytes >= kLargeBlockBytes)
+        return ::VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    return ::HeapAlloc(::GetProcessHeap(), 0, bytes);
+}
+
+void* ReallocateBlock(void* block, size_t oldBytes, size_t newBytes) noexcept
+{
+    if (oldBytes < kLargeBlockBytes && newBytes < kLargeBlockBytes)
+        return ::HeapReAlloc(::GetProcessHeap(), 0, block, newBytes);
+    void* moved = AllocateBlock(newBytes);
+    if (!moved)
+        return nullptr;
+    memcpy(moved, block, std::min(oldBytes, newBytes));
+    FreeBlock(block, oldBytes);
+    return moved;
+}
+
+void FreeBlock(void* block, size_t bytes) noexcept
+{
+    if (!block)
+        return;
+    if (bytes >= kLargeBlockBytes)
+        ::VirtualFree(block, 0, MEM_RELEASE);
+    else
+        ::HeapFree(::GetProcessHeap(), 0, block);
+}
+
 } // namespace ZVStringDetail
 
 namespace {
@@ -157,8 +186,7 @@ Ch* CStringT<Ch>::Allocate(int capacity)
         capacity = 1;
     if (capacity > MaxCapacity<Ch>())
         ThrowHResult(E_OUTOFMEMORY);
-    size_t bytes = sizeof(Data) + (static_cast<size_t>(capacity) + 1) * sizeof(Ch);
-    auto* data = static_cast<Data*>(::HeapAlloc(::GetProcessHeap(), 0, bytes));
+    auto* data = static_cast<Data*>(ZVStringDetail::AllocateBlock(BlockBytes(capacity)));
     if (!data)
         ThrowHResult(E_OUTOFMEMORY);
     data->refs = 1;
@@ -187,8 +215,8 @@ Ch* CStringT<Ch>::PrepareWrite(int capacity, bool grow)
             grown = std::min<int64_t>(grown, MaxCapacity<Ch>());
             newCapacity = std::max<int>(capacity, static_cast<int>(grown));
         }
-        size_t bytes = sizeof(Data) + (static_cast<size_t>(newCapacity) + 1) * sizeof(Ch);
-        auto* moved = static_cast<Data*>(::HeapReAlloc(::GetProcessHeap(), 0, data, bytes));
+        auto* moved = static_cast<Data*>(ZVStringDetail::ReallocateBlock(
+            data, BlockBytes(data->capacity), BlockBytes(newCapacity)));
         if (!moved)
             ThrowHResult(E_OUTOFMEMORY);
         moved->capacity = newCapacity;

@@ -30,22 +30,35 @@ TinyElement::TinyElement(TiXmlElement* element, TinyXml* document, TinyElement* 
 // The attribute wrappers and, on a clone root, the element wrappers go first, then the copy.
 TinyElement::~TinyElement() {
   m_attributes.clear();
+  m_wrapped.clear();
   m_elements.clear();
   m_ownedNode.reset();
 }
 
 IXmlAttribute* TinyElement::AddAttribute(TiXmlAttribute* attribute) {
+  // An element has few attributes: the walk before this one made the wrapper already.
+  for (const auto& wrapper : m_attributes)
+    if (wrapper->Raw() == attribute) return wrapper.get();
   m_attributes.push_back(std::make_unique<TinyAttribute>(attribute, this));
   return m_attributes.back().get();
 }
 
 void TinyElement::Adopt(std::unique_ptr<TinyElement> element) {
+  m_wrapped[element->Element()] = element.get();
   m_elements.push_back(std::move(element));
+}
+
+TinyElement* TinyElement::Wrapped(const TiXmlElement* element) const {
+  auto found = m_wrapped.find(element);
+  return found == m_wrapped.end() ? nullptr : found->second;
 }
 
 IXmlElement* TinyElement::Wrap(TiXmlElement* element) {
   if (!element) return nullptr;
   TinyElement* root = m_ownsWrappers ? this : m_cloneRoot;
+  TinyElement* known =
+      root ? root->Wrapped(element) : (m_document ? m_document->Wrapped(element) : nullptr);
+  if (known) return known;
   auto wrapper = std::make_unique<TinyElement>(element, root ? nullptr : m_document, root);
   TinyElement* made = wrapper.get();
   if (root)
@@ -123,13 +136,20 @@ TinyXml::TinyXml()
       m_root(std::make_unique<TinyElement>(nullptr, this, nullptr)) {}
 
 TinyXml::~TinyXml() {
+  m_wrapped.clear();
   m_elements.clear();
   m_root.reset();
   m_document.reset();
 }
 
 void TinyXml::Adopt(std::unique_ptr<TinyElement> element) {
+  m_wrapped[element->Element()] = element.get();
   m_elements.push_back(std::move(element));
+}
+
+TinyElement* TinyXml::Wrapped(const TiXmlElement* element) const {
+  auto found = m_wrapped.find(element);
+  return found == m_wrapped.end() ? nullptr : found->second;
 }
 
 bool XmlDepthWithin(const char* text, size_t length, int maxDepth) {
@@ -189,6 +209,10 @@ bool XmlDepthWithin(const char* text, size_t length, int maxDepth) {
 
 bool TinyXml::ParseText(const char* text, size_t length) {
   m_root->Bind(nullptr);
+  // The wrappers of the nodes that go with the old document go first.
+  m_root->m_attributes.clear();
+  m_wrapped.clear();
+  m_elements.clear();
   m_document->Clear();
   m_document->ClearError();
   if (!XmlDepthWithin(text, length, kMaxDepth)) return false;

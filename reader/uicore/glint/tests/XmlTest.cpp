@@ -118,6 +118,35 @@ TEST(XmlLayer, CloneOutlivesItsDocumentAndOwnsItsWrappers) {
   delete again;
 }
 
+// Controls walk their templates at every use (a tab, a list row): each node walked gets one
+// wrapper, handed out again, so walking a document or a clone a thousand times makes no more.
+TEST(XmlLayer, WalkingAgainHandsOutTheSameWrappers) {
+  TinyXml xml;
+  ASSERT_TRUE(xml.Parse(kLayout));
+  IXmlElement* clone = xml.RootElement()->Clone();
+  ASSERT_NE(nullptr, clone);
+  for (IXmlElement* root : {xml.RootElement(), clone}) {
+    IXmlElement* button = root->FirstChildElement("button");
+    IXmlAttribute* first = button->FirstAttribute();
+    IXmlAttribute* second = first->Next();
+    IXmlElement* inner = root->FirstChildElement("div")->FirstChildElement();
+    for (int i = 0; i < 1000; ++i) {
+      ASSERT_EQ(button, root->FirstChildElement("button"));
+      ASSERT_EQ(button, root->FirstChildElement());
+      ASSERT_EQ(first, button->FirstAttribute());
+      ASSERT_EQ(second, button->FirstAttribute()->Next());
+      ASSERT_EQ(inner, root->FirstChildElement("div")->FirstChildElement("button"));
+      ASSERT_EQ(inner, button->NextSiblingElement("div")->FirstChildElement());
+    }
+    EXPECT_EQ("4", Str(button->NextSiblingElement("button")->Attribute("id")));
+    EXPECT_EQ("3", Str(inner->Attribute("id")));
+  }
+  delete clone;
+  // After a new parse the walk starts afresh on the new nodes.
+  ASSERT_TRUE(xml.Parse("<dlg><button id=\"9\"/></dlg>"));
+  EXPECT_EQ("9", Str(xml.RootElement()->FirstChildElement("button")->Attribute("id")));
+}
+
 TEST(XmlLayer, ReparseReplacesTheDocument) {
   TinyXml xml;
   ASSERT_TRUE(xml.Parse("<first/>"));

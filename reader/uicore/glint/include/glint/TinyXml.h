@@ -1,7 +1,10 @@
 #pragma once
-// The XML layer over TinyXML, and the holder loaders keep on the stack.
+// The XML layer over TinyXML, and the holder loaders keep on the stack. Each node walked gets
+// one wrapper, owned by its document (or clone) and handed out again at every later walk:
+// templates that controls walk at every use (a tab, a list row) keep their wrappers flat.
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "glint/Xml.h"
@@ -22,6 +25,7 @@ class TinyAttribute : public IXmlAttribute {
   const char* Value() override;
   const char* Name() override;
   IXmlAttribute* Next() override;
+  TiXmlAttribute* Raw() const { return m_attribute; }
 
  private:
   TiXmlAttribute* m_attribute;
@@ -50,11 +54,15 @@ class TinyElement : public IXmlElement {
 
   void Bind(TiXmlElement* element) { m_element = element; }
   TiXmlElement* Element() const { return m_element; }
+  // The wrapper of one of this element's attributes (made at its first walk).
   IXmlAttribute* AddAttribute(TiXmlAttribute* attribute);
 
  private:
-  // A new wrapper of `element` (null for none), owned by this wrapper's document or clone root.
+  // The wrapper of `element` (null for none), owned by this wrapper's document or clone root,
+  // made at its first walk.
   IXmlElement* Wrap(TiXmlElement* element);
+  // On a clone root: its wrapper of the element, or null.
+  TinyElement* Wrapped(const TiXmlElement* element) const;
   void Adopt(std::unique_ptr<TinyElement> element);
 
   TiXmlElement* m_element;
@@ -64,6 +72,7 @@ class TinyElement : public IXmlElement {
   bool m_ownsWrappers = false;
   std::vector<std::unique_ptr<TinyAttribute>> m_attributes;
   std::vector<std::unique_ptr<TinyElement>> m_elements;
+  std::unordered_map<const TiXmlElement*, TinyElement*> m_wrapped;  // index of m_elements
   friend class TinyXml;
 };
 
@@ -83,6 +92,8 @@ class TinyXml : public IXml {
   IXmlElement* RootElement() override;
 
   void Adopt(std::unique_ptr<TinyElement> element);
+  // The document's wrapper of the element, or null.
+  TinyElement* Wrapped(const TiXmlElement* element) const;
 
  private:
   bool ParseText(const char* text, size_t length);
@@ -90,6 +101,7 @@ class TinyXml : public IXml {
   std::unique_ptr<TiXmlDocument> m_document;
   std::unique_ptr<TinyElement> m_root;
   std::vector<std::unique_ptr<TinyElement>> m_elements;
+  std::unordered_map<const TiXmlElement*, TinyElement*> m_wrapped;  // index of m_elements
 };
 
 // True when the markup of text[0, length) nests elements no deeper than maxDepth.
