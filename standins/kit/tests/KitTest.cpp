@@ -12,6 +12,8 @@
 #include "kit/Global.h"
 #include "kit/Guard.h"
 #include "kit/Handles.h"
+#include "kit/Threads.h"
+#include "zvtests/ThreadsAtExit.h"
 
 namespace {
 
@@ -271,3 +273,46 @@ TEST(KitGlobal, TheClipboardIsOpenForTheScope) {
 }
 
 }  // namespace
+
+// While set, every thread this program starts takes 300 ms to begin (its attach), before the
+// program's thread count sees it begun: a start that did not wait returns before that.
+volatile LONG g_slowBegin = 0;
+void NTAPI SlowBegin(PVOID, DWORD reason, PVOID) {
+  if (reason == DLL_THREAD_ATTACH && g_slowBegin) Sleep(300);
+}
+
+// A thread started through the kit has begun running when its start returns (a process that
+// ends while one still starts dies under Wine before its modules hear of the end), for both
+// kinds of thread procedure, and its handle is the thread's.
+DWORD WINAPI WaitForItsEvent(void* event) {
+  WaitForSingleObject(static_cast<HANDLE>(event), 10000);
+  return 7;
+}
+unsigned __stdcall WaitForItsEventCrt(void* event) {
+  WaitForSingleObject(static_cast<HANDLE>(event), 10000);
+  return 8;
+}
+
+TEST(KitThreads, AStartedThreadHasBegunWhenItsStartReturns) {
+  ASSERT_TRUE(zvtests::WaitForThreadsToSettle(10000));
+  InterlockedExchange(&g_slowBegin, 1);
+  for (int kind = 0; kind < 2; ++kind) {
+    kit::CHandle release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    DWORD id = 0;
+    kit::CHandle thread = kind == 0 ? kit::StartThread(&WaitForItsEvent, release.Get(), &id)
+                                    : kit::StartThread(&WaitForItsEventCrt, release.Get(), &id);
+    ASSERT_TRUE(thread) << kind;
+    EXPECT_EQ(0, zvtests::ThreadsNotSettled()) << kind;
+    if (kind == 1) InterlockedExchange(&g_slowBegin, 0);
+    EXPECT_EQ(id, GetThreadId(thread.Get())) << kind;
+    SetEvent(release.Get());
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread.Get(), 10000));
+    DWORD code = 0;
+    GetExitCodeThread(thread.Get(), &code);
+    EXPECT_EQ(kind == 0 ? 7u : 8u, code);
+  }
+}
+
+// Before the thread count's own callback (".CRT$XLF"): a thread counts as begun only after this.
+extern "C" __attribute__((section(".CRT$XLB"), used)) const PIMAGE_TLS_CALLBACK kitTestSlowBegin =
+    SlowBegin;

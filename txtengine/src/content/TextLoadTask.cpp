@@ -11,9 +11,8 @@
 #include "content/TextPieces.h"
 #include "kit/Guard.h"
 #include "kit/Handles.h"
+#include "kit/Threads.h"
 #include "txtchapters/ChapterExtractor.h"
-
-#include <process.h>
 
 using txtload::TextEncoding;
 
@@ -80,8 +79,9 @@ class CMonitorLock {
 
 bool Stopped(HANDLE stop) { return stop && WaitForSingleObject(stop, 0) == WAIT_OBJECT_0; }
 
+// Returns once the thread runs: the reader may end while a book still loads.
 HANDLE StartThread(unsigned(__stdcall* proc)(void*), void* arg) {
-  return reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, proc, arg, 0, nullptr));
+  return kit::StartThread(proc, arg).Release();
 }
 
 // The MD5 of every byte, in order, on a thread of its own: the digest is the slowest step

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ZQTextUtil.h"
+#include "kit/Threads.h"
 
 CTextDecodeJob::~CTextDecodeJob() {
   if (m_thread) WaitForSingleObject(m_thread.Get(), INFINITE);
@@ -20,7 +21,8 @@ DWORD WINAPI CTextDecodeJob::ThreadProc(void* self) {
 void CTextDecodeJob::Start(const BYTE* bytes, unsigned count) {
   m_bytes = bytes;
   m_count = count;
-  m_thread.Reset(CreateThread(nullptr, 0, &CTextDecodeJob::ThreadProc, this, 0, nullptr));
+  // Returns once the worker runs: the reader may end while a book still loads.
+  m_thread = kit::StartThread(&CTextDecodeJob::ThreadProc, this);
   if (!m_thread) Decode();
 }
 

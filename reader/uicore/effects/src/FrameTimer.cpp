@@ -1,5 +1,6 @@
 #include "effects/FrameTimer.h"
 
+#include "kit/Threads.h"
 #include "winlayer/LayerLog.h"
 
 FrameTimer::Run::Run() : wake(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
@@ -118,7 +119,8 @@ int StartFrameTimer(FrameTimer* timer, HWND host, int interval, int key) {
   // The thread's share of the record; the thread frees it once it runs.
   auto share = std::make_unique<std::shared_ptr<FrameTimer::Run>>(timer->m_run);
   DWORD id = 0;
-  timer->m_thread.Reset(::CreateThread(nullptr, 0, &FrameTimer::ThreadProc, share.get(), 0, &id));
+  // Returns once the thread runs: a process may end right after an effect started.
+  timer->m_thread = kit::StartThread(&FrameTimer::ThreadProc, share.get(), &id);
   timer->m_threadId = timer->m_thread ? id : 0;
   if (!timer->m_thread) {
     timer->m_run->state.store(FrameTimer::kStopped);

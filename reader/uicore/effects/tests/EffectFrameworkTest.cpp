@@ -10,15 +10,16 @@
 
 #include "EffectTestSupport.h"
 #include "bk/BkPools.h"
+#include "ctl/BkPngPool.h"
 #include "effects/EffectMove.h"
 #include "effects/EffectRegistry.h"
 #include "effects/EffectScroll.h"
 #include "effects/EffectSprite.h"
-#include "ctl/BkPngPool.h"
 #include "effects/TurnPage.h"
 #include "glint/TinyXml.h"
 #include "kit/Handles.h"
 #include "winlayer/LayerLog.h"
+#include "zvtests/ThreadsAtExit.h"
 
 using efftest::CFillEffect;
 using efftest::CFrameHost;
@@ -75,6 +76,26 @@ TEST_F(Effects, TimerSendsItsKeyReusesAnIdleThreadAndStopsCleanly) {
   int after = m_host.frames;
   efftest::PumpFor(30);
   EXPECT_EQ(after, m_host.frames.load());
+}
+
+// While set, every thread this program starts takes 300 ms to begin (its attach), before the
+// program's thread count sees it begun: a start that did not wait returns before that.
+volatile LONG g_slowBegin = 0;
+void NTAPI SlowBegin(PVOID, DWORD reason, PVOID) {
+  if (reason == DLL_THREAD_ATTACH && g_slowBegin) ::Sleep(300);
+}
+
+// An effect may start right before the process ends: its timer's thread runs by then (one
+// still starting as the process ends takes the process down under Wine).
+TEST_F(Effects, ATimersThreadRunsOnceItsStartReturns) {
+  ASSERT_TRUE(zvtests::WaitForThreadsToSettle(10000));
+  FrameTimer timer;
+  m_host.answer = 1;
+  InterlockedExchange(&g_slowBegin, 1);
+  ASSERT_EQ(1, StartFrameTimer(&timer, m_hwnd, 5, 3));
+  EXPECT_EQ(0, zvtests::ThreadsNotSettled());
+  InterlockedExchange(&g_slowBegin, 0);
+  StopFrameTimer(&timer);
 }
 
 TEST_F(Effects, StoppedTimerThreadEndsAndARestartMakesAnother) {
@@ -530,3 +551,7 @@ TEST_F(Effects, SpritePaintsItsPictureAtTheAlignedEdge) {
 }
 
 }  // namespace
+
+// Before the thread count's own callback (".CRT$XLF"): a thread counts as begun only after this.
+extern "C" __attribute__((section(".CRT$XLB"), used))
+const PIMAGE_TLS_CALLBACK effectsTestSlowBegin = SlowBegin;
