@@ -11,6 +11,19 @@ RecordWriter* s_writer = nullptr;
 
 // How long the thread may take to begin (one started under the loader lock cannot).
 const DWORD kStartWaitMs = 5000;
+// A write another program's open of the file refuses (its replace fails) is tried again.
+const int kWriteTries = 4;
+const DWORD kRetryMs = 250;
+
+// The write, tried again a few times while it fails.
+template <class Write>
+bool WithRetries(Write write) {
+  for (int attempt = 1;; ++attempt) {
+    if (kit::Guarded(false, write)) return true;
+    if (attempt == kWriteTries) return false;
+    Sleep(kRetryMs);
+  }
+}
 
 }  // namespace
 
@@ -103,8 +116,8 @@ void RecordWriter::Run() {
       m_books.pop_front();
       m_writing = job.key;
       hold.unlock();
-      const bool saved = kit::Guarded(
-          false, [&] { return job.books->SaveRecord(job.blob.p, nullptr, nullptr) != 0; });
+      const bool saved =
+          WithRetries([&] { return job.books->SaveRecord(job.blob.p, nullptr, nullptr) != 0; });
       if (!saved) TrakLog(L"RecordWriter: a book record was not written");
       job = BookJob();  // the references go outside the lock
       hold.lock();
@@ -114,7 +127,7 @@ void RecordWriter::Run() {
       m_history.Release();
       m_writing.clear();
       hold.unlock();
-      const bool flushed = kit::Guarded(false, [&] { return history->Flush() != 0; });
+      const bool flushed = WithRetries([&] { return history->Flush() != 0; });
       if (!flushed) TrakLog(L"RecordWriter: the history's file was not written");
       history.Release();
       hold.lock();

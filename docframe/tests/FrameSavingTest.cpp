@@ -20,12 +20,21 @@ std::wstring TestsFolder() {
   return self.substr(0, self.find_last_of(L'\\') + 1);
 }
 
-// The text of the history's file as it is on the disk now.
+// The text of the history's file as it is on the disk now. Read as a watcher that lets the
+// writer replace the file meanwhile.
 std::wstring HistoryFileText() {
   wchar_t appData[MAX_PATH] = {};
   SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData);
-  const std::string bytes =
-      ReadFileBytes(std::wstring(appData) + L"\\Zorvo\\FolianVesp\\data\\common\\history.xml");
+  const std::wstring path =
+      std::wstring(appData) + L"\\Zorvo\\FolianVesp\\data\\common\\history.xml";
+  kit::CFileHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr));
+  std::string bytes;
+  char chunk[65536];
+  DWORD read = 0;
+  while (file && ReadFile(file.Get(), chunk, sizeof chunk, &read, nullptr) && read > 0)
+    bytes.append(chunk, read);
   if (bytes.size() < 2) return std::wstring();
   return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
 }
