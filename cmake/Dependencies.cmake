@@ -1,6 +1,7 @@
 # Third-party libraries, built by tools/build-deps.sh into a prefix outside the repository.
 set(DEPS_PREFIX "$ENV{HOME}/.cache/folianvesp-deps/prefix" CACHE PATH "Prefix of the mingw builds of the dependencies")
-if(NOT EXISTS ${DEPS_PREFIX}/lib/libcrypto.a OR NOT EXISTS ${DEPS_PREFIX}/share/poppler/cMap)
+if(NOT EXISTS ${DEPS_PREFIX}/lib/libcrypto.a OR NOT EXISTS ${DEPS_PREFIX}/share/poppler/cMap
+   OR NOT EXISTS ${DEPS_PREFIX}/lib/libmimalloc-static.a)
   message(FATAL_ERROR "Dependencies not found in ${DEPS_PREFIX}: run tools/build-deps.sh first")
 endif()
 
@@ -41,3 +42,6 @@ set_target_properties(dep::poppler PROPERTIES
   INTERFACE_COMPILE_DEFINITIONS "_GTHREAD_USE_MUTEX_INIT_FUNC;_GTHREAD_USE_RECURSIVE_MUTEX_INIT_FUNC"
   INTERFACE_INCLUDE_DIRECTORIES "${DEPS_PREFIX}/include/poppler;${DEPS_PREFIX}/include"
   INTERFACE_LINK_LIBRARIES "dep::openjpeg;dep::lcms2;dep::freetype;dep::png;dep::jpeg;dep::zlib;gdi32;advapi32;shell32;user32")
+
+# The PDF engine's allocator (standins/pdfengine/src/alloc), without its own override of malloc.
+zv_import_static(mimalloc libmimalloc-static.a)

@@ -237,4 +237,27 @@ if ! built poppler-data "$ver"; then
   mark poppler-data "$ver"
 fi
 
+# mimalloc serves the PDF engine's allocations (Wine's heap takes one lock for every thread and
+# has no low-fragmentation front end): the static library alone, without its override of
+# malloc (the engine sends its own allocations to it, standins/pdfengine/src/alloc), no tests.
+# Its map of the segments it owns (what tells its pointers from others') covers the lower 2 GiB
+# on 32-bit systems only; our programs may use all 4 GiB, so a copy of the sources gets a map of
+# all 4 (1,024 bits).
+out=$(fetch mimalloc); src=${out%%$'\n'*}; ver=${out##*$'\n'}
+if ! built mimalloc "$ver"; then
+  b=$cache/build/mimalloc; rm -rf "$b" "$b.src"; mkdir -p "$b"; cp -a "$src" "$b.src"
+  sed -i 's/^#define MI_MAX_ADDRESS    ((size_t)2 << 30)   \/\/ 2Gb$/#define MI_MAX_ADDRESS    ((unsigned long long)4 << 30)/' \
+    "$b.src/src/segment-cache.c"
+  grep -q '^#define MI_MAX_ADDRESS    ((unsigned long long)4 << 30)$' "$b.src/src/segment-cache.c" \
+    || { echo "mimalloc: the segment map's bound was not found" >&2; exit 1; }
+  (cd "$b" && cmake -S "$b.src" -B . -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=X86 \
+     -DCMAKE_C_COMPILER=$host-gcc-posix -DCMAKE_CXX_COMPILER=$host-g++-posix \
+     -DCMAKE_RC_COMPILER=$host-windres \
+     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release "${cmake_flags[@]}" \
+     -DMI_BUILD_SHARED=OFF -DMI_BUILD_STATIC=ON -DMI_BUILD_OBJECT=OFF -DMI_BUILD_TESTS=OFF \
+     -DMI_OVERRIDE=OFF -DMI_INSTALL_TOPLEVEL=ON \
+   && make -j"$jobs" && make install) > "$b.log" 2>&1 || { tail -n 40 "$b.log" >&2; exit 1; }
+  mark mimalloc "$ver"
+fi
+
 echo "$prefix"

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <stdlib.h>
+
 #include <new>
 
 // Interface id of an interface, answered by GetID and accepted by QueryInterface.
@@ -33,6 +35,17 @@ struct WeakRefBlock {
   volatile LONG refs;
   volatile LONG lock;
   void* object;
+
+  // The block is freed by whichever module drops it last, so it comes from the C runtime's
+  // heap, which every module shares (and which plain new and delete of a module built apart
+  // meet too), even in a module whose own allocations go elsewhere (the PDF engine's link
+  // leaves calloc and what calloc gave to the runtime).
+  static void* operator new(size_t size) {
+    void* p = calloc(1, size);
+    if (!p) throw std::bad_alloc();
+    return p;
+  }
+  static void operator delete(void* p) { free(p); }
 };
 
 namespace zvdetail {
