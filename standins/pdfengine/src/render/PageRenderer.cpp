@@ -9,6 +9,7 @@
 #include "kit/Guard.h"
 #include "render/StoppableDevice.h"
 #include "splash/SplashBitmap.h"
+#include "splash/Splash.h"
 
 namespace pdfengine {
 namespace {
@@ -30,6 +31,26 @@ bool ShouldStop(void* data) {
 
 }  // namespace
 
+// The library's device, drawing only the rows asked for: the rest of the page is clipped away
+// before anything is drawn, so it costs its interpretation but no rasterising.
+class RowsDevice : public StoppableDevice {
+ public:
+  using StoppableDevice::StoppableDevice;
+  void SetRows(int top, int bottom) {
+    m_top = top;
+    m_bottom = bottom;
+  }
+  void startPage(int pageNum, GfxState* state, XRef* xref) override {
+    StoppableDevice::startPage(pageNum, state, xref);
+    if (m_bottom > m_top && getSplash() && getBitmap())
+      getSplash()->clipToRect(0, m_top, getBitmap()->getWidth(), m_bottom);
+  }
+
+ private:
+  int m_top = 0;
+  int m_bottom = -1;
+};
+
 PageRenderer::PageRenderer(std::unique_ptr<PDFDoc> doc) : m_doc(std::move(doc)) {}
 
 PageRenderer::~PageRenderer() {
@@ -39,7 +60,7 @@ PageRenderer::~PageRenderer() {
   });
 }
 
-StoppableDevice* PageRenderer::Device(COLORREF paper) {
+RowsDevice* PageRenderer::Device(COLORREF paper) {
   if (!m_device || paper != m_paper) {
     SplashColor color;
     color[0] = GetBValue(paper);  // XBGR8 keeps blue first in memory
@@ -47,7 +68,7 @@ StoppableDevice* PageRenderer::Device(COLORREF paper) {
     color[2] = GetRValue(paper);
     color[3] = 255;
     m_device.reset();
-    m_device = std::make_unique<StoppableDevice>(splashModeXBGR8, 4, false, color, true);
+    m_device = std::make_unique<RowsDevice>(splashModeXBGR8, 4, false, color, true);
     m_device->setFontAntialias(true);
     m_device->setVectorAntialias(true);
     // Glyphs keep their outlines' shapes, as the native tools draw them: FreeType's auto-hinter
@@ -61,6 +82,21 @@ StoppableDevice* PageRenderer::Device(COLORREF paper) {
 
 RenderResultPtr PageRenderer::Render(const RenderRequest& request,
                                      const std::function<bool()>& cancelled, DWORD limitMs) {
+  return Draw(request, 0, -1, cancelled, limitMs);
+}
+
+RenderResultPtr PageRenderer::RenderRows(const RenderRequest& request, int top, int bottom,
+                                         const std::function<bool()>& cancelled, DWORD limitMs) {
+  if (top < 0 || bottom <= top || request.IsThumbnail()) {
+    auto failed = std::make_unique<RenderResult>();
+    failed->request = request;
+    return failed;
+  }
+  return Draw(request, top, bottom, cancelled, limitMs);
+}
+
+RenderResultPtr PageRenderer::Draw(const RenderRequest& request, int top, int bottom,
+                                   const std::function<bool()>& cancelled, DWORD limitMs) {
   auto result = std::make_unique<RenderResult>();
   result->request = request;
   result->outcome = RenderOutcome::kFailed;
@@ -92,7 +128,12 @@ RenderResultPtr PageRenderer::Render(const RenderRequest& request,
     const double fullW = w * dpi / 72.0, fullH = h * dpi / 72.0;
     const double area = sw > 0 ? static_cast<double>(sw) * sh : fullW * fullH;
     if (area > kMaxPixels || fullW < 1 || fullH < 1) return;
-    StoppableDevice* device = Device(request.paper);
+    // Rows of the picture: drawn down to the last one asked for, from the picture's own top
+    // (the placement of the page depends on the slice's top left corner only).
+    if (bottom >= 0 && (sw <= 0 || bottom > sh)) return;
+    if (bottom >= 0) sh = bottom;
+    RowsDevice* device = Device(request.paper);
+    device->SetRows(bottom >= 0 ? top : 0, bottom);
     device->SetStopTest(&ShouldStop, &stop);
     m_doc->displayPageSlice(device, page, dpi, dpi, request.rotation, false, true, false, sx, sy,
                             sw, sh, &ShouldStop, &stop);
@@ -107,10 +148,12 @@ RenderResultPtr PageRenderer::Render(const RenderRequest& request,
       bitmap = taken.get();
     }
     if (!bitmap || bitmap->getMode() != splashModeXBGR8 || !bitmap->getDataPtr()) return;
-    const int bw = bitmap->getWidth(), bh = bitmap->getHeight();
+    const int bw = bitmap->getWidth();
+    const int first = bottom >= 0 ? top : 0;
+    const int bh = bitmap->getHeight() - first;
     const size_t row = static_cast<size_t>(bw) * 4;
     if (bw <= 0 || bh <= 0 || bitmap->getRowSize() < bw * 4) return;
-    const uint8_t* data = bitmap->getDataPtr();
+    const uint8_t* data = bitmap->getDataPtr() + static_cast<size_t>(first) * bitmap->getRowSize();
     if (static_cast<size_t>(bitmap->getRowSize()) == row) {
       result->pixels.assign(data, data + row * bh);
     } else {

@@ -12,7 +12,7 @@ class PDFDoc;
 
 namespace pdfengine {
 
-class StoppableDevice;
+class RowsDevice;
 
 class PageRenderer {
  public:
@@ -25,6 +25,11 @@ class PageRenderer {
   // cancelled: asked between drawing operations; limitMs: 0 for none.
   RenderResultPtr Render(const RenderRequest& request, const std::function<bool()>& cancelled,
                          DWORD limitMs);
+  // Only rows [top, bottom) of the request's picture (a band of it: the result is those rows),
+  // drawn with the whole picture's placement, so that they are its pixels: a slice of its own
+  // would place the page a rounding apart, and pictures on it would be resampled differently.
+  RenderResultPtr RenderRows(const RenderRequest& request, int top, int bottom,
+                             const std::function<bool()>& cancelled, DWORD limitMs);
 
   // The largest picture made in one piece; larger pages are rendered in slices.
   enum : int { kMaxPixels = 8 * 1024 * 1024 };
@@ -32,10 +37,13 @@ class PageRenderer {
   enum : int { kKeptBytes = 12 * 1024 * 1024 };
 
  private:
-  StoppableDevice* Device(COLORREF paper);
+  RowsDevice* Device(COLORREF paper);
+  // bottom < 0: the whole picture.
+  RenderResultPtr Draw(const RenderRequest& request, int top, int bottom,
+                       const std::function<bool()>& cancelled, DWORD limitMs);
 
   std::unique_ptr<PDFDoc> m_doc;
-  std::unique_ptr<StoppableDevice> m_device;
+  std::unique_ptr<RowsDevice> m_device;
   COLORREF m_paper = CLR_INVALID;
 };
 

@@ -3,6 +3,7 @@
 #include "PDFDoc.h"
 #include "ZvTrakLog.h"
 #include "kit/Guard.h"
+#include "render/BandWorkers.h"
 #include "render/PageRenderer.h"
 
 namespace pdfengine {
@@ -10,6 +11,8 @@ namespace pdfengine {
 RenderWorker::RenderWorker(std::unique_ptr<PDFDoc> doc, const Options& options)
     : m_renderer(std::make_unique<PageRenderer>(std::move(doc))), m_options(options),
       m_limitMs(options.limitMs) {
+  if (options.bandWorkers > 0 && options.bandCopies)
+    m_bands = std::make_unique<BandWorkers>(options.bandCopies, options.bandWorkers);
   m_thread = std::thread([this] { kit::GuardedRun([this] { Run(); }); });
 }
 
@@ -21,8 +24,12 @@ RenderWorker::~RenderWorker() {
     m_cancelCurrent = true;
   }
   m_wake.notify_all();
+  // A render under way returns once its bands have ended; the band workers go after it.
   if (m_thread.joinable()) m_thread.join();
+  m_bands.reset();
 }
+
+bool RenderWorker::BandsIdle() const { return !m_bands || m_bands->Idle(); }
 
 bool RenderWorker::CurrentStillWanted() {
   for (const RenderRequest& r : m_queue) {
@@ -115,7 +122,10 @@ void RenderWorker::Run() {
     static const wchar_t* const kOutcomes[] = {L"done", L"failed", L"timed out", L"cancelled"};
     const wchar_t* what = request.IsThumbnail() ? L"PdfThumbnail" : L"PdfRender";
     TrakLog(L"#Start:%s page %d at %d%%", what, request.page + 1, request.zoom);
-    RenderResultPtr result = m_renderer->Render(request, cancelled, m_limitMs.load());
+    RenderResultPtr result =
+        m_bands && !request.IsThumbnail()
+            ? m_bands->Render(*m_renderer, request, cancelled, m_limitMs.load())
+            : m_renderer->Render(request, cancelled, m_limitMs.load());
     TrakLog(L"#End:%s page %d %s", what, request.page + 1,
             kOutcomes[static_cast<int>(result->outcome)]);
     bool post = false;

@@ -3,7 +3,9 @@
 // render that is no longer wanted stops at its next drawing operation. Results wait in an
 // outbox that the window thread empties when the worker's message arrives (the message
 // carries nothing, so a message lost with its window loses no memory). The thread is stopped
-// cooperatively and joined by the destructor.
+// cooperatively and joined by the destructor. A page may be drawn in bands at once by band
+// workers of its own (render/BandWorkers.h), which the stop test is asked on too; they are
+// joined with the worker.
 #pragma once
 
 #include <windows.h>
@@ -16,12 +18,14 @@
 #include <thread>
 #include <vector>
 
+#include "library/PdfFile.h"
 #include "render/RenderJob.h"
 
 class PDFDoc;
 
 namespace pdfengine {
 
+class BandWorkers;
 class PageRenderer;
 
 class RenderWorker {
@@ -34,6 +38,10 @@ class RenderWorker {
     // made again afterwards).
     const RenderWorker* yieldTo = nullptr;
     DWORD limitMs = 0;      // a render taking longer is abandoned (0: no limit)
+    // Threads that draw bands of a page beside this one, each over a copy that bandCopies
+    // opens on its thread (0: every page is drawn whole).
+    int bandWorkers = 0;
+    PdfOpener bandCopies;
   };
 
   RenderWorker(std::unique_ptr<PDFDoc> doc, const Options& options);
@@ -52,12 +60,15 @@ class RenderWorker {
   // the queue keeps its requests.
   void Hold(bool held);
   void SetTimeLimit(DWORD limitMs) { m_limitMs.store(limitMs); }
+  // No band worker is drawing (for tests).
+  bool BandsIdle() const;
 
  private:
   void Run();
   bool CurrentStillWanted();  // with m_lock held
 
   std::unique_ptr<PageRenderer> m_renderer;
+  std::unique_ptr<BandWorkers> m_bands;
   Options m_options;
   std::atomic<DWORD> m_limitMs;
   mutable std::mutex m_lock;

@@ -1,0 +1,245 @@
+#include "render/BandWorkers.h"
+
+#include <string.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "PDFDoc.h"
+#include "kit/Guard.h"
+#include "render/PageRenderer.h"
+
+namespace pdfengine {
+namespace {
+
+RenderResultPtr Failed(const RenderRequest& band) {
+  auto result = std::make_unique<RenderResult>();
+  result->request = band;
+  result->outcome = RenderOutcome::kFailed;
+  return result;
+}
+
+DWORD LimitLeft(DWORD limit, DWORD start) {
+  if (!limit) return 0;
+  const DWORD spent = GetTickCount() - start;
+  return spent < limit ? limit - spent : 1;
+}
+
+}  // namespace
+
+struct BandWorkers::Worker {
+  PdfOpener open;
+  // The worker's thread only.
+  std::unique_ptr<PageRenderer> renderer;
+  // Under m_lock.
+  bool tried = false;  // the copy was opened, or could not be
+  bool noCopy = false;
+  bool busy = false;
+  RenderRequest request;
+  int top = 0, bottom = 0;  // the band's rows in the request's picture
+  RenderResultPtr result;   // null when the worker had no copy to draw with
+  std::thread thread;
+};
+
+BandWorkers::BandWorkers(const PdfOpener& copies, int workers) {
+  for (int i = 0; i < workers; ++i) {
+    auto w = std::make_unique<Worker>();
+    w->open = copies;  // a copy each: no two threads call one function object
+    m_workers.push_back(std::move(w));
+  }
+  for (auto& w : m_workers) {
+    Worker* worker = w.get();
+    worker->thread = std::thread([this, worker] { Run(worker); });
+  }
+}
+
+BandWorkers::~BandWorkers() {
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_stop = true;
+    m_abandon = true;
+  }
+  m_wake.notify_all();
+  for (auto& w : m_workers)
+    if (w->thread.joinable()) w->thread.join();
+  // The copies go on this thread, after their threads: nothing draws with them any more.
+  kit::GuardedRun([&] { m_workers.clear(); });
+}
+
+int BandWorkers::Bands() const {
+  std::lock_guard<std::mutex> hold(m_lock);
+  int n = 1;
+  for (const auto& w : m_workers)
+    if (!w->noCopy) ++n;
+  return n;
+}
+
+bool BandWorkers::Idle() const {
+  std::lock_guard<std::mutex> hold(m_lock);
+  for (const auto& w : m_workers)
+    if (w->busy) return false;
+  return true;
+}
+
+std::vector<RECT> BandWorkers::Split(const RECT& slice, int count) {
+  const LONG rows = slice.bottom - slice.top;
+  count = std::max(1, std::min<int>(count, rows / kMinBandRows));
+  std::vector<RECT> bands;
+  for (int i = 0; i < count; ++i) {
+    const LONG top = slice.top + static_cast<LONG>(static_cast<long long>(rows) * i / count);
+    const LONG bottom = slice.top + static_cast<LONG>(static_cast<long long>(rows) * (i + 1) / count);
+    bands.push_back(RECT{slice.left, top, slice.right, bottom});
+  }
+  return bands;
+}
+
+void BandWorkers::Run(Worker* worker) {
+  for (;;) {
+    RenderRequest band;
+    int top, bottom;
+    {
+      std::unique_lock<std::mutex> hold(m_lock);
+      m_wake.wait(hold, [&] { return m_stop || worker->busy; });
+      if (m_stop) return;
+      band = worker->request;
+      top = worker->top;
+      bottom = worker->bottom;
+    }
+    RenderResultPtr result;
+    bool noCopy = false;
+    // Whatever happens here, the caller hears that the band ended.
+    kit::GuardedRun([&] {
+      if (!worker->renderer && !worker->tried) {
+        std::unique_ptr<PDFDoc> doc = worker->open();
+        if (doc) worker->renderer = std::make_unique<PageRenderer>(std::move(doc));
+      }
+      if (!worker->renderer) {
+        noCopy = true;
+        return;
+      }
+      // The page's time limit counts from the render's start, not the band's.
+      const std::function<bool()> stop = [this] { return m_abandon.load() || (*m_cancelled)(); };
+      result = worker->renderer->RenderRows(band, top, bottom, stop, LimitLeft(m_limit, m_start));
+    });
+    if (!noCopy && !result) kit::GuardedRun([&] { result = Failed(band); });
+    // The page cannot be whole: the other bands stop too.
+    if (!noCopy && (!result || result->outcome != RenderOutcome::kDone)) m_abandon = true;
+    {
+      std::lock_guard<std::mutex> hold(m_lock);
+      worker->tried = true;
+      worker->noCopy = noCopy;
+      worker->result = std::move(result);
+      worker->busy = false;
+    }
+    m_ended.notify_all();
+  }
+}
+
+RenderResultPtr BandWorkers::Render(PageRenderer& own, const RenderRequest& request,
+                                    const std::function<bool()>& cancelled, DWORD limitMs) {
+  const DWORD start = GetTickCount();
+  const RECT& slice = request.slice;
+  std::vector<Worker*> helpers;
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (auto& w : m_workers)
+      if (!w->noCopy) helpers.push_back(w.get());
+  }
+  const std::vector<RECT> bands =
+      request.IsThumbnail() || slice.right <= slice.left || slice.bottom <= slice.top
+          ? std::vector<RECT>()
+          : Split(slice, static_cast<int>(helpers.size()) + 1);
+  if (bands.size() < 2) return own.Render(request, cancelled, limitMs);
+  helpers.resize(bands.size() - 1);
+
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_abandon = false;
+    m_cancelled = &cancelled;
+    m_start = start;
+    m_limit = limitMs;
+    for (size_t i = 0; i < helpers.size(); ++i) {
+      helpers[i]->request = request;
+      helpers[i]->top = bands[i + 1].top - slice.top;
+      helpers[i]->bottom = bands[i + 1].bottom - slice.top;
+      helpers[i]->result.reset();
+      helpers[i]->busy = true;
+    }
+  }
+  m_wake.notify_all();
+
+  std::vector<RenderResultPtr> parts(bands.size());
+  const std::function<bool()> stop = [&] { return m_abandon.load() || cancelled(); };
+  // Nothing leaves before the workers' bands have ended: they ask this thread's stop test.
+  bool broke = !kit::GuardedRun([&] {
+    parts[0] = own.RenderRows(request, 0, bands[0].bottom - slice.top, stop, limitMs);
+    if (!parts[0]) parts[0] = Failed(request);
+  });
+  if (broke || parts[0]->outcome != RenderOutcome::kDone) m_abandon = true;
+  {
+    std::unique_lock<std::mutex> hold(m_lock);
+    m_ended.wait(hold, [&] {
+      return std::none_of(helpers.begin(), helpers.end(), [](Worker* w) { return w->busy; });
+    });
+    for (size_t i = 0; i < helpers.size(); ++i) parts[i + 1] = std::move(helpers[i]->result);
+    m_cancelled = nullptr;
+  }
+  // A worker without a copy of the file leaves its band to this thread.
+  for (size_t i = 1; i < parts.size(); ++i) {
+    if (parts[i] || m_abandon) continue;
+    if (!kit::GuardedRun([&] {
+          parts[i] = own.RenderRows(request, bands[i].top - slice.top, bands[i].bottom - slice.top,
+                                    cancelled, LimitLeft(limitMs, start));
+        }) || !parts[i]) {
+      broke = true;
+      break;
+    }
+    if (parts[i]->outcome != RenderOutcome::kDone) m_abandon = true;
+  }
+
+  auto result = std::make_unique<RenderResult>();
+  result->request = request;
+  // The page's outcome is what went wrong first: a stop caused by another band's failure or
+  // time-out is not the page's. A band left undrawn (its worker had no copy) was stopped.
+  RenderOutcome outcome = broke ? RenderOutcome::kFailed : RenderOutcome::kDone;
+  for (const RenderResultPtr& p : parts) {
+    if (broke) break;
+    const RenderOutcome o = p ? p->outcome : RenderOutcome::kCancelled;
+    if (o == RenderOutcome::kTimedOut || o == RenderOutcome::kFailed) {
+      outcome = o;
+      break;
+    }
+    if (o == RenderOutcome::kCancelled) outcome = o;
+  }
+  const int width = slice.right - slice.left;
+  if (outcome == RenderOutcome::kDone) {
+    kit::GuardedRun([&] {
+      const size_t row = static_cast<size_t>(width) * 4;
+      for (size_t i = 0; i < parts.size(); ++i) {
+        const int rows = bands[i].bottom - bands[i].top;
+        if (parts[i]->width != width || parts[i]->height != rows ||
+            parts[i]->pixels.size() != row * rows)
+          return;
+      }
+      result->pixels.resize(row * (slice.bottom - slice.top));
+      uint8_t* at = result->pixels.data();
+      for (const RenderResultPtr& p : parts) {
+        memcpy(at, p->pixels.data(), p->pixels.size());
+        at += p->pixels.size();
+      }
+      result->width = width;
+      result->height = slice.bottom - slice.top;
+      result->outcome = RenderOutcome::kDone;
+    });
+    if (result->outcome != RenderOutcome::kDone) {
+      result->pixels.clear();
+      result->pixels.shrink_to_fit();
+    }
+  } else {
+    result->outcome = outcome;
+  }
+  result->milliseconds = GetTickCount() - start;
+  return result;
+}
+
+}  // namespace pdfengine

@@ -1,0 +1,70 @@
+// A page drawn in horizontal bands at once, for a page that takes long: the calling thread's
+// renderer draws the first band and each band worker, a thread with a copy of the document
+// of its own (the library is not safe for two threads on one document), draws one more, each
+// with the whole page's placement (PageRenderer::RenderRows), so the bands are its pixels. A
+// worker opens its copy on its own thread the first time it draws, so the open of the file
+// does not wait for them. The bands' pictures are joined into the one picture of the
+// request. A band that fails or runs out of time stops the others, and the page has its
+// outcome; a stop of the render stops every band. Render returns only once every band has
+// ended, so no worker is busy after it and no half picture leaves it. The destructor stops
+// and joins the threads.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "library/PdfFile.h"
+#include "render/RenderJob.h"
+
+namespace pdfengine {
+
+class PageRenderer;
+
+class BandWorkers {
+ public:
+  // workers: threads beside the caller's (so a page is drawn in up to workers + 1 bands);
+  // copies: opens one copy of the document, called once on each worker's thread.
+  BandWorkers(const PdfOpener& copies, int workers);
+  ~BandWorkers();
+  BandWorkers(const BandWorkers&) = delete;
+  BandWorkers& operator=(const BandWorkers&) = delete;
+
+  // The bands a page is drawn in: the caller's and one per worker that has its copy (or has
+  // not tried to open it yet).
+  int Bands() const;
+  // Draws `request` (a page or a slice of one, not a thumbnail) in bands, the first by `own`
+  // on the calling thread, as PageRenderer::Render would draw it whole. `cancelled` is asked
+  // on the workers' threads too. Bands whose worker has no copy are drawn by `own`.
+  RenderResultPtr Render(PageRenderer& own, const RenderRequest& request,
+                         const std::function<bool()>& cancelled, DWORD limitMs);
+  // No worker is drawing a band (for tests).
+  bool Idle() const;
+
+  // The fewest rows of a band: thinner bands would only repeat the page's interpretation.
+  enum : int { kMinBandRows = 64 };
+  // Horizontal bands of `slice`, `count` of them of (nearly) equal height.
+  static std::vector<RECT> Split(const RECT& slice, int count);
+
+ private:
+  struct Worker;
+  void Run(Worker* worker);
+
+  mutable std::mutex m_lock;
+  std::condition_variable m_wake;   // a worker has a band, or the workers stop
+  std::condition_variable m_ended;  // a worker's band has ended
+  bool m_stop = false;
+  // The render under way: every band's stop test also asks for these.
+  std::atomic<bool> m_abandon{false};
+  const std::function<bool()>* m_cancelled = nullptr;
+  DWORD m_start = 0;
+  DWORD m_limit = 0;
+  std::vector<std::unique_ptr<Worker>> m_workers;
+};
+
+}  // namespace pdfengine
