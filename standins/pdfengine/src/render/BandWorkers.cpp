@@ -49,7 +49,16 @@ BandWorkers::BandWorkers(const PdfOpener& copies, int workers) {
   }
   for (auto& w : m_workers) {
     Worker* worker = w.get();
-    worker->thread = std::thread([this, worker] { Run(worker); });
+    worker->thread = std::thread([this, worker] {
+      if (kit::GuardedRun([&] { Run(worker); })) return;
+      // A worker that cannot go on draws nothing more, and no caller waits for it.
+      {
+        std::lock_guard<std::mutex> hold(m_lock);
+        worker->noCopy = true;
+        worker->busy = false;
+      }
+      m_ended.notify_all();
+    });
   }
 }
 
