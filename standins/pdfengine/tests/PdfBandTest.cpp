@@ -201,4 +201,44 @@ TEST(PdfBands, ThePageWorkerStopsAndJoinsItsBands) {
   }
 }
 
+// The page worker draws a page whole first and in bands once a whole draw of it took longer
+// than its threshold; thumbnails and pages under the threshold stay whole.
+TEST(PdfBands, APageGoesToBandsOnlyOnceAWholeDrawOfItWasSlow) {
+  const PdfSource source = ReadPdfSource(Fixture(L"slow.pdf"));
+  RenderRequest request;
+  {
+    std::unique_ptr<PDFDoc> doc = Copy(source);
+    request = WholePage(doc.get(), 0, 100, 0);
+  }
+  RenderRequest thumbnail;
+  thumbnail.page = 0;
+  thumbnail.boxWidth = 120;
+  thumbnail.boxHeight = 160;
+  ASSERT_TRUE(thumbnail.IsThumbnail());
+  struct Case {
+    DWORD afterMs;
+    int secondBands;  // 4: in bands, 1: whole
+  } cases[] = {{1, 4}, {600000, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.afterMs);
+    RenderWorker::Options options;
+    options.bandWorkers = 3;
+    options.bandCopies = OpenLater(source);
+    options.bandsAfterMs = c.afterMs;
+    RenderWorker worker(Copy(source), options);
+    std::vector<int> bands;
+    for (const RenderRequest& r : {request, thumbnail, request, thumbnail}) {
+      worker.SetWanted({r});
+      std::vector<RenderResultPtr> results;
+      ASSERT_TRUE(PumpUntil([&] {
+        for (RenderResultPtr& got : worker.TakeResults()) results.push_back(std::move(got));
+        return !results.empty();
+      }, 60000));
+      ASSERT_EQ(RenderOutcome::kDone, results.front()->outcome);
+      bands.push_back(results.front()->bands);
+    }
+    EXPECT_EQ((std::vector<int>{1, 1, c.secondBands, 1}), bands);
+  }
+}
+
 }  // namespace

@@ -119,6 +119,13 @@ HRESULT CZQPdfImpl::OpenChecked(const std::wstring& path, IZQFrameNotifier* noti
   options.notify = m_view.m_hWnd;
   options.message = PdfViewWnd::kMsgPagesRendered;
   options.limitMs = m_pageTimeLimit;
+  // The band workers' copies open on their threads, so a file that needs its password (not
+  // kept past this open) is drawn whole.
+  if (!password) {
+    options.bandWorkers = kBandWorkers;
+    options.bandCopies = OpenLater(opened.source);
+    options.bandsAfterMs = kBandsAfterMs;
+  }
   m_pages = std::make_unique<RenderWorker>(std::move(opened.doc), options);
   if (second.status == OpenStatus::kOk) {
     RenderWorker::Options thumbs;

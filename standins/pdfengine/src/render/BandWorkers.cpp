@@ -238,6 +238,7 @@ RenderResultPtr BandWorkers::Render(PageRenderer& own, const RenderRequest& requ
       }
       result->width = width;
       result->height = slice.bottom - slice.top;
+      result->bands = static_cast<int>(parts.size());
       result->outcome = RenderOutcome::kDone;
     });
     if (result->outcome != RenderOutcome::kDone) {

@@ -38,6 +38,7 @@ struct RenderResult {
   int height = 0;
   std::vector<uint8_t> pixels;  // width * height * 4 bytes when done
   DWORD milliseconds = 0;
+  int bands = 1;  // the horizontal bands it was drawn in at once
 
   size_t Bytes() const { return pixels.size(); }
 };

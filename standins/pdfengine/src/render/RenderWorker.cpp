@@ -31,6 +31,21 @@ RenderWorker::~RenderWorker() {
 
 bool RenderWorker::BandsIdle() const { return !m_bands || m_bands->Idle(); }
 
+bool RenderWorker::InBands(const RenderRequest& request) const {
+  if (!m_bands || request.IsThumbnail()) return false;
+  if (!m_options.bandsAfterMs) return true;
+  auto it = m_wholeDrawMs.find(request.page);
+  return it != m_wholeDrawMs.end() && it->second > m_options.bandsAfterMs;
+}
+
+void RenderWorker::NoteWholeDraw(const RenderRequest& request, const RenderResult& result) {
+  if (!m_bands || !m_options.bandsAfterMs || request.IsThumbnail()) return;
+  // A draw stopped half-way says only that the page is at least that slow.
+  if (result.outcome == RenderOutcome::kDone || result.outcome == RenderOutcome::kTimedOut ||
+      result.milliseconds > m_options.bandsAfterMs)
+    m_wholeDrawMs[request.page] = result.milliseconds;
+}
+
 bool RenderWorker::CurrentStillWanted() {
   for (const RenderRequest& r : m_queue) {
     if (r.SameWork(m_current)) return true;
@@ -122,10 +137,11 @@ void RenderWorker::Run() {
     static const wchar_t* const kOutcomes[] = {L"done", L"failed", L"timed out", L"cancelled"};
     const wchar_t* what = request.IsThumbnail() ? L"PdfThumbnail" : L"PdfRender";
     TrakLog(L"#Start:%s page %d at %d%%", what, request.page + 1, request.zoom);
+    const bool inBands = InBands(request);
     RenderResultPtr result =
-        m_bands && !request.IsThumbnail()
-            ? m_bands->Render(*m_renderer, request, cancelled, m_limitMs.load())
-            : m_renderer->Render(request, cancelled, m_limitMs.load());
+        inBands ? m_bands->Render(*m_renderer, request, cancelled, m_limitMs.load())
+                : m_renderer->Render(request, cancelled, m_limitMs.load());
+    if (result && !inBands) NoteWholeDraw(request, *result);
     TrakLog(L"#End:%s page %d %s", what, request.page + 1,
             kOutcomes[static_cast<int>(result->outcome)]);
     bool post = false;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "library/PdfFile.h"
@@ -42,6 +43,9 @@ class RenderWorker {
     // opens on its thread (0: every page is drawn whole).
     int bandWorkers = 0;
     PdfOpener bandCopies;
+    // With band workers: a page is drawn in bands once one whole draw of it (at any zoom)
+    // took longer than this (0: every page in bands). A page's first draw is whole.
+    DWORD bandsAfterMs = 0;
   };
 
   RenderWorker(std::unique_ptr<PDFDoc> doc, const Options& options);
@@ -66,9 +70,14 @@ class RenderWorker {
  private:
   void Run();
   bool CurrentStillWanted();  // with m_lock held
+  // The worker's thread only.
+  bool InBands(const RenderRequest& request) const;
+  void NoteWholeDraw(const RenderRequest& request, const RenderResult& result);
 
   std::unique_ptr<PageRenderer> m_renderer;
   std::unique_ptr<BandWorkers> m_bands;
+  // Page -> how long its last whole draw took (the worker's thread only).
+  std::unordered_map<int, DWORD> m_wholeDrawMs;
   Options m_options;
   std::atomic<DWORD> m_limitMs;
   mutable std::mutex m_lock;
