@@ -11,8 +11,6 @@ namespace pdfengine {
 RenderWorker::RenderWorker(std::unique_ptr<PDFDoc> doc, const Options& options)
     : m_renderer(std::make_unique<PageRenderer>(std::move(doc))), m_options(options),
       m_limitMs(options.limitMs) {
-  if (options.bandWorkers > 0 && options.bandCopies)
-    m_bands = std::make_unique<BandWorkers>(options.bandCopies, options.bandWorkers);
   m_thread = std::thread([this] { kit::GuardedRun([this] { Run(); }); });
 }
 
@@ -29,17 +27,33 @@ RenderWorker::~RenderWorker() {
   m_bands.reset();
 }
 
-bool RenderWorker::BandsIdle() const { return !m_bands || m_bands->Idle(); }
+bool RenderWorker::BandsIdle() const {
+  std::lock_guard<std::mutex> hold(m_lock);
+  return !m_bands || m_bands->Idle();
+}
+
+bool RenderWorker::MayBand() const { return m_options.bandWorkers > 0 && m_options.bandCopies; }
+
+BandWorkers* RenderWorker::Bands() {
+  std::lock_guard<std::mutex> hold(m_lock);
+  // Made at the first page drawn in bands: most documents never have one.
+  if (!m_bands && !m_bandsFailed) {
+    m_bandsFailed = !kit::GuardedRun([&] {
+      m_bands = std::make_unique<BandWorkers>(m_options.bandCopies, m_options.bandWorkers);
+    });
+  }
+  return m_bands.get();
+}
 
 bool RenderWorker::InBands(const RenderRequest& request) const {
-  if (!m_bands || request.IsThumbnail()) return false;
+  if (!MayBand() || request.IsThumbnail()) return false;
   if (!m_options.bandsAfterMs) return true;
   auto it = m_wholeDrawMs.find(request.page);
   return it != m_wholeDrawMs.end() && it->second > m_options.bandsAfterMs;
 }
 
 void RenderWorker::NoteWholeDraw(const RenderRequest& request, const RenderResult& result) {
-  if (!m_bands || !m_options.bandsAfterMs || request.IsThumbnail()) return;
+  if (!MayBand() || !m_options.bandsAfterMs || request.IsThumbnail()) return;
   // A draw stopped half-way says only that the page is at least that slow.
   if (result.outcome == RenderOutcome::kDone || result.outcome == RenderOutcome::kTimedOut ||
       result.milliseconds > m_options.bandsAfterMs)
@@ -137,9 +151,10 @@ void RenderWorker::Run() {
     static const wchar_t* const kOutcomes[] = {L"done", L"failed", L"timed out", L"cancelled"};
     const wchar_t* what = request.IsThumbnail() ? L"PdfThumbnail" : L"PdfRender";
     TrakLog(L"#Start:%s page %d at %d%%", what, request.page + 1, request.zoom);
-    const bool inBands = InBands(request);
+    BandWorkers* bands = InBands(request) ? Bands() : nullptr;
+    const bool inBands = bands != nullptr;
     RenderResultPtr result =
-        inBands ? m_bands->Render(*m_renderer, request, cancelled, m_limitMs.load())
+        inBands ? bands->Render(*m_renderer, request, cancelled, m_limitMs.load())
                 : m_renderer->Render(request, cancelled, m_limitMs.load());
     if (result && !inBands) NoteWholeDraw(request, *result);
     TrakLog(L"#End:%s page %d %s", what, request.page + 1,

@@ -70,12 +70,16 @@ class RenderWorker {
  private:
   void Run();
   bool CurrentStillWanted();  // with m_lock held
+  bool MayBand() const;
   // The worker's thread only.
   bool InBands(const RenderRequest& request) const;
+  // The band workers, made at the first call; null if they cannot be made.
+  BandWorkers* Bands();
   void NoteWholeDraw(const RenderRequest& request, const RenderResult& result);
 
   std::unique_ptr<PageRenderer> m_renderer;
-  std::unique_ptr<BandWorkers> m_bands;
+  std::unique_ptr<BandWorkers> m_bands;  // set under m_lock
+  bool m_bandsFailed = false;
   // Page -> how long its last whole draw took (the worker's thread only).
   std::unordered_map<int, DWORD> m_wholeDrawMs;
   Options m_options;
