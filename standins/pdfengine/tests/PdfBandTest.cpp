@@ -201,9 +201,10 @@ TEST(PdfBands, ThePageWorkerStopsAndJoinsItsBands) {
   }
 }
 
-// The page worker draws a page whole first and in bands once a whole draw of it took longer
-// than its threshold; thumbnails and pages under the threshold stay whole.
-TEST(PdfBands, APageGoesToBandsOnlyOnceAWholeDrawOfItWasSlow) {
+// The page worker draws a page whole first; a whole draw that runs past its threshold gives
+// way to bands (the first draw then comes from bands too), and the page's later draws are in
+// bands from the start; thumbnails and pages under the threshold stay whole.
+TEST(PdfBands, APageGoesToBandsOnceAWholeDrawOfItRunsLong) {
   const PdfSource source = ReadPdfSource(Fixture(L"slow.pdf"));
   RenderRequest request;
   {
@@ -217,7 +218,7 @@ TEST(PdfBands, APageGoesToBandsOnlyOnceAWholeDrawOfItWasSlow) {
   ASSERT_TRUE(thumbnail.IsThumbnail());
   struct Case {
     DWORD afterMs;
-    int secondBands;  // 4: in bands, 1: whole
+    int pageBands;  // the page's draws: 4 in bands, 1 whole
   } cases[] = {{1, 4}, {600000, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.afterMs);
@@ -237,7 +238,7 @@ TEST(PdfBands, APageGoesToBandsOnlyOnceAWholeDrawOfItWasSlow) {
       ASSERT_EQ(RenderOutcome::kDone, results.front()->outcome);
       bands.push_back(results.front()->bands);
     }
-    EXPECT_EQ((std::vector<int>{1, 1, c.secondBands, 1}), bands);
+    EXPECT_EQ((std::vector<int>{c.pageBands, 1, c.pageBands, 1}), bands);
   }
 }
 

@@ -121,8 +121,11 @@ HRESULT CZQPdfImpl::OpenChecked(const std::wstring& path, IZQFrameNotifier* noti
   options.limitMs = m_pageTimeLimit;
   // The band workers' copies open on their threads, so a file that needs its password (not
   // kept past this open) is drawn whole.
-  if (!password) {
-    options.bandWorkers = kBandWorkers;
+  SYSTEM_INFO system{};
+  GetSystemInfo(&system);
+  const int besideThisOne = static_cast<int>(system.dwNumberOfProcessors) - 1;
+  if (!password && besideThisOne > 0) {
+    options.bandWorkers = std::min<int>(kBandWorkers, besideThisOne);
     options.bandCopies = OpenLater(opened.source);
     options.bandsAfterMs = kBandsAfterMs;
   }

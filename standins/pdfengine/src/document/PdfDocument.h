@@ -41,10 +41,12 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   enum : int { kErrorWrongPassword = 7 };
   // A page's render is abandoned after this long and shown as failed.
   enum : DWORD { kPageTimeLimitMs = 15000, kThumbnailTimeLimitMs = 5000 };
-  // A page whose whole draw took longer than this is drawn again in bands on band workers of
-  // the page worker (four bands at once drew the heaviest pages 1.9-2.5 times as fast; light
-  // pages lose to the threads' hand-over, so a page's first draw is whole).
-  enum : DWORD { kBandsAfterMs = 500 };
+  // A whole draw that runs longer than this gives way to bands on band workers of the page
+  // worker, and the page's later draws are in bands from the start (four bands at once drew
+  // the heaviest pages 1.9-2.5 times as fast; light pages lose to the threads' hand-over, so
+  // they stay whole). As many band workers as the processors beside the page worker's, at
+  // most kBandWorkers.
+  enum : DWORD { kBandsAfterMs = 300 };
   enum : int { kBandWorkers = 3 };
   // The most thumbnails kept at once; the farthest from the reading place go first.
   enum : int { kMaxThumbnails = 1500 };

@@ -152,11 +152,35 @@ void RenderWorker::Run() {
     const wchar_t* what = request.IsThumbnail() ? L"PdfThumbnail" : L"PdfRender";
     TrakLog(L"#Start:%s page %d at %d%%", what, request.page + 1, request.zoom);
     BandWorkers* bands = InBands(request) ? Bands() : nullptr;
-    const bool inBands = bands != nullptr;
-    RenderResultPtr result =
-        inBands ? bands->Render(*m_renderer, request, cancelled, m_limitMs.load())
-                : m_renderer->Render(request, cancelled, m_limitMs.load());
-    if (result && !inBands) NoteWholeDraw(request, *result);
+    RenderResultPtr result;
+    if (bands) {
+      result = bands->Render(*m_renderer, request, cancelled, m_limitMs.load());
+    } else {
+      // A whole draw that runs past the threshold gives way to bands: the page is slow, and
+      // the bands finish it sooner than the whole draw would (the first page of a heavy file
+      // too, which no earlier draw could tell).
+      const bool mayGiveWay = MayBand() && m_options.bandsAfterMs && !request.IsThumbnail();
+      const DWORD begun = GetTickCount();
+      bool gaveWay = false;
+      const std::function<bool()> wholeCancelled = [&] {
+        if (cancelled()) return true;
+        if (mayGiveWay && GetTickCount() - begun > m_options.bandsAfterMs) gaveWay = true;
+        return gaveWay;
+      };
+      result = m_renderer->Render(request, wholeCancelled, m_limitMs.load());
+      if (gaveWay && result && result->outcome == RenderOutcome::kCancelled && !cancelled()) {
+        m_wholeDrawMs[request.page] = GetTickCount() - begun;
+        bands = Bands();
+        const DWORD limit = m_limitMs.load();
+        const DWORD spent = GetTickCount() - begun;
+        // What is left of the time limit is the bands' (never none: 0 would mean no limit).
+        const DWORD left = !limit ? 0 : (spent < limit ? limit - spent : 1);
+        result = bands ? bands->Render(*m_renderer, request, cancelled, left)
+                       : m_renderer->Render(request, cancelled, left);
+      } else if (result) {
+        NoteWholeDraw(request, *result);
+      }
+    }
     TrakLog(L"#End:%s page %d %s", what, request.page + 1,
             kOutcomes[static_cast<int>(result->outcome)]);
     bool post = false;

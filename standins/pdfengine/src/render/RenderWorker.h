@@ -43,8 +43,9 @@ class RenderWorker {
     // opens on its thread (0: every page is drawn whole).
     int bandWorkers = 0;
     PdfOpener bandCopies;
-    // With band workers: a page is drawn in bands once one whole draw of it (at any zoom)
-    // took longer than this (0: every page in bands). A page's first draw is whole.
+    // With band workers: a page is drawn whole first; a whole draw that runs longer than this
+    // stops and the page is drawn in bands, and so is every later draw of it (at any zoom).
+    // 0: every page in bands.
     DWORD bandsAfterMs = 0;
   };
 
