@@ -13,10 +13,10 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "render/RenderJob.h"
+#include "kit/Threads.h"
 
 class PDFDoc;
 
@@ -71,7 +71,7 @@ class RenderWorker {
   bool m_posted = false;
   std::atomic<bool> m_held{false};
   bool m_stop = false;
-  std::thread m_thread;
+  kit::CJoinedThread m_thread;
 };
 
 }  // namespace pdfengine
