@@ -124,7 +124,6 @@ HRESULT CLogController::AddEntry(const wchar_t* name, ILogOutputDevice* device,
     return ZVTRAK_E_DEVICE_EXISTS;
   }
   EntryPtr entry = std::make_shared<DeviceEntry>();
-  if (!entry->idle) return kit::HResultFromLastError();
   entry->name = name;
   entry->libraryPath = libraryPath;
   entry->device = device;
@@ -197,13 +196,13 @@ void CLogController::RemoveAsked(const EntryPtr& entry) {
 bool CLogController::TakeTurnLocked(DeviceEntry& entry) {
   if (entry.turn != 0 || entry.turnWanted) return false;
   entry.turn = GetCurrentThreadId();
-  ResetEvent(entry.idle.Get());
   return true;
 }
 
 void CLogController::EndTurnLocked(DeviceEntry& entry) {
   entry.turn = 0;
-  SetEvent(entry.idle.Get());
+  // Every waiter looks again: for the turn, or for room (a config call that had the turn may
+  // have left a queue to write).
   WakeRoomWaitersLocked();
 }
 
@@ -234,19 +233,18 @@ void CLogController::WakeRoomWaitersLocked() {
 // the turn then stays with the outer call.
 bool CLogController::WaitForTurn(DeviceEntry& entry) {
   const DWORD self = GetCurrentThreadId();
+  wl::CCritSecLock lock(m_lock);
   for (;;) {
-    {
-      wl::CCritSecLock lock(m_lock);
-      if (entry.turn == self) return false;
-      if (entry.turn == 0) {
-        entry.turnWanted = false;
-        entry.turn = self;
-        ResetEvent(entry.idle.Get());
-        return true;
-      }
-      entry.turnWanted = true;
+    if (entry.turn == self) return false;
+    if (entry.turn == 0) {
+      entry.turnWanted = false;
+      entry.turn = self;
+      return true;
     }
-    WaitForSingleObject(entry.idle.Get(), INFINITE);
+    entry.turnWanted = true;
+    ++m_roomWaiters;
+    SleepConditionVariableCS(&m_room, m_lock.Native(), INFINITE);
+    --m_roomWaiters;
   }
 }
 

@@ -84,7 +84,6 @@ class CLogController : public wl::CComRoot, public wl::CDispatchStub<ILogControl
     std::deque<StampedPtr> queue;
     DWORD turn = 0;
     bool turnWanted = false;
-    kit::CHandle idle{CreateEventW(nullptr, TRUE, TRUE, nullptr)};  // set while turn is 0
     ~DeviceEntry();
   };
   typedef std::shared_ptr<DeviceEntry> EntryPtr;
@@ -126,8 +125,8 @@ class CLogController : public wl::CComRoot, public wl::CDispatchStub<ILogControl
   // entries in the order of their numbers, whatever the threads.
   EntryPtr m_historyEntry;
   std::map<DWORD, LONG> m_indents;
-  // Threads that wait, under m_lock, for room in a full queue; woken when a queue shrinks or a
-  // device's state changes. m_historyWriter: the thread writing the history device (under
+  // Threads that wait, under m_lock, for a device's turn or for room in a full queue; woken
+  // when a turn ends, a queue shrinks or a device's state changes. m_historyWriter: the thread writing the history device (under
   // m_lock, which it then holds twice if the device logs).
   CONDITION_VARIABLE m_room = CONDITION_VARIABLE_INIT;
   int m_roomWaiters = 0;
