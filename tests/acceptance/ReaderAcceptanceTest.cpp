@@ -52,6 +52,20 @@ HWND NewWindow(DWORD pid, HWND main, const std::vector<HWND>& before, DWORD ms =
   return found;
 }
 
+// What a window is, for a step's failure: its class, place and owner process.
+std::string Describe(HWND w) {
+  if (!w) return "no window";
+  char name[64] = {};
+  GetClassNameA(w, name, 64);
+  RECT r{};
+  GetWindowRect(w, &r);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  return std::string(name) + " at " + std::to_string(r.left) + "," + std::to_string(r.top) + "-" +
+         std::to_string(r.right) + "," + std::to_string(r.bottom) + (IsWindowVisible(w) ? "" : " hidden") +
+         " of process " + std::to_string(pid);
+}
+
 // The screen shows the page over the whole monitor: the bottom corners, which the main window
 // (in the monitor's middle) does not reach, are the page's desk, not the screen's black, and
 // the middle is mostly the page, not black.
@@ -203,15 +217,36 @@ TEST_F(ReaderAcceptance, TheSampleBookIsReadAsTheReadmeStartsIt) {
   // tabs) by real clicks: its page shows and takes the keys at once, with no click on it.
   {
     const std::vector<HWND> before = WindowsOf(pid);
-    Front(main);
+    EXPECT_TRUE(Front(main)) << "in front: " << Describe(GetForegroundWindow());
     Click(ScreenPoint(main, POINT{kMoreDocumentsX, kMoreDocumentsY}));
     HWND list = NewWindow(pid, main, before);
     EXPECT_NE(nullptr, list) << "the more-documents list shows";
     if (list) {
+      // A user clicks a row once it shows: the window may be on the screen a moment before its
+      // rows are drawn on it.
+      const auto rowInk = [&] {
+        const testshot::Picture shot = testshot::CaptureScreenOf(list);
+        int ink = 0;
+        for (int y = 4; y < 4 + 28; ++y)
+          for (int x = 12; x < 200; ++x) {
+            const DWORD c = shot.At(x, y);
+            if (((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) < 3 * 110) ++ink;
+          }
+        return ink;
+      };
+      EXPECT_TRUE(WaitFor([&] { return rowInk() > 20; }, 10000)) << "the list shows its first row's title";
       testshot::SaveBmp(testshot::CaptureScreenOf(main), testshot::TestsFolderFile(L"acceptance-more-documents.bmp"));
-      Click(ScreenPoint(list, POINT{120, 4 + 14}));  // the first row: the sample book
+      const POINT row = ScreenPoint(list, POINT{120, 4 + 14});  // the first row: the sample book
+      Click(row);
       EXPECT_TRUE(WaitFor([&] { return TitleOf(main).find(L"sample-book") == 0; }, 10000))
-          << "the picked book is shown";
+          << "the picked book is shown; the list: " << Describe(list) << "; under the click: "
+          << Describe(WindowFromPoint(row)) << "; in front: " << Describe(GetForegroundWindow())
+          << "; the reader is process " << pid << "; its windows shown since the click: " << [&] {
+               std::string shown;
+               for (HWND w : WindowsOf(pid))
+                 if (std::find(before.begin(), before.end(), w) == before.end()) shown += Describe(w) + "; ";
+               return shown;
+             }();
       EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(list); }, 5000));
       Pump(500);
       const testshot::Picture picked = testshot::CaptureScreenOf(main);

@@ -13,7 +13,8 @@ namespace {
 
 const wchar_t kSection[] = L"LOG_CONFIG";
 const DWORD kMaxDeviceLine = 4096;
-// Entries waiting for one device at most: a device that hangs costs entries, not all memory.
+// Entries waiting for one device at most: beyond it the threads that log wait for room, so a
+// slow device costs time, never entries, and never all memory.
 const size_t kMaxQueued = 10000;
 
 // Windows keeps a window class and its procedure only while the code behind it is loaded: once
@@ -123,7 +124,6 @@ HRESULT CLogController::AddEntry(const wchar_t* name, ILogOutputDevice* device,
     return ZVTRAK_E_DEVICE_EXISTS;
   }
   EntryPtr entry = std::make_shared<DeviceEntry>();
-  if (!entry->idle) return kit::HResultFromLastError();
   entry->name = name;
   entry->libraryPath = libraryPath;
   entry->device = device;
@@ -161,6 +161,7 @@ void CLogController::Remove(const EntryPtr& entry, bool freeLibrary) {
       }
     }
     if (m_historyEntry == keep) m_historyEntry.reset();
+    WakeRoomWaitersLocked();  // nothing more is queued for it
   }
   const bool mine = WaitForTurn(*keep);
   WriteQueue(keep, true);  // a device that asks to go now goes anyway
@@ -195,13 +196,36 @@ void CLogController::RemoveAsked(const EntryPtr& entry) {
 bool CLogController::TakeTurnLocked(DeviceEntry& entry) {
   if (entry.turn != 0 || entry.turnWanted) return false;
   entry.turn = GetCurrentThreadId();
-  ResetEvent(entry.idle.Get());
   return true;
 }
 
 void CLogController::EndTurnLocked(DeviceEntry& entry) {
   entry.turn = 0;
-  SetEvent(entry.idle.Get());
+  // Every waiter looks again: for the turn, or for room (a config call that had the turn may
+  // have left a queue to write).
+  WakeRoomWaitersLocked();
+}
+
+// Under m_lock: a device this entry goes to whose queue has no room.
+CLogController::EntryPtr CLogController::FullTargetLocked(
+    const std::function<bool(const std::shared_ptr<const CLogFilter>&)>& passes) {
+  for (const EntryPtr& e : m_devices)
+    if (e != m_historyEntry && e->enabled && e->queue.size() >= kMaxQueued && passes(e->filter))
+      return e;
+  return nullptr;
+}
+
+// Under m_lock: the thread writes for a device (has its turn, or writes the history), so it is
+// the one that makes room: it never waits for it.
+bool CLogController::WritesForADeviceLocked(DWORD tid) const {
+  if (m_historyWriter == tid) return true;
+  for (const EntryPtr& e : m_devices)
+    if (e->turn == tid) return true;
+  return false;
+}
+
+void CLogController::WakeRoomWaitersLocked() {
+  if (m_roomWaiters > 0) WakeAllConditionVariable(&m_room);
 }
 
 // The turn for a call into the device: waits until the thread that writes gives it up. False
@@ -209,19 +233,18 @@ void CLogController::EndTurnLocked(DeviceEntry& entry) {
 // the turn then stays with the outer call.
 bool CLogController::WaitForTurn(DeviceEntry& entry) {
   const DWORD self = GetCurrentThreadId();
+  wl::CCritSecLock lock(m_lock);
   for (;;) {
-    {
-      wl::CCritSecLock lock(m_lock);
-      if (entry.turn == self) return false;
-      if (entry.turn == 0) {
-        entry.turnWanted = false;
-        entry.turn = self;
-        ResetEvent(entry.idle.Get());
-        return true;
-      }
-      entry.turnWanted = true;
+    if (entry.turn == self) return false;
+    if (entry.turn == 0) {
+      entry.turnWanted = false;
+      entry.turn = self;
+      return true;
     }
-    WaitForSingleObject(entry.idle.Get(), INFINITE);
+    entry.turnWanted = true;
+    ++m_roomWaiters;
+    SleepConditionVariableCS(&m_room, m_lock.Native(), INFINITE);
+    --m_roomWaiters;
   }
 }
 
@@ -234,16 +257,17 @@ bool CLogController::WriteQueue(const EntryPtr& entry, bool keepTurn) {
     {
       wl::CCritSecLock lock(m_lock);
       if (entry->queue.empty() || (entry->turnWanted && !keepTurn)) {
-        if (entry->queue.empty()) entry->dropping = false;
         if (!keepTurn) EndTurnLocked(*entry);
         return false;
       }
       next = std::move(entry->queue.front());
       entry->queue.pop_front();
+      if (entry->queue.size() < kMaxQueued) WakeRoomWaitersLocked();
     }
     if (WriteOne(*entry, *next)) {
       wl::CCritSecLock lock(m_lock);
       entry->queue.clear();
+      WakeRoomWaitersLocked();
       if (!keepTurn) EndTurnLocked(*entry);
       return true;
     }
@@ -376,6 +400,7 @@ HRESULT CLogController::Uninit() {
   }
   wl::CCritSecLock lock(m_lock);
   m_initialised = false;
+  WakeRoomWaitersLocked();
   return S_OK;
 }
 
@@ -413,7 +438,24 @@ HRESULT CLogController::Log(LogClass cls, BSTR tag, BSTR text) {
     EntryPtr removeHistory;
     {
       wl::CCritSecLock lock(m_lock);
-      if (!m_initialised) return ZVTRAK_E_NOT_INIT;
+      // A device's queue is full: wait for room before the entry takes its number, so no entry
+      // is dropped and every device still gets the numbers in order.
+      for (;;) {
+        if (!m_initialised) return ZVTRAK_E_NOT_INIT;
+        EntryPtr full = FullTargetLocked(passes);
+        if (!full || WritesForADeviceLocked(tid)) break;
+        if (full->turn == 0 && !full->turnWanted) {
+          // Nobody writes that queue just now: this thread does.
+          TakeTurnLocked(*full);
+          lock.Unlock();
+          if (WriteQueue(full, false)) RemoveAsked(full);
+          lock.Lock();
+          continue;
+        }
+        ++m_roomWaiters;
+        SleepConditionVariableCS(&m_room, m_lock.Native(), INFINITE);
+        --m_roomWaiters;
+      }
       const EntryTime now = EntryTimeNow();
       entry->seq = m_nextSeq++;
       entry->seconds = now.seconds;
@@ -422,13 +464,14 @@ HRESULT CLogController::Log(LogClass cls, BSTR tag, BSTR text) {
       for (const EntryPtr& e : m_devices) {
         if (!e->enabled || !passes(e->filter)) continue;
         if (e == m_historyEntry) {
+          const DWORD outer = m_historyWriter;
+          m_historyWriter = tid;
           if (WriteOne(*e, *entry)) removeHistory = e;
-        } else if (e->queue.size() < kMaxQueued) {
+          m_historyWriter = outer;
+        } else {
+          // Beyond the bound only for a thread that writes for a device itself.
           e->queue.push_back(entry);
           targets.push_back(e);
-        } else if (!e->dropping) {
-          e->dropping = true;
-          SelfLog(L"日志设备[%s]待写的日志已满，新的日志丢弃", e->name.c_str());
         }
       }
     }
@@ -595,6 +638,7 @@ void CLogController::ProcessDetach(bool processEnding) {
   m_history.Release();
   wl::CCritSecLock lock(m_lock);
   m_initialised = false;
+  WakeRoomWaitersLocked();
 }
 
 // At process end: a thread that ended with the process may have had a device's turn, leaving

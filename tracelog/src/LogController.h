@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -83,8 +84,6 @@ class CLogController : public wl::CComRoot, public wl::CDispatchStub<ILogControl
     std::deque<StampedPtr> queue;
     DWORD turn = 0;
     bool turnWanted = false;
-    bool dropping = false;  // the queue was full: newer entries are dropped
-    kit::CHandle idle{CreateEventW(nullptr, TRUE, TRUE, nullptr)};  // set while turn is 0
     ~DeviceEntry();
   };
   typedef std::shared_ptr<DeviceEntry> EntryPtr;
@@ -103,6 +102,9 @@ class CLogController : public wl::CComRoot, public wl::CDispatchStub<ILogControl
   bool TakeTurnLocked(DeviceEntry& entry);
   void EndTurnLocked(DeviceEntry& entry);
   bool WaitForTurn(DeviceEntry& entry);
+  EntryPtr FullTargetLocked(const std::function<bool(const std::shared_ptr<const CLogFilter>&)>& passes);
+  bool WritesForADeviceLocked(DWORD tid) const;
+  void WakeRoomWaitersLocked();
   bool WriteQueue(const EntryPtr& entry, bool keepTurn);
   bool WriteOne(DeviceEntry& entry, const Stamped& stamped);
   void WriteWhatIsLeft();
@@ -123,6 +125,12 @@ class CLogController : public wl::CComRoot, public wl::CDispatchStub<ILogControl
   // entries in the order of their numbers, whatever the threads.
   EntryPtr m_historyEntry;
   std::map<DWORD, LONG> m_indents;
+  // Threads that wait, under m_lock, for a device's turn or for room in a full queue; woken
+  // when a turn ends, a queue shrinks or a device's state changes. m_historyWriter: the thread writing the history device (under
+  // m_lock, which it then holds twice if the device logs).
+  CONDITION_VARIABLE m_room = CONDITION_VARIABLE_INIT;
+  int m_roomWaiters = 0;
+  DWORD m_historyWriter = 0;
   ULONGLONG m_nextSeq = 1;
   ULONGLONG m_bootTime = 0;
   CLogMonitor m_monitor;

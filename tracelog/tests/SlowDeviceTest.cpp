@@ -188,3 +188,72 @@ TEST(TrakController, ARemovedDeviceGetsWhatWasHandedOnBeforeItCloses) {
   EXPECT_EQ(slow->m_texts, (std::vector<std::wstring>{L"held", L"handed on"}));
   EXPECT_EQ(slow->m_overlaps, 0);
 }
+
+// A device held up while 12,000 entries come for it: once 10,000 wait, the threads that log
+// wait for room instead of dropping entries; let go, the device gets every entry in order.
+TEST(TrakController, AFullQueueHoldsUpTheThreadsThatLogAndLosesNoEntry) {
+  TempFolder folder;
+  ASSERT_EQ(InitIn(folder.Path(), 50), S_OK);
+  wl::CComRef<CRecording> slow = NewRecording();
+  ASSERT_TRUE(slow);
+  ResetEvent(slow->m_release.Get());
+  ASSERT_EQ(Controller()->AddDeviceObject(B(L"slow"), slow, B(L"")), S_OK);
+  std::thread held([&] { LogEntry(32, L"", L"held"); });
+  ASSERT_EQ(WaitForSingleObject(slow->m_entered.Get(), kHangGuardMs), WAIT_OBJECT_0);
+
+  const int kThreads = 4, kEach = 3000;
+  std::atomic<int> returned{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([t, &returned] {
+      for (int i = 0; i < kEach; ++i) {
+        LogEntry(32, L"", (std::to_wstring(t) + L":" + std::to_wstring(i)).c_str());
+        ++returned;
+      }
+    });
+  const DWORD start = GetTickCount();
+  while (returned < 10000 && GetTickCount() - start < kHangGuardMs) Sleep(10);
+  Sleep(300);
+  const int whileFull = returned;
+  SetEvent(slow->m_release.Get());
+  held.join();
+  for (auto& t : threads) t.join();
+
+  EXPECT_EQ(whileFull, 10000) << "the calls that returned while the device held its writer";
+  ASSERT_EQ(slow->m_texts.size(), size_t(1 + kThreads * kEach));
+  EXPECT_EQ(slow->m_overlaps, 0);
+  for (size_t i = 1; i < slow->m_seqs.size(); ++i) ASSERT_LT(slow->m_seqs[i - 1], slow->m_seqs[i]) << i;
+  std::vector<int> next(kThreads, 0);
+  for (size_t i = 1; i < slow->m_texts.size(); ++i) {
+    const std::wstring& text = slow->m_texts[i];
+    const int t = _wtoi(text.c_str());
+    ASSERT_EQ(text, std::to_wstring(t) + L":" + std::to_wstring(next[t]++)) << i;
+  }
+  EXPECT_EQ(Controller()->Uninit(), S_OK);
+}
+
+// Eight threads logging 2,000 lines each at once into the file device: every line is in the
+// file.
+TEST(TrakController, EightThreadsLoggingAtOnceLoseNoLineOfTheFile) {
+  TempFolder folder;
+  ASSERT_EQ(InitIn(folder.Path(), 50), S_OK);
+  const std::wstring path = folder.File(L"busy.log");
+  ASSERT_EQ(AddDevice(L"file", ZVTRAK_DEVICE_FILE, L"path:`" + path + L"`"), S_OK);
+  const int kThreads = 8, kEach = 2000;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([t] {
+      for (int i = 0; i < kEach; ++i) TrakLog(L"%d:%d", t, i);
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(Info(L"file", L"path"), path);  // flushes the file
+  const std::vector<std::wstring> texts = FileTexts(path);
+  EXPECT_EQ(texts.size(), size_t(kThreads * kEach));
+  std::vector<int> next(kThreads, 0);
+  for (const std::wstring& text : texts) {
+    const int t = _wtoi(text.c_str());
+    ASSERT_TRUE(t >= 0 && t < kThreads) << text;
+    ASSERT_EQ(text, std::to_wstring(t) + L":" + std::to_wstring(next[t]++));
+  }
+  EXPECT_EQ(Controller()->Uninit(), S_OK);
+}

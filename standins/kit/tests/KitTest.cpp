@@ -313,6 +313,38 @@ TEST(KitThreads, AStartedThreadHasBegunWhenItsStartReturns) {
   }
 }
 
+// An object's own thread has begun when Start returns and has ended when Join returns; its
+// body runs once, and the destructor joins a thread nobody joined.
+TEST(KitThreads, AJoinedThreadRunsItsBodyOnceAndIsOverWhenJoined) {
+  ASSERT_TRUE(zvtests::WaitForThreadsToSettle(10000));
+  InterlockedExchange(&g_slowBegin, 1);
+  volatile LONG runs = 0;
+  kit::CHandle release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  {
+    kit::CJoinedThread thread;
+    ASSERT_TRUE(thread.Start([&] {
+      WaitForSingleObject(release.Get(), 10000);
+      Sleep(100);
+      InterlockedIncrement(&runs);
+    }));
+    EXPECT_EQ(0, zvtests::ThreadsNotSettled());
+    InterlockedExchange(&g_slowBegin, 0);
+    EXPECT_FALSE(thread.Start([] {})) << "one body a thread";
+    SetEvent(release.Get());
+    thread.Join();
+    EXPECT_EQ(1, runs);
+    EXPECT_FALSE(thread.Started());
+  }
+  {
+    kit::CJoinedThread left;
+    ASSERT_TRUE(left.Start([&] {
+      Sleep(100);
+      InterlockedIncrement(&runs);
+    }));
+  }
+  EXPECT_EQ(2, runs) << "the destructor waited for the body";
+}
+
 // Before the thread count's own callback (".CRT$XLF"): a thread counts as begun only after this.
 extern "C" __attribute__((section(".CRT$XLB"), used)) const PIMAGE_TLS_CALLBACK kitTestSlowBegin =
     SlowBegin;

@@ -12,7 +12,9 @@
 
 #include <process.h>
 
+#include <functional>
 #include <new>
+#include <utility>
 
 #include "kit/Handles.h"
 
@@ -82,5 +84,37 @@ inline CHandle StartThread(unsigned(__stdcall* proc)(void*), void* param, DWORD*
                            DWORD waitMs = kThreadBeginWaitMs) {
   return threaddetail::Launch(nullptr, proc, param, id, waitMs);
 }
+
+// A thread of an object's own that runs one body and is joined: by Join, or at the latest by
+// the destructor. Start returns once the thread runs (as StartThread); false when it could not
+// be made, and then the body never runs.
+class CJoinedThread {
+ public:
+  CJoinedThread() = default;
+  ~CJoinedThread() { Join(); }
+  CJoinedThread(const CJoinedThread&) = delete;
+  CJoinedThread& operator=(const CJoinedThread&) = delete;
+
+  bool Start(std::function<void()> body) {
+    if (m_thread) return false;
+    m_body = std::move(body);
+    m_thread = StartThread(&Run, this);
+    return static_cast<bool>(m_thread);
+  }
+  void Join() {
+    if (!m_thread) return;
+    WaitForSingleObject(m_thread.Get(), INFINITE);
+    m_thread.Reset();
+  }
+  bool Started() const { return static_cast<bool>(m_thread); }
+
+ private:
+  static DWORD WINAPI Run(void* self) {
+    static_cast<CJoinedThread*>(self)->m_body();
+    return 0;
+  }
+  std::function<void()> m_body;
+  CHandle m_thread;
+};
 
 }  // namespace kit

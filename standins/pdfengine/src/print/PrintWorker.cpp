@@ -18,7 +18,8 @@ void PostOrFree(HWND window, UINT message, int kind, std::unique_ptr<T> record) 
 
 PrintWorker::PrintWorker(PdfOpener open, const Options& options)
     : m_open(std::move(open)), m_options(options) {
-  m_thread = std::thread([this] { kit::GuardedRun([this] { Run(); }); });
+  if (!m_thread.Start([this] { kit::GuardedRun([this] { Run(); }); }))
+    TrakLog(L"pdf: the print worker's thread could not be made");
 }
 
 PrintWorker::~PrintWorker() {
@@ -27,7 +28,7 @@ PrintWorker::~PrintWorker() {
     m_stop = true;
   }
   m_wake.notify_all();
-  if (m_thread.joinable()) m_thread.join();
+  m_thread.Join();
   // A job that never began still owns its DC: it goes with the job.
   m_job.reset();
   kit::GuardedRun([&] { m_doc.reset(); });

@@ -13,13 +13,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "kit/Gdi.h"
 #include "library/PdfFile.h"
 #include "print/PrintPlacement.h"
 #include "print/PrintTarget.h"
+#include "kit/Threads.h"
 
 class PDFDoc;
 
@@ -94,7 +94,7 @@ class PrintWorker {
   PrintPreviewRequest m_preview;
   std::unique_ptr<PrintJob> m_job;
   bool m_jobRunning = false;
-  std::thread m_thread;
+  kit::CJoinedThread m_thread;
 };
 
 }  // namespace pdfengine

@@ -3,10 +3,10 @@
 #include <string.h>
 
 #include <algorithm>
-#include <thread>
 
 #include "PDFDoc.h"
 #include "kit/Guard.h"
+#include "kit/Threads.h"
 #include "render/PageRenderer.h"
 
 namespace pdfengine {
@@ -38,7 +38,7 @@ struct BandWorkers::Worker {
   RenderRequest request;
   int top = 0, bottom = 0;  // the band's rows in the request's picture
   RenderResultPtr result;   // null when the worker had no copy to draw with
-  std::thread thread;
+  kit::CJoinedThread thread;
 };
 
 BandWorkers::BandWorkers(const PdfOpener& copies, int workers) {
@@ -49,7 +49,7 @@ BandWorkers::BandWorkers(const PdfOpener& copies, int workers) {
   }
   for (auto& w : m_workers) {
     Worker* worker = w.get();
-    worker->thread = std::thread([this, worker] {
+    const bool started = worker->thread.Start([this, worker] {
       if (kit::GuardedRun([&] { Run(worker); })) return;
       // A worker that cannot go on draws nothing more, and no caller waits for it.
       {
@@ -59,6 +59,10 @@ BandWorkers::BandWorkers(const PdfOpener& copies, int workers) {
       }
       m_ended.notify_all();
     });
+    if (!started) {
+      std::lock_guard<std::mutex> hold(m_lock);
+      worker->tried = worker->noCopy = true;  // no thread: its bands go to the others
+    }
   }
 }
 
@@ -69,8 +73,7 @@ BandWorkers::~BandWorkers() {
     m_abandon = true;
   }
   m_wake.notify_all();
-  for (auto& w : m_workers)
-    if (w->thread.joinable()) w->thread.join();
+  for (auto& w : m_workers) w->thread.Join();
   // The copies go on this thread, after their threads: nothing draws with them any more.
   kit::GuardedRun([&] { m_workers.clear(); });
 }

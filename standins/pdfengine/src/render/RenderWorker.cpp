@@ -11,7 +11,8 @@ namespace pdfengine {
 RenderWorker::RenderWorker(std::unique_ptr<PDFDoc> doc, const Options& options)
     : m_renderer(std::make_unique<PageRenderer>(std::move(doc))), m_options(options),
       m_limitMs(options.limitMs) {
-  m_thread = std::thread([this] { kit::GuardedRun([this] { Run(); }); });
+  if (!m_thread.Start([this] { kit::GuardedRun([this] { Run(); }); }))
+    TrakLog(L"pdf: the render worker's thread could not be made");
 }
 
 RenderWorker::~RenderWorker() {
@@ -23,7 +24,7 @@ RenderWorker::~RenderWorker() {
   }
   m_wake.notify_all();
   // A render under way returns once its bands have ended; the band workers go after it.
-  if (m_thread.joinable()) m_thread.join();
+  m_thread.Join();
   m_bands.reset();
 }
 

@@ -15,10 +15,10 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "kit/Threads.h"
 #include "library/PdfFile.h"
 #include "render/RenderJob.h"
 
@@ -96,7 +96,7 @@ class RenderWorker {
   bool m_posted = false;
   std::atomic<bool> m_held{false};
   bool m_stop = false;
-  std::thread m_thread;
+  kit::CJoinedThread m_thread;
 };
 
 }  // namespace pdfengine

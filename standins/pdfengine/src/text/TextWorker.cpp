@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "ZvTrakLog.h"
 #include "PDFDoc.h"
 #include "kit/Guard.h"
 
@@ -31,7 +32,8 @@ TextWorker::TextWorker(PdfOpener open, const Options& options)
   m_texts.resize(static_cast<size_t>(m_pageCount));
   m_have.assign(static_cast<size_t>(m_pageCount), false);
   m_wholeEvent.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  m_thread = std::thread([this] { kit::GuardedRun([this] { Run(); }); });
+  if (!m_thread.Start([this] { kit::GuardedRun([this] { Run(); }); }))
+    TrakLog(L"pdf: the text worker's thread could not be made");
 }
 
 TextWorker::~TextWorker() {
@@ -43,7 +45,7 @@ TextWorker::~TextWorker() {
   }
   m_wake.notify_all();
   m_answered.notify_all();
-  if (m_thread.joinable()) m_thread.join();
+  m_thread.Join();
   kit::GuardedRun([&] {
     m_extractor.reset();
     m_doc.reset();

@@ -18,13 +18,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "kit/Handles.h"
 #include "library/PdfFile.h"
 #include "search/SearchMatch.h"
 #include "text/TextExtractor.h"
+#include "kit/Threads.h"
 
 class PDFDoc;
 
@@ -151,7 +151,7 @@ class TextWorker {
 
   Results m_outbox;
   bool m_posted = false;
-  std::thread m_thread;
+  kit::CJoinedThread m_thread;
 };
 
 }  // namespace pdfengine

@@ -14,6 +14,8 @@ class CCritSec {
   void Lock() { ::EnterCriticalSection(&m_section); }
   void Unlock() { ::LeaveCriticalSection(&m_section); }
   bool TryLock() { return ::TryEnterCriticalSection(&m_section) != FALSE; }
+  // For a condition variable's sleep, which lets the section go and takes it again.
+  CRITICAL_SECTION* Native() { return &m_section; }
 
  private:
   CRITICAL_SECTION m_section;
