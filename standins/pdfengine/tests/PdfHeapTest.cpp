@@ -7,7 +7,9 @@
 #include <string.h>
 
 #include <atomic>
+#include <memory>
 #include <new>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,6 +91,32 @@ TEST(PdfHeap, TheWeakReferenceBlockComesFromTheRuntimesHeap) {
   // Whichever module drops the block last frees it with the runtime's free.
   struct Local : CZVObjectRoot<IZVInterface, 99> {} local;
   EXPECT_FALSE(EngineHeapOwns(local.WeakBlockForTest()));
+}
+
+// A string stream made with new is deleted through its virtual destructor; that must be one of
+// this program's, whose delete is the engine's, not the C++ runtime DLL's, whose delete is the
+// runtime's free.
+TEST(PdfHeap, AStringStreamMadeHereIsDeletedByThisProgramsDelete) {
+  HMODULE self = GetModuleHandleW(nullptr);
+  auto in = std::make_unique<std::istringstream>("1 2");
+  auto out = std::make_unique<std::wostringstream>();
+  std::unique_ptr<std::iostream> both = std::make_unique<std::stringstream>();
+  for (const void* object : {static_cast<const void*>(in.get()), static_cast<const void*>(out.get()),
+                             static_cast<const void*>(both.get())}) {
+    EXPECT_TRUE(EngineHeapOwns(object));
+    const void* table = *static_cast<const void* const*>(object);
+    HMODULE holder = nullptr;
+    ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                       GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                   static_cast<LPCWSTR>(table), &holder));
+    EXPECT_EQ(self, holder) << "its virtual table is in another module";
+  }
+  int a = 0, b = 0;
+  *in >> a >> b;
+  *out << L"text " << 5;
+  *both << "x";
+  EXPECT_EQ(3, a + b);
+  EXPECT_EQ(L"text 5", out->str());
 }
 
 TEST(PdfHeap, AFailedNewThrowsAndTheNothrowFormsAnswerNull) {

@@ -9,6 +9,7 @@
 #include <mimalloc.h>
 
 #include <new>
+#include <sstream>
 
 // The runtime's own functions, under the names the linker's --wrap gives them.
 extern "C" {
@@ -16,6 +17,22 @@ void* __real_malloc(size_t size);
 void* __real_realloc(void* p, size_t size);
 void __real_free(void* p);
 }
+
+// The C++ runtime's DLL holds the virtual tables of its stream classes, so a string stream
+// made with new here (the test framework's messages are) was deleted by the DLL's deleting
+// destructor, with the DLL's delete: the runtime's free of a block of this heap. Instantiated
+// here, the string streams made here get tables of their own whose deleting destructors call
+// this delete. (The file streams cannot be: their buffer's parts are not exported. None is
+// made with new; a class of the runtime's DLL made with new and deleted through its virtual
+// destructor would meet the same fault.)
+template class std::basic_stringbuf<char>;
+template class std::basic_stringbuf<wchar_t>;
+template class std::basic_istringstream<char>;
+template class std::basic_istringstream<wchar_t>;
+template class std::basic_ostringstream<char>;
+template class std::basic_ostringstream<wchar_t>;
+template class std::basic_stringstream<char>;
+template class std::basic_stringstream<wchar_t>;
 
 namespace pdfengine {
 
