@@ -301,12 +301,22 @@ TEST_F(PdfText, ADragPastTheViewsEdgeGoesOnIntoTheNextPage) {
   ASSERT_TRUE(PumpUntil([&] { return pdf->ShownText(2) != nullptr; }));
   doc->SetTextSelectMode(TRUE);
   HWND view = pdf->ViewWindow();
+  // The pointer is where the drag is, and the platform's own moves for it come first: a move
+  // it sends to the captured view tells the pointer's real place, as in a user's drag.
+  const auto pointer = [&](POINT client) {
+    ClientToScreen(view, &client);
+    SetCursorPos(client.x, client.y);
+    Pump(50);
+  };
   const POINT from = PointOf(2, UnitOf(2, L"ends"), true);
+  pointer(from);
   SendMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, At(from));
   const POINT below = {from.x, pdf->Layout().View().cy + 20};
+  pointer(below);
   SendMessageW(view, WM_MOUSEMOVE, MK_LBUTTON, At(below));
   ASSERT_TRUE(PumpUntil([&] { return pdf->Layout().Current() == 3 && pdf->ShownText(3); }, 5000));
   const POINT to = PointOf(3, UnitOf(3, L"goes"), true);
+  pointer(to);
   SendMessageW(view, WM_MOUSEMOVE, MK_LBUTTON, At(to));
   SendMessageW(view, WM_LBUTTONUP, 0, At(to));
   EXPECT_EQ(L"ends here.\r\nThe next page ", Selected(0));
