@@ -11,11 +11,13 @@ namespace pdfengine {
 RenderWorker::RenderWorker(std::unique_ptr<PDFDoc> doc, const Options& options)
     : m_renderer(std::make_unique<PageRenderer>(std::move(doc))), m_options(options),
       m_limitMs(options.limitMs) {
+  if (m_options.yieldTo) m_options.yieldTo->SetYielding(this);
   if (!m_thread.Start([this] { kit::GuardedRun([this] { Run(); }); }))
     TrakLog(L"pdf: the render worker's thread could not be made");
 }
 
 RenderWorker::~RenderWorker() {
+  if (m_options.yieldTo) m_options.yieldTo->SetYielding(nullptr);
   {
     std::lock_guard<std::mutex> hold(m_lock);
     m_stop = true;
@@ -61,6 +63,22 @@ void RenderWorker::NoteWholeDraw(const RenderRequest& request, const RenderResul
     m_wholeDrawMs[request.page] = result.milliseconds;
 }
 
+void RenderWorker::SetYielding(RenderWorker* yielding) const {
+  std::lock_guard<std::mutex> hold(m_yieldingLock);
+  m_yielding = yielding;
+}
+
+// Called after m_hasWork went false; the yielding worker looks at it under its own lock.
+void RenderWorker::WakeYielding() const {
+  std::lock_guard<std::mutex> hold(m_yieldingLock);
+  if (m_yielding && !m_hasWork) m_yielding->Wake();
+}
+
+void RenderWorker::Wake() {
+  { std::lock_guard<std::mutex> hold(m_lock); }  // a waiter between its test and its sleep is asleep now
+  m_wake.notify_all();
+}
+
 bool RenderWorker::CurrentStillWanted() {
   for (const RenderRequest& r : m_queue) {
     if (r.SameWork(m_current)) return true;
@@ -88,6 +106,7 @@ void RenderWorker::SetWanted(std::vector<RenderRequest> wanted) {
     m_hasWork = m_busy || !m_queue.empty();
   }
   m_wake.notify_all();
+  WakeYielding();
 }
 
 void RenderWorker::Push(const RenderRequest& request) {
@@ -136,9 +155,9 @@ void RenderWorker::Run() {
       std::unique_lock<std::mutex> hold(m_lock);
       m_wake.wait(hold, [this] { return m_stop || (!m_held && !m_queue.empty()); });
       if (m_stop) return;
-      // Thumbnails wait while the pages have work: they never delay a page turn.
-      while (m_options.yieldTo && m_options.yieldTo->HasWork() && !m_stop)
-        m_wake.wait_for(hold, std::chrono::milliseconds(5));
+      // Thumbnails wait while the pages have work: they never delay a page turn. The pages
+      // wake them when their work ends.
+      m_wake.wait(hold, [this] { return m_stop || !m_options.yieldTo || !m_options.yieldTo->HasWork(); });
       if (m_stop) return;
       if (m_held || m_queue.empty()) continue;
       request = m_queue.front();
@@ -198,6 +217,7 @@ void RenderWorker::Run() {
       }
     }
     if (post && m_options.notify) PostMessageW(m_options.notify, m_options.message, 0, 0);
+    WakeYielding();
   }
 }
 

@@ -36,7 +36,7 @@ class RenderWorker {
     UINT message = 0;
     bool lowest = false;    // the thumbnail worker: lowest priority
     // While this worker has work, nothing starts here and a render under way stops (it is
-    // made again afterwards).
+    // made again afterwards); it wakes this one when its work ends. It outlives this one.
     const RenderWorker* yieldTo = nullptr;
     DWORD limitMs = 0;      // a render taking longer is abandoned (0: no limit)
     // Threads that draw bands of a page beside this one, each over a copy that bandCopies
@@ -71,6 +71,10 @@ class RenderWorker {
  private:
   void Run();
   bool CurrentStillWanted();  // with m_lock held
+  // The worker that yields to this one (null: none), woken when this one's work ends.
+  void SetYielding(RenderWorker* yielding) const;
+  void WakeYielding() const;
+  void Wake();
   bool MayBand() const;
   // The worker's thread only.
   bool InBands(const RenderRequest& request) const;
@@ -96,6 +100,8 @@ class RenderWorker {
   bool m_posted = false;
   std::atomic<bool> m_held{false};
   bool m_stop = false;
+  mutable std::mutex m_yieldingLock;
+  mutable RenderWorker* m_yielding = nullptr;
   kit::CJoinedThread m_thread;
 };
 
