@@ -18,7 +18,10 @@ void PostOrFree(HWND window, UINT message, int kind, std::unique_ptr<T> record) 
 
 PrintWorker::PrintWorker(PdfOpener open, const Options& options)
     : m_open(std::move(open)), m_options(options) {
-  if (!m_thread.Start([this] { kit::GuardedRun([this] { Run(); }); }))
+  // A worker that stops on an error says so: its document then waits in vain for it.
+  if (!m_thread.Start([this] {
+        if (!kit::GuardedRun([this] { Run(); })) TrakLog(L"pdf: the print worker stopped on an error");
+      }))
     TrakLog(L"pdf: the print worker's thread could not be made");
 }
 

@@ -12,7 +12,10 @@ RenderWorker::RenderWorker(std::unique_ptr<PDFDoc> doc, const Options& options)
     : m_renderer(std::make_unique<PageRenderer>(std::move(doc))), m_options(options),
       m_limitMs(options.limitMs) {
   if (m_options.yieldTo) m_options.yieldTo->SetYielding(this);
-  if (!m_thread.Start([this] { kit::GuardedRun([this] { Run(); }); }))
+  // A worker that stops on an error says so: its document then waits in vain for it.
+  if (!m_thread.Start([this] {
+        if (!kit::GuardedRun([this] { Run(); })) TrakLog(L"pdf: the render worker stopped on an error");
+      }))
     TrakLog(L"pdf: the render worker's thread could not be made");
 }
 

@@ -32,7 +32,10 @@ TextWorker::TextWorker(PdfOpener open, const Options& options)
   m_texts.resize(static_cast<size_t>(m_pageCount));
   m_have.assign(static_cast<size_t>(m_pageCount), false);
   m_wholeEvent.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  if (!m_thread.Start([this] { kit::GuardedRun([this] { Run(); }); }))
+  // A worker that stops on an error says so: its document then waits in vain for it.
+  if (!m_thread.Start([this] {
+        if (!kit::GuardedRun([this] { Run(); })) TrakLog(L"pdf: the text worker stopped on an error");
+      }))
     TrakLog(L"pdf: the text worker's thread could not be made");
 }
 
