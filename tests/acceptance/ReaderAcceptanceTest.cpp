@@ -19,6 +19,8 @@ using namespace acceptance;
 // start at 8 and are 168 wide with 2 between), with two tabs open, in the window's coordinates.
 constexpr int kMoreDocumentsX = 8 + 2 * (168 + 2) + 6 + 12;
 constexpr int kMoreDocumentsY = 72 + 12;
+// The more-documents list's width (more_book_list.xml).
+constexpr int kMoreDocumentsWidth = 240;
 // The reading-background menu's arrow (main.xml: 3011 at 629,8,653,32 of the tool bar 1001,
 // which starts at 1,32).
 constexpr int kBackgroundArrowX = 1 + (629 + 653) / 2;
@@ -39,13 +41,19 @@ bool ToolTipShown(DWORD pid) {
 
 // A window of the process shown since `before` (a menu or a list; not a tool tip, which the
 // pointer on a button may bring meanwhile), or null after `ms`.
-HWND NewWindow(DWORD pid, HWND main, const std::vector<HWND>& before, DWORD ms = 10000) {
+// `width`: only a window of that width (another of the reader's floating windows, a page's
+// turning arrow, may show meanwhile too).
+HWND NewWindow(DWORD pid, HWND main, const std::vector<HWND>& before, DWORD ms = 10000, int width = 0) {
   HWND found = nullptr;
   WaitFor(
       [&] {
-        for (HWND w : WindowsOf(pid))
-          if (w != main && !IsToolTip(w) && std::find(before.begin(), before.end(), w) == before.end())
+        for (HWND w : WindowsOf(pid)) {
+          RECT r{};
+          GetWindowRect(w, &r);
+          if (w != main && !IsToolTip(w) && std::find(before.begin(), before.end(), w) == before.end() &&
+              (!width || r.right - r.left == width))
             found = w;
+        }
         return found != nullptr;
       },
       ms);
@@ -219,7 +227,7 @@ TEST_F(ReaderAcceptance, TheSampleBookIsReadAsTheReadmeStartsIt) {
     const std::vector<HWND> before = WindowsOf(pid);
     EXPECT_TRUE(Front(main)) << "in front: " << Describe(GetForegroundWindow());
     Click(ScreenPoint(main, POINT{kMoreDocumentsX, kMoreDocumentsY}));
-    HWND list = NewWindow(pid, main, before);
+    HWND list = NewWindow(pid, main, before, 10000, kMoreDocumentsWidth);
     EXPECT_NE(nullptr, list) << "the more-documents list shows";
     if (list) {
       // A user clicks a row once it shows: the window may be on the screen a moment before its
