@@ -10,6 +10,7 @@ using std::max;
 using std::min;
 #include <gdiplus.h>
 
+#include "PixelScaling.h"
 #include "winlayer/CritSec.h"
 
 namespace pv::detail {
@@ -161,25 +162,16 @@ std::shared_ptr<SharedPicture> PictureOf(const std::wstring& path) {
   return picture;
 }
 
-// The picture stretched (halftone) to w x h into a new DIB section; its pixels are copied into
-// `pixels` when given. Null when it cannot be made.
-kit::CBitmap Stretch(HBITMAP source, int sourceWidth, int sourceHeight, int w, int h,
-                     Pixels* pixels) {
+// The picture resized to w x h into a new DIB section (PixelScaling.h); its pixels are copied
+// into `pixels` when given. Null when it cannot be made.
+kit::CBitmap Stretch(const Pixels& source, int w, int h, Pixels* pixels) {
   BITMAPINFO info = TopDown32(w, h);
   void* bits = nullptr;
   kit::CBitmap scaled(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  kit::CMemoryDC from(nullptr);
-  kit::CMemoryDC to(nullptr);
-  if (!scaled || !bits || !from || !to) return kit::CBitmap();
-  {
-    kit::CSelect in(from.Get(), source);
-    kit::CSelect out(to.Get(), scaled.Get());
-    ::SetStretchBltMode(to.Get(), HALFTONE);
-    ::SetBrushOrgEx(to.Get(), 0, 0, nullptr);
-    if (!::StretchBlt(to.Get(), 0, 0, w, h, from.Get(), 0, 0, sourceWidth, sourceHeight, SRCCOPY))
-      return kit::CBitmap();
-  }
+  if (!scaled || !bits) return kit::CBitmap();
   ::GdiFlush();
+  if (!ScalePixels(source.bits, source.width, source.height, static_cast<DWORD*>(bits), w, h))
+    return kit::CBitmap();
   if (pixels) {
     pixels->width = w;
     pixels->height = h;
@@ -208,9 +200,8 @@ void MakePicture(const std::wstring& path, int percent) {
     wl::CCritSecLock lock(StoreLock());
     if (picture->scaled.count({size.cx, size.cy})) return;
   }
-  kit::CBitmap source(BitmapOf(decoded));
   auto pixels = std::make_shared<Pixels>();
-  if (source && Stretch(source.Get(), decoded.width, decoded.height, size.cx, size.cy, pixels.get()))
+  if (Stretch(decoded, size.cx, size.cy, pixels.get()))
     KeepScaled(*picture, size.cx, size.cy, std::move(pixels));
 }
 
@@ -235,7 +226,11 @@ HBITMAP Image::ScaledTo(int w, int h) const {
     m_scaled.Reset(BitmapOf(*kept));
   } else {
     auto pixels = m_shared ? std::make_shared<Pixels>() : nullptr;
-    kit::CBitmap scaled = Stretch(bitmap.Get(), width, height, w, h, pixels.get());
+    Pixels read;
+    const Pixels* source = m_shared ? &m_shared->picture : nullptr;
+    if (!source && PixelsOf(bitmap.Get(), width, height, &read)) source = &read;
+    if (!source) return nullptr;
+    kit::CBitmap scaled = Stretch(*source, w, h, pixels.get());
     if (!scaled) return nullptr;
     if (m_shared) KeepScaled(*m_shared, w, h, std::move(pixels));
     m_scaled = std::move(scaled);

@@ -24,7 +24,7 @@ struct Image {
   kit::CBitmap bitmap;  // 32-bit, white behind transparent pixels
   int width = 0, height = 0;
 
-  // The picture stretched to that size (halftone), made once per size and kept: stretching
+  // The picture resized to that size, made once per size and kept: stretching
   // a page-sized picture costs far more than copying it, and a zoomed page paints it on every
   // turn. Null when it cannot be made.
   HBITMAP ScaledTo(int w, int h) const;
@@ -51,7 +51,7 @@ class ImageCache {
   // of the file under way is waited for.
   const Image* Get(const std::wstring& path);
   // The file decoded and stretched to the size a paint at that zoom wants, on a thread of its
-  // own, into the process's store: a page-sized picture costs tens of ms, which the first
+  // own, into the process's store: decoding a page-sized picture costs tens of ms, which the first
   // paint on the window thread then does not pay. Once per file and zoom.
   void Warm(const std::wstring& path, int percent);
 
