@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "glint/Decode.h"
 #include "glint/Resources.h"
@@ -12,6 +14,7 @@
 #include "glint/Utils.h"
 #include "glint/ZipResMgr.h"
 #include "XmlLoad.h"
+#include "kit/Gdi.h"
 #include "kit/Guard.h"
 
 namespace Glint {
@@ -40,7 +43,6 @@ void TextureGdi::FreeCache() {
   m_cache.clear();
   m_cuts.clear();
   m_gdipBitmap.reset();
-  m_stream.Release();
 }
 
 namespace {
@@ -50,6 +52,44 @@ std::wstring ThemeFilePath(const std::string& file) {
   if (!StaysInFolder(file)) return std::wstring();
   GlintConfig* config = GlintConfig::Instance();
   return Utf8ToWide((config ? config->themeFolder : std::string()) + file);
+}
+
+// A GDI+ bitmap of its own with the pixels of one of our decoded DIB sections (32-bit
+// premultiplied or 24-bit): GDI+ decoding the file again cost 2.5 ms a picture under Wine, 45 ms
+// of the main window's first paint. Null when it cannot be made.
+std::unique_ptr<Gdiplus::Bitmap> GdiplusCopyOf(HBITMAP dib) {
+  BITMAP b = {};
+  if (!dib || !::GetObjectW(dib, sizeof b, &b) || (b.bmBitsPixel != 32 && b.bmBitsPixel != 24))
+    return nullptr;
+  const int width = b.bmWidth, height = b.bmHeight < 0 ? -b.bmHeight : b.bmHeight;
+  // Rows read top-down whatever the section's own order.
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = b.bmBitsPixel;
+  size_t stride = 0;
+  if (!DibStride(width, height, b.bmBitsPixel / 8, &stride)) return nullptr;
+  std::vector<unsigned char> rows(stride * static_cast<size_t>(height));
+  kit::CMemoryDC dc(nullptr);
+  if (!dc || ::GetDIBits(dc.Get(), dib, 0, static_cast<UINT>(height), rows.data(), &info,
+                         DIB_RGB_COLORS) != height)
+    return nullptr;
+  const Gdiplus::PixelFormat format =
+      b.bmBitsPixel == 32 ? PixelFormat32bppPARGB : PixelFormat24bppRGB;
+  auto bitmap = std::make_unique<Gdiplus::Bitmap>(width, height, format);
+  if (bitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
+  Gdiplus::Rect all(0, 0, width, height);
+  Gdiplus::BitmapData data = {};
+  if (bitmap->LockBits(&all, Gdiplus::ImageLockModeWrite, format, &data) != Gdiplus::Ok)
+    return nullptr;
+  const size_t rowBytes = static_cast<size_t>(width) * (b.bmBitsPixel / 8);
+  for (int y = 0; y < height; ++y)
+    std::memcpy(static_cast<unsigned char*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride,
+                rows.data() + static_cast<size_t>(y) * stride, rowBytes);
+  if (bitmap->UnlockBits(&data) != Gdiplus::Ok) return nullptr;
+  return bitmap;
 }
 
 }  // namespace
@@ -105,24 +145,8 @@ Gdiplus::Bitmap* TextureGdi::GetSubBitmap(int x, int y, int w, int h) {
   // A picture our decoders refuse is not cut through GDI+ either: the skins draw nothing.
   if (!m_bitmap && !LoadTexture(File(), false)) return nullptr;
   if (!m_gdipBitmap) {
-    std::wstring path = FullPath();
-    if (path.empty()) return nullptr;
-    const ZipResEntry* entry = ZipResMgr::Instance() ? ZipResMgr::Instance()->Find(path) : nullptr;
-    std::unique_ptr<Gdiplus::Bitmap> bitmap;
-    wl::CComRef<IStream> stream;
-    if (entry) {
-      // The stream holds its own copy of the bytes, for as long as the bitmap lives.
-      stream.Attach(::SHCreateMemStream(entry->data.get(), entry->size));
-      if (stream) bitmap.reset(Gdiplus::Bitmap::FromStream(stream.Get()));
-    } else {
-      bitmap.reset(Gdiplus::Bitmap::FromFile(path.c_str()));
-    }
-    if (!bitmap || bitmap->GetLastStatus() != Gdiplus::Ok) {
-      bitmap.reset();
-      return nullptr;
-    }
-    m_gdipBitmap = std::move(bitmap);
-    m_stream = std::move(stream);
+    m_gdipBitmap = GdiplusCopyOf(m_bitmap.Get());
+    if (!m_gdipBitmap) return nullptr;
   }
   char key[80];
   std::snprintf(key, sizeof key, "x=%d,y=%d,w=%d,h=%d", x, y, w, h);

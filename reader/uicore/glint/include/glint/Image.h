@@ -60,7 +60,6 @@ class TextureGdi : public Texture {
 
   kit::CBitmap m_bitmap;
   void FreeBitmap();
-  wl::CComRef<IStream> m_stream;  // over a copy of the archive bytes, while m_gdipBitmap lives
   std::unique_ptr<Gdiplus::Bitmap> m_gdipBitmap;
   BITMAP m_description = {};
   // Not owning: the whole picture is m_gdipBitmap itself, the other cuts live in m_cuts.
