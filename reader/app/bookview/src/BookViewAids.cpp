@@ -1,5 +1,7 @@
 #include "app/BookViewAids.h"
 
+#include <utility>
+
 #include "ZvTrakLog.h"
 #include "app/BookArrow.h"
 #include "app/BookBiz.h"
@@ -48,7 +50,7 @@ HWND BookViewAids::Owner() {
 
 void BookViewAids::UpdateArrows(bool show) { UpdateArrows(show, 2); }
 
-void BookViewAids::UpdateArrows(bool show, int makeAtMost) {
+void BookViewAids::UpdateArrows(bool show, int makeAtMost, bool showMade) {
   if (m_view.PageMode() == 1) show = false;
   int made = 0;
   m_lastShow = show;
@@ -57,7 +59,9 @@ void BookViewAids::UpdateArrows(bool show, int makeAtMost) {
   for (BookArrow* arrow : arrows) {
     const bool forward = arrow == m_rightArrow.get();
     const bool shown = show && book && book->CanTurn(forward);
-    if (HasWindow(arrow)) {
+    if (arrow == m_madeUnshown && HasWindow(arrow)) {
+      continue;  // its own step places and shows it
+    } else if (HasWindow(arrow)) {
       // The arrows never take the activation from the window they float over. A floating
       // window shown again repaints its layer: every page change would pay for it.
       if ((::IsWindowVisible(arrow->m_hWnd) != FALSE) != shown)
@@ -66,6 +70,10 @@ void BookViewAids::UpdateArrows(bool show, int makeAtMost) {
       m_madeLater = true;
     } else if (show && arrow->CreateUnder(Owner())) {
       ++made;
+      if (!showMade) {
+        m_madeUnshown = arrow;
+        continue;
+      }
       // A new arrow shows whatever the turn test says; the next update hides one that
       // cannot turn.
       PositionArrows();
@@ -82,17 +90,28 @@ void BookViewAids::DeferArrowMaking() {
 void BookViewAids::MakeDeferredArrows() {
   if (!m_deferMaking) return;
   m_deferMaking = false;
-  if (!m_madeLater) return;
-  m_madeLater = false;
-  // One window a step: each is a layered window with its tip, and the open's first page and
-  // paints wait behind this step.
-  UpdateArrows(m_lastShow, 1);
-  UpdateArrowSkins();  // a button takes its style once it is made
-  if (!m_madeLater) return;
+  if (BookArrow* made = std::exchange(m_madeUnshown, nullptr)) {
+    // The window the last step made. A new arrow shows whatever the turn test says.
+    if (HasWindow(made) && m_lastShow) {
+      PositionArrows();
+      ::ShowWindow(made->m_hWnd, SW_SHOWNA);
+    }
+  } else if (m_madeLater) {
+    // One window a step: each is a layered window with its tip, and the open's first page and
+    // paints wait behind this step.
+    m_madeLater = false;
+    UpdateArrows(m_lastShow, 1, false);
+    UpdateArrowSkins();  // a button takes its style once it is made
+  }
+  if (!m_madeUnshown && !m_madeLater) return;
   DeferArrowMaking();
   if (m_deferMaking) return;
-  m_madeLater = false;  // nowhere to post: the other one is made now
+  // Nowhere to post: the rest now.
+  if (BookArrow* made = std::exchange(m_madeUnshown, nullptr); made && HasWindow(made) && m_lastShow)
+    ::ShowWindow(made->m_hWnd, SW_SHOWNA);
+  m_madeLater = false;
   UpdateArrows(m_lastShow);
+  PositionArrows();
   UpdateArrowSkins();
 }
 

@@ -551,7 +551,8 @@ TEST_F(ViewAids, ArrowsAreMadeUnderThePageHostAndFlankThePage) {
 }
 
 // An open's attach leaves the arrows' windows to steps of their own, posted to the view's
-// window, one window a step: its tab, first paints and page come first.
+// window, one window a step and its first show in the next: its tab, first paints and page come
+// first.
 TEST_F(ViewAids, ArrowsWantedAtTheAttachAreMadeInTheStepAfterIt) {
   m_frame.pageMode = 3;
   m_frame.pageRectKnown = true;
@@ -564,7 +565,20 @@ TEST_F(ViewAids, ArrowsWantedAtTheAttachAreMadeInTheStepAfterIt) {
   ::DispatchMessageW(&step);
   EXPECT_TRUE(arrows[0]->m_hWnd) << "the first step makes one";
   EXPECT_FALSE(arrows[1]->m_hWnd) << "the other waits for the next step";
+  // Its first show (a layered window's paint) is a step of its own, placed beside the page.
+  ASSERT_TRUE(arrows[0]->m_hWnd);
+  EXPECT_FALSE(::IsWindowVisible(arrows[0]->m_hWnd));
+  ui.UpdateArrows(true);  // a page report meanwhile leaves it to its step
+  EXPECT_FALSE(::IsWindowVisible(arrows[0]->m_hWnd));
+  ASSERT_TRUE(::PeekMessageW(&step, nullptr, kBookViewArrowsDue, kBookViewArrowsDue, PM_REMOVE));
+  ::DispatchMessageW(&step);
+  EXPECT_TRUE(::IsWindowVisible(arrows[0]->m_hWnd));
+  EXPECT_FALSE(arrows[1]->m_hWnd);
+  RECT placed = {};
+  ::GetWindowRect(arrows[0]->m_hWnd, &placed);
+  EXPECT_EQ(400, placed.bottom - placed.top) << "as high as the page";
   bvtest::Pump(0);
+  EXPECT_TRUE(arrows[1]->m_hWnd && ::IsWindowVisible(arrows[1]->m_hWnd));
   for (BookArrow* arrow : arrows) {
     ASSERT_TRUE(arrow->m_hWnd);
     EXPECT_EQ(m_host->Window(), ::GetWindow(arrow->m_hWnd, GW_OWNER));

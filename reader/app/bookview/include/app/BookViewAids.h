@@ -36,8 +36,9 @@ class BookViewAids {
   // in that step (an open's attach: its window thread has the tab, the first paints and the
   // page to do first).
   void DeferArrowMaking();
-  // The posted step: the arrows as the last update wanted them, in the reading background's
-  // style; one window a step, the other in a step posted after it.
+  // The posted steps: the arrows as the last update wanted them, in the reading background's
+  // style; each window made in a step and placed and shown in the step after it (its first show
+  // costs about as much as its making), the other arrow in the steps after those.
   void MakeDeferredArrows();
 
   // ---- Search box.
@@ -73,8 +74,9 @@ class BookViewAids {
  private:
   // The window the aids float over: the page panel's host, else the main window.
   HWND Owner();
-  // An update making at most that many arrows' windows; one it leaves is made later.
-  void UpdateArrows(bool show, int makeAtMost);
+  // An update making at most that many arrows' windows; one it leaves is made later. A window
+  // made while `showMade` is false waits hidden in m_madeUnshown for the next step.
+  void UpdateArrows(bool show, int makeAtMost, bool showMade = true);
 
   BookUI& m_view;
   // Declared in the reverse of their destruction: the search box goes first, then the arrows
@@ -86,4 +88,5 @@ class BookViewAids {
   bool m_deferMaking = false;
   bool m_madeLater = false;  // an update wanted arrows while their making was deferred
   bool m_lastShow = false;   // what the last update asked for
+  BookArrow* m_madeUnshown = nullptr;  // made by the last step, placed and shown by the next
 };
