@@ -399,6 +399,34 @@ TEST_F(DocumentTest, DeferredZoomsRunInOrderAndTheLastRemains) {
   EXPECT_EQ(150, Impl(doc)->View().GetDocument()->GetZoomPercent());
 }
 
+// The document owns its fit: a new view size fits the page again without the reader asking,
+// as asking again would; a zoom of the reader's own ends the fit, and a new size keeps it.
+TEST_F(DocumentTest, TheFitFollowsANewViewSizeUntilAZoomOfTheReadersOwn) {
+  CZVPtr<IZQDocument> doc = Open(Book(3000));
+  ASSERT_TRUE(doc);
+  ShowMode(doc, ZQ_PAGEMODE_SINGLE);
+  doc->SetActionMode(0);
+  auto zoom = [&] {
+    int z = 0;
+    doc->GetZoom(&z);
+    return z;
+  };
+  doc->SetViewRect(RECT{0, 0, 900, 700});
+  doc->SetFitMode(ZQ_FIT_WIDTH);
+  const int wide = zoom();
+  doc->SetViewRect(RECT{0, 0, 600, 700});
+  const int narrow = zoom();
+  EXPECT_LT(narrow, wide);
+  doc->SetFitMode(ZQ_FIT_WIDTH);
+  EXPECT_EQ(narrow, zoom()) << "the size's fit, as asking again gives";
+  doc->SetViewRect(RECT{0, 0, 900, 700});
+  EXPECT_EQ(wide, zoom());
+
+  doc->SetZoom(150, nullptr);
+  doc->SetViewRect(RECT{0, 0, 600, 700});
+  EXPECT_EQ(150, zoom());
+}
+
 TEST_F(DocumentTest, PageAndChapterNoticesGoOutOncePerChangeOfPage) {
   CZVPtr<IZQDocument> doc = Open(Book(3000));
   ASSERT_TRUE(doc);

@@ -342,6 +342,8 @@ HRESULT CZQTxtImpl::GetZoom(int* percent) {
 
 HRESULT CZQTxtImpl::SetZoom(int percent, int*) {
   m_requestedZoom = percent;
+  // A zoom of the reader's own ends fitting (a resize keeps it then).
+  m_fitMode = ZQ_FIT_NONE;
   QueueDisplayAction(kActionZoom);
   return S_OK;
 }
@@ -479,7 +481,11 @@ void CZQTxtImpl::ApplyViewRect() {
   if (m_background.m_hWnd)
     MoveWindow(m_background.m_hWnd, m_viewRect.left, m_viewRect.top,
                m_viewRect.right - m_viewRect.left, m_viewRect.bottom - m_viewRect.top, TRUE);
-  RecentreView();
+  // The document keeps its fit: a new size fits the page again, nobody has to ask.
+  if (m_fitMode == ZQ_FIT_WIDTH || m_fitMode == ZQ_FIT_PAGE)
+    ApplyFit();
+  else
+    RecentreView();
 }
 
 void CZQTxtImpl::ApplyTexture() {

@@ -263,7 +263,8 @@ void BookUI::OnViewSized() {
     m_frame->GetScrollPos(pos);
     SyncScrollBars(pos[0], pos[1]);
   }
-  if (m_book && m_book->GetFitActive()) m_book->SetFitType(m_book->GetFitType());
+  // The document keeps the fit across the new size itself; the zoom shown follows it.
+  if (m_book && m_book->GetFitActive()) UpdateZoomControls(m_book->GetFitType(), false);
 }
 
 void BookUI::OnExtentChanged(bool singlePage, int width, int height) {
