@@ -11,6 +11,7 @@ using std::min;
 #include <gdiplus.h>
 
 #include "PixelScaling.h"
+#include "pageview/PagePictures.h"
 #include "winlayer/CritSec.h"
 
 namespace pv::detail {
@@ -136,6 +137,18 @@ bool Decode(const std::wstring& path, Pixels* pixels) {
   return PixelsOf(decoded.Get(), static_cast<int>(w), static_cast<int>(h), pixels);
 }
 
+// With StoreLock held: the file's picture from now on, the least used going beyond the bound.
+void Keep(const std::wstring& path, const FileVersion& version, std::shared_ptr<SharedPicture> picture) {
+  auto& store = Store();
+  store[path] = StoreEntry{version, std::move(picture), ++g_useClock};
+  while (store.size() > kKeptFiles) {
+    auto oldest = std::min_element(store.begin(), store.end(), [](const auto& a, const auto& b) {
+      return a.second.used < b.second.used;
+    });
+    store.erase(oldest);
+  }
+}
+
 // The shared picture of the file as it is now: kept, or decoded now and kept.
 std::shared_ptr<SharedPicture> PictureOf(const std::wstring& path) {
   FileVersion version;
@@ -151,15 +164,33 @@ std::shared_ptr<SharedPicture> PictureOf(const std::wstring& path) {
   auto picture = std::make_shared<SharedPicture>();
   if (!Decode(path, &picture->picture)) return nullptr;
   wl::CCritSecLock lock(StoreLock());
-  auto& store = Store();
-  store[path] = StoreEntry{version, picture, ++g_useClock};
-  while (store.size() > kKeptFiles) {
-    auto oldest = std::min_element(store.begin(), store.end(), [](const auto& a, const auto& b) {
-      return a.second.used < b.second.used;
-    });
-    store.erase(oldest);
-  }
+  Keep(path, version, picture);
   return picture;
+}
+
+// The pixels a file written from `bitmap` decodes to: opaque pictures as they are (alpha 255),
+// pictures whose alpha is used (premultiplied) over white, as Decode composes them.
+bool PixelsOfWritten(HBITMAP bitmap, Pixels* pixels) {
+  BITMAP shape = {};
+  if (!bitmap || !::GetObjectW(bitmap, sizeof shape, &shape) || shape.bmBitsPixel != 32) return false;
+  const int w = shape.bmWidth, h = shape.bmHeight < 0 ? -shape.bmHeight : shape.bmHeight;
+  if (!PixelsOf(bitmap, w, h, pixels)) return false;
+  bool alpha = false;
+  for (DWORD p : pixels->bits)
+    if (p >> 24) {
+      alpha = true;
+      break;
+    }
+  for (DWORD& p : pixels->bits) {
+    if (!alpha) {
+      p |= 0xFF000000u;
+      continue;
+    }
+    const DWORD a = p >> 24, under = 255 - a;
+    auto channel = [&](int shift) { return std::min<DWORD>(255, ((p >> shift) & 0xFF) + under) << shift; };
+    p = (a << 24) | channel(16) | channel(8) | channel(0);  // the alpha stays, as Decode's does
+  }
+  return true;
 }
 
 // The picture resized to w x h into a new DIB section (PixelScaling.h); its pixels are copied
@@ -206,6 +237,21 @@ void MakePicture(const std::wstring& path, int percent) {
 }
 
 }  // namespace
+
+bool KeepWrittenPicture(const std::wstring& path, HBITMAP bitmap) {
+  FileVersion version;
+  if (path.empty() || !VersionOf(path, &version)) return false;
+  {
+    wl::CCritSecLock lock(StoreLock());
+    auto it = Store().find(path);
+    if (it != Store().end() && it->second.version == version) return true;
+  }
+  auto picture = std::make_shared<SharedPicture>();
+  if (!PixelsOfWritten(bitmap, &picture->picture)) return false;
+  wl::CCritSecLock lock(StoreLock());
+  Keep(path, version, std::move(picture));
+  return true;
+}
 
 SIZE PaintedImageSize(int width, int height, double scale) {
   return SIZE{std::max(1, static_cast<int>(std::lround(width * scale))),
@@ -284,3 +330,11 @@ const Image* ImageCache::Get(const std::wstring& path) {
 }
 
 }  // namespace pv::detail
+
+namespace pv {
+
+bool KeepPictureOf(const std::wstring& path, HBITMAP bitmap) {
+  return detail::KeepWrittenPicture(path, bitmap);
+}
+
+}  // namespace pv

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ZVPtr.h"
+#include "pageview/PagePictures.h"
 
 namespace {
 
@@ -91,7 +92,11 @@ CWString CBackgroundImageCache::GetPath(IZQImageProvider* provider, int width, i
     ::SHCreateDirectoryExW(nullptr, folder.GetString(), nullptr);
     SaveBitmapAsPng(bitmap, file.GetString());
   }
-  return FileExists(file) ? file : CWString();
+  if (!FileExists(file)) return CWString();
+  // The page views take the pixels from here rather than decode the file again (a page-sized
+  // picture took GDI+ 20 ms, which the first page's paint waited for).
+  pv::KeepPictureOf(file.GetString(), bitmap);
+  return file;
 }
 
 bool SaveBitmapAsPng(HBITMAP bitmap, const wchar_t* path) {
