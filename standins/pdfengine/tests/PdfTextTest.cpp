@@ -85,6 +85,7 @@ class Hand {
   explicit Hand(HWND view) : m_view(view) {}
   ~Hand() {
     if (m_down) Up();
+    if (m_rightDown) RightUp();
   }
   void MoveTo(POINT client) {
     ClientToScreen(m_view, &client);
@@ -100,7 +101,15 @@ class Hand {
     Send(MOUSEEVENTF_LEFTUP);
   }
   void RightClick() {
+    RightDown();
+    RightUp();
+  }
+  void RightDown() {
+    m_rightDown = true;
     Send(MOUSEEVENTF_RIGHTDOWN);
+  }
+  void RightUp() {
+    m_rightDown = false;
     Send(MOUSEEVENTF_RIGHTUP);
   }
   // Over the view, on top of every other window (another test's may lie at the same place).
@@ -119,6 +128,7 @@ class Hand {
   }
   HWND m_view;
   bool m_down = false;
+  bool m_rightDown = false;
 };
 
 // Another thread sends the window a message and lets the held text worker go once it has the
@@ -674,6 +684,44 @@ TEST_F(PdfText, APickedPicturesPixelsAreAtHandForItsCopyAndOnesStillComingAreWai
     ASSERT_TRUE(GetObjectW(copied, sizeof(info), &info));
     EXPECT_EQ(120, info.bmWidth);
     EXPECT_EQ(80, info.bmHeight);
+  }
+}
+
+TEST_F(PdfText, ARightPressOnAPictureBeforeThePagesTextPicksItOnlyWhileTheButtonIsHeld) {
+  Open(L"picture.pdf");
+  const RECT r = PageMapping::Of(pdf->Layout(), 0).BoxToView(pdf->ShownText(0)->images[0].box);
+  const POINT middle = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  TearDown();
+  for (const bool held : {false, true}) {
+    TextWorker::HoldForTest(true);
+    HRESULT hr = E_FAIL;
+    doc = OpenPdf(Fixture(L"picture.pdf"), host.Get(), notifier.Notifier(), &hr);
+    ASSERT_EQ(S_OK, hr);
+    pdf = static_cast<CZQPdfImpl*>(doc.p);
+    ASSERT_TRUE(PumpUntil([&] { return pdf->ShownPagesReady(); }));
+    ASSERT_FALSE(pdf->ShownText(0));
+    HWND view = pdf->ViewWindow();
+    ASSERT_TRUE(Hand::Reaches(view, middle));
+    Hand hand(view);
+    hand.MoveTo(middle);
+    notifier.calls.clear();
+    hand.RightDown();
+    ASSERT_TRUE(PumpUntil([&] { return GetKeyState(VK_RBUTTON) < 0; }));  // the press is taken
+    if (!held) {
+      // Let go before the text came: its menu is up, and the press is dropped.
+      hand.RightUp();
+      ASSERT_TRUE(PumpUntil([&] { return notifier.Count("OnContextMenu") > 0; }));
+    }
+    TextWorker::HoldForTest(false);
+    ASSERT_TRUE(PumpUntil([&] { return pdf->ShownText(0) != nullptr; }));
+    if (held) {
+      ASSERT_TRUE(PumpUntil([&] { return Kind() == 3; }));
+      hand.RightUp();
+      ASSERT_TRUE(PumpUntil([&] { return notifier.Count("OnContextMenu") > 0; }));
+    }
+    Pump(50);
+    EXPECT_EQ(held ? 3 : 0, Kind()) << (held ? "held" : "let go");
+    TearDown();
   }
 }
 
