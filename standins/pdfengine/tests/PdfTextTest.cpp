@@ -536,6 +536,24 @@ TEST_F(PdfText, TheExcerptOfAPageNotReadYetWaitsForItsTextWithTheMessagesRunning
   EXPECT_STREQ(L"The last line of this page ends here.", excerpt->GetString());
 }
 
+TEST_F(PdfText, ASelectionsPageTheWindowNoLongerKeepsIsCopiedFromTheWorkersTextWithoutWaiting) {
+  Open(L"10000-pages.pdf");
+  doc->SetTextSelectMode(TRUE);
+  Drag(PointOf(0, 0, true), PointOf(0, 3, true));
+  ASSERT_EQ(L"Pag", Selected(0));
+  // Far enough on that the window's latest texts are all of other pages.
+  for (int page = 200; page < 260; page += 2) {
+    doc->GotoPosition(ZQPosition{page + 1, page + 1, 0, 0});
+    ASSERT_TRUE(PumpUntil([&] { return pdf->ShownText(page) != nullptr; }));
+  }
+  ASSERT_FALSE(pdf->ShownText(0));
+  TextWorker::HoldForTest(true);
+  EXPECT_EQ(L"Pag", Selected(0));
+  SetClipboardText(L"before");
+  ASSERT_EQ(S_OK, doc->CopySelection());
+  EXPECT_EQ(L"Pag", ClipboardText());
+}
+
 TEST_F(PdfText, SelectAllTakesTheWholeTextAndCopyWithNothingSelectedDoesNothing) {
   Open(L"text.pdf");
   SetClipboardText(L"kept");
