@@ -71,6 +71,8 @@ bool CZQPdfImpl::AwaitPosted(const std::function<bool()>& done) {
     if (quit) break;
   }
   if (quit) PostQuitMessage(static_cast<int>(quitCode));
+  // A worker that ended may have left answers whose message was not run.
+  if (!done()) OnTextResults();
   return done();
 }
 

@@ -53,12 +53,11 @@ TextWorker::TextWorker(PdfOpener open, const Options& options)
   m_texts.resize(static_cast<size_t>(m_pageCount));
   m_have.assign(static_cast<size_t>(m_pageCount), false);
   m_wholeEvent.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  // A worker that stops on an error says so: its document then waits in vain for it.
+  // A worker that stops on an error says so, and the window thread hears that nothing more
+  // comes (it may be waiting for an answer with its messages running).
   if (!m_thread.Start([this] {
         if (!kit::GuardedRun([this] { Run(); })) TrakLog(L"pdf: the text worker stopped on an error");
         m_ended = true;
-        // Ended on an error: the window thread hears that nothing more comes (it may be
-        // waiting for an answer).
         std::lock_guard<std::mutex> hold(m_lock);
         if (m_stop) return;
         m_posted = false;
