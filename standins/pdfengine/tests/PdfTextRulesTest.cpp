@@ -2,6 +2,7 @@
 // pointer falls in the text, what a selection covers, and where a box lands in a turned view.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "search/SearchMatch.h"
 #include "select/TextSelection.h"
 #include "text/PageText.h"
+#include "text/PageTextStore.h"
 #include "view/PageMapping.h"
 
 using namespace pdfengine;
@@ -145,6 +147,52 @@ TEST(PdfTextRules, ASelectionRunsInReadingOrderAcrossPagesWhicheverWayItIsDragge
   // A press and release at one place selects nothing.
   s.Begin(Caret{1, 5});
   EXPECT_FALSE(s.HasText());
+}
+
+TEST(PdfTextRules, APickedPicturesPixelsAreTakenOnlyForItAndGoWithIt) {
+  TextSelection s;
+  ImagePlace image;
+  image.index = 1;
+  auto pixels = std::make_shared<ImagePixels>();
+  pixels->width = 2;
+  EXPECT_EQ(TextSelection::Pixels::kNone, s.PixelsState());
+  s.SelectImage(3, image);
+  EXPECT_EQ(TextSelection::Pixels::kComing, s.PixelsState());
+  s.TakePixels(3, 0, true, pixels);  // another picture of the page
+  s.TakePixels(2, 1, true, pixels);  // another page's
+  EXPECT_EQ(TextSelection::Pixels::kComing, s.PixelsState());
+  s.TakePixels(3, 1, true, pixels);
+  ASSERT_EQ(TextSelection::Pixels::kHere, s.PixelsState());
+  EXPECT_EQ(2, s.ImagePixelsHere()->width);
+  // Picked again: its pixels come again; one that cannot be had is said so.
+  s.SelectImage(3, image);
+  EXPECT_EQ(TextSelection::Pixels::kComing, s.PixelsState());
+  s.TakePixels(3, 1, false, nullptr);
+  EXPECT_EQ(TextSelection::Pixels::kFailed, s.PixelsState());
+  s.Begin(Caret{0, 0});
+  EXPECT_EQ(TextSelection::Pixels::kNone, s.PixelsState());
+  EXPECT_FALSE(s.ImagePixelsHere());
+}
+
+TEST(PdfTextRules, TheStoreKeepsThePagesNearestTheReadingPlaceAndEveryPinnedOne) {
+  auto page = [](int n) {
+    auto t = std::make_shared<PageText>();
+    t->page = n;
+    return t;
+  };
+  PageTextStore store(2);
+  store.Pin(40);
+  store.Put(page(40), 0);
+  store.Put(page(1), 0);
+  store.Put(page(2), 0);  // 40 is the farthest, but waited for: 2 goes
+  EXPECT_TRUE(store.Find(40));
+  EXPECT_TRUE(store.Find(1));
+  EXPECT_FALSE(store.Find(2));
+  store.Unpin(40);
+  store.Put(page(3), 0);
+  EXPECT_FALSE(store.Find(40));
+  EXPECT_TRUE(store.Find(1));
+  EXPECT_TRUE(store.Find(3));
 }
 
 TEST(PdfTextRules, BoxesLandInTheTurnedPage) {

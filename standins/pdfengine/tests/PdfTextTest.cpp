@@ -1,14 +1,17 @@
 // The PDF engine's text layer through the document interface, on files of known text: what it
 // reads, the search with its counts, wrap, case and scripts, the hit shown, selection by the
 // pointer across lines and pages and its copy, hit codes, pictures, the whole text with its
-// stop, the bookmark excerpt and the permissions of protected files.
+// stop, the bookmark excerpt and the permissions of protected files; input that comes before
+// the text worker's answer (held by its test hook) with the window thread answering meanwhile.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PdfTestSupport.h"
@@ -75,6 +78,85 @@ void CALLBACK PressStop(HWND, UINT, UINT_PTR, DWORD) {
   }
 }
 
+// The real pointer and its buttons, as a user's hand moves them: the platform makes the
+// messages. A button still down when a test ends is let go.
+class Hand {
+ public:
+  explicit Hand(HWND view) : m_view(view) {}
+  ~Hand() {
+    if (m_down) Up();
+    if (m_rightDown) RightUp();
+  }
+  void MoveTo(POINT client) {
+    ClientToScreen(m_view, &client);
+    SetCursorPos(client.x, client.y);
+    Pump(50);  // the platform's move for it comes first
+  }
+  void Down() {
+    m_down = true;
+    Send(MOUSEEVENTF_LEFTDOWN);
+  }
+  void Up() {
+    m_down = false;
+    Send(MOUSEEVENTF_LEFTUP);
+  }
+  void RightClick() {
+    RightDown();
+    RightUp();
+  }
+  void RightDown() {
+    m_rightDown = true;
+    Send(MOUSEEVENTF_RIGHTDOWN);
+  }
+  void RightUp() {
+    m_rightDown = false;
+    Send(MOUSEEVENTF_RIGHTUP);
+  }
+  // Over the view, on top of every other window (another test's may lie at the same place).
+  static bool Reaches(HWND view, POINT client) {
+    SetWindowPos(GetAncestor(view, GA_ROOT), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ClientToScreen(view, &client);
+    return WindowFromPoint(client) == view;
+  }
+
+ private:
+  static void Send(DWORD flags) {
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = flags;
+    SendInput(1, &in, sizeof(in));
+  }
+  HWND m_view;
+  bool m_down = false;
+  bool m_rightDown = false;
+};
+
+// Another thread sends the window a message and lets the held text worker go once it has the
+// answer (or gave up on it): whatever the window thread does meanwhile must answer it.
+class AnswerThenRelease {
+ public:
+  explicit AnswerThenRelease(HWND window)
+      : m_thread([this, window] {
+          DWORD_PTR result = 0;
+          m_answered = SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 4000, &result) != 0;
+          TextWorker::HoldForTest(false);
+          m_done = true;
+        }) {}
+  ~AnswerThenRelease() {
+    if (m_thread.joinable()) m_thread.join();
+  }
+  bool Done() const { return m_done.load(); }
+  bool Answered() {
+    if (m_thread.joinable()) m_thread.join();
+    return m_answered.load();
+  }
+
+ private:
+  std::atomic<bool> m_answered{false};
+  std::atomic<bool> m_done{false};
+  std::thread m_thread;
+};
+
 class PdfText : public ::testing::Test {
  protected:
   void Open(const wchar_t* name) {
@@ -85,8 +167,34 @@ class PdfText : public ::testing::Test {
     ASSERT_TRUE(PumpUntil([&] { return pdf->ShownPagesReady() && pdf->ShownText(pdf->Layout().Current()); }));
   }
   void TearDown() override {
+    TextWorker::HoldForTest(false);
     if (doc) doc->SetFrameNotifier(nullptr);
     doc.Release();
+  }
+  // text.pdf at its third page, whose text the worker is held from reading; the points of
+  // "last" and "ends" on it (learnt from a document that read it, at the same place) and the
+  // text between them.
+  struct ThirdPage {
+    POINT last, ends;
+    std::wstring between;
+  };
+  ThirdPage OpenHeldAtThirdPage() {
+    ThirdPage third = {};
+    Open(L"text.pdf");
+    doc->GotoPosition(ZQPosition{3, 3, 0, 0});
+    EXPECT_TRUE(PumpUntil([&] { return pdf->ShownText(2) != nullptr; }));
+    third.last = PointOf(2, UnitOf(2, L"last"), true);
+    third.ends = PointOf(2, UnitOf(2, L"ends"), true);
+    third.between = L"last line of this page ";
+    TearDown();
+    Open(L"text.pdf");
+    TextWorker::HoldForTest(true);
+    doc->GotoPosition(ZQPosition{3, 3, 0, 0});
+    EXPECT_TRUE(PumpUntil([&] { return pdf->ShownPagesReady(); }));
+    EXPECT_FALSE(pdf->ShownText(2));
+    doc->SetTextSelectMode(TRUE);
+    EXPECT_TRUE(Hand::Reaches(pdf->ViewWindow(), third.last));
+    return third;
   }
   // Searches and waits for the whole run; the number of hits.
   int Search(const wchar_t* text, bool matchCase = false, int startPage = -1) {
@@ -322,6 +430,130 @@ TEST_F(PdfText, ADragPastTheViewsEdgeGoesOnIntoTheNextPage) {
   EXPECT_EQ(L"ends here.\r\nThe next page ", Selected(0));
 }
 
+// ---- input before the page's text is there ----
+
+TEST_F(PdfText, APressBeforeThePagesTextSelectsFromWhereItWasMadeOnceTheTextComes) {
+  const ThirdPage third = OpenHeldAtThirdPage();
+  HWND view = pdf->ViewWindow();
+  Hand hand(view);
+  hand.MoveTo(third.last);
+  hand.Down();
+  // The press is taken at once (the view holds the button for it), though its text is not there.
+  ASSERT_TRUE(PumpUntil([&] { return GetCapture() == view; }));
+  hand.MoveTo(third.ends);  // the drag goes on meanwhile
+  EXPECT_FALSE(pdf->ShownText(2));
+  EXPECT_EQ(0, Kind());
+  AnswerThenRelease other(view);
+  ASSERT_TRUE(PumpUntil([&] { return other.Done() && Kind() == 1; }));
+  EXPECT_TRUE(other.Answered()) << "the window thread answered while the text was on its way";
+  hand.Up();
+  ASSERT_TRUE(PumpUntil([&] { return GetCapture() != view; }));
+  EXPECT_EQ(third.between, Selected(0));
+}
+
+TEST_F(PdfText, APressGivenUpOrOnAPageNoLongerShownIsDroppedWhenItsTextComes) {
+  {
+    const ThirdPage third = OpenHeldAtThirdPage();
+    HWND view = pdf->ViewWindow();
+    Hand hand(view);
+    // Pressed and let go before the text came; pressed again elsewhere and dragged: the
+    // selection runs from the second press only.
+    hand.MoveTo(third.ends);
+    hand.Down();
+    ASSERT_TRUE(PumpUntil([&] { return GetCapture() == view; }));
+    hand.Up();
+    ASSERT_TRUE(PumpUntil([&] { return GetCapture() != view; }));
+    hand.MoveTo(third.last);
+    hand.Down();
+    ASSERT_TRUE(PumpUntil([&] { return GetCapture() == view; }));
+    hand.MoveTo(third.ends);
+    TextWorker::HoldForTest(false);
+    ASSERT_TRUE(PumpUntil([&] { return Kind() == 1; }));
+    hand.Up();
+    ASSERT_TRUE(PumpUntil([&] { return GetCapture() != view; }));
+    EXPECT_EQ(third.between, Selected(0));
+  }
+  TearDown();
+  {
+    // Pressed, and the page turned away before its text came: nothing is selected.
+    const ThirdPage third = OpenHeldAtThirdPage();
+    HWND view = pdf->ViewWindow();
+    Hand hand(view);
+    hand.MoveTo(third.last);
+    hand.Down();
+    ASSERT_TRUE(PumpUntil([&] { return GetCapture() == view; }));
+    doc->GotoPosition(ZQPosition{1, 1, 0, 0});
+    TextWorker::HoldForTest(false);
+    ASSERT_TRUE(PumpUntil([&] { return pdf->ShownText(2) != nullptr; }));
+    hand.MoveTo(third.ends);
+    hand.Up();
+    ASSERT_TRUE(PumpUntil([&] { return GetCapture() != view; }));
+    EXPECT_EQ(0, Kind());
+    EXPECT_EQ(L"", Selected(0));
+  }
+}
+
+TEST_F(PdfText, ADragFromAPressBeforeItsTextGoesPastTheViewsEdgeIntoTheNextPage) {
+  Open(L"text.pdf");
+  doc->SetFitMode(3);  // the whole page in view: scrolling on turns the page
+  doc->GotoPosition(ZQPosition{3, 3, 0, 0});
+  ASSERT_TRUE(PumpUntil([&] { return pdf->ShownText(2) != nullptr; }));
+  const POINT from = PointOf(2, UnitOf(2, L"ends"), true);
+  TearDown();
+  Open(L"text.pdf");
+  doc->SetFitMode(3);
+  TextWorker::HoldForTest(true);
+  doc->GotoPosition(ZQPosition{3, 3, 0, 0});
+  ASSERT_TRUE(PumpUntil([&] { return pdf->ShownPagesReady(); }));
+  ASSERT_FALSE(pdf->ShownText(2));
+  doc->SetTextSelectMode(TRUE);
+  HWND view = pdf->ViewWindow();
+  ASSERT_TRUE(Hand::Reaches(view, from));
+  Hand hand(view);
+  hand.MoveTo(from);
+  hand.Down();
+  ASSERT_TRUE(PumpUntil([&] { return GetCapture() == view; }));
+  hand.MoveTo(POINT{from.x, pdf->Layout().View().cy + 20});
+  TextWorker::HoldForTest(false);
+  ASSERT_TRUE(PumpUntil([&] { return pdf->Layout().Current() == 3 && pdf->ShownText(3); }, 5000));
+  const POINT to = PointOf(3, UnitOf(3, L"goes"), true);
+  hand.MoveTo(to);
+  hand.Up();
+  ASSERT_TRUE(PumpUntil([&] { return GetCapture() != view; }));
+  EXPECT_EQ(L"ends here.\r\nThe next page ", Selected(0));
+}
+
+TEST_F(PdfText, TheExcerptOfAPageNotReadYetWaitsForItsTextWithTheMessagesRunning) {
+  Open(L"text.pdf");
+  TextWorker::HoldForTest(true);
+  doc->GotoPosition(ZQPosition{3, 3, 0, 0});
+  ASSERT_FALSE(pdf->ShownText(2));
+  AnswerThenRelease other(pdf->ViewWindow());
+  CZVPtr<IZVString> excerpt;
+  excerpt.CreateInstance(3);
+  ASSERT_EQ(S_OK, doc->GetPositionString(nullptr, excerpt.p));
+  EXPECT_TRUE(other.Answered());
+  EXPECT_STREQ(L"The last line of this page ends here.", excerpt->GetString());
+}
+
+TEST_F(PdfText, ASelectionsPageTheWindowNoLongerKeepsIsCopiedFromTheWorkersTextWithoutWaiting) {
+  Open(L"10000-pages.pdf");
+  doc->SetTextSelectMode(TRUE);
+  Drag(PointOf(0, 0, true), PointOf(0, 3, true));
+  ASSERT_EQ(L"Pag", Selected(0));
+  // Far enough on that the window's latest texts are all of other pages.
+  for (int page = 200; page < 260; page += 2) {
+    doc->GotoPosition(ZQPosition{page + 1, page + 1, 0, 0});
+    ASSERT_TRUE(PumpUntil([&] { return pdf->ShownText(page) != nullptr; }));
+  }
+  ASSERT_FALSE(pdf->ShownText(0));
+  TextWorker::HoldForTest(true);
+  EXPECT_EQ(L"Pag", Selected(0));
+  SetClipboardText(L"before");
+  ASSERT_EQ(S_OK, doc->CopySelection());
+  EXPECT_EQ(L"Pag", ClipboardText());
+}
+
 TEST_F(PdfText, SelectAllTakesTheWholeTextAndCopyWithNothingSelectedDoesNothing) {
   Open(L"text.pdf");
   SetClipboardText(L"kept");
@@ -400,6 +632,115 @@ TEST_F(PdfText, APictureUnderThePointerIsPickedAndHandedOverAtItsOwnSize) {
   Drag(PointOf(0, 0, true), PointOf(0, 7, true));
   EXPECT_EQ(1, Kind());
   EXPECT_EQ(L"Caption", Selected(0));
+}
+
+// The colour of a handed-over picture's pixel (a bottom-up 32-bit DIB section).
+COLORREF PixelOf(HBITMAP bitmap, int x, int y) {
+  DIBSECTION dib = {};
+  if (!GetObjectW(bitmap, sizeof(dib), &dib) || !dib.dsBm.bmBits) return CLR_INVALID;
+  const BYTE* row = static_cast<const BYTE*>(dib.dsBm.bmBits) +
+                    static_cast<size_t>(dib.dsBm.bmHeight - 1 - y) * dib.dsBm.bmWidthBytes;
+  return RGB(row[x * 4 + 2], row[x * 4 + 1], row[x * 4]);
+}
+
+TEST_F(PdfText, APickedPicturesPixelsAreAtHandForItsCopyAndOnesStillComingAreWaitedForWithTheMessagesRunning) {
+  Open(L"picture.pdf");
+  PageTextPtr text = pdf->ShownText(0);
+  ASSERT_EQ(1u, text->images.size());
+  const RECT r = PageMapping::Of(pdf->Layout(), 0).BoxToView(text->images[0].box);
+  const POINT middle = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  HWND view = pdf->ViewWindow();
+  ASSERT_TRUE(Hand::Reaches(view, middle));
+  Hand hand(view);
+  hand.MoveTo(middle);
+  hand.RightClick();
+  ASSERT_TRUE(PumpUntil([&] { return Kind() == 3; }));
+  // Read when it was picked: the copy needs nothing more of the worker.
+  ASSERT_TRUE(PumpUntil([&] { return pdf->Selection().PixelsState() == TextSelection::Pixels::kHere; }));
+  TextWorker::HoldForTest(true);
+  int kind = 0;
+  HBITMAP handed = nullptr;
+  ASSERT_EQ(S_OK, doc->GetSelectedImage(&kind, &handed));
+  kit::CBitmap first(handed);
+  EXPECT_EQ(3, kind);
+  BITMAP info = {};
+  ASSERT_TRUE(GetObjectW(first.Get(), sizeof(info), &info));
+  EXPECT_EQ(120, info.bmWidth);
+  EXPECT_EQ(80, info.bmHeight);
+  EXPECT_EQ(RGB(100, 60, 200), PixelOf(first.Get(), 50, 20));
+
+  // Picked again while the worker is held: the copy waits for the posted pixels, and the window
+  // thread answers meanwhile. The clipboard gets the same picture as the reader puts it there.
+  notifier.calls.clear();
+  hand.MoveTo(POINT{middle.x + 12, middle.y + 6});  // away from the first click: no double click
+  hand.RightClick();
+  ASSERT_TRUE(PumpUntil([&] { return notifier.Count("OnContextMenu") > 0; }));
+  EXPECT_EQ(3, Kind());
+  EXPECT_EQ(TextSelection::Pixels::kComing, pdf->Selection().PixelsState());
+  AnswerThenRelease other(view);
+  handed = nullptr;
+  ASSERT_EQ(S_OK, doc->GetSelectedImage(&kind, &handed));
+  EXPECT_TRUE(other.Answered());
+  kit::CBitmap second(handed);
+  ASSERT_TRUE(GetObjectW(second.Get(), sizeof(info), &info));
+  EXPECT_EQ(120, info.bmWidth);
+  EXPECT_EQ(80, info.bmHeight);
+  for (POINT p : {POINT{0, 0}, POINT{50, 20}, POINT{119, 79}})
+    EXPECT_EQ(PixelOf(first.Get(), p.x, p.y), PixelOf(second.Get(), p.x, p.y)) << p.x << "," << p.y;
+  {
+    kit::COpenClipboard clipboard(nullptr);
+    ASSERT_TRUE(clipboard.Opened());
+    EmptyClipboard();
+    ASSERT_TRUE(SetClipboardData(CF_BITMAP, second.Get()));
+    second.Release();  // the clipboard's now
+  }
+  {
+    kit::COpenClipboard clipboard(nullptr);
+    ASSERT_TRUE(clipboard.Opened());
+    HBITMAP copied = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+    ASSERT_TRUE(copied);
+    ASSERT_TRUE(GetObjectW(copied, sizeof(info), &info));
+    EXPECT_EQ(120, info.bmWidth);
+    EXPECT_EQ(80, info.bmHeight);
+  }
+}
+
+TEST_F(PdfText, ARightPressOnAPictureBeforeThePagesTextPicksItOnlyWhileTheButtonIsHeld) {
+  Open(L"picture.pdf");
+  const RECT r = PageMapping::Of(pdf->Layout(), 0).BoxToView(pdf->ShownText(0)->images[0].box);
+  const POINT middle = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  TearDown();
+  for (const bool held : {false, true}) {
+    TextWorker::HoldForTest(true);
+    HRESULT hr = E_FAIL;
+    doc = OpenPdf(Fixture(L"picture.pdf"), host.Get(), notifier.Notifier(), &hr);
+    ASSERT_EQ(S_OK, hr);
+    pdf = static_cast<CZQPdfImpl*>(doc.p);
+    ASSERT_TRUE(PumpUntil([&] { return pdf->ShownPagesReady(); }));
+    ASSERT_FALSE(pdf->ShownText(0));
+    HWND view = pdf->ViewWindow();
+    ASSERT_TRUE(Hand::Reaches(view, middle));
+    Hand hand(view);
+    hand.MoveTo(middle);
+    notifier.calls.clear();
+    hand.RightDown();
+    ASSERT_TRUE(PumpUntil([&] { return GetKeyState(VK_RBUTTON) < 0; }));  // the press is taken
+    if (!held) {
+      // Let go before the text came: its menu is up, and the press is dropped.
+      hand.RightUp();
+      ASSERT_TRUE(PumpUntil([&] { return notifier.Count("OnContextMenu") > 0; }));
+    }
+    TextWorker::HoldForTest(false);
+    ASSERT_TRUE(PumpUntil([&] { return pdf->ShownText(0) != nullptr; }));
+    if (held) {
+      ASSERT_TRUE(PumpUntil([&] { return Kind() == 3; }));
+      hand.RightUp();
+      ASSERT_TRUE(PumpUntil([&] { return notifier.Count("OnContextMenu") > 0; }));
+    }
+    Pump(50);
+    EXPECT_EQ(held ? 3 : 0, Kind()) << (held ? "held" : "let go");
+    TearDown();
+  }
 }
 
 // ---- the whole text ----

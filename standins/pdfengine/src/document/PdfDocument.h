@@ -154,8 +154,6 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
     kHitImage = 5,
     kHitBlankWithSelection = 7,
   };
-  // The text worker's waits: a page's text, a picture's pixels.
-  enum : DWORD { kTextWaitMs = 5000 };
   // What the reader is told when the file's permissions forbid an operation.
   static HRESULT Forbidden() { return ZQ_E_ACCESS_DENIED; }
 
@@ -218,16 +216,28 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   void OnTextResults();
   void ShowSearchHit();
   void RevealHit();
-  pdfengine::PageTextPtr TextOf(int page);
+  // Runs the thread's messages until done() (the worker's posted answers come in meanwhile);
+  // false when it gave up first (the worker or the view gone, the program ending).
+  bool AwaitPosted(const std::function<bool()>& done);
+  // The pages' texts the window has, and those it waits for the worker's answers for.
+  std::vector<pdfengine::PageTextPtr> AwaitTexts(const std::vector<int>& pages);
   // The page shown under a point of the view, and the point on it; -1 when none is.
   int PageAt(POINT view, double* x, double* y, bool nearest) const;
-  bool CaretAt(POINT view, pdfengine::Caret* caret, bool nearest);
+  // The caret under a point from the texts the window has; a page whose text is missing is
+  // asked for ahead of everything else (*missing true).
+  bool CaretAt(POINT view, pdfengine::Caret* caret, bool nearest, bool* missing = nullptr);
   void OnMouseDown(POINT view);
   void OnMouseDrag(POINT view);
   void OnMouseUp();
   void OnRightMouseDown(POINT view);
   void OnDragTimer();
-  bool PickImageAt(POINT view);
+  // A press where the page's text is there: picks, starts a selection or clears.
+  void PressOn(int page, double x, double y, POINT view);
+  bool PickImage(int page, double x, double y, const pdfengine::PageTextPtr& text);
+  // The drag's focus to the pointer; *missing when the page under it has no text yet.
+  void ExtendToPointer(bool* missing = nullptr);
+  // A pending press or caret that the arrived pages complete, or drop.
+  void OnPressTexts();
   HRESULT WholeText(std::wstring* out);
   HRESULT SelectedText(int kind, std::wstring* out);
   std::wstring Excerpt();
@@ -287,6 +297,16 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   pdfengine::TextSelection m_selection;
   bool m_dragging = false;
   POINT m_dragPoint = {0, 0};
+  // A press on a page whose text was on its way: completed when it comes (where it was
+  // pressed on the page), dropped by a later press, the release or the page going.
+  struct PendingPress {
+    int page = -1;  // -1: none
+    bool left = true;  // a right press only picks a picture, while the button is held
+    double x = 0, y = 0;
+    POINT view = {0, 0};
+  };
+  PendingPress m_press;
+  bool m_focusWaits = false;  // the drag's focus waits for the text of the page under it
   // The file's permissions (a password that opens it as its owner allows everything).
   bool m_mayCopy = true;
   bool m_mayPrint = true;

@@ -1,6 +1,9 @@
 // The document's text layer: search, selection by the pointer, copying, the whole text, the
 // pictures under the pointer, hit codes and the bookmark excerpt. The text worker reads the
-// pages; the window thread keeps the shown pages' texts and decides everything else.
+// pages; the window thread keeps the shown pages' texts and decides everything else. Input
+// answers from what the window has: a press on a page whose text is on its way is completed
+// when the worker's answer comes, and a copy that lacks a page waits for its posted answer with
+// the messages running. The window thread never waits for the worker.
 #include <string.h>
 
 #include <algorithm>
@@ -49,23 +52,64 @@ void CZQPdfImpl::WantShownTexts() {
   m_textWorker->Want(std::move(wanted));
 }
 
-PageTextPtr CZQPdfImpl::TextOf(int page) {
-  if (PageTextPtr t = m_texts.Find(page)) return t;
-  if (!m_textWorker) return nullptr;
-  PageTextPtr t = m_textWorker->TextNow(page, kTextWaitMs);
-  if (t) m_texts.Put(t, m_layout.Current());
-  return t;
+bool CZQPdfImpl::AwaitPosted(const std::function<bool()>& done) {
+  bool quit = false;
+  WPARAM quitCode = 0;
+  while (!done()) {
+    if (!m_textWorker || m_textWorker->Ended() || !m_view.m_hWnd || !IsWindow(m_view.m_hWnd)) break;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+    MSG msg;
+    while (!quit && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        quit = true;
+        quitCode = msg.wParam;
+        break;
+      }
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    if (quit) break;
+  }
+  if (quit) PostQuitMessage(static_cast<int>(quitCode));
+  // A worker that ended may have left answers whose message was not run.
+  if (!done()) OnTextResults();
+  return done();
+}
+
+std::vector<PageTextPtr> CZQPdfImpl::AwaitTexts(const std::vector<int>& pages) {
+  std::vector<int> missing;
+  for (int page : pages)
+    if (!m_texts.Find(page)) missing.push_back(page);
+  if (!missing.empty() && m_textWorker) {
+    // Pinned, so that the store keeps them however many come meanwhile.
+    for (int page : missing) {
+      m_texts.Pin(page);
+      m_textWorker->Urgent(page);
+    }
+    AwaitPosted([&] {
+      for (int page : missing)
+        if (!m_texts.Find(page)) return false;
+      return true;
+    });
+  }
+  std::vector<PageTextPtr> out;
+  for (int page : pages) out.push_back(m_texts.Find(page));
+  for (int page : missing) m_texts.Unpin(page);
+  return out;
 }
 
 void CZQPdfImpl::OnTextResults() {
   if (!m_textWorker) return;
   TextWorker::Results results = m_textWorker->TakeResults();
   bool repaint = false;
+  const bool arrived = !results.pages.empty();
   const std::vector<int> shown = m_layout.Shown();
   for (PageTextPtr& t : results.pages) {
     repaint = repaint || std::find(shown.begin(), shown.end(), t->page) != shown.end();
     m_texts.Put(std::move(t), m_layout.Current());
   }
+  for (ImageResult& image : results.images)
+    m_selection.TakePixels(image.page, image.index, image.grabbed, std::move(image.pixels));
   const PdfSearch::Taken taken = m_search.Take(results);
   if (taken.firstHit && m_search.Current() == 0) {
     m_search.Step(true);
@@ -74,6 +118,7 @@ void CZQPdfImpl::OnTextResults() {
     CZVPtr<IZQFrameNotifier>(m_notifier)->OnSearchResult(m_search.Current(), m_search.Count());
   }
   if (m_revealPending) RevealHit();
+  if (arrived) OnPressTexts();
   if (repaint) Repaint();
 }
 
@@ -130,6 +175,7 @@ void CZQPdfImpl::ShowSearchHit() {
   const PdfSearch::Hit* hit = m_search.Shown();
   if (!hit) return;
   m_selection.Clear();
+  m_press = PendingPress();
   if (m_dragging) OnMouseUp();
   const std::vector<int> shown = m_layout.Shown();
   if (std::find(shown.begin(), shown.end(), hit->page) == shown.end()) GoTo(hit->page, 0);
@@ -190,12 +236,16 @@ int CZQPdfImpl::PageAt(POINT view, double* x, double* y, bool nearest) const {
   return best;
 }
 
-bool CZQPdfImpl::CaretAt(POINT view, Caret* caret, bool nearest) {
+bool CZQPdfImpl::CaretAt(POINT view, Caret* caret, bool nearest, bool* missing) {
   double x = 0, y = 0;
   const int page = PageAt(view, &x, &y, nearest);
   if (page < 0) return false;
-  const PageTextPtr text = TextOf(page);
-  if (!text) return false;
+  const PageTextPtr text = m_texts.Find(page);
+  if (!text) {
+    if (m_textWorker) m_textWorker->Urgent(page);
+    if (missing) *missing = true;
+    return false;
+  }
   caret->page = page;
   caret->index = text->CaretAt(x, y);
   return true;
@@ -282,39 +332,95 @@ LRESULT CZQPdfImpl::OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, BO
   return 0;
 }
 
-bool CZQPdfImpl::PickImageAt(POINT view) {
-  double x = 0, y = 0;
-  const int page = PageAt(view, &x, &y, false);
-  if (page < 0) return false;
-  const PageTextPtr text = TextOf(page);
+bool CZQPdfImpl::PickImage(int page, double x, double y, const PageTextPtr& text) {
   const ImagePlace* image = text ? text->ImageAt(x, y) : nullptr;
   if (!image || text->UnitAt(x, y) >= 0) return false;
   m_selection.SelectImage(page, *image);
+  // Its pixels are read now, so that a copy or a save finds them at hand.
+  if (m_textWorker && m_mayCopy) m_textWorker->AskImage(page, image->index);
   m_search.Hide();
   Repaint();
   return true;
 }
 
-void CZQPdfImpl::OnMouseDown(POINT view) {
-  m_search.Hide();
-  if (PickImageAt(view)) return;
-  Caret caret;
-  if (!CaretAt(view, &caret, false)) {
-    m_selection.Clear();
+void CZQPdfImpl::PressOn(int page, double x, double y, POINT view) {
+  const PageTextPtr text = page >= 0 ? m_texts.Find(page) : nullptr;
+  if (PickImage(page, x, y, text) || !text) {
+    if (!text) m_selection.Clear();
+    if (m_dragging) OnMouseUp();  // a press that waited for its page's text held the button
     Repaint();
     return;
   }
-  m_selection.Begin(caret);
-  m_dragging = true;
-  m_dragPoint = view;
-  SetCapture(m_view.m_hWnd);
+  m_selection.Begin(Caret{page, text->CaretAt(x, y)});
+  if (!m_dragging) {
+    m_dragging = true;
+    m_dragPoint = view;
+    SetCapture(m_view.m_hWnd);
+  }
   Repaint();
+}
+
+void CZQPdfImpl::OnMouseDown(POINT view) {
+  m_search.Hide();
+  m_press = PendingPress();  // a later press takes the place of one still waiting
+  m_focusWaits = false;
+  double x = 0, y = 0;
+  const int page = PageAt(view, &x, &y, false);
+  if (page >= 0 && !m_texts.Find(page) && m_textWorker && !m_textWorker->Ended()) {
+    // The page's text is on its way: asked for ahead of everything else, and the press lands
+    // where it was made on the page when it comes. The button is held for it meanwhile.
+    m_selection.Clear();
+    m_press.page = page;
+    m_press.x = x;
+    m_press.y = y;
+    m_press.view = view;
+    m_textWorker->Urgent(page);
+    m_dragging = true;
+    m_dragPoint = view;
+    SetCapture(m_view.m_hWnd);
+    Repaint();
+    return;
+  }
+  PressOn(page, x, y, view);
+}
+
+void CZQPdfImpl::ExtendToPointer(bool* missing) {
+  Caret caret;
+  bool lacks = false;
+  if (CaretAt(m_dragPoint, &caret, true, &lacks)) m_selection.Extend(caret);
+  m_focusWaits = lacks;
+  if (missing) *missing = lacks;
+}
+
+void CZQPdfImpl::OnPressTexts() {
+  if (m_press.page >= 0) {
+    const PendingPress press = m_press;
+    const PageTextPtr text = m_texts.Find(press.page);
+    if (!text) return;  // still on its way
+    m_press = PendingPress();
+    const std::vector<int> shown = m_layout.Shown();
+    if (std::find(shown.begin(), shown.end(), press.page) == shown.end()) return;  // gone: dropped
+    if (!press.left) {
+      // A right press picks only while its button is held: after the release its menu is up.
+      if (GetKeyState(VK_RBUTTON) < 0) PickImage(press.page, press.x, press.y, text);
+      return;
+    }
+    if (!m_dragging) return;
+    PressOn(press.page, press.x, press.y, press.view);
+    // The drag goes on from the press to where the pointer is now.
+    if (m_dragging && (m_dragPoint.x != press.view.x || m_dragPoint.y != press.view.y)) ExtendToPointer();
+    Repaint();
+    return;
+  }
+  if (m_focusWaits && m_dragging) {
+    ExtendToPointer();
+    Repaint();
+  }
 }
 
 void CZQPdfImpl::OnMouseDrag(POINT view) {
   m_dragPoint = view;
-  Caret caret;
-  if (CaretAt(view, &caret, true)) m_selection.Extend(caret);
+  if (m_press.page < 0) ExtendToPointer();
   const SIZE size = m_layout.View();
   // Past the top or the bottom the page scrolls, and on to the next page, while the button is held.
   if (view.y < 0 || view.y >= size.cy)
@@ -331,14 +437,16 @@ void CZQPdfImpl::OnDragTimer() {
     KillTimer(m_view.m_hWnd, kDragScrollTimer);
     return;
   }
+  if (m_press.page >= 0) return;  // the view scrolls once the press has landed
   ScrollBy(lines);
-  Caret caret;
-  if (CaretAt(m_dragPoint, &caret, true)) m_selection.Extend(caret);
+  ExtendToPointer();
   Repaint();
 }
 
 void CZQPdfImpl::OnMouseUp() {
   m_dragging = false;
+  m_press = PendingPress();  // a release before the page's text came drops the press
+  m_focusWaits = false;
   KillTimer(m_view.m_hWnd, kDragScrollTimer);
   if (GetCapture() == m_view.m_hWnd) ReleaseCapture();
   if (!m_selection.HasText() && !m_selection.HasImage()) m_selection.Clear();
@@ -353,7 +461,17 @@ void CZQPdfImpl::OnRightMouseDown(POINT view) {
   int from = 0, to = 0;
   if (text && m_selection.RangeOn(page, text->Length(), &from, &to) && Inside(text->UnitAt(x, y), from, to))
     return;
-  PickImageAt(view);
+  if (page >= 0 && !text && m_textWorker && !m_textWorker->Ended()) {
+    m_press = PendingPress();
+    m_press.page = page;
+    m_press.left = false;
+    m_press.x = x;
+    m_press.y = y;
+    m_press.view = view;
+    m_textWorker->Urgent(page);
+    return;
+  }
+  PickImage(page, x, y, text);
 }
 
 HRESULT CZQPdfImpl::SetTextSelectMode(BOOL on) {
@@ -369,6 +487,7 @@ HRESULT CZQPdfImpl::SetTextSelectMode(BOOL on) {
 // ---- what is selected ----
 
 HRESULT CZQPdfImpl::SelectAll() {
+  m_press = PendingPress();
   m_selection.SelectAll();
   m_search.Hide();
   Repaint();
@@ -399,21 +518,48 @@ HRESULT CZQPdfImpl::SelectedText(int kind, std::wstring* out) {
   const PdfSearch::Hit* hit = m_search.Shown();
   auto hitText = [&]() -> HRESULT {
     if (!hit) return E_FAIL;
-    const PageTextPtr t = TextOf(hit->page);
-    if (!t) return E_FAIL;
-    *out = t->Copy(hit->start, hit->end);
+    // The hit came with its units: no page's text is needed.
+    *out = CopyCrLf(hit->text, 0, static_cast<int>(hit->text.size()));
     return S_OK;
   };
   auto selectionText = [&]() -> HRESULT {
     if (m_selection.All()) return WholeText(out);
     if (!m_selection.HasText()) return E_FAIL;
+    // The selection as it is now, whatever the messages run meanwhile do to it.
+    const TextSelection selection = m_selection;
+    const int first = selection.First().page, last = selection.Last().page;
+    // The pages' texts: the window's, the plain texts the worker kept, and the posted answers
+    // for the rest.
+    std::vector<std::wstring> texts(static_cast<size_t>(last - first + 1));
+    std::vector<bool> have(texts.size(), false);
+    std::vector<int> missing;
+    for (int page = first; page <= last; ++page) {
+      const size_t i = static_cast<size_t>(page - first);
+      if (const PageTextPtr t = m_texts.Find(page)) {
+        texts[i] = t->text;
+        have[i] = true;
+      } else if (m_textWorker && m_textWorker->KeptText(page, &texts[i])) {
+        have[i] = true;
+      } else {
+        missing.push_back(page);
+      }
+    }
+    if (!missing.empty()) {
+      const std::vector<PageTextPtr> got = AwaitTexts(missing);
+      for (size_t k = 0; k < missing.size(); ++k) {
+        if (!got[k]) continue;
+        const size_t i = static_cast<size_t>(missing[k] - first);
+        texts[i] = got[k]->text;
+        have[i] = true;
+      }
+    }
     out->clear();
-    for (int page = m_selection.First().page; page <= m_selection.Last().page; ++page) {
-      const PageTextPtr t = TextOf(page);
+    for (int page = first; page <= last; ++page) {
+      const size_t i = static_cast<size_t>(page - first);
       int from = 0, to = 0;
-      if (!t || !m_selection.RangeOn(page, t->Length(), &from, &to)) continue;
+      if (!have[i] || !selection.RangeOn(page, static_cast<int>(texts[i].size()), &from, &to)) continue;
       if (!out->empty() && out->back() != L'\n') *out += L"\r\n";
-      *out += t->Copy(from, to);
+      *out += CopyCrLf(texts[i], from, to);
     }
     return out->empty() ? E_FAIL : S_OK;
   };
@@ -430,6 +576,9 @@ HRESULT CZQPdfImpl::GetSelectedText(int kind, IZVString* out) {
   return kit::GuardedHr([&]() -> HRESULT {
     if (!out) return E_POINTER;
     if (!m_mayCopy) return Forbidden();
+    // A copy may wait for the worker's answers with the messages running: this object
+    // outlives the call whatever they do.
+    CZVPtr<IZQDocument> hold(this);
     std::wstring text;
     const HRESULT hr = SelectedText(kind, &text);
     if (FAILED(hr)) return hr;
@@ -441,6 +590,7 @@ HRESULT CZQPdfImpl::GetSelectedText(int kind, IZVString* out) {
 HRESULT CZQPdfImpl::CopySelection() {
   return kit::GuardedHr([&]() -> HRESULT {
     if (!m_mayCopy) return Forbidden();
+    CZVPtr<IZQDocument> hold(this);
     std::wstring text;
     if (FAILED(SelectedText(3, &text)) || text.empty()) return S_FALSE;  // nothing selected: nothing done
     kit::COpenClipboard clipboard(m_view.m_hWnd);
@@ -465,9 +615,13 @@ HRESULT CZQPdfImpl::GetSelectedImage(int* kind, HBITMAP* out) {
     *out = nullptr;
     if (!m_selection.HasImage() || !m_textWorker) return E_FAIL;
     if (!m_mayCopy) return Forbidden();
-    ImagePixels pixels;
-    if (!m_textWorker->ImageNow(m_selection.ImagePage(), m_selection.Image().index, kTextWaitMs, &pixels))
-      return E_FAIL;
+    CZVPtr<IZQDocument> hold(this);
+    // Asked for when the picture was picked; a copy made before they came waits for the
+    // worker's answer with the messages running.
+    if (m_selection.PixelsState() == TextSelection::Pixels::kComing)
+      AwaitPosted([&] { return m_selection.PixelsState() != TextSelection::Pixels::kComing; });
+    if (m_selection.PixelsState() != TextSelection::Pixels::kHere) return E_FAIL;
+    const ImagePixels& pixels = *m_selection.ImagePixelsHere();
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = pixels.width;
@@ -489,8 +643,9 @@ HRESULT CZQPdfImpl::GetSelectedImage(int* kind, HBITMAP* out) {
 
 std::wstring CZQPdfImpl::Excerpt() {
   if (m_layout.PageCount() == 0) return std::wstring();
+  CZVPtr<IZQDocument> hold(this);
   const int page = m_layout.Current();
-  const PageTextPtr text = TextOf(page);
+  const PageTextPtr text = AwaitTexts({page}).front();
   if (!text) return std::wstring();
   // The first line in view: its bottom below the view's top.
   const PageMapping map = PageMapping::Of(m_layout, page);

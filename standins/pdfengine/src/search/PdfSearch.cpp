@@ -23,7 +23,7 @@ PdfSearch::Taken PdfSearch::Take(const TextWorker::Results& results) {
   Taken taken;
   if (!m_active || results.searchGeneration != m_generation) return taken;
   const bool hadHits = !m_hits.empty();
-  for (const SearchHitRecord& r : results.hits) m_hits.push_back(Hit{r.page, r.match.start, r.match.end});
+  for (const SearchHitRecord& r : results.hits) m_hits.push_back(Hit{r.page, r.match.start, r.match.end, r.text});
   taken.firstHit = !hadHits && !m_hits.empty();
   if (results.searchFinished && !m_finished) {
     m_finished = true;

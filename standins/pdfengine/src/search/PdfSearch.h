@@ -4,6 +4,7 @@
 // their way are told apart by the run's generation.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "text/TextWorker.h"
@@ -16,6 +17,7 @@ class PdfSearch {
     int page = 0;  // 0-based
     int start = 0;
     int end = 0;
+    std::wstring text;  // the units [start, end) of the page's text, as the worker found them
   };
 
   // A new run; its generation goes with the query to the worker.

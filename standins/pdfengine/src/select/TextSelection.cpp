@@ -9,6 +9,8 @@ void TextSelection::Clear() {
   m_anchor = m_focus = Caret();
   m_imagePage = -1;
   m_image = ImagePlace();
+  m_pixels.reset();
+  m_pixelsFailed = false;
 }
 
 void TextSelection::Begin(Caret anchor) {
@@ -30,6 +32,18 @@ void TextSelection::SelectImage(int page, const ImagePlace& image) {
   Clear();
   m_imagePage = page;
   m_image = image;
+}
+
+void TextSelection::TakePixels(int page, int index, bool grabbed, std::shared_ptr<const ImagePixels> pixels) {
+  if (page != m_imagePage || index != m_image.index || m_pixels || m_pixelsFailed) return;
+  m_pixelsFailed = !grabbed || !pixels;
+  if (!m_pixelsFailed) m_pixels = std::move(pixels);
+}
+
+TextSelection::Pixels TextSelection::PixelsState() const {
+  if (m_imagePage < 0) return Pixels::kNone;
+  if (m_pixels) return Pixels::kHere;
+  return m_pixelsFailed ? Pixels::kFailed : Pixels::kComing;
 }
 
 bool TextSelection::RangeOn(int page, int length, int* from, int* to) const {

@@ -1,8 +1,12 @@
 // What the user has selected: a run of text from one caret to another in reading order
-// (across lines and pages), everything, or one picture of a page.
+// (across lines and pages), everything, or one picture of a page with its pixels once the
+// text worker has read them (asked for when the picture is picked, so that a copy has them).
 #pragma once
 
+#include <memory>
+
 #include "text/PageText.h"
+#include "text/TextExtractor.h"
 
 namespace pdfengine {
 
@@ -33,12 +37,20 @@ class TextSelection {
   int ImagePage() const { return m_imagePage; }
   const ImagePlace& Image() const { return m_image; }
 
+  // The picked picture's pixels as the worker answered: taken only for the picture picked.
+  void TakePixels(int page, int index, bool grabbed, std::shared_ptr<const ImagePixels> pixels);
+  enum class Pixels { kNone, kComing, kHere, kFailed };
+  Pixels PixelsState() const;
+  const ImagePixels* ImagePixelsHere() const { return m_pixels.get(); }
+
  private:
   bool m_all = false;
   Caret m_anchor;
   Caret m_focus;
   int m_imagePage = -1;
   ImagePlace m_image;
+  std::shared_ptr<const ImagePixels> m_pixels;
+  bool m_pixelsFailed = false;
 };
 
 }  // namespace pdfengine

@@ -110,9 +110,9 @@ std::vector<TextBox> PageText::RangeBoxes(int from, int to) const {
   return out;
 }
 
-std::wstring PageText::Copy(int from, int to) const {
+std::wstring CopyCrLf(const std::wstring& text, int from, int to) {
   from = std::max(0, from);
-  to = std::min(Length(), to);
+  to = std::min(static_cast<int>(text.size()), to);
   std::wstring out;
   if (from >= to) return out;
   out.reserve(static_cast<size_t>(to - from) + 64);
@@ -123,5 +123,7 @@ std::wstring PageText::Copy(int from, int to) const {
   }
   return out;
 }
+
+std::wstring PageText::Copy(int from, int to) const { return CopyCrLf(text, from, to); }
 
 }  // namespace pdfengine

@@ -73,6 +73,9 @@ struct PageText {
 
 using PageTextPtr = std::shared_ptr<const PageText>;
 
+// The units [from, to) of a text with line ends as CR LF (PageText::Copy on a plain text).
+std::wstring CopyCrLf(const std::wstring& text, int from, int to);
+
 // Unified ideographs, kana, hangul, CJK punctuation and full-width forms: the scripts written
 // without blanks between words.
 bool IsCjk(wchar_t unit);

@@ -16,11 +16,23 @@ void PageTextStore::Put(PageTextPtr text, int currentPage) {
   }
   m_texts.push_back(std::move(text));
   while (m_texts.size() > m_most) {
-    auto farthest = std::max_element(m_texts.begin(), m_texts.end(), [&](const PageTextPtr& a, const PageTextPtr& b) {
-      return abs(a->page - currentPage) < abs(b->page - currentPage);
-    });
+    auto farthest = m_texts.end();
+    for (auto it = m_texts.begin(); it != m_texts.end(); ++it)
+      if (!Pinned((*it)->page) &&
+          (farthest == m_texts.end() || abs((*it)->page - currentPage) > abs((*farthest)->page - currentPage)))
+        farthest = it;
+    if (farthest == m_texts.end()) return;  // all pinned
     m_texts.erase(farthest);
   }
+}
+
+void PageTextStore::Unpin(int page) {
+  auto it = std::find(m_pinned.begin(), m_pinned.end(), page);
+  if (it != m_pinned.end()) m_pinned.erase(it);
+}
+
+bool PageTextStore::Pinned(int page) const {
+  return std::find(m_pinned.begin(), m_pinned.end(), page) != m_pinned.end();
 }
 
 PageTextPtr PageTextStore::Find(int page) const {

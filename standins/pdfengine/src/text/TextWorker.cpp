@@ -1,7 +1,6 @@
 #include "text/TextWorker.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "ZvTrakLog.h"
 #include "PDFDoc.h"
@@ -25,29 +24,61 @@ void AppendCrLf(std::wstring* out, const std::wstring& text) {
   }
 }
 
+// The test hook's hold over every text worker of the process.
+std::mutex s_testHoldLock;
+std::condition_variable s_testHoldChanged;
+bool s_testHeld = false;
+
 }  // namespace
+
+void TextWorker::HoldForTest(bool held) {
+  {
+    std::lock_guard<std::mutex> hold(s_testHoldLock);
+    s_testHeld = held;
+  }
+  s_testHoldChanged.notify_all();
+}
+
+void TextWorker::PassTestHold(std::unique_lock<std::mutex>& hold) {
+  std::unique_lock<std::mutex> test(s_testHoldLock);
+  if (!s_testHeld) return;
+  hold.unlock();
+  s_testHoldChanged.wait(test, [this] { return !s_testHeld || m_stopping.load(); });
+  test.unlock();
+  hold.lock();
+}
 
 TextWorker::TextWorker(PdfOpener open, const Options& options)
     : m_open(std::move(open)), m_options(options), m_pageCount(std::max(0, options.pageCount)) {
   m_texts.resize(static_cast<size_t>(m_pageCount));
   m_have.assign(static_cast<size_t>(m_pageCount), false);
   m_wholeEvent.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  // A worker that stops on an error says so: its document then waits in vain for it.
+  // A worker that stops on an error says so, and the window thread hears that nothing more
+  // comes (it may be waiting for an answer with its messages running).
   if (!m_thread.Start([this] {
         if (!kit::GuardedRun([this] { Run(); })) TrakLog(L"pdf: the text worker stopped on an error");
-      }))
+        m_ended = true;
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_stop) return;
+        m_posted = false;
+        Post();
+      })) {
+    m_ended = true;
     TrakLog(L"pdf: the text worker's thread could not be made");
+  }
 }
 
 TextWorker::~TextWorker() {
   {
     std::lock_guard<std::mutex> hold(m_lock);
     m_stop = true;
+    m_stopping = true;
     m_searchGeneration++;
     m_wholeGeneration++;
   }
   m_wake.notify_all();
-  m_answered.notify_all();
+  { std::lock_guard<std::mutex> test(s_testHoldLock); }
+  s_testHoldChanged.notify_all();
   m_thread.Join();
   kit::GuardedRun([&] {
     m_extractor.reset();
@@ -60,7 +91,11 @@ void TextWorker::Post() {
   m_posted = PostMessageW(m_options.notify, m_options.message, 0, 0) != FALSE;
 }
 
-bool TextWorker::Preempted() const { return m_stop || m_waitingCount.load() > 0; }
+bool TextWorker::Preempted() const { return m_stopping.load() || m_urgentCount.load() > 0; }
+
+void TextWorker::Preempt() {
+  m_urgentCount = static_cast<int>(m_urgent.size() + m_imageAsks.size());
+}
 
 void TextWorker::Keep(int page, const std::wstring& text) {
   if (page < 0 || page >= m_pageCount || m_have[static_cast<size_t>(page)]) return;
@@ -70,7 +105,7 @@ void TextWorker::Keep(int page, const std::wstring& text) {
   m_keptUnits += text.size();
 }
 
-bool TextWorker::Kept(int page, std::wstring* out) {
+bool TextWorker::Kept(int page, std::wstring* out) const {
   if (page < 0 || page >= m_pageCount || !m_have[static_cast<size_t>(page)]) return false;
   *out = m_texts[static_cast<size_t>(page)];
   return true;
@@ -81,45 +116,40 @@ void TextWorker::Want(std::vector<int> pages) {
     std::lock_guard<std::mutex> hold(m_lock);
     m_wanted.clear();
     for (int p : pages)
-      if (p >= 0 && p < m_pageCount) m_wanted.push_back(p);
+      if (p >= 0 && p < m_pageCount && std::find(m_urgent.begin(), m_urgent.end(), p) == m_urgent.end())
+        m_wanted.push_back(p);
   }
   m_wake.notify_all();
 }
 
-bool TextWorker::Wait(const std::shared_ptr<Waiting>& waiting, DWORD timeoutMs) {
-  std::unique_lock<std::mutex> hold(m_lock);
-  if (m_stop) return false;
-  m_waiting.push_back(waiting);
-  ++m_waitingCount;
-  m_wake.notify_all();
-  m_answered.wait_for(hold, std::chrono::milliseconds(timeoutMs),
-                      [&] { return waiting->done || m_stop; });
-  if (waiting->done) return true;
-  // Given up: taken back when the worker has not begun it; otherwise its answer is dropped.
-  auto it = std::find(m_waiting.begin(), m_waiting.end(), waiting);
-  if (it != m_waiting.end()) {
-    m_waiting.erase(it);
-    --m_waitingCount;
+void TextWorker::Urgent(int page) {
+  if (page < 0 || page >= m_pageCount) return;
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (std::find(m_urgent.begin(), m_urgent.end(), page) != m_urgent.end()) return;
+    m_urgent.push_back(page);
+    m_wanted.erase(std::remove(m_wanted.begin(), m_wanted.end(), page), m_wanted.end());
+    Preempt();
   }
-  return false;
+  m_wake.notify_all();
 }
 
-PageTextPtr TextWorker::TextNow(int page, DWORD timeoutMs) {
-  if (page < 0 || page >= m_pageCount) return nullptr;
-  auto waiting = std::make_shared<Waiting>();
-  waiting->page = page;
-  if (!Wait(waiting, timeoutMs)) return nullptr;
-  return waiting->text;
+void TextWorker::AskImage(int page, int index) {
+  if (page < 0 || page >= m_pageCount || index < 0) return;
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    const std::pair<int, int> ask(page, index);
+    if (std::find(m_imageAsks.begin(), m_imageAsks.end(), ask) != m_imageAsks.end()) return;
+    m_imageAsks.push_back(ask);
+    Preempt();
+  }
+  m_wake.notify_all();
 }
 
-bool TextWorker::ImageNow(int page, int index, DWORD timeoutMs, ImagePixels* out) {
-  if (!out || page < 0 || page >= m_pageCount || index < 0) return false;
-  auto waiting = std::make_shared<Waiting>();
-  waiting->page = page;
-  waiting->image = index;
-  if (!Wait(waiting, timeoutMs) || !waiting->grabbed) return false;
-  *out = std::move(waiting->pixels);
-  return true;
+bool TextWorker::KeptText(int page, std::wstring* out) const {
+  if (!out) return false;
+  std::lock_guard<std::mutex> hold(m_lock);
+  return Kept(page, out);
 }
 
 void TextWorker::StartSearch(const SearchQuery& query) {
@@ -192,6 +222,7 @@ TextWorker::Results TextWorker::TakeResults() {
   out.searchGeneration = m_outbox.searchGeneration;
   out.searchedPages = m_outbox.searchedPages;
   out.searchFinished = m_outbox.searchFinished;
+  out.images.swap(m_outbox.images);
   return out;
 }
 
@@ -216,7 +247,9 @@ void TextWorker::SearchStep(std::unique_lock<std::mutex>& hold) {
   if (!m_searching || m_query.generation != query.generation) return;
   if (read && !kept) Keep(page, text);
   const bool hadHits = m_searchHits > 0;
-  for (const TextMatch& m : matches) m_outbox.hits.push_back(SearchHitRecord{page, m});
+  for (const TextMatch& m : matches)
+    m_outbox.hits.push_back(SearchHitRecord{page, m, text.substr(static_cast<size_t>(m.start),
+                                                                 static_cast<size_t>(m.end - m.start))});
   m_searchHits += static_cast<int>(matches.size());
   ++m_searchDone;
   m_outbox.searchedPages = m_searchDone;
@@ -255,6 +288,38 @@ void TextWorker::WholeStep(std::unique_lock<std::mutex>& hold) {
   }
 }
 
+void TextWorker::UrgentStep(std::unique_lock<std::mutex>& hold) {
+  const int page = m_urgent.front();
+  hold.unlock();
+  std::shared_ptr<const PageText> t = m_extractor->Extract(page, true, [this] { return m_stopping.load(); });
+  hold.lock();
+  if (m_stop) return;
+  m_urgent.pop_front();
+  Preempt();
+  if (!t) t = EmptyPage(page);
+  Keep(page, t->text);
+  // Read now: the wanted list has it no more.
+  m_wanted.erase(std::remove(m_wanted.begin(), m_wanted.end(), page), m_wanted.end());
+  m_outbox.pages.push_back(std::move(t));
+  Post();
+}
+
+void TextWorker::ImageStep(std::unique_lock<std::mutex>& hold) {
+  const std::pair<int, int> ask = m_imageAsks.front();
+  hold.unlock();
+  auto pixels = std::make_shared<ImagePixels>();
+  ImageResult result;
+  result.page = ask.first;
+  result.index = ask.second;
+  result.grabbed = m_extractor->GrabImage(ask.first, ask.second, pixels.get());
+  if (result.grabbed) result.pixels = std::move(pixels);
+  hold.lock();
+  m_imageAsks.pop_front();
+  Preempt();
+  m_outbox.images.push_back(std::move(result));
+  Post();
+}
+
 void TextWorker::Run() {
   m_doc = m_open ? m_open() : nullptr;
   m_open = nullptr;
@@ -262,25 +327,18 @@ void TextWorker::Run() {
   for (;;) {
     std::unique_lock<std::mutex> hold(m_lock);
     m_wake.wait(hold, [this] {
-      return m_stop || !m_waiting.empty() || !m_wanted.empty() || m_searching || m_wholeRunning;
+      return m_stop || !m_urgent.empty() || !m_imageAsks.empty() || !m_wanted.empty() || m_searching ||
+             m_wholeRunning;
     });
     if (m_stop) return;
-    if (!m_waiting.empty()) {
-      std::shared_ptr<Waiting> w = m_waiting.front();
-      m_waiting.pop_front();
-      hold.unlock();
-      if (w->image < 0)
-        w->text = m_extractor->Extract(w->page, true);
-      else
-        w->grabbed = m_extractor->GrabImage(w->page, w->image, &w->pixels);
-      hold.lock();
-      if (w->image < 0) {
-        if (!w->text) w->text = EmptyPage(w->page);
-        Keep(w->page, w->text->text);
-      }
-      --m_waitingCount;
-      w->done = true;
-      m_answered.notify_all();
+    PassTestHold(hold);
+    if (m_stop) return;
+    if (!m_urgent.empty()) {
+      UrgentStep(hold);
+      continue;
+    }
+    if (!m_imageAsks.empty()) {
+      ImageStep(hold);
       continue;
     }
     if (!m_wanted.empty()) {

@@ -1,13 +1,15 @@
 // The thread that owns the document's text copy of the file (a PDFDoc of its own) and does all
 // the work on its text layer: the shown pages' text with boxes and pictures, a search through
-// every page, the whole text in reading order, and answers the window thread waits for (a
-// page's text, a picture's pixels). Waiting answers go first, then the wanted pages, then one
-// page of the search, then one page of the whole text; a page being read for the search or
-// the whole text is given up when a waiting answer comes in, and read again later.
+// every page, the whole text in reading order, and what the user's input needs at once (the
+// text of a page pressed on, a picked picture's pixels). Urgent texts go first, then the
+// pictures' pixels, then the wanted pages, then one page of the search, then one page of the
+// whole text; a page being read for the wanted pages, the search or the whole text is given
+// up when an urgent request comes in, and read again later.
 //
-// The pages' texts are kept for later searches and exports (up to a bound). Results wait in an
-// outbox that the window thread empties when the worker's message arrives (the message
-// carries nothing). The thread is stopped cooperatively and joined by the destructor.
+// The pages' texts are kept for later searches, exports and copies (up to a bound). Every
+// answer waits in an outbox that the window thread empties when the worker's message arrives
+// (the message carries nothing): the window thread never waits for the worker. The thread is
+// stopped cooperatively and joined by the destructor.
 #pragma once
 
 #include <windows.h>
@@ -40,6 +42,15 @@ struct SearchQuery {
 struct SearchHitRecord {
   int page = 0;
   TextMatch match;
+  std::wstring text;  // the matched units of the page's text, so that a copy needs no page
+};
+
+// A picked picture's own pixels, or that it could not be had (none there, too big).
+struct ImageResult {
+  int page = 0;
+  int index = 0;
+  bool grabbed = false;
+  std::shared_ptr<const ImagePixels> pixels;
 };
 
 class TextWorker {
@@ -61,11 +72,19 @@ class TextWorker {
 
   // Pages whose text with boxes and pictures is wanted, most wanted first.
   void Want(std::vector<int> pages);
-  // The page's text with boxes and pictures, read ahead of everything else; null when it
-  // cannot be read or does not come within timeoutMs.
-  PageTextPtr TextNow(int page, DWORD timeoutMs);
-  // The pixels of a page's picture, read ahead of everything else.
-  bool ImageNow(int page, int index, DWORD timeoutMs, ImagePixels* out);
+  // A page's text with boxes and pictures, read ahead of everything else (the user pressed on
+  // it); it comes in the outbox with the wanted pages.
+  void Urgent(int page);
+  // The pixels of a page's picture, read after the urgent texts and before everything else;
+  // they come in the outbox's images.
+  void AskImage(int page, int index);
+  // The plain text of a page the worker has read and kept; false when it has not.
+  bool KeptText(int page, std::wstring* out) const;
+  // The thread has ended (stopped, or on an error): nothing more will come.
+  bool Ended() const { return m_ended.load(); }
+
+  // Test hook: while held, no text worker takes up a new piece of work.
+  static void HoldForTest(bool held);
 
   // A search replaces the one before; its hits come out in the order found, from the start
   // page on, with progress every 50 pages and at its end.
@@ -89,29 +108,23 @@ class TextWorker {
     std::vector<SearchHitRecord> hits;  // of that generation, since the last take
     int searchedPages = 0;              // of that generation, so far
     bool searchFinished = false;
+    std::vector<ImageResult> images;
   };
   Results TakeResults();
 
  private:
-  // A request the window thread waits for; kept alive by both sides, so an answer that comes
-  // after the wait gave up lands nowhere harmful.
-  struct Waiting {
-    int page = 0;
-    int image = -1;  // -1: the page's text
-    bool done = false;
-    PageTextPtr text;
-    ImagePixels pixels;
-    bool grabbed = false;
-  };
-
   void Run();
+  // Waits while the test hook holds the workers; with m_lock held, which it gives up meanwhile.
+  void PassTestHold(std::unique_lock<std::mutex>& hold);
   void Post();  // with m_lock held: one message until the window thread takes the results
   bool Preempted() const;
   void Keep(int page, const std::wstring& text);  // with m_lock held
-  bool Kept(int page, std::wstring* out);         // with m_lock held
+  bool Kept(int page, std::wstring* out) const;   // with m_lock held
+  void Preempt();                                 // with m_lock held: m_urgentCount anew
+  void UrgentStep(std::unique_lock<std::mutex>& hold);
+  void ImageStep(std::unique_lock<std::mutex>& hold);
   void SearchStep(std::unique_lock<std::mutex>& hold);
   void WholeStep(std::unique_lock<std::mutex>& hold);
-  bool Wait(const std::shared_ptr<Waiting>& waiting, DWORD timeoutMs);
 
   PdfOpener m_open;
   std::unique_ptr<PDFDoc> m_doc;  // the worker thread's
@@ -121,10 +134,12 @@ class TextWorker {
 
   mutable std::mutex m_lock;
   std::condition_variable m_wake;
-  std::condition_variable m_answered;
   bool m_stop = false;
-  std::deque<std::shared_ptr<Waiting>> m_waiting;
-  std::atomic<int> m_waitingCount{0};
+  std::atomic<bool> m_stopping{false};  // m_stop, for the test hold's wait
+  std::atomic<bool> m_ended{false};
+  std::deque<int> m_urgent;
+  std::deque<std::pair<int, int>> m_imageAsks;  // page, index
+  std::atomic<int> m_urgentCount{0};            // urgent texts and pictures asked for
   std::deque<int> m_wanted;
 
   // The texts kept, by page.
