@@ -1,6 +1,9 @@
 #include "PdfTestSupport.h"
 
 #include "ZQOpenParams.h"
+#include "ZvTrak.h"
+#include "winlayer/Bstr.h"
+#include "winlayer/ComRef.h"
 #include "document/PdfFactory.h"
 #include "kit/Gdi.h"
 #include "zvtests/ProgramModules.h"
@@ -97,4 +100,47 @@ COLORREF WindowPicture::At(int x, int y) const {
   if (x < 0 || y < 0 || x >= m_width || y >= m_height || m_pixels.empty()) return CLR_INVALID;
   const unsigned v = m_pixels[static_cast<size_t>(y) * m_width + x];
   return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+}
+
+LogCapture::LogCapture() {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  m_dir = std::wstring(temp) + L"pdfengine-log-" + std::to_wstring(GetCurrentProcessId());
+  ILogController* controller = nullptr;
+  if (SUCCEEDED(GetLogController(&controller)) && controller) {
+    wl::CBstr folder(m_dir.c_str());
+    m_active = SUCCEEDED(controller->Init(folder, 5000, FALSE));
+  }
+}
+
+LogCapture::~LogCapture() {
+  if (m_active) QuitLog();
+}
+
+std::vector<std::wstring> LogCapture::Texts() {
+  std::vector<std::wstring> texts;
+  ILogController* controller = nullptr;
+  if (FAILED(GetLogController(&controller)) || !controller) return texts;
+  wl::CComRef<ILogOutputDevice> device;
+  wl::CComRef<ILogHistoryMgr> history;
+  wl::CBstr name(L"memory");
+  if (controller->GetDevice(name, device.Receive()) != S_OK || !device) return texts;
+  device.QueryInterface(IID_ILogHistoryMgr, history);
+  if (!history) return texts;
+  history->Lock();
+  ULONG count = 0;
+  history->GetCount(&count);
+  for (ULONG i = 0; i < count; ++i) {
+    wl::CBstr text;
+    history->GetItem(i, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, text.Receive());
+    texts.emplace_back(text.Get() ? text.Get() : L"", text.Length());
+  }
+  history->Unlock();
+  return texts;
+}
+
+bool LogCapture::Has(const std::wstring& part) {
+  for (const std::wstring& t : Texts())
+    if (t.find(part) != std::wstring::npos) return true;
+  return false;
 }
