@@ -1,9 +1,12 @@
 #include "PdfTestSupport.h"
 
+#include <tlhelp32.h>
+
 #include "ZQOpenParams.h"
 #include "ZvTrak.h"
 #include "winlayer/Bstr.h"
 #include "winlayer/ComRef.h"
+#include "worker/WorkerCore.h"
 #include "document/PdfFactory.h"
 #include "kit/Gdi.h"
 #include "zvtests/ProgramModules.h"
@@ -144,3 +147,20 @@ bool LogCapture::Has(const std::wstring& part) {
     if (t.find(part) != std::wstring::npos) return true;
   return false;
 }
+
+int ThreadCount() {
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snap == INVALID_HANDLE_VALUE) return -1;
+  THREADENTRY32 t = {sizeof(t)};
+  int n = 0;
+  for (BOOL more = Thread32First(snap, &t); more; more = Thread32Next(snap, &t))
+    if (t.th32OwnerProcessID == GetCurrentProcessId()) ++n;
+  CloseHandle(snap);
+  return n;
+}
+
+WorkerFault::WorkerFault(const wchar_t* name, int count) : name(name) {
+  pdfengine::InjectWorkerFaultForTests(name, count);
+}
+
+WorkerFault::~WorkerFault() { pdfengine::InjectWorkerFaultForTests(name, 0); }

@@ -6,8 +6,6 @@
 
 #include <windows.h>
 
-#include <tlhelp32.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,17 +26,6 @@ using namespace pdfengine;
 const char kPassword[] = "secret-42";
 const std::function<bool()> kNever = [] { return false; };
 
-int ThreadsOfThisProcess() {
-  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  if (snap == INVALID_HANDLE_VALUE) return -1;
-  THREADENTRY32 t = {sizeof(t)};
-  int n = 0;
-  for (BOOL more = Thread32First(snap, &t); more; more = Thread32Next(snap, &t))
-    if (t.th32OwnerProcessID == GetCurrentProcessId()) ++n;
-  CloseHandle(snap);
-  return n;
-}
-
 // A message-only window that counts the messages it gets.
 class CountingWindow {
  public:
@@ -58,12 +45,6 @@ class CountingWindow {
 
  private:
   HWND m_hwnd;
-};
-
-struct WorkerFault {
-  WorkerFault(const wchar_t* name, int count) : name(name) { InjectWorkerFaultForTests(name, count); }
-  ~WorkerFault() { InjectWorkerFaultForTests(name, 0); }
-  const wchar_t* name;
 };
 
 RenderRequest Thumbnail(int page) {
@@ -257,14 +238,14 @@ TEST_F(PdfWorkers, AFileWithoutPagesFailsBeforeAnyCopyIsMade) {
   TearDown();
   Pump(50);
   SCOPED_TRACE("zero pages");  // the framework's watching thread starts with the first trace
-  const int threads = ThreadsOfThisProcess();
+  const int threads = ThreadCount();
   const PdfOpenCounts before = PdfOpensOnThisThread();
   EXPECT_EQ(ZQ_E_BAD_DOCUMENT, Open(L"zero-pages.pdf"));
   EXPECT_FALSE(doc);
   const PdfOpenCounts after = PdfOpensOnThisThread();
   EXPECT_EQ(1, after.tries - before.tries);
   EXPECT_EQ(0, after.opened - before.opened);
-  EXPECT_EQ(threads, ThreadsOfThisProcess());
+  EXPECT_EQ(threads, ThreadCount());
 }
 
 // ---- failures reach the document ----
@@ -303,7 +284,7 @@ TEST_F(PdfWorkers, ADocumentClosedAtEveryStageOfAnOpenLeavesNoThreadRunning) {
   Pump(50);
   // Counted after a trace, which starts a watching thread of the test framework's own.
   SCOPED_TRACE("closed at a stage");
-  const int threads = ThreadsOfThisProcess();
+  const int threads = ThreadCount();
   ASSERT_GT(threads, 0);
   enum Stage { kRightAfterOpen, kFirstPageDrawing, kThumbnailsUnderWay, kPreviewUnderWay };
   for (Stage stage : {kRightAfterOpen, kFirstPageDrawing, kThumbnailsUnderWay, kPreviewUnderWay}) {
@@ -321,7 +302,7 @@ TEST_F(PdfWorkers, ADocumentClosedAtEveryStageOfAnOpenLeavesNoThreadRunning) {
       ASSERT_EQ(S_OK, doc->GetPrintPreview(2, screen.Get(), 400, 560, 2));
     }
     TearDown();
-    EXPECT_EQ(threads, ThreadsOfThisProcess());
+    EXPECT_EQ(threads, ThreadCount());
     asker.calls.clear();
   }
 }
