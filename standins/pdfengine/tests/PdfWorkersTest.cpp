@@ -112,6 +112,16 @@ TEST(PdfWorkerCore, ResultsPostOneMessageUntilTakenAndGoWithTheWorkerWhenNeverTa
     // The next result posts again.
     core.Put([&](std::vector<std::shared_ptr<int>>& box) { box.push_back(alive); });
     EXPECT_EQ(1, window.Drain());
+    // What a box keeps across a take (a run's progress) stays; the rest is handed over.
+    core.Put([&](std::vector<std::shared_ptr<int>>& box) { box.push_back(nullptr); });
+    EXPECT_EQ(0, window.Drain());  // its message still waits to be taken
+    const auto taken = core.TakeWith([](std::vector<std::shared_ptr<int>>& box) {
+      std::vector<std::shared_ptr<int>> out(1, box.back());
+      box.pop_back();
+      return out;
+    });
+    ASSERT_EQ(1u, taken.size());
+    EXPECT_FALSE(taken[0]);
     alive.reset();
     EXPECT_FALSE(watch.expired());  // in the outbox, its message lost
   }

@@ -32,7 +32,7 @@ HRESULT CZQPdfImpl::GetPrintPreview(int page, HDC dc, int width, int height, int
       return E_NOTIMPL;
     if (width > kMostPreviewSide || height > kMostPreviewSide) return E_INVALIDARG;
     if (!m_mayPrint) return Forbidden();
-    if (!m_printWorker) return E_FAIL;
+    if (!m_printWorker || m_printWorker->Failed()) return E_FAIL;
     PrintPreviewRequest request;
     request.generation = m_previewGeneration;
     request.page = page - 1;

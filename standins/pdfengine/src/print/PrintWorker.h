@@ -83,8 +83,8 @@ class PrintWorker {
   // worker's thread has ended on an error.
   bool Start(std::unique_ptr<PrintJob> job);
   std::vector<PrintResult> TakeResults() { return m_core.Take(); }
-  // The worker's thread has ended on an error: it takes no job.
-  bool Failed() const { return m_core.Failed(); }
+  // The worker's thread has ended on an error, or could not be made: it takes no work.
+  bool Failed() const { return m_core.Failed() || !m_core.Started(); }
 
  private:
   using Core = WorkerCore<std::vector<PrintResult>>;

@@ -143,11 +143,19 @@ class WorkerCore {
   }
   // The window thread: everything waiting; the next result posts again.
   Box Take() {
+    return TakeWith([](Box& box) {
+      Box out = std::move(box);
+      box = Box();
+      return out;
+    });
+  }
+  // The same for a box of which some stays (a run's progress, say): split(Box&) takes out
+  // what is handed over, under the lock, and leaves the rest.
+  template <class Split>
+  Box TakeWith(Split&& split) {
     std::lock_guard<std::mutex> hold(m_lock);
     m_posted = false;
-    Box out = std::move(m_outbox);
-    m_outbox = Box();
-    return out;
+    return split(m_outbox);
   }
 
  private:
