@@ -17,6 +17,7 @@
 #include "library/PdfFile.h"
 #include "print/PrintPageDrawer.h"
 #include "print/PrintTarget.h"
+#include "worker/WorkerCore.h"
 #include "zvtests/FilePrinter.h"
 
 using namespace pdfengine;
@@ -253,6 +254,8 @@ TEST_F(PdfPrint, WhileAJobPrintsPreviewsAndASecondJobAreRefusedAndItsEndFreesThe
   int forged[8] = {};
   PostMessageW(pdf->ViewWindow(), kMsgPrintEnded, reinterpret_cast<WPARAM>(forged), 0);
   PostMessageW(pdf->ViewWindow(), kMsgPrintPreview, reinterpret_cast<WPARAM>(forged), 0);
+  // The worker's own message carries nothing: one that is not the worker's finds no results.
+  PostMessageW(pdf->ViewWindow(), PdfViewWnd::kMsgPrintResults, reinterpret_cast<WPARAM>(forged), 0);
   Pump(50);
   EXPECT_EQ(1, Printing());
   EXPECT_EQ(0, notifier.Count("OnPrintPreviewReady"));
@@ -302,4 +305,80 @@ TEST_F(PdfPrint, AJobToTheTestPrintersFileHoldsThePagesWithTheirText) {
   EXPECT_NE(std::wstring::npos, printed.pageText[1].find(L"next")) << printed.pageText[1];
   EXPECT_NE(std::wstring::npos, printed.pageText[2].find(L"quick")) << printed.pageText[2];
   EXPECT_NE(std::wstring::npos, printed.pageText[2].find(L"orange")) << printed.pageText[2];
+}
+
+// The print copy of a file that needs its password opens on the print worker's thread with
+// the password the window thread was given.
+TEST_F(PdfPrint, APasswordFilePreviewsAndPrintsFromItsWorkersCopy) {
+  notifier.answers = {L"secret-42"};
+  Open(L"password.pdf");
+  kit::CCreatedDC printer(CreateFilePrinterDC());
+  ASSERT_TRUE(printer) << "the test prefix has no file printer";
+  ASSERT_EQ(S_OK, doc->GetPrintPreview(2, printer.Get(), 200, 282, 2));
+  ASSERT_TRUE(PumpUntil([&] { return notifier.Count("OnPrintPreviewReady") == 1; }));
+  EXPECT_TRUE(Near(kPageColours[1], BitmapPixel(notifier.previews.back(), 100, 220)));
+  UseMemoryTarget(Caps(600, 800));
+  const ZQPageRange ranges[] = {{3, 3}, {1, 1}};
+  ASSERT_EQ(S_FALSE, doc->Print(CreateCompatibleDC(nullptr), 2, ranges, 2));
+  ASSERT_TRUE(PrintEnds());
+  EXPECT_EQ(1, record->docsEnded);
+  EXPECT_EQ(1, record->freed);
+  ASSERT_EQ(2u, record->pages.size());
+  EXPECT_TRUE(Near(kPageColours[2], PixelAt(record->pages[0], 600, 300, 640)));
+  EXPECT_TRUE(Near(kPageColours[0], PixelAt(record->pages[1], 600, 300, 640)));
+}
+
+// A job or a preview whose work throws is logged; the job is reported ended with its DC freed
+// once, the preview hands nothing on; the worker goes on with the next.
+TEST_F(PdfPrint, AJobOrPreviewWhoseWorkThrowsIsLoggedAndTheJobReportedEnded) {
+  LogCapture log;
+  Open(L"pages.pdf");
+  UseMemoryTarget(Caps(600, 800));
+  const ZQPageRange one[] = {{1, 1}};
+  {
+    WorkerFault fault(L"print worker", 1);
+    ASSERT_EQ(S_FALSE, doc->Print(CreateCompatibleDC(nullptr), 2, one, 1));
+    ASSERT_TRUE(PrintEnds());
+  }
+  EXPECT_EQ(1, record->freed);
+  EXPECT_EQ(0, record->docsEnded);
+  EXPECT_TRUE(record->pages.empty());
+  EXPECT_TRUE(log.Has(L"pdf: the print worker failed on a print job: a fault made by a test"));
+  EXPECT_TRUE(log.Has(L"pdf: print job ended, 0 pages"));
+  kit::CCreatedDC screen(CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr));
+  {
+    WorkerFault fault(L"print worker", 1);
+    ASSERT_EQ(S_OK, doc->GetPrintPreview(1, screen.Get(), 200, 282, 1));
+    ASSERT_TRUE(PumpUntil([&] { return log.Has(L"pdf: the print worker failed on the preview of page 1"); }));
+  }
+  Pump(100);
+  EXPECT_EQ(0, notifier.Count("OnPrintPreviewReady"));
+  ASSERT_EQ(S_OK, doc->GetPrintPreview(1, screen.Get(), 200, 282, 1));
+  ASSERT_TRUE(PumpUntil([&] { return notifier.Count("OnPrintPreviewReady") == 1; }));
+  record = std::make_shared<JobRecord>();
+  UseMemoryTarget(Caps(600, 800));
+  ASSERT_EQ(S_FALSE, doc->Print(CreateCompatibleDC(nullptr), 2, one, 1));
+  ASSERT_TRUE(PrintEnds());
+  EXPECT_EQ(1, record->docsEnded);
+  EXPECT_EQ(1u, record->pages.size());
+}
+
+// Closed while a job prints, and while a preview's picture waits untaken: every thread of the
+// document is joined and the job's DC freed once.
+TEST_F(PdfPrint, ADocumentClosedWhileItPrintsLeavesNoThreadRunning) {
+  Open(L"pages.pdf");
+  TearDown();
+  Pump(50);
+  SCOPED_TRACE("closed while printing");  // the framework's watching thread starts here
+  const int threads = ThreadCount();
+  Open(L"slow.pdf");
+  UseMemoryTarget(Caps(600, 800));
+  kit::CCreatedDC screen(CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr));
+  ASSERT_EQ(S_OK, doc->GetPrintPreview(1, screen.Get(), 200, 282, 1));
+  std::vector<ZQPageRange> many(40, ZQPageRange{1, 1});
+  ASSERT_EQ(S_FALSE, doc->Print(CreateCompatibleDC(nullptr), 2, many.data(), 40));
+  ASSERT_TRUE(PumpUntil([&] { return record->pagesStarted >= 1; }));
+  TearDown();
+  EXPECT_EQ(1, record->freed);
+  EXPECT_EQ(threads, ThreadCount());
 }

@@ -1,6 +1,12 @@
 #include "PdfTestSupport.h"
 
+#include <tlhelp32.h>
+
 #include "ZQOpenParams.h"
+#include "ZvTrak.h"
+#include "winlayer/Bstr.h"
+#include "winlayer/ComRef.h"
+#include "worker/WorkerCore.h"
 #include "document/PdfFactory.h"
 #include "kit/Gdi.h"
 #include "zvtests/ProgramModules.h"
@@ -98,3 +104,63 @@ COLORREF WindowPicture::At(int x, int y) const {
   const unsigned v = m_pixels[static_cast<size_t>(y) * m_width + x];
   return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
 }
+
+LogCapture::LogCapture() {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  m_dir = std::wstring(temp) + L"pdfengine-log-" + std::to_wstring(GetCurrentProcessId());
+  ILogController* controller = nullptr;
+  if (SUCCEEDED(GetLogController(&controller)) && controller) {
+    wl::CBstr folder(m_dir.c_str());
+    m_active = SUCCEEDED(controller->Init(folder, 5000, FALSE));
+  }
+}
+
+LogCapture::~LogCapture() {
+  if (m_active) QuitLog();
+}
+
+std::vector<std::wstring> LogCapture::Texts() {
+  std::vector<std::wstring> texts;
+  ILogController* controller = nullptr;
+  if (FAILED(GetLogController(&controller)) || !controller) return texts;
+  wl::CComRef<ILogOutputDevice> device;
+  wl::CComRef<ILogHistoryMgr> history;
+  wl::CBstr name(L"memory");
+  if (controller->GetDevice(name, device.Receive()) != S_OK || !device) return texts;
+  device.QueryInterface(IID_ILogHistoryMgr, history);
+  if (!history) return texts;
+  history->Lock();
+  ULONG count = 0;
+  history->GetCount(&count);
+  for (ULONG i = 0; i < count; ++i) {
+    wl::CBstr text;
+    history->GetItem(i, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, text.Receive());
+    texts.emplace_back(text.Get() ? text.Get() : L"", text.Length());
+  }
+  history->Unlock();
+  return texts;
+}
+
+bool LogCapture::Has(const std::wstring& part) {
+  for (const std::wstring& t : Texts())
+    if (t.find(part) != std::wstring::npos) return true;
+  return false;
+}
+
+int ThreadCount() {
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snap == INVALID_HANDLE_VALUE) return -1;
+  THREADENTRY32 t = {sizeof(t)};
+  int n = 0;
+  for (BOOL more = Thread32First(snap, &t); more; more = Thread32Next(snap, &t))
+    if (t.th32OwnerProcessID == GetCurrentProcessId()) ++n;
+  CloseHandle(snap);
+  return n;
+}
+
+WorkerFault::WorkerFault(const wchar_t* name, int count) : name(name) {
+  pdfengine::InjectWorkerFaultForTests(name, count);
+}
+
+WorkerFault::~WorkerFault() { pdfengine::InjectWorkerFaultForTests(name, 0); }

@@ -51,6 +51,33 @@ class ScriptedNotifier : public FakeBookBiz {
 CZVPtr<IZQDocument> OpenPdf(const std::wstring& path, HWND parent, IZQFrameNotifier* notifier,
                             HRESULT* hr, const wchar_t* position = nullptr);
 
+// The threads of this process now.
+int ThreadCount();
+
+// While it lives, the next `count` pieces of work of the named worker throw (its guard's test
+// hook).
+struct WorkerFault {
+  WorkerFault(const wchar_t* name, int count);
+  ~WorkerFault();
+  const wchar_t* name;
+};
+
+// The log's lines while it lives (the log's memory device); inactive when the log could not
+// be set up.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  bool IsActive() const { return m_active; }
+  std::vector<std::wstring> Texts();
+  // Some line holds `part`.
+  bool Has(const std::wstring& part);
+
+ private:
+  std::wstring m_dir;
+  bool m_active = false;
+};
+
 // What a window paints, taken through WM_PRINTCLIENT (other tests' windows may cover it on
 // the screen): the colour at a point of its client area.
 class WindowPicture {

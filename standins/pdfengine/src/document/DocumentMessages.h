@@ -7,8 +7,10 @@ namespace pdfengine {
 
 enum : UINT {
   kMsgTextResults = PdfViewWnd::kMsgOwnerFirst,  // the text worker has results waiting
-  kMsgPrintPreview = PdfViewWnd::kMsgOwnerFirst + 1,  // wParam a PrintPreviewResult
-  kMsgPrintEnded = PdfViewWnd::kMsgOwnerFirst + 2,    // wParam a PrintEnded
+  // No longer posted (the print worker's results come by PdfViewWnd::kMsgPrintResults); what
+  // arrives on them is someone else's and ignored.
+  kMsgPrintPreview = PdfViewWnd::kMsgOwnerFirst + 1,
+  kMsgPrintEnded = PdfViewWnd::kMsgOwnerFirst + 2,
 };
 
 // The view window's timer that scrolls while a selection is dragged past its edge.

@@ -47,7 +47,6 @@ CZQPdfImpl::~CZQPdfImpl() {
     // The threads go first: nothing renders for a window that is gone.
     m_printWorker.reset();
     m_textWorker.reset();
-    DiscardQueuedPrintRecords();
     m_thumbs.reset();
     m_pages.reset();
     if (m_view.m_hWnd && IsWindow(m_view.m_hWnd)) DestroyWindow(m_view.m_hWnd);
@@ -86,6 +85,8 @@ HRESULT CZQPdfImpl::OpenChecked(const std::wstring& path, IZQFrameNotifier* noti
   if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
     m_fileSize = data.nFileSizeHigh ? 0x7FFFFFFF : static_cast<int>(std::min<DWORD>(data.nFileSizeLow, 0x7FFFFFFF));
   TrakLog(L"#Start:PdfOpen");
+  // The window thread parses the file once, and a file it cannot show fails here, before any
+  // other copy is made.
   PromptedOpen opened = OpenWithPassword(path, notifier);
   if (FAILED(opened.result)) {
     WipePassword(&opened.password);
@@ -93,19 +94,19 @@ HRESULT CZQPdfImpl::OpenChecked(const std::wstring& path, IZQFrameNotifier* noti
     return opened.result;
   }
   std::vector<PageSize> pages = ReadPageTable(opened.doc.get());
-  std::vector<OutlineNode> outline = ReadOutline(opened.doc.get());
-  // The thumbnails', the text layer's and printing's own copies of the file, over the same
-  // bytes, so that none of them waits for a page. The two latter open on their workers'
-  // threads, unless the file needs its password, which is not kept past this open.
-  const std::string* password = opened.password.empty() ? nullptr : &opened.password;
-  OpenedPdf second = OpenPdf(opened.source, password);
-  PdfOpener textCopy = OpenLater(opened.source), printCopy = OpenLater(opened.source);
-  if (password) {
-    textCopy = AlreadyOpen(OpenPdf(opened.source, password).doc);
-    printCopy = AlreadyOpen(OpenPdf(opened.source, password).doc);
+  if (pages.empty()) {
+    WipePassword(&opened.password);
+    TrakLog(L"pdf: open failed, no page can be read");
+    return ZQ_E_BAD_DOCUMENT;
   }
+  std::vector<OutlineNode> outline = ReadOutline(opened.doc.get());
+  // The other copies of the file (thumbnails, bands, the text layer, printing) share its bytes
+  // and open on their workers' threads, so that none of them waits for a page nor holds up
+  // the open; the password, if any, waits for them in a buffer of their own, wiped once the
+  // last of them is open or its worker is gone.
+  PdfSecretPtr password;
+  if (!opened.password.empty()) password = std::make_shared<const PdfSecret>(opened.password);
   WipePassword(&opened.password);
-  if (pages.empty()) return ZQ_E_BAD_DOCUMENT;
   kit::GuardedRun([&] {
     m_mayCopy = opened.doc->okToCopy();
     m_mayPrint = opened.doc->okToPrint();
@@ -116,33 +117,33 @@ HRESULT CZQPdfImpl::OpenChecked(const std::wstring& path, IZQFrameNotifier* noti
   m_thumbnailList->SetCount(static_cast<unsigned>(m_layout.PageCount()));
 
   RenderWorker::Options options;
+  options.name = L"page worker";
   options.notify = m_view.m_hWnd;
   options.message = PdfViewWnd::kMsgPagesRendered;
   options.limitMs = m_pageTimeLimit;
-  // The band workers' copies open on their threads, so a file that needs its password (not
-  // kept past this open) is drawn whole.
   SYSTEM_INFO system{};
   GetSystemInfo(&system);
   const int besideThisOne = static_cast<int>(system.dwNumberOfProcessors) - 1;
+  // A file with a password is drawn whole: band copies open only when a page first goes to
+  // bands, and the password would stay in memory until then.
   if (!password && besideThisOne > 0) {
     options.bandWorkers = std::min<int>(kBandWorkers, besideThisOne);
-    options.bandCopies = OpenLater(opened.source);
+    options.bandCopies = OpenLater(opened.source, password);
     options.bandsAfterMs = kBandsAfterMs;
   }
   m_pages = std::make_unique<RenderWorker>(std::move(opened.doc), options);
-  if (second.status == OpenStatus::kOk) {
-    RenderWorker::Options thumbs;
-    thumbs.notify = m_view.m_hWnd;
-    thumbs.message = PdfViewWnd::kMsgThumbnailsRendered;
-    thumbs.lowest = true;
-    thumbs.yieldTo = m_pages.get();
-    thumbs.limitMs = kThumbnailTimeLimitMs;
-    m_thumbs = std::make_unique<RenderWorker>(std::move(second.doc), thumbs);
-    // Not before the first page is shown: the open is what the reader waits for.
-    HoldThumbnails();
-  }
-  StartTextLayer(std::move(textCopy));
-  StartPrinting(std::move(printCopy));
+  RenderWorker::Options thumbs;
+  thumbs.name = L"thumbnail worker";
+  thumbs.notify = m_view.m_hWnd;
+  thumbs.message = PdfViewWnd::kMsgThumbnailsRendered;
+  thumbs.lowest = true;
+  thumbs.yieldTo = m_pages.get();
+  thumbs.limitMs = kThumbnailTimeLimitMs;
+  m_thumbs = std::make_unique<RenderWorker>(OpenLater(opened.source, password), thumbs);
+  // Not before the first page is shown: the open is what the reader waits for.
+  HoldThumbnails();
+  StartTextLayer(OpenLater(opened.source, password));
+  StartPrinting(OpenLater(opened.source, password));
   TrakLog(L"#End:PdfOpen");
   TrakLog(L"pdf: opened, %d pages, %d outline items", m_layout.PageCount(),
           static_cast<int>(m_chapters.Count()));

@@ -182,6 +182,7 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   void OnViewResized(int width, int height) override;
   void OnPagesRendered() override;
   void OnThumbnailsRendered() override;
+  void OnPrintResults() override;
   void OnScheduleDue() override;
   void OnAfterPaint() override;
   void OnViewContextMenu() override;
@@ -245,9 +246,6 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
 
   // Printing (PdfDocumentPrint.cpp).
   void StartPrinting(pdfengine::PdfOpener printCopy);
-  void OnPrintPreviewRecord(WPARAM wParam);
-  void OnPrintEndedRecord(WPARAM wParam);
-  void DiscardQueuedPrintRecords();
 
   std::wstring m_path;
   DWORD m_openTick = 0;

@@ -9,7 +9,6 @@
 #include "document/PdfDocument.h"
 #include "kit/Guard.h"
 #include "print/PrintPageDrawer.h"
-#include "winlayer/PostedRecords.h"
 
 using namespace pdfengine;
 
@@ -23,8 +22,7 @@ const int kMostPreviewSide = 4096;
 void CZQPdfImpl::StartPrinting(PdfOpener printCopy) {
   PrintWorker::Options options;
   options.notify = m_view.m_hWnd;
-  options.previewMessage = kMsgPrintPreview;
-  options.endedMessage = kMsgPrintEnded;
+  options.message = PdfViewWnd::kMsgPrintResults;
   m_printWorker = std::make_unique<PrintWorker>(std::move(printCopy), options);
 }
 
@@ -34,7 +32,7 @@ HRESULT CZQPdfImpl::GetPrintPreview(int page, HDC dc, int width, int height, int
       return E_NOTIMPL;
     if (width > kMostPreviewSide || height > kMostPreviewSide) return E_INVALIDARG;
     if (!m_mayPrint) return Forbidden();
-    if (!m_printWorker) return E_FAIL;
+    if (!m_printWorker || m_printWorker->Failed()) return E_FAIL;
     PrintPreviewRequest request;
     request.generation = m_previewGeneration;
     request.page = page - 1;
@@ -63,7 +61,7 @@ HRESULT CZQPdfImpl::Print(HDC printer, int kind, const ZQPageRange* ranges, int 
     if (!owned || count < 0 || (count > 0 && !ranges)) return E_INVALIDARG;
     if (!m_mayPrint) return Forbidden();
     if (m_printing) return HRESULT_FROM_WIN32(ERROR_BUSY);
-    if (!m_printWorker) return E_FAIL;
+    if (!m_printWorker || m_printWorker->Failed()) return E_FAIL;
     auto job = std::make_unique<PrintJob>();
     // Ranges in the order given, cut to the document; inverted ones are left out. Two pages
     // side by side print as single pages.
@@ -91,29 +89,19 @@ HRESULT CZQPdfImpl::IsPrinting(int* busy) {
   return S_OK;
 }
 
-void CZQPdfImpl::OnPrintPreviewRecord(WPARAM wParam) {
-  std::unique_ptr<PrintPreviewResult> result(
-      wl::TakePostedRecord<PrintPreviewResult>(kRecordPrintPreview, wParam));
-  if (!result) return;
-  // A preview of a cancelled request, or one arriving while a job prints, is dropped.
-  if (result->generation != m_previewGeneration || m_printing || !m_notifier) return;
-  CZVPtr<IZQFrameNotifier>(m_notifier)->OnPrintPreviewReady(result->bitmap.Release(), result->page + 1);
-}
-
-void CZQPdfImpl::OnPrintEndedRecord(WPARAM wParam) {
-  std::unique_ptr<PrintEnded> ended(wl::TakePostedRecord<PrintEnded>(kRecordPrintEnded, wParam));
-  if (!ended) return;
-  m_printing = false;
-  TrakLog(L"pdf: print job %s, %d pages", ended->completed ? L"done" : L"ended", ended->pagesPrinted);
-}
-
-void CZQPdfImpl::DiscardQueuedPrintRecords() {
-  if (!m_view.m_hWnd) return;
-  MSG msg;
-  while (PeekMessageW(&msg, m_view.m_hWnd, kMsgPrintPreview, kMsgPrintEnded, PM_REMOVE)) {
-    if (msg.message == kMsgPrintPreview)
-      delete wl::TakePostedRecord<PrintPreviewResult>(kRecordPrintPreview, msg.wParam);
-    else
-      delete wl::TakePostedRecord<PrintEnded>(kRecordPrintEnded, msg.wParam);
+void CZQPdfImpl::OnPrintResults() {
+  if (!m_printWorker) return;
+  for (PrintResult& result : m_printWorker->TakeResults()) {
+    if (result.ended) {
+      m_printing = false;
+      TrakLog(L"pdf: print job %s, %d pages", result.end.completed ? L"done" : L"ended",
+              result.end.pagesPrinted);
+      continue;
+    }
+    // A preview of a cancelled request, or one arriving while a job prints, is dropped (its
+    // picture deleted with the result).
+    if (result.preview.generation != m_previewGeneration || m_printing || !m_notifier) continue;
+    CZVPtr<IZQFrameNotifier>(m_notifier)->OnPrintPreviewReady(result.preview.bitmap.Release(),
+                                                              result.preview.page + 1);
   }
 }

@@ -318,12 +318,6 @@ LRESULT CZQPdfImpl::OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, BO
       case kMsgTextResults:
         OnTextResults();
         break;
-      case kMsgPrintPreview:
-        OnPrintPreviewRecord(wParam);
-        break;
-      case kMsgPrintEnded:
-        OnPrintEndedRecord(wParam);
-        break;
       default:
         handled = FALSE;
         break;

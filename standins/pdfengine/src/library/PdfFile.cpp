@@ -94,11 +94,21 @@ void WipePassword(std::string* password) {
   password->clear();
 }
 
+PdfSecret::~PdfSecret() { WipePassword(&m_text); }
+
+namespace {
+thread_local int t_tries = 0;
+thread_local int t_opened = 0;
+}  // namespace
+
+PdfOpenCounts PdfOpensOnThisThread() { return PdfOpenCounts{t_tries, t_opened}; }
+
 namespace {
 
 // Opens a document over `stream` (a memory stream) or, when it is null, the file at `path`.
 OpenedPdf Open(BaseStream* stream, const std::wstring& path, const std::string* password) {
   OpenedPdf result;
+  ++t_tries;
   if (!EnsureLibrary()) {
     delete stream;
     return result;
@@ -134,6 +144,7 @@ OpenedPdf Open(BaseStream* stream, const std::wstring& path, const std::string* 
     }
     result.status = OpenStatus::kOk;
     result.doc = std::move(doc);
+    ++t_opened;
   });
   return result;
 }
@@ -156,8 +167,12 @@ OpenedPdf OpenPdfBytes(const char* data, size_t size, const std::string* passwor
               password);
 }
 
-PdfOpener OpenLater(PdfSource source) {
-  return [source] { return OpenPdf(source, nullptr).doc; };
+PdfOpener OpenLater(PdfSource source, PdfSecretPtr password) {
+  return [source, password]() mutable {
+    std::unique_ptr<PDFDoc> doc = OpenPdf(source, password ? &password->Text() : nullptr).doc;
+    password.reset();  // this copy needs it no more
+    return doc;
+  };
 }
 
 PdfOpener AlreadyOpen(std::unique_ptr<PDFDoc> doc) {

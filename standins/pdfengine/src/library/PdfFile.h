@@ -41,11 +41,37 @@ OpenedPdf OpenPdfFile(const std::wstring& path, const std::string* password);
 // The same over bytes in memory, which must outlive the document.
 OpenedPdf OpenPdfBytes(const char* data, size_t size, const std::string* password);
 
-// A copy of a file for a worker: opened on the worker's own thread when the file needs no
-// password (so that the open on the window thread stays short), or handed over opened.
+// The password that opened a file, for the copies its workers open later: shared by their
+// openers, each of which lets go of it once its copy is open (or when it goes unused, with its
+// worker); the last to let go wipes it. Never logged.
+class PdfSecret {
+ public:
+  // A copy: the caller wipes its own (a moved short string would leave its characters).
+  explicit PdfSecret(const std::string& text) : m_text(text) {}
+  ~PdfSecret();
+  PdfSecret(const PdfSecret&) = delete;
+  PdfSecret& operator=(const PdfSecret&) = delete;
+  const std::string& Text() const { return m_text; }
+
+ private:
+  std::string m_text;
+};
+using PdfSecretPtr = std::shared_ptr<const PdfSecret>;
+
+// A copy of a file for a worker, opened on the worker's own thread (so that the open on the
+// window thread stays short), with the shared password if the file needs one; or handed over
+// opened. Called once.
 using PdfOpener = std::function<std::unique_ptr<PDFDoc>()>;
-PdfOpener OpenLater(PdfSource source);
+PdfOpener OpenLater(PdfSource source, PdfSecretPtr password = nullptr);
 PdfOpener AlreadyOpen(std::unique_ptr<PDFDoc> doc);
+
+// Tests: how often the calling thread has parsed a file (every OpenPdf and the like), and how
+// many of those gave a document.
+struct PdfOpenCounts {
+  int tries = 0;
+  int opened = 0;
+};
+PdfOpenCounts PdfOpensOnThisThread();
 
 // Overwrites a password's characters before the string goes.
 void WipePassword(std::string* password);

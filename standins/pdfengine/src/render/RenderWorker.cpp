@@ -8,45 +8,81 @@
 
 namespace pdfengine {
 
+RenderWorker::Core::Options RenderWorker::CoreOptions(const Options& options) {
+  Core::Options core;
+  core.name = options.name;
+  core.notify = options.notify;
+  core.message = options.message;
+  return core;
+}
+
 RenderWorker::RenderWorker(std::unique_ptr<PDFDoc> doc, const Options& options)
-    : m_renderer(std::make_unique<PageRenderer>(std::move(doc))), m_options(options),
-      m_limitMs(options.limitMs) {
+    : RenderWorker(AlreadyOpen(std::move(doc)), options) {}
+
+RenderWorker::RenderWorker(PdfOpener open, const Options& options)
+    : m_open(std::move(open)), m_options(options),
+      m_mayBand(options.bandWorkers > 0 && static_cast<bool>(options.bandCopies)),
+      m_limitMs(options.limitMs), m_core(CoreOptions(options)) {
   if (m_options.yieldTo) m_options.yieldTo->SetYielding(this);
-  // A worker that stops on an error says so: its document then waits in vain for it.
-  if (!m_thread.Start([this] {
-        if (!kit::GuardedRun([this] { Run(); })) TrakLog(L"pdf: the render worker stopped on an error");
-      }))
-    TrakLog(L"pdf: the render worker's thread could not be made");
+  if (!m_core.Start([this] { Run(); }, [this] { OnFailed(); })) {
+    // No thread: nothing is ever drawn, so everything asked comes back failed.
+    std::lock_guard<std::mutex> hold(m_core.Lock());
+    m_dead = true;
+  }
 }
 
 RenderWorker::~RenderWorker() {
   if (m_options.yieldTo) m_options.yieldTo->SetYielding(nullptr);
-  {
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_stop = true;
+  // A render under way returns once its bands have ended; the band workers go after it.
+  m_core.StopAndJoin([this] {
     m_queue.clear();
     m_cancelCurrent = true;
+  });
+  kit::GuardedRun([this] {
+    m_bands.reset();
+    m_renderer.reset();
+    m_open = nullptr;
+  });
+}
+
+void RenderWorker::FailLocked(const RenderRequest& request) {
+  m_core.PutLocked([&](std::vector<RenderResultPtr>& box) {
+    auto failed = std::make_unique<RenderResult>();
+    failed->request = request;
+    failed->outcome = RenderOutcome::kFailed;
+    box.push_back(std::move(failed));
+  });
+}
+
+void RenderWorker::OnFailed() {
+  {
+    std::lock_guard<std::mutex> hold(m_core.Lock());
+    m_dead = true;
+    if (m_busy) FailLocked(m_current);
+    for (const RenderRequest& r : m_queue) FailLocked(r);
+    m_queue.clear();
+    m_busy = false;
+    m_hasWork = false;
   }
-  m_wake.notify_all();
-  // A render under way returns once its bands have ended; the band workers go after it.
-  m_thread.Join();
-  m_bands.reset();
+  WakeYielding();
 }
 
 bool RenderWorker::BandsIdle() const {
-  std::lock_guard<std::mutex> hold(m_lock);
+  std::lock_guard<std::mutex> hold(m_core.Lock());
   return !m_bands || m_bands->Idle();
 }
 
-bool RenderWorker::MayBand() const { return m_options.bandWorkers > 0 && m_options.bandCopies; }
+bool RenderWorker::MayBand() const { return m_mayBand; }
 
 BandWorkers* RenderWorker::Bands() {
-  std::lock_guard<std::mutex> hold(m_lock);
+  std::lock_guard<std::mutex> hold(m_core.Lock());
   // Made at the first page drawn in bands: most documents never have one.
   if (!m_bands && !m_bandsFailed) {
     m_bandsFailed = !kit::GuardedRun([&] {
       m_bands = std::make_unique<BandWorkers>(m_options.bandCopies, m_options.bandWorkers);
     });
+    // The band workers have their openers now: this one (and any password it holds) goes.
+    m_options.bandCopies = nullptr;
   }
   return m_bands.get();
 }
@@ -77,10 +113,7 @@ void RenderWorker::WakeYielding() const {
   if (m_yielding && !m_hasWork) m_yielding->Wake();
 }
 
-void RenderWorker::Wake() {
-  { std::lock_guard<std::mutex> hold(m_lock); }  // a waiter between its test and its sleep is asleep now
-  m_wake.notify_all();
-}
+void RenderWorker::Wake() { m_core.WakeFromOutside(); }
 
 bool RenderWorker::CurrentStillWanted() {
   for (const RenderRequest& r : m_queue) {
@@ -91,7 +124,11 @@ bool RenderWorker::CurrentStillWanted() {
 
 void RenderWorker::SetWanted(std::vector<RenderRequest> wanted) {
   {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::lock_guard<std::mutex> hold(m_core.Lock());
+    if (m_dead) {
+      for (const RenderRequest& r : wanted) FailLocked(r);
+      return;
+    }
     m_queue.assign(wanted.begin(), wanted.end());
     if (m_busy) {
       if (CurrentStillWanted()) {
@@ -108,13 +145,17 @@ void RenderWorker::SetWanted(std::vector<RenderRequest> wanted) {
     }
     m_hasWork = m_busy || !m_queue.empty();
   }
-  m_wake.notify_all();
+  m_core.Notify();
   WakeYielding();
 }
 
 void RenderWorker::Push(const RenderRequest& request) {
   {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::lock_guard<std::mutex> hold(m_core.Lock());
+    if (m_dead) {
+      FailLocked(request);
+      return;
+    }
     if (m_busy && m_current.SameWork(request)) return;
     for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
       if (it->SameWork(request)) {
@@ -125,27 +166,28 @@ void RenderWorker::Push(const RenderRequest& request) {
     m_queue.push_front(request);
     m_hasWork = true;
   }
-  m_wake.notify_all();
+  m_core.Notify();
 }
 
 void RenderWorker::Hold(bool held) {
   {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::lock_guard<std::mutex> hold(m_core.Lock());
     m_held.store(held);
   }
-  m_wake.notify_all();
-}
-
-std::vector<RenderResultPtr> RenderWorker::TakeResults() {
-  std::lock_guard<std::mutex> hold(m_lock);
-  m_posted = false;
-  std::vector<RenderResultPtr> out;
-  out.swap(m_outbox);
-  return out;
+  m_core.Notify();
 }
 
 void RenderWorker::Run() {
   if (m_options.lowest) SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST);
+  // The copy opens here, not on the window thread: the open is what the reader waits for.
+  {
+    PdfOpener open = std::move(m_open);
+    m_open = nullptr;
+    std::unique_ptr<PDFDoc> doc;
+    if (open) kit::GuardedRun([&] { doc = open(); });
+    if (!doc) TrakLog(L"pdf: the %s has no copy of the file: its pages come back failed", m_options.name);
+    m_renderer = std::make_unique<PageRenderer>(std::move(doc));
+  }
   // A thumbnail also stops when the pages get work, and any render when held; it is made again
   // afterwards.
   std::function<bool()> cancelled = [this] {
@@ -155,13 +197,12 @@ void RenderWorker::Run() {
   for (;;) {
     RenderRequest request;
     {
-      std::unique_lock<std::mutex> hold(m_lock);
-      m_wake.wait(hold, [this] { return m_stop || (!m_held && !m_queue.empty()); });
-      if (m_stop) return;
+      std::unique_lock<std::mutex> hold(m_core.Lock());
+      if (!m_core.Wait(hold, [this] { return !m_held && !m_queue.empty(); })) break;
       // Thumbnails wait while the pages have work: they never delay a page turn. The pages
       // wake them when their work ends.
-      m_wake.wait(hold, [this] { return m_stop || !m_options.yieldTo || !m_options.yieldTo->HasWork(); });
-      if (m_stop) return;
+      if (!m_core.Wait(hold, [this] { return !m_options.yieldTo || !m_options.yieldTo->HasWork(); }))
+        break;
       if (m_held || m_queue.empty()) continue;
       request = m_queue.front();
       m_queue.pop_front();
@@ -174,54 +215,67 @@ void RenderWorker::Run() {
     static const wchar_t* const kOutcomes[] = {L"done", L"failed", L"timed out", L"cancelled"};
     const wchar_t* what = request.IsThumbnail() ? L"PdfThumbnail" : L"PdfRender";
     TrakLog(L"#Start:%s page %d at %d%%", what, request.page + 1, request.zoom);
-    BandWorkers* bands = InBands(request) ? Bands() : nullptr;
     RenderResultPtr result;
-    if (bands) {
-      result = bands->Render(*m_renderer, request, cancelled, m_limitMs.load());
-    } else {
-      // A whole draw that runs past the threshold gives way to bands: the page is slow, and
-      // the bands finish it sooner than the whole draw would (the first page of a heavy file
-      // too, which no earlier draw could tell).
-      const bool mayGiveWay = MayBand() && m_options.bandsAfterMs && !request.IsThumbnail();
-      const DWORD begun = GetTickCount();
-      bool gaveWay = false;
-      const std::function<bool()> wholeCancelled = [&] {
-        if (cancelled()) return true;
-        if (mayGiveWay && GetTickCount() - begun > m_options.bandsAfterMs) gaveWay = true;
-        return gaveWay;
-      };
-      result = m_renderer->Render(request, wholeCancelled, m_limitMs.load());
-      if (gaveWay && result && result->outcome == RenderOutcome::kCancelled && !cancelled()) {
-        m_wholeDrawMs[request.page] = GetTickCount() - begun;
-        bands = Bands();
-        const DWORD limit = m_limitMs.load();
-        const DWORD spent = GetTickCount() - begun;
-        // What is left of the time limit is the bands' (never none: 0 would mean no limit).
-        const DWORD left = !limit ? 0 : (spent < limit ? limit - spent : 1);
-        result = bands ? bands->Render(*m_renderer, request, cancelled, left)
-                       : m_renderer->Render(request, cancelled, left);
-      } else if (result) {
-        NoteWholeDraw(request, *result);
-      }
+    // A render that throws is the page's failure, shown as such: never a silent worker.
+    if (!m_core.Guard(L"page " + std::to_wstring(request.page + 1),
+                      [&] { result = RenderOne(request, cancelled); }) ||
+        !result) {
+      result = std::make_unique<RenderResult>();
+      result->request = request;
+      result->outcome = RenderOutcome::kFailed;
     }
     TrakLog(L"#End:%s page %d %s", what, request.page + 1,
             kOutcomes[static_cast<int>(result->outcome)]);
-    bool post = false;
     {
-      std::lock_guard<std::mutex> hold(m_lock);
+      std::lock_guard<std::mutex> hold(m_core.Lock());
       m_busy = false;
-      if (result && result->outcome == RenderOutcome::kCancelled && !m_cancelCurrent && !m_stop)
+      if (result->outcome == RenderOutcome::kCancelled && !m_cancelCurrent && !m_core.Stopping())
         m_queue.push_front(request);
       m_hasWork = !m_queue.empty();
-      if (result && result->outcome != RenderOutcome::kCancelled) {
-        m_outbox.push_back(std::move(result));
-        post = !m_posted;
-        m_posted = true;
-      }
+      if (result->outcome != RenderOutcome::kCancelled)
+        m_core.PutLocked([&](std::vector<RenderResultPtr>& box) { box.push_back(std::move(result)); });
     }
-    if (post && m_options.notify) PostMessageW(m_options.notify, m_options.message, 0, 0);
     WakeYielding();
   }
+  // The copy goes on this thread: closing a document does not wait for it on the window's.
+  std::unique_ptr<BandWorkers> bands;
+  {
+    std::lock_guard<std::mutex> hold(m_core.Lock());
+    bands = std::move(m_bands);
+  }
+  bands.reset();
+  m_renderer.reset();
+  m_options.bandCopies = nullptr;
+}
+
+RenderResultPtr RenderWorker::RenderOne(const RenderRequest& request,
+                                        const std::function<bool()>& cancelled) {
+  BandWorkers* bands = InBands(request) ? Bands() : nullptr;
+  if (bands) return bands->Render(*m_renderer, request, cancelled, m_limitMs.load());
+  // A whole draw that runs past the threshold gives way to bands: the page is slow, and
+  // the bands finish it sooner than the whole draw would (the first page of a heavy file
+  // too, which no earlier draw could tell).
+  const bool mayGiveWay = MayBand() && m_options.bandsAfterMs && !request.IsThumbnail();
+  const DWORD begun = GetTickCount();
+  bool gaveWay = false;
+  const std::function<bool()> wholeCancelled = [&] {
+    if (cancelled()) return true;
+    if (mayGiveWay && GetTickCount() - begun > m_options.bandsAfterMs) gaveWay = true;
+    return gaveWay;
+  };
+  RenderResultPtr result = m_renderer->Render(request, wholeCancelled, m_limitMs.load());
+  if (gaveWay && result && result->outcome == RenderOutcome::kCancelled && !cancelled()) {
+    m_wholeDrawMs[request.page] = GetTickCount() - begun;
+    bands = Bands();
+    const DWORD limit = m_limitMs.load();
+    const DWORD spent = GetTickCount() - begun;
+    // What is left of the time limit is the bands' (never none: 0 would mean no limit).
+    const DWORD left = !limit ? 0 : (spent < limit ? limit - spent : 1);
+    return bands ? bands->Render(*m_renderer, request, cancelled, left)
+                 : m_renderer->Render(request, cancelled, left);
+  }
+  if (result) NoteWholeDraw(request, *result);
+  return result;
 }
 
 }  // namespace pdfengine

@@ -78,6 +78,11 @@ LRESULT PdfViewWnd::OnThumbnailsRendered(UINT, WPARAM, LPARAM, BOOL&) {
   return 0;
 }
 
+LRESULT PdfViewWnd::OnPrintResults(UINT, WPARAM, LPARAM, BOOL&) {
+  m_owner->OnPrintResults();
+  return 0;
+}
+
 LRESULT PdfViewWnd::OnSchedule(UINT, WPARAM, LPARAM, BOOL&) {
   m_schedulePosted = false;
   m_owner->OnScheduleDue();

@@ -1,6 +1,7 @@
 // The document's window inside the reader's view: it paints what its owner says and hands
-// its messages on. The render threads' wake-ups and the owner's deferred scheduling arrive
-// here too, so that all of the document's work runs on the window thread.
+// its messages on. The workers' wake-ups (each a message without content: the results wait in
+// the worker's outbox) and the owner's deferred scheduling arrive here too, so that all of the
+// document's work runs on the window thread.
 #pragma once
 
 #include <windows.h>
@@ -16,6 +17,7 @@ class IPdfViewOwner {
   virtual void OnViewResized(int width, int height) = 0;
   virtual void OnPagesRendered() = 0;
   virtual void OnThumbnailsRendered() = 0;
+  virtual void OnPrintResults() = 0;
   virtual void OnScheduleDue() = 0;
   virtual void OnAfterPaint() = 0;
   virtual void OnViewContextMenu() = 0;
@@ -33,9 +35,10 @@ class PdfViewWnd : public wl::CWindowObject {
     kMsgPagesRendered = WM_APP + 0x310,
     kMsgThumbnailsRendered = WM_APP + 0x311,
     kMsgSchedule = WM_APP + 0x312,
-    // The owner's own: the text worker's results, the print worker's records.
+    // The owner's own: the text worker's results.
     kMsgOwnerFirst = WM_APP + 0x313,
     kMsgOwnerLast = WM_APP + 0x31F,
+    kMsgPrintResults = WM_APP + 0x320,
   };
   // Timer ids: the window's own below kOwnerTimerFirst, the owner's from it on.
   enum : UINT_PTR { kAfterPaintTimer = 1, kOwnerTimerFirst = 16 };
@@ -60,6 +63,7 @@ class PdfViewWnd : public wl::CWindowObject {
     WL_MESSAGE_RANGE_HANDLER(kMsgOwnerFirst, kMsgOwnerLast, OnOwnerMessage)
     WL_MESSAGE_HANDLER(kMsgPagesRendered, OnPagesRendered)
     WL_MESSAGE_HANDLER(kMsgThumbnailsRendered, OnThumbnailsRendered)
+    WL_MESSAGE_HANDLER(kMsgPrintResults, OnPrintResults)
     WL_MESSAGE_HANDLER(kMsgSchedule, OnSchedule)
   WL_END_MSG_MAP()
 
@@ -72,6 +76,7 @@ class PdfViewWnd : public wl::CWindowObject {
   LRESULT OnRightButtonUp(UINT, WPARAM, LPARAM, BOOL&);
   LRESULT OnPagesRendered(UINT, WPARAM, LPARAM, BOOL&);
   LRESULT OnThumbnailsRendered(UINT, WPARAM, LPARAM, BOOL&);
+  LRESULT OnPrintResults(UINT, WPARAM, LPARAM, BOOL&);
   LRESULT OnSchedule(UINT, WPARAM, LPARAM, BOOL&);
   // The window's own timers; the others go on to the owner.
   LRESULT OnTimer(UINT, WPARAM, LPARAM, BOOL&);
