@@ -2,15 +2,20 @@
 // its command line): 1, 10 and 100 MiB generated novels in GBK and in UTF-8 without a mark, each
 // cold (the file dropped from the host's cache first) and warm, both first opens (no stored
 // record); then a reopen of the 100 MiB GBK book at a stored position in its middle, cold and
-// warm. For each: the open (the reader's open mark to its first page shown), the longest time the
-// reader's window thread did not answer while it opened, the whole layout (the open mark to the
-// split's end) and the peak private memory summed over the reader's processes. Beside them the
-// floor for the 100 MiB books: a plain read of the file (cold and warm), the platform's decode of
-// it, its MD5 and a width-table line break of its text, and each figure's ratio to it.
+// warm; then PDFs the same way, cold and warm first opens: the program's sample PDF and
+// generated ones of about 1, 10 and 100 MiB (tests\pdf-bench\open-*.pdf, made by the build).
+// For each: the open (the reader's open mark to its first page shown: for a PDF the engine's
+// first paint after its "#End:PdfPagesShown"), the longest time the reader's window thread did
+// not answer while it opened and the stage that held it (the window thread's last timing marks
+// before the silence began and before it ended), the whole layout of a TXT book (the open mark
+// to the split's end) and the peak private memory summed over the reader's processes. Beside
+// them the floor for the 100 MiB books: a plain read of the file (cold and warm), the
+// platform's decode of it, its MD5 and a width-table line break of its text, and each figure's
+// ratio to it.
 // --program <folder> measures another build's program folder (a build before a change) the
-// same way, in the same run. Prints a table and one name=value line.
+// same way, in the same run. Prints tables, the stages and one name=value line.
 // --timeline prints each open's timing marks beside the window thread's silences of 15 ms or
-// more.
+// more (a worker's marks starred).
 // Run: tools/run-benchmark.sh open_bench [--program <folder>] [--quick] [--timeline]
 #include <windows.h>
 
@@ -33,6 +38,7 @@
 #include "zvbench/HostProgram.h"
 #include "zvbench/ReaderMemory.h"
 #include "zvbench/ReaderProcess.h"
+#include "zvbench/SilenceStage.h"
 #include "zvtests/LogReceiver.h"
 
 namespace {
@@ -42,6 +48,12 @@ using zvbench::Now;
 const wchar_t kPageShown[] = L"first show complete";
 const wchar_t kOpenMark[] = L"#Start:TraceOpenBook";
 const wchar_t kSplitEnd[] = L"#End:DoSplit_end";
+// The PDF engine's pictures of the shown pages are in place; its next paint shows them.
+const wchar_t kPdfPagesReady[] = L"#End:PdfPagesShown";
+const wchar_t kPdfPaint[] = L"#End:PdfPaint";
+
+// The heading of the stages' block, which reader_benchmarks shows again under its table.
+const char kStagesHeading[] = "longest window-thread silence of each open";
 
 std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
 
@@ -60,6 +72,41 @@ const zvtests::ReceivedEntry* Find(const std::vector<zvtests::ReceivedEntry>& en
   for (const auto& e : entries)
     if (e.processId == pid && e.text.find(part) != std::wstring::npos) return &e;
   return nullptr;
+}
+
+// The first entry of pid whose text holds part, after `after` in the log's order; null when none.
+const zvtests::ReceivedEntry* FindAfter(const std::vector<zvtests::ReceivedEntry>& entries,
+                                        const zvtests::ReceivedEntry* after, DWORD pid,
+                                        const wchar_t* part) {
+  for (size_t i = after ? after - entries.data() + 1 : 0; i < entries.size(); ++i)
+    if (entries[i].processId == pid && entries[i].text.find(part) != std::wstring::npos)
+      return &entries[i];
+  return nullptr;
+}
+
+// A PDF's first page on screen: the engine's first paint once the pictures are in place.
+const zvtests::ReceivedEntry* PdfPageShown(const std::vector<zvtests::ReceivedEntry>& entries,
+                                           DWORD pid) {
+  const zvtests::ReceivedEntry* ready = Find(entries, pid, kPdfPagesReady);
+  return ready ? FindAfter(entries, ready, pid, kPdfPaint) : nullptr;
+}
+
+// The reader's timing marks, as --timeline lists them.
+bool IsMark(const std::wstring& text) {
+  const size_t at = text.find_first_not_of(L' ');
+  if (at == std::wstring::npos) return false;
+  return text.compare(at, 7, L"#Start:") == 0 || text.compare(at, 5, L"#End:") == 0 ||
+         text.find(kPageShown) != std::wstring::npos;
+}
+
+// The marks of pid, stamped by the writer's clock; the window thread's told from the others.
+std::vector<zvbench::TimedMark> MarksOf(const std::vector<zvtests::ReceivedEntry>& entries,
+                                        DWORD pid, DWORD windowThread) {
+  std::vector<zvbench::TimedMark> marks;
+  for (const auto& e : entries)
+    if (e.processId == pid && IsMark(e.text))
+      marks.push_back(zvbench::TimedMark{At(e), e.text, e.threadId == windowThread});
+  return marks;
 }
 
 // The wall clock in ms, as the log stamps its entries.
@@ -87,7 +134,10 @@ class CSilenceProbe {
         DWORD_PTR result = 0;
         ::SendMessageTimeoutW(m_window, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &result);
         const double waited = Now() - t0;
-        if (waited > m_longest) m_longest = waited;
+        if (waited > m_longest) {
+          m_longest = waited;
+          m_longestStart = wall;
+        }
         if (waited >= 15) m_waits.push_back(Wait{wall, waited});
         ::Sleep(1);
       }
@@ -100,11 +150,13 @@ class CSilenceProbe {
   }
   // After Stop.
   const std::vector<Wait>& Waits() const { return m_waits; }
+  double LongestStartWallMs() const { return m_longestStart; }
 
  private:
   HWND m_window = nullptr;
   std::atomic<bool> m_running{false};
   std::atomic<double> m_longest{0};
+  double m_longestStart = 0;  // the probe thread's until Stop
   std::vector<Wait> m_waits;
   std::thread m_thread;
 };
@@ -114,7 +166,7 @@ bool g_timeline = false;
 // The reader's timing marks of one open and the window thread's long silences, in time order,
 // in ms from the open mark.
 void PrintTimeline(const std::wstring& book, const std::vector<zvtests::ReceivedEntry>& entries,
-                   DWORD pid, const std::vector<CSilenceProbe::Wait>& waits) {
+                   DWORD pid, DWORD windowThread, const std::vector<CSilenceProbe::Wait>& waits) {
   const zvtests::ReceivedEntry* open = Find(entries, pid, kOpenMark);
   if (!open) return;
   const double t0 = At(*open);
@@ -124,18 +176,16 @@ void PrintTimeline(const std::wstring& book, const std::vector<zvtests::Received
   };
   std::vector<Row> rows;
   for (const auto& e : entries) {
-    if (e.processId != pid || At(e) < t0 - 1) continue;
-    if (e.text.rfind(L"#Start:", 0) == 0 || e.text.rfind(L"#End:", 0) == 0 ||
-        e.text.find(kPageShown) != std::wstring::npos)
-      rows.push_back(Row{At(e) - t0, e.text});
+    if (e.processId != pid || At(e) < t0 - 1 || !IsMark(e.text)) continue;
+    rows.push_back(Row{At(e) - t0, (e.threadId == windowThread ? L"  " : L"* ") + e.text});
   }
   for (const auto& w : waits) {
     wchar_t text[64];
-    swprintf(text, 64, L"---- silent %.0f ms (to %.0f)", w.ms, w.startWallMs - t0 + w.ms);
+    swprintf(text, 64, L"  ---- silent %.0f ms (to %.0f)", w.ms, w.startWallMs - t0 + w.ms);
     rows.push_back(Row{w.startWallMs - t0, text});
   }
   std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.at < b.at; });
-  std::printf("\ntimeline of %ls (ms from the open mark)\n", book.c_str());
+  std::printf("\ntimeline of %ls (ms from the open mark; * another thread's mark)\n", book.c_str());
   for (const Row& r : rows) std::printf("  %8.1f %ls\n", r.at, r.text.c_str());
 }
 
@@ -143,28 +193,35 @@ struct Figures {
   double startToPage = -1;  // process start to first page
   double open = -1;         // open mark to first page
   double silence = -1;
+  double silenceFrom = -1;  // its start, from the open mark
+  std::wstring stage;       // the marks around it
   double layout = -1;       // open mark to the split's end
   double peakMiB = -1;
 };
 
+enum class Kind { Txt, Pdf };
+
 // One reader start with the book to its first page and (with waitLayout) its split's end.
 Figures OpenOnce(const std::wstring& program, const std::wstring& book, zvtests::CLogReceiver& log,
-                 bool waitLayout) {
+                 bool waitLayout, Kind kind = Kind::Txt) {
   Figures f;
   const double t0 = Now();
   Reader reader = zvbench::StartReader(program, book);
   if (!reader.process) return f;
   CSilenceProbe probe;
   bool probing = false;
+  DWORD windowThread = 0;
   double peak = 0;
   double sampled = 0;
-  const double limit = 90000;
+  // A PDF that a build cannot show would hold the run for long: its pages come in seconds.
+  const double limit = kind == Kind::Pdf ? 30000 : 90000;
   while (Now() - t0 < limit) {
     const auto entries = log.Entries();
     const auto* open = Find(entries, reader.pid, kOpenMark);
     // The window thread is asked from the open on (the program's own start is not the open's).
     if (!probing && open) {
       if (HWND main = zvbench::ReaderMainWindow(reader)) {
+        windowThread = ::GetWindowThreadProcessId(main, nullptr);
         probe.Start(main);
         probing = true;
       }
@@ -174,7 +231,8 @@ Figures OpenOnce(const std::wstring& program, const std::wstring& book, zvtests:
                                                       false).peakPrivateMiB);
       sampled = Now();
     }
-    const auto* shown = Find(entries, reader.pid, kPageShown);
+    const auto* shown =
+        kind == Kind::Pdf ? PdfPageShown(entries, reader.pid) : Find(entries, reader.pid, kPageShown);
     const auto* split = Find(entries, reader.pid, kSplitEnd);
     if (shown && f.startToPage < 0) f.startToPage = Now() - t0;
     if (open && shown) f.open = At(*shown) - At(*open);
@@ -189,8 +247,16 @@ Figures OpenOnce(const std::wstring& program, const std::wstring& book, zvtests:
                                                     false).peakPrivateMiB);
     ::Sleep(25);
   }
-  if (probing) f.silence = probe.Stop();
-  if (g_timeline && probing) PrintTimeline(book, log.Entries(), reader.pid, probe.Waits());
+  if (probing) {
+    f.silence = probe.Stop();
+    const auto entries = log.Entries();
+    const double openAt = At(*Find(entries, reader.pid, kOpenMark));
+    const std::vector<zvbench::TimedMark> marks = MarksOf(entries, reader.pid, windowThread);
+    const double from = probe.LongestStartWallMs();
+    f.silenceFrom = from - openAt;
+    f.stage = zvbench::DescribeStage(marks, zvbench::StageOf(marks, from, f.silence), openAt);
+    if (g_timeline) PrintTimeline(book, entries, reader.pid, windowThread, probe.Waits());
+  }
   f.peakMiB = peak;
   zvbench::EndReader(reader);
   return f;
@@ -320,9 +386,18 @@ struct BookRun {
   Figures cold, warm;
 };
 
+struct PdfRun {
+  std::string name;
+  std::string key;  // of its figures in the name=value line
+  std::wstring path;
+  uint64_t bytes;
+  Figures cold, warm;
+};
+
 struct ProgramRun {
   std::wstring folder;
   std::vector<BookRun> books;
+  std::vector<PdfRun> pdfs;
   Figures reopenCold, reopenWarm;
 };
 
@@ -347,6 +422,13 @@ void RunProgram(ProgramRun& run, zvtests::CLogReceiver& log, int middle) {
     SetStoredPosition(b.path, middle);
     run.reopenWarm = OpenOnce(program, b.path, log, false);
   }
+  for (PdfRun& p : run.pdfs) {
+    ForgetBooks();
+    DropFromHostCache(p.path);
+    p.cold = OpenOnce(program, p.path, log, false, Kind::Pdf);
+    ForgetBooks();
+    p.warm = OpenOnce(program, p.path, log, false, Kind::Pdf);
+  }
 }
 
 void Cell(double v, const char* format = "%9.0f") {
@@ -355,6 +437,45 @@ void Cell(double v, const char* format = "%9.0f") {
   else
     std::printf(format, v);
 }
+
+uint64_t FileBytes(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+  return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+std::wstring TestsFolder() {
+  wchar_t self[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  const std::wstring path = self;
+  return path.substr(0, path.find_last_of(L'\\'));
+}
+
+void StageLine(const std::string& what, const Figures& f) {
+  char name[48];
+  std::snprintf(name, sizeof name, "%s", what.c_str());
+  if (f.silence < 0) {
+    std::printf("    %-24s %6s\n", name, "n/a");
+    return;
+  }
+  std::printf("    %-24s %6.0f ms from %+6.0f: %ls\n", name, f.silence, f.silenceFrom, f.stage.c_str());
+}
+
+// The name=value pairs of one build's figures.
+class Pairs {
+ public:
+  explicit Pairs(std::string prefix) : m_prefix(std::move(prefix)) {}
+  void Add(const std::string& name, double value, const char* format = "%.0f") {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    m_line += " " + m_prefix + name + "=" + text;
+  }
+  const std::string& Line() const { return m_line; }
+
+ private:
+  std::string m_prefix;
+  std::string m_line;
+};
 
 }  // namespace
 
@@ -405,6 +526,25 @@ int main(int argc, char** argv) {
       if (!b.path.empty()) books.push_back(b);
     }
   }
+  // The PDFs: the sample of this build's program folder (for a build before too, so that both
+  // open the same file) and the generated ones.
+  std::vector<PdfRun> pdfs = {{"sample PDF", "sample_pdf", folder + L"\\data\\sample.pdf"}};
+  for (const Size& s : sizes) {
+    const int mib = static_cast<int>(s.bytes >> 20);
+    wchar_t path[64];
+    swprintf(path, 64, L"\\pdf-bench\\open-%dm.pdf", mib);
+    pdfs.push_back({std::string(s.name) + " PDF", "pdf" + std::to_string(mib) + "m",
+                    TestsFolder() + path});
+  }
+  for (size_t i = 0; i < pdfs.size();) {
+    pdfs[i].bytes = FileBytes(pdfs[i].path);
+    if (pdfs[i].bytes) {
+      ++i;
+      continue;
+    }
+    std::printf("no %ls (made by the build): not measured\n", pdfs[i].path.c_str());
+    pdfs.erase(pdfs.begin() + i);
+  }
   // The floor, over the largest book of each encoding.
   Floor floors[2];
   for (const BookRun& b : books) {
@@ -415,8 +555,8 @@ int main(int argc, char** argv) {
   const int middle = floors[0].textLength / 2;
 
   std::vector<ProgramRun> runs;
-  runs.push_back({folder, books});
-  if (!before.empty()) runs.push_back({before, books});
+  runs.push_back({folder, books, pdfs});
+  if (!before.empty()) runs.push_back({before, books, pdfs});
   for (ProgramRun& run : runs) RunProgram(run, log, middle);
   log.Stop();
   for (const std::wstring& s : switches) ::DeleteFileW(s.c_str());
@@ -461,11 +601,51 @@ int main(int argc, char** argv) {
     std::printf("%9s %9s", "", "");
     Cell(std::max(run.reopenCold.peakMiB, run.reopenWarm.peakMiB), "%9.1f");
     std::printf("\n");
+    for (const PdfRun& p : run.pdfs) {
+      std::printf("%-16s", p.name.c_str());
+      Cell(p.cold.open);
+      Cell(p.warm.open);
+      Cell(p.cold.silence);
+      Cell(p.warm.silence);
+      std::printf("%9s %9s", "", "");
+      const double peak = std::max(p.cold.peakMiB, p.warm.peakMiB);
+      Cell(peak, "%9.1f");
+      Cell(peak / (p.bytes / 1048576.0), "%9.2f");
+      Cell(p.cold.startToPage);
+      std::printf("\n");
+    }
   }
+  std::printf("(a PDF's open: the reader's open mark to the engine's first paint after its pictures "
+              "were in place; no layout of its own)\n");
+
+  // Each open's longest silence and what the window thread was doing.
+  std::printf("\n%s (ms; from: its start after the open mark) and its stage: the window thread's "
+              "last timing marks before it began and before it ended (ms from the open mark)\n",
+              kStagesHeading);
+  for (size_t r = 0; r < runs.size(); ++r) {
+    const ProgramRun& run = runs[r];
+    std::printf("  %s\n", r == 0 ? "this build" : "before");
+    for (const BookRun& b : run.books) {
+      const std::string name =
+          std::string(b.name) + (b.encoding == zvbench::BookEncoding::Gbk ? " GBK" : " UTF-8");
+      StageLine(name + ", cold", b.cold);
+      StageLine(name + ", warm", b.warm);
+    }
+    if (run.reopenCold.silence >= 0 || run.reopenWarm.silence >= 0) {
+      StageLine("reopen 100 MiB, cold", run.reopenCold);
+      StageLine("reopen 100 MiB, warm", run.reopenWarm);
+    }
+    for (const PdfRun& p : run.pdfs) {
+      StageLine(p.name + ", cold", p.cold);
+      StageLine(p.name + ", warm", p.warm);
+    }
+  }
+  std::printf("\n");
+
   const char* floorNames[2] = {"GBK", "UTF-8"};
   for (int e = 0; e < 2; ++e) {
     const Floor& fl = floors[e];
-    std::printf("\nfloor, the largest %s book: read cold %.0f, read warm %.0f, decode %.0f, MD5 %.0f, "
+    std::printf("floor, the largest %s book: read cold %.0f, read warm %.0f, decode %.0f, MD5 %.0f, "
                 "width-table break %.0f (slowest %.0f)\n",
                 floorNames[e], fl.readCold, fl.readWarm, fl.decode, fl.md5, fl.lineBreak, fl.Slowest());
   }
@@ -478,6 +658,12 @@ int main(int argc, char** argv) {
         if (b.bytes == bytes && b.encoding == enc) return &b;
       return nullptr;
     };
+    auto pdf = [&](const std::string& key) -> const PdfRun* {
+      for (const PdfRun& p : run.pdfs)
+        if (p.key == key) return &p;
+      return nullptr;
+    };
+    Pairs pairs(r == 0 ? "" : "before_");
     const BookRun* big = book(sizes.back().bytes, zvbench::BookEncoding::Gbk);
     const BookRun* small = book(1u << 20, zvbench::BookEncoding::Gbk);
     const BookRun* bigUtf8 = book(sizes.back().bytes, zvbench::BookEncoding::Utf8);
@@ -489,6 +675,15 @@ int main(int argc, char** argv) {
       if (b.bytes == sizes.back().bytes)
         worstMemory = std::max(worstMemory, std::max(b.cold.peakMiB, b.warm.peakMiB) / (b.bytes / 1048576.0));
     }
+    // Each size's longest silence over its opens (both encodings, cold and warm).
+    for (const Size& s : sizes) {
+      double longest = -1;
+      for (const BookRun& b : run.books)
+        if (b.bytes == s.bytes) longest = std::max({longest, b.cold.silence, b.warm.silence});
+      pairs.Add("txt" + std::to_string(s.bytes >> 20) + "m_silence_ms", longest);
+    }
+    double worstPdfSilence = -1;
+    for (const PdfRun& p : run.pdfs) worstPdfSilence = std::max({worstPdfSilence, p.cold.silence, p.warm.silence});
     const double ratioOpen = big && small && small->cold.open > 0 ? big->cold.open / small->cold.open : -1;
     const double layout = big ? std::max(big->cold.layout, big->warm.layout) : -1;
     const double layoutUtf8 = bigUtf8 ? std::max(bigUtf8->cold.layout, bigUtf8->warm.layout) : -1;
@@ -497,26 +692,35 @@ int main(int argc, char** argv) {
         layoutUtf8 > 0 && floors[1].Slowest() > 0 ? layoutUtf8 / floors[1].Slowest() : -1;
     if (r == 0)
       std::printf("\ntargets: 100 MiB first page within 1.5 x the 1 MiB one (%.2f) and under 350 ms; "
-                  "reopen under 400 ms; window thread silent at most 50 ms (longest %.0f); whole "
-                  "layout within 1.3 x the slowest floor step (GBK %.2f, UTF-8 %.2f); peak memory "
-                  "under 2.5 x the file (the largest books %.2f)\n",
-                  ratioOpen, worstSilence, ratioLayout, ratioLayoutUtf8, worstMemory);
-    const std::string p = r == 0 ? "" : "before_";
-    char pairs[1024];
-    std::snprintf(pairs, sizeof pairs,
-                  " %sopen1m_cold_ms=%.0f %sopen1m_warm_ms=%.0f %sopen100m_cold_ms=%.0f "
-                  "%sopen100m_warm_ms=%.0f %sopen100m_utf8_cold_ms=%.0f %sopen100m_utf8_warm_ms=%.0f "
-                  "%sreopen100m_cold_ms=%.0f %sreopen100m_warm_ms=%.0f %ssilence_max_ms=%.0f "
-                  "%slayout100m_ms=%.0f %slayout_floor_ratio=%.2f %slayout_floor_ratio_utf8=%.2f "
-                  "%sopen_ratio=%.2f %smemory_ratio=%.2f",
-                  p.c_str(), small ? small->cold.open : -1, p.c_str(), small ? small->warm.open : -1,
-                  p.c_str(), big ? big->cold.open : -1, p.c_str(), big ? big->warm.open : -1,
-                  p.c_str(), bigUtf8 ? bigUtf8->cold.open : -1, p.c_str(),
-                  bigUtf8 ? bigUtf8->warm.open : -1, p.c_str(), run.reopenCold.open, p.c_str(),
-                  run.reopenWarm.open, p.c_str(), worstSilence, p.c_str(), layout, p.c_str(),
-                  ratioLayout, p.c_str(), ratioLayoutUtf8, p.c_str(), ratioOpen, p.c_str(),
-                  worstMemory);
-    line += pairs;
+                  "reopen under 400 ms; window thread silent at most 50 ms (longest %.0f, PDF %.0f); "
+                  "whole layout within 1.3 x the slowest floor step (GBK %.2f, UTF-8 %.2f); peak "
+                  "memory under 2.5 x the file (the largest books %.2f)\n",
+                  ratioOpen, worstSilence, worstPdfSilence, ratioLayout, ratioLayoutUtf8, worstMemory);
+    pairs.Add("open1m_cold_ms", small ? small->cold.open : -1);
+    pairs.Add("open1m_warm_ms", small ? small->warm.open : -1);
+    pairs.Add("open100m_cold_ms", big ? big->cold.open : -1);
+    pairs.Add("open100m_warm_ms", big ? big->warm.open : -1);
+    pairs.Add("open100m_utf8_cold_ms", bigUtf8 ? bigUtf8->cold.open : -1);
+    pairs.Add("open100m_utf8_warm_ms", bigUtf8 ? bigUtf8->warm.open : -1);
+    pairs.Add("reopen100m_cold_ms", run.reopenCold.open);
+    pairs.Add("reopen100m_warm_ms", run.reopenWarm.open);
+    pairs.Add("silence_max_ms", worstSilence);
+    pairs.Add("layout100m_ms", layout);
+    pairs.Add("layout_floor_ratio", ratioLayout, "%.2f");
+    pairs.Add("layout_floor_ratio_utf8", ratioLayoutUtf8, "%.2f");
+    pairs.Add("open_ratio", ratioOpen, "%.2f");
+    pairs.Add("memory_ratio", worstMemory, "%.2f");
+    pairs.Add("pdf_silence_max_ms", worstPdfSilence);
+    for (const char* key : {"sample_pdf", "pdf1m", "pdf10m", "pdf100m"}) {
+      const PdfRun* p = pdf(key);
+      pairs.Add(std::string(key) + "_open_cold_ms", p ? p->cold.open : -1);
+      pairs.Add(std::string(key) + "_open_warm_ms", p ? p->warm.open : -1);
+      pairs.Add(std::string(key) + "_silence_ms", p ? std::max(p->cold.silence, p->warm.silence) : -1);
+    }
+    const PdfRun* bigPdf = pdf("pdf100m");
+    pairs.Add("pdf100m_peak_mib", bigPdf ? std::max(bigPdf->cold.peakMiB, bigPdf->warm.peakMiB) : -1,
+              "%.1f");
+    line += pairs.Line();
   }
   char floorPairs[256];
   std::snprintf(floorPairs, sizeof floorPairs,

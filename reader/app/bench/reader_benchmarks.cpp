@@ -51,8 +51,10 @@ struct Row {
   double limit;  // under this; 0: no target
 };
 
-// The programs measure: reader_bench FolianVesp.exe itself; view_bench the reader's view in a
-// test host; navigation_bench and print_bench the panel and the dialog over the real engine;
+// The programs measure: reader_bench FolianVesp.exe itself; open_bench a TXT or PDF book's open
+// in it, started with the book, and the stage of each open's longest silence (shown under the
+// table); view_bench the reader's view in a test host; navigation_bench and print_bench the
+// panel and the dialog over the real engine;
 // pdf_bench PDF documents in the reader's view beside the bare library (its floor);
 // pdf_heavy_bench heavy PDF pages in the reader's view and drawn bare, beside the host's native
 // pdftoppm and mutool draw (the faster of the two is their floor);
@@ -65,7 +67,8 @@ struct Row {
 // neighbour 16 ms and to a far page 1.3 times its floor, thumbnails delaying a turn 5 ms at
 // most, 150 MiB for 500 pages; a heavy page's first page at 100 % within 1.5 times the faster
 // native tool's whole run; a PDF's first hit 100 ms, its whole search 1.5 and PDF to text
-// 1.3 times the library's own text export.
+// 1.3 times the library's own text export; the window thread answering within 50 ms all
+// through every open, TXT and PDF.
 const Row kRows[] = {
     {"start to the main window shown, cold", "reader_bench", "start_cold_ms", "ms", 0},
     {"start to the main window shown, warm (mean)", "reader_bench", "start_warm_ms", "ms", 1000},
@@ -81,14 +84,37 @@ const Row kRows[] = {
     {"open: 100 MiB first page over 1 MiB's", "open_bench", "open_ratio", "x", 1.5},
     {"open: reopen of 100 MiB at its middle, cold", "open_bench", "reopen100m_cold_ms", "ms", 400},
     {"open: reopen of 100 MiB at its middle, warm", "open_bench", "reopen100m_warm_ms", "ms", 400},
-    {"open: longest window-thread silence", "open_bench", "silence_max_ms", "ms", 50},
+    {"open: longest window-thread silence, TXT", "open_bench", "silence_max_ms", "ms", 50},
+    {"  of 1 MiB books", "open_bench", "txt1m_silence_ms", "ms", 50},
+    {"  of 10 MiB books", "open_bench", "txt10m_silence_ms", "ms", 50},
+    {"  of 100 MiB books", "open_bench", "txt100m_silence_ms", "ms", 50},
     {"open: whole layout over the slowest floor step", "open_bench", "layout_floor_ratio", "x", 1.3},
     {"open: peak private memory over the file", "open_bench", "memory_ratio", "x", 2.5},
+    {"open: sample PDF, first page, cold", "open_bench", "sample_pdf_open_cold_ms", "ms", 0},
+    {"open: sample PDF, first page, warm", "open_bench", "sample_pdf_open_warm_ms", "ms", 0},
+    {"open: PDF of 1 MiB, first page, cold", "open_bench", "pdf1m_open_cold_ms", "ms", 0},
+    {"open: PDF of 1 MiB, first page, warm", "open_bench", "pdf1m_open_warm_ms", "ms", 0},
+    {"open: PDF of 10 MiB, first page, cold", "open_bench", "pdf10m_open_cold_ms", "ms", 0},
+    {"open: PDF of 10 MiB, first page, warm", "open_bench", "pdf10m_open_warm_ms", "ms", 0},
+    {"open: PDF of 100 MiB, first page, cold", "open_bench", "pdf100m_open_cold_ms", "ms", 0},
+    {"open: PDF of 100 MiB, first page, warm", "open_bench", "pdf100m_open_warm_ms", "ms", 0},
+    {"open: longest window-thread silence, PDF", "open_bench", "pdf_silence_max_ms", "ms", 50},
+    {"  of the sample PDF", "open_bench", "sample_pdf_silence_ms", "ms", 50},
+    {"  of the PDF of 1 MiB", "open_bench", "pdf1m_silence_ms", "ms", 50},
+    {"  of the PDF of 10 MiB", "open_bench", "pdf10m_silence_ms", "ms", 50},
+    {"  of the PDF of 100 MiB", "open_bench", "pdf100m_silence_ms", "ms", 50},
+    {"open: peak private memory, PDF of 100 MiB", "open_bench", "pdf100m_peak_mib", "MiB", 0},
     {"open, build before: first page of 100 MiB, cold", "open_bench", "before_open100m_cold_ms", "ms", 0},
     {"open, build before: reopen of 100 MiB, cold", "open_bench", "before_reopen100m_cold_ms", "ms", 0},
     {"open, build before: longest silence", "open_bench", "before_silence_max_ms", "ms", 0},
     {"open, build before: layout over the floor", "open_bench", "before_layout_floor_ratio", "x", 0},
     {"open, build before: peak memory over the file", "open_bench", "before_memory_ratio", "x", 0},
+    {"open, build before: sample PDF, first page, cold", "open_bench",
+     "before_sample_pdf_open_cold_ms", "ms", 0},
+    {"open, build before: PDF of 100 MiB, first page, cold", "open_bench",
+     "before_pdf100m_open_cold_ms", "ms", 0},
+    {"open, build before: longest silence, PDF", "open_bench", "before_pdf_silence_max_ms", "ms",
+     0},
     {"first page of 100 MiB (GBK), cold", "view_bench", "open100m_ms", "ms", 1000},
     {"first page of 100 MiB (GBK), warm", "view_bench", "open100m_warm_ms", "ms", 1000},
     {"first page of 1 MiB (GBK), cold", "view_bench", "open1m_ms", "ms", 150},
@@ -184,6 +210,9 @@ const Row kRows[] = {
     {"PDF: print preview, median of 20", "pdf_text_bench", "preview_ms", "ms", 300},
     {"PDF: 100 pages to the file printer", "pdf_text_bench", "print100_ms", "ms", 0},
 };
+
+// open_bench's block of each open's longest silence and its stage.
+const char kOpenStagesHeading[] = "longest window-thread silence of each open";
 
 std::wstring TestsFolder() {
   wchar_t self[MAX_PATH] = {};
@@ -334,6 +363,11 @@ int main(int argc, char** argv) {
                     found == child->figures.end() ? -1.0 : found->second);
       pairs += pair;
     }
+  }
+  // Which step of each open held the window thread longest, in open_bench's own words.
+  if (const Child* open = Find("open_bench"); open->ran) {
+    const std::string stages = zvbench::Section(open->output, kOpenStagesHeading);
+    if (!stages.empty()) std::printf("\n%s\n", stages.c_str());
   }
   if (!Find("view_bench")->figures.count("turn_frame_ms") && Find("view_bench")->ran)
     std::printf("  (no page-turn frame: spreads turn at once, no page-turn effect runs)\n");

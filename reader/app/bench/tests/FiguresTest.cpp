@@ -71,4 +71,24 @@ TEST(BenchFigures, TheFasterToolIsTheFloorAndAMissingOneNeverWins) {
   EXPECT_DOUBLE_EQ(zvbench::RatioTo(900, zvbench::Faster(-1, -1)), -1);
 }
 
+// The open benchmark's stages, words beside its figures, are shown again under the gathered table.
+TEST(BenchFigures, ABlockIsTakenFromItsHeadingToTheNextBlankLine) {
+  const std::string output =
+      "book  open c\r\n"
+      "  longest silence is not the heading\r\n"
+      "longest silence of each open:\r\n"
+      "  1 MiB GBK, cold   312 ms: began after #End:show_book_time (+870)\r\n"
+      "  sample PDF, warm   80 ms: began and ended after #Start:PdfOpen (+40)\r\n"
+      "  \t\r\n"
+      "targets: ...\r\n"
+      "longest silence of each open: a second block is not taken\n";
+  EXPECT_EQ(zvbench::Section(output, "longest silence of each open"),
+            "longest silence of each open:\n"
+            "  1 MiB GBK, cold   312 ms: began after #End:show_book_time (+870)\n"
+            "  sample PDF, warm   80 ms: began and ended after #Start:PdfOpen (+40)\n");
+  // The block at the output's end, without a blank line after it.
+  EXPECT_EQ(zvbench::Section("a\nstages:\n  x\n  y", "stages:"), "stages:\n  x\n  y\n");
+  EXPECT_EQ(zvbench::Section(output, "no such heading"), "");
+}
+
 }  // namespace

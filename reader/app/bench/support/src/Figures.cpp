@@ -40,4 +40,22 @@ double RatioTo(double figure, double floor) {
   return figure >= 0 && floor > 0 ? figure / floor : -1;
 }
 
+std::string Section(const std::string& output, const std::string& heading) {
+  std::string section;
+  std::istringstream lines(output);
+  std::string line;
+  bool in = false;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // a Windows program's output
+    if (!in) {
+      in = line.compare(0, heading.size(), heading) == 0;
+      if (!in) continue;
+    } else if (line.find_first_not_of(" \t") == std::string::npos) {
+      break;
+    }
+    section += line + "\n";
+  }
+  return section;
+}
+
 }  // namespace zvbench

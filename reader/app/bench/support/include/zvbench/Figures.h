@@ -27,4 +27,9 @@ double Faster(double a, double b);
 // A figure over its floor; -1 when either is missing (negative) or the floor is zero.
 double RatioTo(double figure, double floor);
 
+// The block of `output` that a benchmark prints beside its figures (words, not numbers): the
+// lines from the first that starts with `heading` to the first blank one after it, without
+// it, each ended by "\n"; empty when no line starts with `heading`.
+std::string Section(const std::string& output, const std::string& heading);
+
 }  // namespace zvbench
