@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "StringConvert.h"
+#include "content/TextArrival.h"
 #include "TextLineRule.h"
 #include "TxtTestSupport.h"
 #include "content/EnginePaths.h"
@@ -124,6 +125,53 @@ TEST(ThreadSplit, DeliversFourPagesFirstThenTheRestAndFreesEveryBatch) {
     for (const SplitBatch& b : results.batches)
       for (const auto& page : b.pages) ASSERT_LE(page.size(), static_cast<size_t>(linesPerPage));
     EXPECT_EQ(0, results.finished);
+  }
+  EXPECT_EQ(0, LivePostedBatches());
+}
+
+// The split of a text that still arrives reads each piece as the loader hands it over, without
+// waiting for the UI thread to take it (here nothing takes it: the arrival has no notice
+// window); a batch reaches the layout only once the UI thread's text holds its pages, the
+// final one once it holds the whole text and its end was told. The pages are those of the
+// whole text split at once.
+TEST(ThreadSplit, ATextThatArrivesIsSplitAheadOfTheUiThreadAndHandedOnOnceItHoldsThePages) {
+  Options options(false);
+  class CoveredResults : public Results {
+   public:
+    void OnNotifyLineBaseResult(PageBatch* batch, bool final) override {
+      int end = -1;
+      for (const auto& page : *batch)
+        if (!page.empty()) end = page.back();
+      if (arrival->Text().GetLength() <= end) ++uncovered;
+      if (final && !arrival->IsComplete()) ++uncovered;
+      Results::OnNotifyLineBaseResult(batch, final);
+    }
+    std::shared_ptr<CTextArrival> arrival;
+    int uncovered = 0;
+  };
+  const CWString text = Novel(300000);
+  Results whole;
+  {
+    CSplitPageStrategyHandler handler(&whole);
+    handler.StartSplit(Request(text));
+    ASSERT_TRUE(PumpUntil([&] { return whole.finals == 1; }, 30000));
+  }
+  CoveredResults results;
+  results.arrival = CTextArrival::Make();
+  const int kPiece = 7000;
+  results.arrival->PostPiece(text.Mid(0, kPiece), text.GetLength());
+  results.arrival->DrainAll(nullptr);
+  {
+    CSplitPageStrategyHandler handler(&results);
+    handler.StartSplit(Request(results.arrival->Text()));
+    for (int at = kPiece; at < text.GetLength(); at += kPiece)
+      results.arrival->PostPiece(text.Mid(at, kPiece), 0);
+    results.arrival->PostComplete(CTextArrival::Outcome());
+    ASSERT_TRUE(PumpUntil([&] { return results.finals == 1; }, 30000));
+    EXPECT_EQ(0, results.uncovered);
+    EXPECT_TRUE(results.arrival->Text() == text);
+    EXPECT_EQ(whole.BatchPageEnds(), results.BatchPageEnds());
+    EXPECT_EQ(whole.BatchSizes(), results.BatchSizes());
   }
   EXPECT_EQ(0, LivePostedBatches());
 }

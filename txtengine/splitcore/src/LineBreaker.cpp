@@ -174,10 +174,11 @@ bool CLineBreaker::Feed(const wchar_t* chunk, int n, int first, WidthAt widthAt,
   return ok;
 }
 
-SplitOutcome CLineBreaker::Run(const wchar_t* text, int from, int length, ILineSink& sink,
-                               HANDLE stopEvent) {
+SplitOutcome CLineBreaker::RunPart(const wchar_t* part, int first, int count, ILineSink& sink,
+                                   HANDLE stopEvent) {
   const signed char* table = m_measurer.Table();
-  int pos = from;
+  const int length = first + count;
+  int pos = first;
   // The stop event is tested before the first chunk and then before the first chunk of every
   // new clock tick: under Wine each test is a round trip to the server (30 to 100 us on a busy
   // machine), which before every chunk of a 100 MiB book adds up to a third of a second.
@@ -196,7 +197,7 @@ SplitOutcome CLineBreaker::Run(const wchar_t* text, int from, int length, ILineS
       }
     }
     int n = length - pos < kChunk ? length - pos : kChunk;
-    const wchar_t* chunk = text + pos;
+    const wchar_t* chunk = part + (pos - first);
     bool ok;
     if (table) {
       ok = Feed(chunk, n, pos,

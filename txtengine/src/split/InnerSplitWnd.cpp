@@ -69,8 +69,9 @@ bool CInnerSplitWnd::SplitWhole(splitcore::CLineBreaker& breaker, splitcore::CPa
 bool CInnerSplitWnd::SplitArriving(splitcore::CLineBreaker& breaker,
                                    splitcore::CPageAssembler& pages, int* length) {
   CTextArrival& arrival = *m_request.arrival;
-  // The split's text is the arrival's from the base offset on; a part at a time under the
-  // text's shared lock, so that the UI thread's appends never wait long.
+  // The split's text is the arrival's from the base offset on, read as the loader hands it
+  // over (the UI thread's appends are not waited for); a part at a time, so that the UI
+  // thread's appends never wait long for the text's shared lock.
   const int base = m_request.baseOffset;
   const int kPart = 256 * 1024;
   int done = 0;
@@ -81,12 +82,13 @@ bool CInnerSplitWnd::SplitArriving(splitcore::CLineBreaker& breaker,
     if (available < 0) return false;  // stopped, or the text started again
     while (base + done < available) {
       const int to = available - base - done > kPart ? done + kPart : available - base;
-      const splitcore::SplitOutcome outcome = arrival.Read([&](const wchar_t* text, int there) {
-        // A text that started again meanwhile is shorter than what was seen.
-        if (base + to > there) return splitcore::SplitOutcome::Aborted;
-        return breaker.Run(text + base, done, to, pages, m_stopEvent);
-      });
-      if (outcome != splitcore::SplitOutcome::Finished) return false;
+      const bool read = arrival.ReadHandedOver(
+          base + done, base + to, m_request.arrivalGeneration,
+          [&](const wchar_t* part, int first, int count) {
+            return breaker.RunPart(part, first - base, count, pages, m_stopEvent) ==
+                   splitcore::SplitOutcome::Finished;
+          });
+      if (!read) return false;
       done = to;
     }
     if (complete) break;

@@ -77,7 +77,13 @@ class CLineBreaker {
   }
   // Goes on with text[from, to) after the characters measured so far (from is Measured()):
   // a text that arrives in parts breaks as it would whole.
-  SplitOutcome Run(const wchar_t* text, int from, int to, ILineSink& sink, HANDLE stopEvent);
+  SplitOutcome Run(const wchar_t* text, int from, int to, ILineSink& sink, HANDLE stopEvent) {
+    return RunPart(text + from, from, to - from, sink, stopEvent);
+  }
+  // The same for a text held in parts: part[0] is the character at index first (Measured()),
+  // count characters of it follow.
+  SplitOutcome RunPart(const wchar_t* part, int first, int count, ILineSink& sink,
+                       HANDLE stopEvent);
 
   // Characters measured by Run.
   int Measured() const { return m_measured; }
