@@ -176,6 +176,81 @@ TEST(ThreadSplit, ATextThatArrivesIsSplitAheadOfTheUiThreadAndHandedOnOnceItHold
   EXPECT_EQ(0, LivePostedBatches());
 }
 
+// Every line end of a split, in order, and the batch sizes.
+std::vector<int> LineEnds(const Results& results) {
+  std::vector<int> ends;
+  for (const SplitBatch& b : results.batches)
+    for (const auto& page : b.pages) ends.insert(ends.end(), page.begin(), page.end());
+  return ends;
+}
+
+// The split of an arriving text in stretches on the segment workers (stretches of a few
+// characters here, so that they start at every kind of paragraph) gives every line end and
+// every batch of the split of the whole text: CR LF, LF and CR breaks, empty lines, lines
+// wider than the line, closing marks that hang, a zero-width character after a break, a book
+// without any break, a last line of line breaks.
+TEST(ThreadSplit, AnArrivingTextSplitInStretchesEndsEveryLineAsTheWholeText) {
+  Options options(false);
+  struct Case {
+    const char* name;
+    CWString text;
+  };
+  CWString wide;
+  for (int i = 0; i < 400; ++i) wide += L"\x5C71";
+  std::vector<Case> cases = {
+      {"novel", Novel(60000)},
+      {"lf", CWString(L"\x3000\x3000\x5C71\x8DEF\x5F2F\x5F2F\x3002\n")},
+      {"mixed", CWString()},
+      {"no breaks", wide + wide + wide},
+  };
+  CWString mixed;
+  const wchar_t* paragraphs[] = {
+      L"\x3000\x3000\x4ED6\x8D70\x8FDB\x4E86\x96E8\x91CC\xFF0C\x6CA1\x6709\x56DE\x5934\x3002",
+      L"\xFF0C\x201D\x3002\x5C71\x8DEF",  // starts with closing marks
+      L"\x200B\x5C71\x8DEF",                 // a zero-width character first
+      L"short",
+      L"",                                      // an empty line
+  };
+  const wchar_t* breaks[] = {L"\r\n", L"\n", L"\r", L"\n\n", L"\r\n\r\n", L"\n\r\n"};
+  for (int i = 0; i < 900; ++i) {
+    mixed += paragraphs[i % 5];
+    if (i % 11 == 0) mixed += wide.Mid(0, 37 + i % 50);
+    mixed += breaks[(i / 5) % 6];
+  }
+  cases[2].text = mixed;
+  CWString lf;
+  for (int i = 0; i < 3000; ++i) lf += cases[1].text;
+  cases[1].text = lf + L"\n\n";
+  for (const Case& c : cases) {
+    Results whole;
+    {
+      CSplitPageStrategyHandler handler(&whole);
+      handler.StartSplit(Request(c.text));
+      ASSERT_TRUE(PumpUntil([&] { return whole.finals == 1; }, 30000)) << c.name;
+    }
+    for (int stretch : {53, 997}) {
+      CInnerSplitWnd::SetSegmentChars(stretch);
+      Results results;
+      std::shared_ptr<CTextArrival> arrival = CTextArrival::Make();
+      const int kPiece = 1500;
+      arrival->PostPiece(c.text.Mid(0, kPiece), c.text.GetLength());
+      arrival->DrainAll(nullptr);
+      {
+        CSplitPageStrategyHandler handler(&results);
+        handler.StartSplit(Request(arrival->Text()));
+        for (int at = kPiece; at < c.text.GetLength(); at += kPiece)
+          arrival->PostPiece(c.text.Mid(at, kPiece), 0);
+        arrival->PostComplete(CTextArrival::Outcome());
+        ASSERT_TRUE(PumpUntil([&] { return results.finals == 1; }, 30000)) << c.name;
+      }
+      CInnerSplitWnd::SetSegmentChars(0);
+      EXPECT_EQ(LineEnds(whole), LineEnds(results)) << c.name << ", stretches of " << stretch;
+      EXPECT_EQ(whole.BatchSizes(), results.BatchSizes()) << c.name << ", stretches of " << stretch;
+    }
+  }
+  EXPECT_EQ(0, LivePostedBatches());
+}
+
 TEST(ThreadSplit, EndsLinesAtLineBreaksInTheReadersFace) {
   Options options(false);
   Results results;
