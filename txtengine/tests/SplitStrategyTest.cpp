@@ -282,6 +282,33 @@ TEST(ThreadSplit, StoppingFreesWhatWasPostedAndDeliversNothingMore) {
   EXPECT_EQ(0, LivePostedBatches());
 }
 
+// A stop while the segment workers break a long arriving book ends them with the split: the
+// task is not left detached and nothing more reaches the layout.
+TEST(ThreadSplit, StoppingAnArrivingSplitInStretchesEndsItsWorkersWithIt) {
+  Options options(false);
+  Results results;
+  std::shared_ptr<CTextArrival> arrival = CTextArrival::Make();
+  const CWString text = Novel(6000000);
+  arrival->PostPiece(text.Mid(0, 100000), text.GetLength());
+  arrival->DrainAll(nullptr);
+  CInnerSplitWnd::SetSegmentChars(20000);
+  {
+    CSplitPageStrategyHandler handler(&results);
+    handler.StartSplit(Request(arrival->Text()));
+    for (int at = 100000; at < text.GetLength(); at += 100000)
+      arrival->PostPiece(text.Mid(at, 100000), 0);
+    arrival->PostComplete(CTextArrival::Outcome());
+    ASSERT_TRUE(PumpUntil([&] { return results.batches.size() >= 3; }));
+  }
+  CInnerSplitWnd::SetSegmentChars(0);
+  EXPECT_EQ(0, detachedtasks::Count()) << "the split and its workers saw the stop within the wait";
+  const size_t delivered = results.batches.size();
+  PumpUntil([] { return false; }, 200);
+  EXPECT_EQ(delivered, results.batches.size());
+  EXPECT_EQ(0, results.finals);
+  EXPECT_EQ(0, LivePostedBatches());
+}
+
 TEST(ThreadSplit, ANewSplitReplacesTheRunningOne) {
   Options options(false);
   Results results;
