@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "StringConvert.h"
+#include "content/TextArrival.h"
 #include "TextLineRule.h"
 #include "TxtTestSupport.h"
 #include "content/EnginePaths.h"
@@ -128,6 +129,128 @@ TEST(ThreadSplit, DeliversFourPagesFirstThenTheRestAndFreesEveryBatch) {
   EXPECT_EQ(0, LivePostedBatches());
 }
 
+// The split of a text that still arrives reads each piece as the loader hands it over, without
+// waiting for the UI thread to take it (here nothing takes it: the arrival has no notice
+// window); a batch reaches the layout only once the UI thread's text holds its pages, the
+// final one once it holds the whole text and its end was told. The pages are those of the
+// whole text split at once.
+TEST(ThreadSplit, ATextThatArrivesIsSplitAheadOfTheUiThreadAndHandedOnOnceItHoldsThePages) {
+  Options options(false);
+  class CoveredResults : public Results {
+   public:
+    void OnNotifyLineBaseResult(PageBatch* batch, bool final) override {
+      int end = -1;
+      for (const auto& page : *batch)
+        if (!page.empty()) end = page.back();
+      if (arrival->Text().GetLength() <= end) ++uncovered;
+      if (final && !arrival->IsComplete()) ++uncovered;
+      Results::OnNotifyLineBaseResult(batch, final);
+    }
+    std::shared_ptr<CTextArrival> arrival;
+    int uncovered = 0;
+  };
+  const CWString text = Novel(300000);
+  Results whole;
+  {
+    CSplitPageStrategyHandler handler(&whole);
+    handler.StartSplit(Request(text));
+    ASSERT_TRUE(PumpUntil([&] { return whole.finals == 1; }, 30000));
+  }
+  CoveredResults results;
+  results.arrival = CTextArrival::Make();
+  const int kPiece = 7000;
+  results.arrival->PostPiece(text.Mid(0, kPiece), text.GetLength());
+  results.arrival->DrainAll(nullptr);
+  {
+    CSplitPageStrategyHandler handler(&results);
+    handler.StartSplit(Request(results.arrival->Text()));
+    for (int at = kPiece; at < text.GetLength(); at += kPiece)
+      results.arrival->PostPiece(text.Mid(at, kPiece), 0);
+    results.arrival->PostComplete(CTextArrival::Outcome());
+    ASSERT_TRUE(PumpUntil([&] { return results.finals == 1; }, 30000));
+    EXPECT_EQ(0, results.uncovered);
+    EXPECT_TRUE(results.arrival->Text() == text);
+    EXPECT_EQ(whole.BatchPageEnds(), results.BatchPageEnds());
+    EXPECT_EQ(whole.BatchSizes(), results.BatchSizes());
+  }
+  EXPECT_EQ(0, LivePostedBatches());
+}
+
+// Every line end of a split, in order, and the batch sizes.
+std::vector<int> LineEnds(const Results& results) {
+  std::vector<int> ends;
+  for (const SplitBatch& b : results.batches)
+    for (const auto& page : b.pages) ends.insert(ends.end(), page.begin(), page.end());
+  return ends;
+}
+
+// The split of an arriving text in stretches on the segment workers (stretches of a few
+// characters here, so that they start at every kind of paragraph) gives every line end and
+// every batch of the split of the whole text: CR LF, LF and CR breaks, empty lines, lines
+// wider than the line, closing marks that hang, a zero-width character after a break, a book
+// without any break, a last line of line breaks.
+TEST(ThreadSplit, AnArrivingTextSplitInStretchesEndsEveryLineAsTheWholeText) {
+  Options options(false);
+  struct Case {
+    const char* name;
+    CWString text;
+  };
+  CWString wide;
+  for (int i = 0; i < 400; ++i) wide += L"\x5C71";
+  std::vector<Case> cases = {
+      {"novel", Novel(60000)},
+      {"lf", CWString(L"\x3000\x3000\x5C71\x8DEF\x5F2F\x5F2F\x3002\n")},
+      {"mixed", CWString()},
+      {"no breaks", wide + wide + wide},
+  };
+  CWString mixed;
+  const wchar_t* paragraphs[] = {
+      L"\x3000\x3000\x4ED6\x8D70\x8FDB\x4E86\x96E8\x91CC\xFF0C\x6CA1\x6709\x56DE\x5934\x3002",
+      L"\xFF0C\x201D\x3002\x5C71\x8DEF",  // starts with closing marks
+      L"\x200B\x5C71\x8DEF",                 // a zero-width character first
+      L"short",
+      L"",                                      // an empty line
+  };
+  const wchar_t* breaks[] = {L"\r\n", L"\n", L"\r", L"\n\n", L"\r\n\r\n", L"\n\r\n"};
+  for (int i = 0; i < 900; ++i) {
+    mixed += paragraphs[i % 5];
+    if (i % 11 == 0) mixed += wide.Mid(0, 37 + i % 50);
+    mixed += breaks[(i / 5) % 6];
+  }
+  cases[2].text = mixed;
+  CWString lf;
+  for (int i = 0; i < 3000; ++i) lf += cases[1].text;
+  cases[1].text = lf + L"\n\n";
+  for (const Case& c : cases) {
+    Results whole;
+    {
+      CSplitPageStrategyHandler handler(&whole);
+      handler.StartSplit(Request(c.text));
+      ASSERT_TRUE(PumpUntil([&] { return whole.finals == 1; }, 30000)) << c.name;
+    }
+    for (int stretch : {53, 997}) {
+      CInnerSplitWnd::SetSegmentChars(stretch);
+      Results results;
+      std::shared_ptr<CTextArrival> arrival = CTextArrival::Make();
+      const int kPiece = 1500;
+      arrival->PostPiece(c.text.Mid(0, kPiece), c.text.GetLength());
+      arrival->DrainAll(nullptr);
+      {
+        CSplitPageStrategyHandler handler(&results);
+        handler.StartSplit(Request(arrival->Text()));
+        for (int at = kPiece; at < c.text.GetLength(); at += kPiece)
+          arrival->PostPiece(c.text.Mid(at, kPiece), 0);
+        arrival->PostComplete(CTextArrival::Outcome());
+        ASSERT_TRUE(PumpUntil([&] { return results.finals == 1; }, 30000)) << c.name;
+      }
+      CInnerSplitWnd::SetSegmentChars(0);
+      EXPECT_EQ(LineEnds(whole), LineEnds(results)) << c.name << ", stretches of " << stretch;
+      EXPECT_EQ(whole.BatchSizes(), results.BatchSizes()) << c.name << ", stretches of " << stretch;
+    }
+  }
+  EXPECT_EQ(0, LivePostedBatches());
+}
+
 TEST(ThreadSplit, EndsLinesAtLineBreaksInTheReadersFace) {
   Options options(false);
   Results results;
@@ -152,6 +275,33 @@ TEST(ThreadSplit, StoppingFreesWhatWasPostedAndDeliversNothingMore) {
     Sleep(200);
   }
   EXPECT_EQ(0, detachedtasks::Count()) << "the line breaker saw the stop within the wait";
+  const size_t delivered = results.batches.size();
+  PumpUntil([] { return false; }, 200);
+  EXPECT_EQ(delivered, results.batches.size());
+  EXPECT_EQ(0, results.finals);
+  EXPECT_EQ(0, LivePostedBatches());
+}
+
+// A stop while the segment workers break a long arriving book ends them with the split: the
+// task is not left detached and nothing more reaches the layout.
+TEST(ThreadSplit, StoppingAnArrivingSplitInStretchesEndsItsWorkersWithIt) {
+  Options options(false);
+  Results results;
+  std::shared_ptr<CTextArrival> arrival = CTextArrival::Make();
+  const CWString text = Novel(6000000);
+  arrival->PostPiece(text.Mid(0, 100000), text.GetLength());
+  arrival->DrainAll(nullptr);
+  CInnerSplitWnd::SetSegmentChars(20000);
+  {
+    CSplitPageStrategyHandler handler(&results);
+    handler.StartSplit(Request(arrival->Text()));
+    for (int at = 100000; at < text.GetLength(); at += 100000)
+      arrival->PostPiece(text.Mid(at, 100000), 0);
+    arrival->PostComplete(CTextArrival::Outcome());
+    ASSERT_TRUE(PumpUntil([&] { return results.batches.size() >= 3; }));
+  }
+  CInnerSplitWnd::SetSegmentChars(0);
+  EXPECT_EQ(0, detachedtasks::Count()) << "the split and its workers saw the stop within the wait";
   const size_t delivered = results.batches.size();
   PumpUntil([] { return false; }, 200);
   EXPECT_EQ(delivered, results.batches.size());

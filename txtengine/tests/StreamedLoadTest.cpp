@@ -296,6 +296,78 @@ TEST_F(StreamedLoad, BytesBeyondTheSizeAtTheOpenAreNotTheBooks) {
 // A stop while the file is read (from a slow disk), and one while the load waits for the UI
 // thread to take the text: the task ends within the stop's wait (it is never left running
 // detached); what it had not posted never comes.
+// Background readers read a piece from the moment the loader hands it over, from the UI
+// thread's text where it holds it and from the piece where it does not yet; CatchUp takes what
+// the loader posted only as far as asked, tells the sink in order and never takes a restart,
+// which ends every reader of the text before it.
+TEST_F(StreamedLoad, ReadersSeePiecesAsTheyAreHandedOverAndTheUiThreadCatchesUpInOrder) {
+  struct Events : Sink {
+    void OnTextGrown() override {
+      Sink::OnTextGrown();
+      order += 'g';
+    }
+    void OnTextRestarted() override {
+      Sink::OnTextRestarted();
+      order += 'r';
+    }
+    void OnTextComplete(const CTextArrival::Outcome& o) override {
+      Sink::OnTextComplete(o);
+      order += 'c';
+    }
+    std::string order;
+  } sink;
+  std::shared_ptr<CTextArrival> arrival = CTextArrival::Make();
+  auto read = [&](int from, int to, int generation, std::vector<int>* firsts) {
+    std::wstring text;
+    const bool ok = arrival->ReadHandedOver(from, to, generation,
+                                            [&](const wchar_t* part, int first, int count) {
+                                              if (firsts) firsts->push_back(first);
+                                              text.append(part, count);
+                                              return true;
+                                            });
+    return ok ? text : std::wstring(L"<none>");
+  };
+  arrival->PostPiece(CWString(L"abc"), 0);
+  arrival->PostPiece(CWString(L"defg"), 0);
+  bool complete = true;
+  EXPECT_EQ(7, arrival->WaitBeyond(0, 0, nullptr, &complete));
+  EXPECT_FALSE(complete);
+  EXPECT_EQ(0, arrival->Text().GetLength()) << "the UI thread took nothing yet";
+  std::vector<int> firsts;
+  EXPECT_EQ(L"bcdef", read(1, 6, 0, &firsts));
+  EXPECT_EQ((std::vector<int>{1, 3}), firsts);
+
+  EXPECT_TRUE(arrival->CatchUp(&sink, 2, false));
+  EXPECT_TRUE(arrival->Text() == L"abc") << "one piece reached the length asked for";
+  firsts.clear();
+  EXPECT_EQ(L"abcdefg", read(0, 7, 0, &firsts));
+  EXPECT_EQ((std::vector<int>{0, 3}), firsts) << "the UI's text, then the piece not taken yet";
+  EXPECT_FALSE(arrival->CatchUp(&sink, 7, true)) << "the text's end is not posted yet";
+  EXPECT_TRUE(arrival->Text() == L"abcdefg");
+
+  arrival->PostComplete(CTextArrival::Outcome());
+  EXPECT_EQ(7, arrival->WaitBeyond(7, 0, nullptr, &complete));
+  EXPECT_TRUE(complete);
+  EXPECT_TRUE(arrival->CatchUp(&sink, 7, true));
+  EXPECT_TRUE(arrival->IsComplete());
+  EXPECT_EQ("ggc", sink.order);
+
+  // A restart: readers of the text before it are done at once, though the UI thread has not
+  // taken it; CatchUp stops before it.
+  arrival->PostRestart();
+  arrival->PostPiece(CWString(L"xy"), 0);
+  EXPECT_EQ(-1, arrival->WaitBeyond(0, 0, nullptr, &complete));
+  EXPECT_EQ(L"<none>", read(0, 2, 0, nullptr));
+  EXPECT_FALSE(arrival->CatchUp(&sink, 8, false));
+  EXPECT_TRUE(arrival->Text() == L"abcdefg");
+  EXPECT_EQ(L"xy", read(0, 2, 1, nullptr)) << "the new text is read before the UI takes it";
+  arrival->DrainAll(&sink);
+  EXPECT_EQ(1, arrival->Generation());
+  EXPECT_TRUE(arrival->Text() == L"xy");
+  EXPECT_EQ(2, arrival->WaitBeyond(0, 1, nullptr, &complete));
+  EXPECT_EQ("ggcrg", sink.order);
+}
+
 TEST_F(StreamedLoad, AStopEndsTheLoadAtEachStage) {
   const std::string bytes = Repeat(Gbk(L"第一章 山路弯弯\r\n溪水流过村口。\r\n"), 3000);
   for (int stage = 0; stage < 2; ++stage) {

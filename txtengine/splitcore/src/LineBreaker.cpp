@@ -104,19 +104,21 @@ CLineBreaker::CLineBreaker(CTextMeasurer& measurer, int lineWidth)
 // The state machine over one chunk whose first character has index `first`. Zero-width line
 // breaks end lines: CR LF ends its line at the LF, a lone CR or LF at itself; a visible
 // character that does not fit starts the next line, unless it is a closing mark that may
-// hang (TextLineRule.h).
-template <class WidthAt>
+// hang (TextLineRule.h). Width is the type of the current line's width: a line grows only
+// while it fits (and by a few hanging marks), so int holds it for every line width up to
+// kNarrowLineWidth; the 64-bit sums cost the loop a third of its time on this 32-bit target.
+template <class Width, class WidthAt>
 bool CLineBreaker::Feed(const wchar_t* chunk, int n, int first, WidthAt widthAt,
                         ILineSink& sink) {
   int state = m_state;
-  long long g = m_width;
-  long long s = m_lineStartWidth;
+  Width w = static_cast<Width>(m_lineWidthSoFar);
+  const Width lineWidth = static_cast<Width>(m_lineWidth);
   int lineStart = m_lineStart;
   int hanging = m_hanging;
   bool ok = true;
-  // Ends the line at index k; the next line starts after it with the width reached before i.
+  // Ends the line at index k; the next line starts after it, holding nothing before i.
   auto endLine = [&](int k) {
-    s = g;
+    w = 0;
     lineStart = k + 1;
     hanging = 0;
     return sink.AddLine(k);
@@ -124,15 +126,15 @@ bool CLineBreaker::Feed(const wchar_t* chunk, int n, int first, WidthAt widthAt,
   for (int j = 0; j < n && ok; ++j) {
     const wchar_t ch = chunk[j];
     const int i = first + j;
-    const long long l = g + widthAt(j);
-    const bool zero = l == g;
+    const int advance = widthAt(j);
+    const bool zero = advance == 0;
     switch (state) {
       case 0:
         if (zero && ch == L'\r') {
           state = 1;
         } else if (zero && ch == L'\n') {
           state = 2;
-        } else if (l - s >= m_lineWidth && i > lineStart) {
+        } else if (w + advance >= lineWidth && i > lineStart) {
           // A character wider than the whole line stays alone on its line instead of
           // leaving an empty line before it; a closing mark stays and hangs past the end.
           if (IsHangingMark(ch) && hanging < kTextMaxHangingMarks)
@@ -164,20 +166,27 @@ bool CLineBreaker::Feed(const wchar_t* chunk, int n, int first, WidthAt widthAt,
         }
         break;
     }
-    g = l;
+    w += advance;
   }
   m_state = state;
-  m_width = g;
-  m_lineStartWidth = s;
+  m_lineWidthSoFar = w;
   m_lineStart = lineStart;
   m_hanging = hanging;
   return ok;
 }
 
-SplitOutcome CLineBreaker::Run(const wchar_t* text, int from, int length, ILineSink& sink,
-                               HANDLE stopEvent) {
+template <class WidthAt>
+bool CLineBreaker::FeedChunk(const wchar_t* chunk, int n, int first, WidthAt widthAt,
+                             ILineSink& sink) {
+  if (m_lineWidth <= kNarrowLineWidth) return Feed<int>(chunk, n, first, widthAt, sink);
+  return Feed<long long>(chunk, n, first, widthAt, sink);
+}
+
+SplitOutcome CLineBreaker::RunPart(const wchar_t* part, int first, int count, ILineSink& sink,
+                                   HANDLE stopEvent) {
   const signed char* table = m_measurer.Table();
-  int pos = from;
+  const int length = first + count;
+  int pos = first;
   // The stop event is tested before the first chunk and then before the first chunk of every
   // new clock tick: under Wine each test is a round trip to the server (30 to 100 us on a busy
   // machine), which before every chunk of a 100 MiB book adds up to a third of a second.
@@ -196,10 +205,10 @@ SplitOutcome CLineBreaker::Run(const wchar_t* text, int from, int length, ILineS
       }
     }
     int n = length - pos < kChunk ? length - pos : kChunk;
-    const wchar_t* chunk = text + pos;
+    const wchar_t* chunk = part + (pos - first);
     bool ok;
     if (table) {
-      ok = Feed(chunk, n, pos,
+      ok = FeedChunk(chunk, n, pos,
                 [table, chunk](int j) { return table[static_cast<unsigned short>(chunk[j])]; },
                 sink);
     } else {
@@ -207,7 +216,7 @@ SplitOutcome CLineBreaker::Run(const wchar_t* text, int from, int length, ILineS
       // the chunk at the first of them.
       CTextMeasurer& measurer = m_measurer;
       const short* advances = measurer.Advances();
-      ok = Feed(chunk, n, pos,
+      ok = FeedChunk(chunk, n, pos,
                 [&measurer, advances, chunk, n](int j) {
                   int w = advances[static_cast<unsigned short>(chunk[j])];
                   if (w < 0) {

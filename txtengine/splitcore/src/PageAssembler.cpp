@@ -14,7 +14,9 @@ CPageAssembler::CPageAssembler(int baseOffset, bool lastBlock, int linesPerPage,
       m_base(baseOffset),
       m_lastBlock(lastBlock),
       m_linesPerPage(linesPerPage > 0 ? linesPerPage : 1),
-      m_lastEnd(baseOffset - 1) {}
+      m_lastEnd(baseOffset - 1) {
+  m_page.reserve(m_linesPerPage);
+}
 
 bool CPageAssembler::AddLine(int index) {
   m_lastEnd = m_base + index;
@@ -22,6 +24,8 @@ bool CPageAssembler::AddLine(int index) {
   if (static_cast<int>(m_page.size()) >= m_linesPerPage) {
     m_batch.push_back(std::move(m_page));
     m_page.clear();
+    // A page's room at once: one allocation a page instead of one per doubling.
+    m_page.reserve(m_linesPerPage);
     const size_t limit = m_firstBatch ? kFirstBatchPages : kBatchPages;
     if (m_batch.size() >= limit) return Post(false);
   }

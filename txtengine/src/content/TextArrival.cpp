@@ -55,6 +55,32 @@ std::shared_ptr<CTextArrival> CTextArrival::Find(const CWString& text) {
 
 void CTextArrival::Post(Entry entry) {
   wl::CCritSecLock guard(m_queueLock);
+  // Handed over to background readers while the entry is queued and before the UI thread can
+  // take it: whatever a reader saw is then there for CatchUp, and a piece the UI thread
+  // appends is surely in m_handed already, so it is dropped there.
+  {
+    ExclusiveLock text(m_textLock);
+    switch (entry.kind) {
+      case Entry::kPiece:
+        if (!entry.piece.IsEmpty()) {
+          m_handed.push_back(HandedPiece{m_handedEnd, entry.piece});
+          m_handedEnd += entry.piece.GetLength();
+        }
+        break;
+      case Entry::kRestart:
+        m_handed.clear();
+        m_handedEnd = 0;
+        m_handedComplete = false;
+        ++m_handedGeneration;
+        break;
+      case Entry::kComplete:
+        m_handedComplete = true;
+        break;
+      default:
+        break;
+    }
+    WakeAllConditionVariable(&m_grown);
+  }
   m_queue.push_back(std::move(entry));
   if (m_notice && !m_noticePosted && PostMessageW(m_notice, MessageTextArrived, 0, 0))
     m_noticePosted = true;
@@ -101,6 +127,12 @@ void CTextArrival::Append(const CWString& piece, int capacityHint) {
   if (capacityHint > m_text.GetLength() + piece.GetLength()) m_text.Preallocate(capacityHint);
   m_text.Append(piece);
   m_available = m_text.GetLength();
+  // What the UI thread holds now is read from its text; pieces of a newer generation stay.
+  if (m_generation == m_handedGeneration) {
+    while (!m_handed.empty() &&
+           m_handed.front().start + m_handed.front().text.GetLength() <= m_available)
+      m_handed.pop_front();
+  }
   WakeAllConditionVariable(&m_grown);
 }
 
@@ -120,6 +152,13 @@ void CTextArrival::MarkComplete() {
   WakeAllConditionVariable(&m_grown);
 }
 
+void CTextArrival::Take(std::deque<Entry>& taken, const std::function<bool(const Entry&)>& more) {
+  while (!m_queue.empty() && more(m_queue.front())) {
+    taken.push_back(std::move(m_queue.front()));
+    m_queue.pop_front();
+  }
+}
+
 void CTextArrival::Drain(ISink* sink) {
   // A few MiB of text per call: what else waits in the UI thread's queue (the split's pages,
   // input, painting) comes in between, and the rest follows with the next notice.
@@ -137,6 +176,46 @@ void CTextArrival::Drain(ISink* sink) {
     if (!m_queue.empty() && m_notice && PostMessageW(m_notice, MessageTextArrived, 0, 0))
       m_noticePosted = true;
   }
+  Tell(taken, sink);
+}
+
+bool CTextArrival::CatchUp(ISink* sink, int length, bool whole) {
+  auto reached = [&](int available, bool complete) {
+    return available >= length && (!whole || complete);
+  };
+  if (reached(m_available, m_complete)) return true;
+  std::deque<Entry> taken;
+  bool done = false;
+  {
+    wl::CCritSecLock guard(m_queueLock);
+    int available = m_available;
+    bool complete = m_complete;
+    Take(taken, [&](const Entry& entry) {
+      if (done || entry.kind == Entry::kRestart) return false;
+      if (entry.kind == Entry::kPiece) available += entry.piece.GetLength();
+      if (entry.kind == Entry::kComplete) complete = true;
+      done = reached(available, complete);
+      return true;
+    });
+    // The notice already posted for what is left still comes.
+  }
+  Tell(taken, sink);
+  return done;
+}
+
+bool CTextArrival::CatchUp(int length, bool whole) {
+  if (m_available >= length && (!whole || m_complete)) return true;
+  HWND notice;
+  {
+    wl::CCritSecLock guard(m_queueLock);
+    notice = m_notice;
+  }
+  if (!notice) return CatchUp(nullptr, length, whole);
+  return SendMessageW(notice, MessageTextCatchUp, static_cast<WPARAM>(length), whole ? 1 : 0) ==
+         1;
+}
+
+void CTextArrival::Tell(std::deque<Entry>& taken, ISink* sink) {
   bool grown = false;
   for (Entry& entry : taken) {
     if (entry.kind == Entry::kPiece) {
@@ -169,10 +248,10 @@ int CTextArrival::WaitBeyond(int have, int generation, HANDLE stop, bool* comple
   AcquireSRWLockShared(&m_textLock);
   int result = -1;
   for (;;) {
-    if (m_generation != generation) break;
-    if (m_available > have || m_complete) {
-      result = m_available;
-      if (complete) *complete = m_complete;
+    if (m_handedGeneration != generation) break;
+    if (m_handedEnd > have || m_handedComplete) {
+      result = m_handedEnd;
+      if (complete) *complete = m_handedComplete;
       break;
     }
     // The stop event is looked at between short waits: a stop never waits for text.
@@ -181,6 +260,40 @@ int CTextArrival::WaitBeyond(int have, int generation, HANDLE stop, bool* comple
   }
   ReleaseSRWLockShared(&m_textLock);
   return result;
+}
+
+bool CTextArrival::ReadHandedOver(int from, int to, int generation,
+                                  const std::function<bool(const wchar_t*, int, int)>& read) {
+  int pos = from;
+  while (pos < to) {
+    CWString piece;
+    int start = 0;
+    {
+      SharedLock guard(m_textLock);
+      // The loader's generation is never behind the UI thread's, nor the reader's, so where
+      // they agree the UI's text is this generation's.
+      if (m_handedGeneration != generation) return false;
+      if (m_generation == generation && pos < m_available) {
+        const int end = to < m_available ? to : m_available;
+        if (!read(m_text.GetString() + pos, pos, end - pos)) return false;
+        pos = end;
+        continue;
+      }
+      auto it = std::upper_bound(
+          m_handed.begin(), m_handed.end(), pos,
+          [](int value, const HandedPiece& p) { return value < p.start; });
+      if (it == m_handed.begin()) return false;
+      --it;
+      if (pos >= it->start + it->text.GetLength()) return false;
+      // A reference of its own: the UI thread may append and drop the piece meanwhile.
+      piece = it->text;
+      start = it->start;
+    }
+    const int end = to < start + piece.GetLength() ? to : start + piece.GetLength();
+    if (!read(piece.GetString() + (pos - start), pos, end - pos)) return false;
+    pos = end;
+  }
+  return true;
 }
 
 bool CTextArrival::WaitComplete(int generation, HANDLE stop) {

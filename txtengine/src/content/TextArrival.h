@@ -1,14 +1,18 @@
 // The decoded text of an open while its file is still being read and decoded in the
 // background. The loader hands pieces over in order; the UI thread appends them to the text,
-// which it alone writes, so everything on the UI thread reads the text as before; background
-// readers (the split, the chapter scan) read what has arrived under a shared lock. Shared by
-// the loader, the view and every split that reads it, so none of them outlives it.
+// which it alone writes, so everything on the UI thread reads the text as before. Background
+// readers (the split) read every piece from the moment the loader hands it over, whether or
+// not the UI thread has appended it yet, so they never wait for the UI thread; what a reader
+// hands to the UI thread in turn waits there until the UI's text holds what it covers
+// (CatchUp). The chapter scan reads the UI's whole text. Shared by the loader, the view and
+// every split that reads it, so none of them outlives it.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,12 +72,26 @@ class CTextArrival {
   void Drain(ISink* sink);
   // Takes all of it.
   void DrainAll(ISink* sink);
+  // Takes what the loader posted, in order, until the text holds `length` characters (whole:
+  // the whole text, its outcome told), and tells sink as Drain does; it never takes a restart.
+  // False when that cannot be reached: the text starts again first.
+  bool CatchUp(ISink* sink, int length, bool whole);
+  // The same through the notice window's sink (the inlet's), from any of the UI thread's own
+  // handlers: a split's batch is handed on only once the UI's text covers its pages.
+  bool CatchUp(int length, bool whole);
 
   // ---- background readers ----
-  // Waits until more than `have` characters of the text of generation arrived, or all did.
-  // Answers the characters there now (*complete: no more come), -1 when stop is signalled or
-  // the text started again since.
+  // Waits until the loader has handed over more than `have` characters of the text of
+  // generation, or all of them. Answers the characters handed over now (*complete: no more
+  // come), -1 when stop is signalled or the text started again since.
   int WaitBeyond(int have, int generation, HANDLE stop, bool* complete);
+  // Runs read(part, first, count) over the characters [from, to) of the text of generation
+  // handed over so far (to at most WaitBeyond's answer): in order, in one or more parts, each
+  // part[0] being the character at index first. A part the UI thread holds is read under the
+  // shared lock, one it has not appended yet from the loader's piece. False when the text
+  // started again since, or read answered false.
+  bool ReadHandedOver(int from, int to, int generation,
+                      const std::function<bool(const wchar_t*, int, int)>& read);
   // Waits until the UI thread holds the whole text of generation; false when stopped first or
   // the text started again after it.
   bool WaitComplete(int generation, HANDLE stop);
@@ -111,7 +129,18 @@ class CTextArrival {
     SRWLOCK& m_lock;
   };
 
+  // A piece as background readers see it before the UI thread has appended it.
+  struct HandedPiece {
+    int start;  // index of its first character in the text
+    CWString text;
+  };
+
   void Post(Entry entry);
+  // Takes from the queue's front while more(entry) says so, never a restart; with the queue
+  // lock held.
+  void Take(std::deque<Entry>& taken, const std::function<bool(const Entry&)>& more);
+  // Appends and tells sink what was taken, in order.
+  void Tell(std::deque<Entry>& taken, ISink* sink);
   void Append(const CWString& piece, int capacityHint);
   void Restart();
   void MarkComplete();
@@ -129,6 +158,14 @@ class CTextArrival {
   int m_available = 0;
   int m_generation = 0;
   bool m_complete = false;
+
+  // What the loader has handed over, under the text's lock (written exclusively by the
+  // loader): the pieces the UI thread has not appended yet, the characters handed over, their
+  // generation (a restart counts at once) and whether no more come.
+  std::deque<HandedPiece> m_handed;
+  int m_handedEnd = 0;
+  int m_handedGeneration = 0;
+  bool m_handedComplete = false;
 };
 
 // The UI thread's end of an arrival: a message-only window that takes the loader's posts as
@@ -146,12 +183,17 @@ class CTextArrivalInlet : public wl::CWindowObject {
 
   WL_BEGIN_MSG_MAP(CTextArrivalInlet)
   WL_MESSAGE_HANDLER(MessageTextArrived, OnArrived)
+  WL_MESSAGE_HANDLER(MessageTextCatchUp, OnCatchUp)
   WL_END_MSG_MAP()
 
  private:
   LRESULT OnArrived(UINT, WPARAM, LPARAM, BOOL&) {
     m_arrival->Drain(m_sink);
     return 0;
+  }
+  // Sent by CTextArrival::CatchUp: wParam the length, lParam the whole text; 1 when reached.
+  LRESULT OnCatchUp(UINT, WPARAM wParam, LPARAM lParam, BOOL&) {
+    return m_arrival->CatchUp(m_sink, static_cast<int>(wParam), lParam != 0) ? 1 : 0;
   }
 
   std::shared_ptr<CTextArrival> m_arrival;

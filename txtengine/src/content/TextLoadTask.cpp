@@ -52,6 +52,7 @@ struct Bytes {
 };
 typedef std::shared_ptr<Bytes> BytesPtr;
 
+
 // A lock and its condition, for the loader's threads.
 class CMonitor {
  public:
@@ -75,6 +76,48 @@ class CMonitorLock {
 
  private:
   CMonitor& m_m;
+};
+
+// The read buffers of one pass, each handed back when the digest and the decoding are done
+// with it and read into again. Under Wine a read touches every page of its buffer before it
+// reads, and a page never written before then costs a fault that flushes every processor's
+// mappings of the process: fresh buffers for a 100 MiB book cost the loader most of its time.
+// The buffers kept are never more than were in flight at once.
+class CBytePool : public std::enable_shared_from_this<CBytePool> {
+ public:
+  CBytePool() = default;
+  CBytePool(const CBytePool&) = delete;
+  CBytePool& operator=(const CBytePool&) = delete;
+
+  // A buffer of at least n bytes (a kept one when one is large enough).
+  BytesPtr Get(size_t n) {
+    Bytes* bytes = nullptr;
+    {
+      CMonitorLock guard(m_lock);
+      for (size_t i = m_kept.size(); i-- > 0;) {
+        if (m_kept[i]->size >= n) {
+          bytes = m_kept[i].release();
+          m_kept.erase(m_kept.begin() + static_cast<std::ptrdiff_t>(i));
+          break;
+        }
+      }
+    }
+    // Room for the few bytes a cut carries over, so that a buffer serves the next reads.
+    const size_t kRound = 64 * 1024;
+    if (!bytes) bytes = new Bytes((n + kRound - 1) / kRound * kRound);
+    std::shared_ptr<CBytePool> self = shared_from_this();
+    return BytesPtr(bytes, [self](Bytes* b) { self->Keep(b); });
+  }
+
+ private:
+  void Keep(Bytes* bytes) {
+    std::unique_ptr<Bytes> owned(bytes);
+    CMonitorLock guard(m_lock);
+    kit::GuardedRun([&] { m_kept.push_back(std::move(owned)); });
+  }
+
+  CMonitor m_lock;
+  std::vector<std::unique_ptr<Bytes>> m_kept;
 };
 
 bool Stopped(HANDLE stop) { return stop && WaitForSingleObject(stop, 0) == WAIT_OBJECT_0; }
@@ -326,6 +369,7 @@ class CTextLoadTask::CPass {
   HANDLE m_stop;
   bool m_ansiOnly;
   txtload::CodePageShape m_shape;
+  std::shared_ptr<CBytePool> m_buffers = std::make_shared<CBytePool>();
   std::unique_ptr<CDecodePool> m_pool;
   std::deque<JobPtr> m_inFlight;
   TextEncoding m_encoding = TextEncoding::Utf8;
@@ -416,7 +460,7 @@ CTextLoadTask::CPass::Result CTextLoadTask::CPass::Run(CTextArrival::Outcome* ou
     const DWORD ask = static_cast<DWORD>(std::min<unsigned long long>(want, left));
     want = std::max<DWORD>(1, r.chunk);
     BytesPtr bytes;
-    bool allocated = kit::GuardedRun([&] { bytes = std::make_shared<Bytes>(carry.size() + ask); });
+    bool allocated = kit::GuardedRun([&] { bytes = m_buffers->Get(carry.size() + ask); });
     if (!allocated) {
       outcome->status = E_OUTOFMEMORY;
       break;

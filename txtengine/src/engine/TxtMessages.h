@@ -10,6 +10,7 @@ enum : UINT {
   MessageScrollStep = WM_USER + 104,        // 1128: the speed-scroll thread's position (x, y)
   LAYOUT_RESULT = WM_USER + 111,            // 1135: a batch of pages from the split thread
   MessageTextArrived = WM_USER + 120,       // 1144: the open's loader posted text (or its end)
+  MessageTextCatchUp = WM_USER + 121,       // 1145: sent: take the posted text up to a length
   MessageSearchProgress = WM_USER + 150,    // 1174: 50 more pages searched, or all of them
   MessageSearchFirstHit = WM_USER + 151,    // 1175: the search found its first hit
   MessageTaskComplete = WM_USER + 2000,     // 3024: a task thread has finished

@@ -30,6 +30,9 @@ class CInnerSplitWnd : public wl::CWindowObject, private splitcore::CPageAssembl
   const CWString& MeasuredFace() const { return m_face; }
   splitcore::WidthSource MeasuredSource() const { return m_source; }
 
+  // Characters of a stretch given to a segment worker (tests: a small value; 0 restores it).
+  static void SetSegmentChars(int chars);
+
   WL_BEGIN_MSG_MAP(CInnerSplitWnd)
   WL_MESSAGE_HANDLER(WM_CREATE, AnswerOne)
   WL_MESSAGE_HANDLER(WM_DESTROY, AnswerOne)
@@ -39,10 +42,28 @@ class CInnerSplitWnd : public wl::CWindowObject, private splitcore::CPageAssembl
  private:
   LRESULT AnswerOne(UINT, WPARAM, LPARAM, BOOL&) { return 1; }
 
+  class CLastEndSink;
+  enum : int { kSegmentChars = 1 << 20 };
+  // Where a split ended: the characters measured and its last line's state.
+  struct SplitEnd {
+    int length = 0;
+    bool measured = false;
+    bool lastLineEmpty = false;
+  };
+  static int& SegmentChars();
+
   // The request's whole text (or its file's) and the text that still arrives, measured into
-  // pages; false when stopped or cut short. *length: the characters measured.
-  bool SplitWhole(splitcore::CLineBreaker& breaker, splitcore::CPageAssembler& pages, int* length);
-  bool SplitArriving(splitcore::CLineBreaker& breaker, splitcore::CPageAssembler& pages, int* length);
+  // pages; false when stopped or cut short.
+  bool SplitWhole(splitcore::CLineBreaker& breaker, splitcore::CPageAssembler& pages, SplitEnd* end);
+  bool SplitArriving(splitcore::CLineBreaker& breaker, splitcore::CTextMeasurer& measurer,
+                     splitcore::CPageAssembler& pages, SplitEnd* end);
+  // The stretches from `from` (split-relative) to the text's end on the segment workers, their
+  // line ends passed to pages in order.
+  bool SplitStretches(CLastEndSink& sink, int from, int threads, int stretch,
+                      SplitEnd* end);
+  // The first stretch start (split-relative) in [*from, to) of the text handed over, -1 when
+  // there is none yet (*from then moves on to `to`).
+  int FindStretchStart(splitcore::CTextMeasurer& measurer, int* from, int to);
   // Posts a batch to the result window; false once that is gone (the batch is freed).
   bool Deliver(PageBatch&& batch, bool final) override;
 

@@ -29,10 +29,6 @@ void CSplitPageStrategyHandler::StartSplit(const SplitRequest& request) {
   tasks.SetMaxRunning(3);
   StopCurrent();
   const bool program = request.mode != 1 || ReadFullOption();
-  if (program)
-    m_strategy.reset(new CProcessSplitPageStrategy(m_layout));
-  else
-    m_strategy.reset(new CThreadSplitPageStrategy(m_layout));
   SplitRequest own = request;
   // The view's whole text that still arrives is read as it comes, from the base offset on (the
   // rest of a book split in blocks): a copy of it would be outgrown by the next piece.
@@ -43,6 +39,10 @@ void CSplitPageStrategyHandler::StartSplit(const SplitRequest& request) {
       own.arrivalGeneration = arrival->Generation();
     }
   }
+  if (program)
+    m_strategy.reset(new CProcessSplitPageStrategy(m_layout));
+  else
+    m_strategy.reset(new CThreadSplitPageStrategy(m_layout, own.arrival));
   CZQTaskEx* task = new TxtSplitPageOutProcessTask(tasks.m_hWnd, this, m_strategy, own);
   const int id = tasks.AddTask(task);
   m_taskId = id > 0 ? id : 0;

@@ -3,9 +3,11 @@
 #include "split/InnerSplitWnd.h"
 #include "split/SplitResultWindow.h"
 
-CThreadSplitPageStrategy::CThreadSplitPageStrategy(ISplitPageCallback* callback)
+CThreadSplitPageStrategy::CThreadSplitPageStrategy(ISplitPageCallback* callback,
+                                                   std::shared_ptr<CTextArrival> arrival)
     : CSplitPageStragegyBase(callback),
-      m_dispatch(callback),
+      m_arrival(std::move(arrival)),
+      m_dispatch(this, callback),
       m_channel(std::make_shared<CResultChannel>(CreateSplitResultWindow(m_dispatch))) {}
 
 CThreadSplitPageStrategy::~CThreadSplitPageStrategy() { Stop(); }
@@ -27,10 +29,23 @@ void CThreadSplitPageStrategy::Stop() {
   DestroyWindow(window);
 }
 
+bool CThreadSplitPageStrategy::TextCovers(const PageBatch& batch, bool final) {
+  if (!m_arrival) return true;
+  int end = -1;
+  for (auto page = batch.rbegin(); page != batch.rend() && end < 0; ++page)
+    if (!page->empty()) end = page->back();
+  // Taking the text tells the view, which may start another split and so stop this one.
+  return m_arrival->CatchUp(end + 1, final) && m_channel->IsOpen();
+}
+
 LRESULT CThreadSplitPageStrategy::CThreadSplitMsgDispatch::OnLayoutResult(UINT, WPARAM wParam,
                                                                           LPARAM lParam, BOOL&) {
   PageBatch* batch = reinterpret_cast<PageBatch*>(wParam);
-  if (batch && m_callback) m_callback->OnNotifyLineBaseResult(batch, lParam != 0);
+  const bool final = lParam != 0;
+  // The split runs ahead of the UI thread's text; a batch of a text that started again is
+  // dropped with it.
+  if (batch && m_callback && m_owner->TextCovers(*batch, final))
+    m_callback->OnNotifyLineBaseResult(batch, final);
   FreePostedBatch(batch);
   return TRUE;
 }

@@ -77,22 +77,32 @@ class CLineBreaker {
   }
   // Goes on with text[from, to) after the characters measured so far (from is Measured()):
   // a text that arrives in parts breaks as it would whole.
-  SplitOutcome Run(const wchar_t* text, int from, int to, ILineSink& sink, HANDLE stopEvent);
+  SplitOutcome Run(const wchar_t* text, int from, int to, ILineSink& sink, HANDLE stopEvent) {
+    return RunPart(text + from, from, to - from, sink, stopEvent);
+  }
+  // The same for a text held in parts: part[0] is the character at index first (Measured()),
+  // count characters of it follow.
+  SplitOutcome RunPart(const wchar_t* part, int first, int count, ILineSink& sink,
+                       HANDLE stopEvent);
 
   // Characters measured by Run.
   int Measured() const { return m_measured; }
   // The last line holds no width: the text ended with a line break (or is empty).
-  bool LastLineEmpty() const { return m_lineStartWidth == m_width; }
+  bool LastLineEmpty() const { return m_lineWidthSoFar == 0; }
 
  private:
-  template <class WidthAt>
+  // Line widths up to this keep the current line's width in an int.
+  enum : int { kNarrowLineWidth = 1 << 30 };
+
+  template <class Width, class WidthAt>
   bool Feed(const wchar_t* chunk, int n, int first, WidthAt widthAt, ILineSink& sink);
+  template <class WidthAt>
+  bool FeedChunk(const wchar_t* chunk, int n, int first, WidthAt widthAt, ILineSink& sink);
 
   CTextMeasurer& m_measurer;
   long long m_lineWidth;
   int m_state = 0;                 // 0 in a line, 1 after a CR, 2 after an LF
-  long long m_width = 0;           // cumulative width before the next character
-  long long m_lineStartWidth = 0;  // cumulative width where the current line starts
+  long long m_lineWidthSoFar = 0;  // the current line's width before the next character
   int m_lineStart = 0;             // index of the current line's first character
   int m_hanging = 0;               // closing marks hanging past the current line's end
   int m_measured = 0;
