@@ -20,6 +20,7 @@
 #include "app/ReaderPaths.h"
 #include "app/SettingBiz.h"
 #include "app/TextUtil.h"
+#include "glint/Decode.h"
 #include "kit/Gdi.h"
 #include "kit/Handles.h"
 
@@ -411,14 +412,10 @@ void BookBiz::ApplyDisplayOptions() {
 void BookBiz::ApplyColours() {
   if (!m_frame) return;
   if (!m_texture) {
-    // A missing texture file leaves the desk without it.
-    CWString file = TemplateFolder() + L"\\book.texture.png";
-    std::unique_ptr<Gdiplus::Bitmap> image(Gdiplus::Bitmap::FromFile(file));
-    HBITMAP texture = nullptr;
-    if (image && image->GetLastStatus() == Gdiplus::Ok &&
-        image->GetHBITMAP(Gdiplus::Color(0xFF000000), &texture) == Gdiplus::Ok) {
-      m_texture.Reset(texture);
-    }
+    // A missing texture file leaves the desk without it. Our own decoder: GDI+ took 30 ms for
+    // it at the first open of a process, on the window thread.
+    const CWString file = TemplateFolder() + L"\\book.texture.png";
+    m_texture.Reset(Glint::DecodePngFile(std::wstring(file.GetString())));
   }
   const bool useDefault = UiInt(kUiReadingColourDefault, 1) != 0;
   const int kind = GetDocumentKind();
