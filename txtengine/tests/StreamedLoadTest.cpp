@@ -293,6 +293,29 @@ TEST_F(StreamedLoad, BytesBeyondTheSizeAtTheOpenAreNotTheBooks) {
   EXPECT_EQ(W(Md5Hex("first part\r\n").c_str()), sink.outcome.key);
 }
 
+// A catch-up in steps: each takes at most a few MiB of what the loader posted, in order, so that
+// the UI thread answers between them; it says when the length is reached, and that it never
+// will be when the text starts again first.
+TEST_F(StreamedLoad, ACatchUpInStepsTakesAFewMiBAStepUntilTheTextHoldsTheLength) {
+  Sink sink;
+  std::shared_ptr<CTextArrival> arrival = CTextArrival::Make();
+  const int piece = 3 << 20;
+  for (int i = 0; i < 3; ++i) arrival->PostPiece(CWString(std::wstring(piece, L'a' + i).c_str()), 0);
+  arrival->PostComplete(CTextArrival::Outcome());
+  using Step = CTextArrival::Step;
+  EXPECT_EQ(Step::kMore, arrival->CatchUpStep(&sink, 3 * piece, true));
+  EXPECT_EQ(2 * piece, arrival->Text().GetLength()) << "pieces up to a few MiB";
+  EXPECT_EQ(Step::kReached, arrival->CatchUpStep(&sink, 3 * piece, true));
+  EXPECT_EQ(3 * piece, arrival->Text().GetLength());
+  EXPECT_TRUE(arrival->IsComplete());
+  EXPECT_EQ(Step::kReached, arrival->CatchUpStep(&sink, piece, false)) << "held already";
+
+  arrival->PostRestart();
+  arrival->PostPiece(CWString(L"xy"), 0);
+  EXPECT_EQ(Step::kNever, arrival->CatchUpStep(&sink, 3 * piece + 2, false));
+  EXPECT_EQ(3 * piece, arrival->Text().GetLength()) << "the restart is left for the drain";
+}
+
 // A stop while the file is read (from a slow disk), and one while the load waits for the UI
 // thread to take the text: the task ends within the stop's wait (it is never left running
 // detached); what it had not posted never comes.

@@ -159,10 +159,13 @@ void CTextArrival::Take(std::deque<Entry>& taken, const std::function<bool(const
   }
 }
 
+namespace {
+// A few MiB of text per call: what else waits in the UI thread's queue (the split's pages,
+// input, painting) comes in between, and the rest follows with the next notice.
+const int kCharsPerDrain = 4 << 20;
+}  // namespace
+
 void CTextArrival::Drain(ISink* sink) {
-  // A few MiB of text per call: what else waits in the UI thread's queue (the split's pages,
-  // input, painting) comes in between, and the rest follows with the next notice.
-  const int kCharsPerDrain = 4 << 20;
   std::deque<Entry> taken;
   {
     wl::CCritSecLock guard(m_queueLock);
@@ -203,16 +206,45 @@ bool CTextArrival::CatchUp(ISink* sink, int length, bool whole) {
   return done;
 }
 
-bool CTextArrival::CatchUp(int length, bool whole) {
-  if (m_available >= length && (!whole || m_complete)) return true;
+CTextArrival::Step CTextArrival::CatchUpStep(ISink* sink, int length, bool whole) {
+  auto reached = [&](int available, bool complete) {
+    return available >= length && (!whole || complete);
+  };
+  if (reached(m_available, m_complete)) return Step::kReached;
+  std::deque<Entry> taken;
+  bool done = false, restart = false;
+  {
+    wl::CCritSecLock guard(m_queueLock);
+    int available = m_available;
+    bool complete = m_complete;
+    int chars = 0;
+    Take(taken, [&](const Entry& entry) {
+      if (entry.kind == Entry::kRestart) restart = true;
+      if (done || restart || chars >= kCharsPerDrain) return false;
+      if (entry.kind == Entry::kPiece) {
+        available += entry.piece.GetLength();
+        chars += entry.piece.GetLength();
+      }
+      if (entry.kind == Entry::kComplete) complete = true;
+      done = reached(available, complete);
+      return true;
+    });
+  }
+  Tell(taken, sink);
+  if (done) return Step::kReached;
+  return restart ? Step::kNever : Step::kMore;
+}
+
+CTextArrival::Step CTextArrival::CatchUpStep(int length, bool whole) {
+  if (m_available >= length && (!whole || m_complete)) return Step::kReached;
   HWND notice;
   {
     wl::CCritSecLock guard(m_queueLock);
     notice = m_notice;
   }
-  if (!notice) return CatchUp(nullptr, length, whole);
-  return SendMessageW(notice, MessageTextCatchUp, static_cast<WPARAM>(length), whole ? 1 : 0) ==
-         1;
+  if (!notice) return CatchUpStep(nullptr, length, whole);
+  return static_cast<Step>(
+      SendMessageW(notice, MessageTextCatchUp, static_cast<WPARAM>(length), whole ? 1 : 0));
 }
 
 void CTextArrival::Tell(std::deque<Entry>& taken, ISink* sink) {

@@ -76,9 +76,14 @@ class CTextArrival {
   // the whole text, its outcome told), and tells sink as Drain does; it never takes a restart.
   // False when that cannot be reached: the text starts again first.
   bool CatchUp(ISink* sink, int length, bool whole);
-  // The same through the notice window's sink (the inlet's), from any of the UI thread's own
+  // What one step of a catch-up came to.
+  enum class Step { kNever = 0, kReached = 1, kMore = 2 };  // a failed send reads as kNever
+  // One step of it: at most a few MiB of text taken (as Drain takes), so that the UI thread
+  // answers between steps. kMore: call again; kNever: the text starts again first.
+  Step CatchUpStep(ISink* sink, int length, bool whole);
+  // The step through the notice window's sink (the inlet's), from any of the UI thread's own
   // handlers: a split's batch is handed on only once the UI's text covers its pages.
-  bool CatchUp(int length, bool whole);
+  Step CatchUpStep(int length, bool whole);
 
   // ---- background readers ----
   // Waits until the loader has handed over more than `have` characters of the text of
@@ -191,9 +196,10 @@ class CTextArrivalInlet : public wl::CWindowObject {
     m_arrival->Drain(m_sink);
     return 0;
   }
-  // Sent by CTextArrival::CatchUp: wParam the length, lParam the whole text; 1 when reached.
+  // Sent by CTextArrival::CatchUpStep: wParam the length, lParam the whole text; the step's
+  // outcome.
   LRESULT OnCatchUp(UINT, WPARAM wParam, LPARAM lParam, BOOL&) {
-    return m_arrival->CatchUp(m_sink, static_cast<int>(wParam), lParam != 0) ? 1 : 0;
+    return static_cast<LRESULT>(m_arrival->CatchUpStep(m_sink, static_cast<int>(wParam), lParam != 0));
   }
 
   std::shared_ptr<CTextArrival> m_arrival;

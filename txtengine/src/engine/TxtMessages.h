@@ -9,6 +9,7 @@ enum : UINT {
   MessageLayoutComplete = WM_USER + 103,    // 1127: the whole book is split
   MessageScrollStep = WM_USER + 104,        // 1128: the speed-scroll thread's position (x, y)
   LAYOUT_RESULT = WM_USER + 111,            // 1135: a batch of pages from the split thread
+  MessageBatchesWaiting = WM_USER + 112,    // 1136: batches wait for more of the text to be taken
   MessageTextArrived = WM_USER + 120,       // 1144: the open's loader posted text (or its end)
   MessageTextCatchUp = WM_USER + 121,       // 1145: sent: take the posted text up to a length
   MessageSearchProgress = WM_USER + 150,    // 1174: 50 more pages searched, or all of them

@@ -26,26 +26,61 @@ void CThreadSplitPageStrategy::Stop() {
   MSG msg;
   while (PeekMessageW(&msg, window, LAYOUT_RESULT, LAYOUT_RESULT, PM_REMOVE))
     FreePostedBatch(reinterpret_cast<PageBatch*>(msg.wParam));
+  m_dispatch.FreeWaiting();
   DestroyWindow(window);
 }
 
-bool CThreadSplitPageStrategy::TextCovers(const PageBatch& batch, bool final) {
-  if (!m_arrival) return true;
+CTextArrival::Step CThreadSplitPageStrategy::TextStep(const PageBatch& batch, bool final) {
+  if (!m_arrival) return CTextArrival::Step::kReached;
   int end = -1;
   for (auto page = batch.rbegin(); page != batch.rend() && end < 0; ++page)
     if (!page->empty()) end = page->back();
   // Taking the text tells the view, which may start another split and so stop this one.
-  return m_arrival->CatchUp(end + 1, final) && m_channel->IsOpen();
+  const CTextArrival::Step step = m_arrival->CatchUpStep(end + 1, final);
+  return m_channel->IsOpen() ? step : CTextArrival::Step::kNever;
 }
 
 LRESULT CThreadSplitPageStrategy::CThreadSplitMsgDispatch::OnLayoutResult(UINT, WPARAM wParam,
                                                                           LPARAM lParam, BOOL&) {
-  PageBatch* batch = reinterpret_cast<PageBatch*>(wParam);
-  const bool final = lParam != 0;
-  // The split runs ahead of the UI thread's text; a batch of a text that started again is
-  // dropped with it.
-  if (batch && m_callback && m_owner->TextCovers(*batch, final))
-    m_callback->OnNotifyLineBaseResult(batch, final);
-  FreePostedBatch(batch);
+  if (PageBatch* batch = reinterpret_cast<PageBatch*>(wParam)) m_waiting.emplace_back(batch, lParam != 0);
+  DeliverWaiting();
   return TRUE;
+}
+
+LRESULT CThreadSplitPageStrategy::CThreadSplitMsgDispatch::OnBatchesWaiting(UINT, WPARAM, LPARAM,
+                                                                            BOOL&) {
+  m_stepPosted = false;
+  DeliverWaiting();
+  return TRUE;
+}
+
+void CThreadSplitPageStrategy::CThreadSplitMsgDispatch::DeliverWaiting() {
+  while (!m_waiting.empty()) {
+    const auto [batch, final] = m_waiting.front();
+    // The split runs ahead of the UI thread's text; a batch of a text that started again is
+    // dropped with it.
+    CTextArrival::Step step = m_callback ? m_owner->TextStep(*batch, final) : CTextArrival::Step::kNever;
+    if (step == CTextArrival::Step::kMore) {
+      if (m_stepPosted) return;
+      if (m_hWnd && PostMessageW(m_hWnd, MessageBatchesWaiting, 0, 0)) {
+        m_stepPosted = true;
+        return;
+      }
+      // Nowhere to post: the rest of the text now.
+      while (step == CTextArrival::Step::kMore) step = m_owner->TextStep(*batch, final);
+    }
+    m_waiting.pop_front();
+    if (step == CTextArrival::Step::kReached) m_callback->OnNotifyLineBaseResult(batch, final);
+    FreePostedBatch(batch);
+    // The layout may have stopped this split meanwhile (a new split of the same view).
+    if (!m_owner->m_channel->IsOpen()) {
+      FreeWaiting();
+      return;
+    }
+  }
+}
+
+void CThreadSplitPageStrategy::CThreadSplitMsgDispatch::FreeWaiting() {
+  for (auto& waiting : m_waiting) FreePostedBatch(waiting.first);
+  m_waiting.clear();
 }

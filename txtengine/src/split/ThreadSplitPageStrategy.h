@@ -2,8 +2,11 @@
 // to a result window on the UI thread.
 #pragma once
 
+#include <deque>
 #include <memory>
+#include <utility>
 
+#include "content/TextArrival.h"
 #include "engine/TxtMessages.h"
 #include "split/ResultChannel.h"
 #include "split/SplitPageStrategyBase.h"
@@ -25,23 +28,34 @@ class CThreadSplitPageStrategy : public CSplitPageStragegyBase {
 
  private:
   // Hands LAYOUT_RESULT batches to the layout.
+  // A batch whose pages the UI's text does not hold yet waits here, in order with the later
+  // ones, while the text is taken a step a message (a 100 MiB book's last batch wanted 90 MiB
+  // of text at once, 70-100 ms of the window thread).
   class CThreadSplitMsgDispatch : public wl::CWindowObject {
    public:
     explicit CThreadSplitMsgDispatch(CThreadSplitPageStrategy* owner, ISplitPageCallback* callback)
         : m_owner(owner), m_callback(callback) {}
+    ~CThreadSplitMsgDispatch() { FreeWaiting(); }
     WL_BEGIN_MSG_MAP(CThreadSplitMsgDispatch)
     WL_MESSAGE_HANDLER(LAYOUT_RESULT, OnLayoutResult)
+    WL_MESSAGE_HANDLER(MessageBatchesWaiting, OnBatchesWaiting)
     WL_END_MSG_MAP()
+    void FreeWaiting();
 
    private:
     LRESULT OnLayoutResult(UINT, WPARAM wParam, LPARAM lParam, BOOL&);
+    LRESULT OnBatchesWaiting(UINT, WPARAM, LPARAM, BOOL&);
+    void DeliverWaiting();
     CThreadSplitPageStrategy* m_owner;
     ISplitPageCallback* m_callback;
+    std::deque<std::pair<PageBatch*, bool>> m_waiting;  // owned; with whether it is the last
+    bool m_stepPosted = false;
   };
 
-  // UI thread: the UI's text holds the batch's pages (final: the whole text, its end told);
-  // false when the text started again first or the strategy was stopped meanwhile.
-  bool TextCovers(const PageBatch& batch, bool final);
+  // UI thread: one step towards the UI's text holding the batch's pages (final: the whole
+  // text, its end told); kNever when the text started again first or the strategy was
+  // stopped meanwhile.
+  CTextArrival::Step TextStep(const PageBatch& batch, bool final);
 
   std::shared_ptr<CTextArrival> m_arrival;
 
