@@ -4,8 +4,6 @@
 
 #include <windows.h>
 
-#include <tlhelp32.h>
-
 #include <atomic>
 #include <memory>
 #include <string>
@@ -34,17 +32,6 @@ RenderRequest WholePage(PDFDoc* doc, int page, int zoom, int rotation) {
   const double w = doc->getPageCropWidth(page + 1), h = doc->getPageCropHeight(page + 1);
   r.slice = RECT{0, 0, PixelsFor(across ? h : w, zoom), PixelsFor(across ? w : h, zoom)};
   return r;
-}
-
-int ThreadsOfThisProcess() {
-  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  if (snap == INVALID_HANDLE_VALUE) return -1;
-  THREADENTRY32 t = {sizeof(t)};
-  int n = 0;
-  for (BOOL more = Thread32First(snap, &t); more; more = Thread32Next(snap, &t))
-    if (t.th32OwnerProcessID == GetCurrentProcessId()) ++n;
-  CloseHandle(snap);
-  return n;
 }
 
 const std::function<bool()> kNever = [] { return false; };
@@ -179,7 +166,7 @@ TEST(PdfBands, ThePageWorkerStopsAndJoinsItsBands) {
   for (bool endWhileDrawing : {false, true}) {
     SCOPED_TRACE(endWhileDrawing ? "ended while drawing" : "no longer wanted");
     // Counted after the trace, which starts a watching thread of the test framework's own.
-    const int before = ThreadsOfThisProcess();
+    const int before = ThreadCount();
     ASSERT_GT(before, 0);
     RenderWorker::Options options;
     options.bandWorkers = 3;
@@ -189,7 +176,7 @@ TEST(PdfBands, ThePageWorkerStopsAndJoinsItsBands) {
     ASSERT_TRUE(PumpUntil([&] { return !worker->BandsIdle(); }, 60000));
     if (endWhileDrawing) {
       worker.reset();
-      EXPECT_EQ(before, ThreadsOfThisProcess());
+      EXPECT_EQ(before, ThreadCount());
       continue;
     }
     worker->SetWanted({});
@@ -197,7 +184,7 @@ TEST(PdfBands, ThePageWorkerStopsAndJoinsItsBands) {
     EXPECT_TRUE(worker->BandsIdle());
     EXPECT_TRUE(worker->TakeResults().empty());
     worker.reset();
-    EXPECT_EQ(before, ThreadsOfThisProcess());
+    EXPECT_EQ(before, ThreadCount());
   }
 }
 
