@@ -167,21 +167,33 @@ TEST_F(EventsTest, CaptureKeepsDeliveringOutsideTheWindow) {
   };
   RECT wr;
   ::GetWindowRect(doc, &wr);
-  auto click = [](DWORD flags) {
+  // Each press and release carries its own point: a pointer warp that another test's process
+  // reports late would otherwise move the cursor between placing it and the button.
+  const int sw = ::GetSystemMetrics(SM_CXSCREEN), sh = ::GetSystemMetrics(SM_CYSCREEN);
+  auto mouse = [&](POINT at, DWORD button) {
     INPUT in{};
     in.type = INPUT_MOUSE;
-    in.mi.dwFlags = flags;
+    in.mi.dx = static_cast<LONG>((at.x * 65536LL + sw - 1) / sw);
+    in.mi.dy = static_cast<LONG>((at.y * 65536LL + sh - 1) / sh);
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | button;
     ::SendInput(1, &in, sizeof(in));
+    POINT now{};
+    ::GetCursorPos(&now);
+    EXPECT_TRUE(now.x == at.x && now.y == at.y) << now.x << "," << now.y;
   };
-  ::SetCursorPos(wr.left + 30, wr.top + 20);
-  click(MOUSEEVENTF_LEFTDOWN);
-  ASSERT_TRUE(logged(L"mousedown 1 30,20"));
+  auto seen = [&] {
+    std::wstring all;
+    for (auto& l : log) all += l + L"; ";
+    return all + L"foreground " + (::GetForegroundWindow() == view.Frame() ? L"ours" : L"another");
+  };
+  mouse({wr.left + 30, wr.top + 20}, MOUSEEVENTF_LEFTDOWN);
+  ASSERT_TRUE(logged(L"mousedown 1 30,20")) << seen();
   POINT outside{wr.right + 80, wr.top + 50};
-  ::SetCursorPos(outside.x, outside.y);
   std::wstring where = std::to_wstring(outside.x - wr.left) + L"," + std::to_wstring(outside.y - wr.top);
-  EXPECT_TRUE(logged(L"mousemove 1 " + where));
-  click(MOUSEEVENTF_LEFTUP);
-  EXPECT_TRUE(logged(L"mouseup 1 " + where));
+  mouse(outside, 0);
+  EXPECT_TRUE(logged(L"mousemove 1 " + where)) << seen();
+  mouse(outside, MOUSEEVENTF_LEFTUP);
+  EXPECT_TRUE(logged(L"mouseup 1 " + where)) << seen();
   ::ReleaseCapture();
 }
 
