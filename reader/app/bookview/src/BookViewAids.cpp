@@ -66,7 +66,9 @@ void BookViewAids::UpdateArrows(bool show, int makeAtMost, bool showMade) {
       // window shown again repaints its layer: every page change would pay for it.
       if ((::IsWindowVisible(arrow->m_hWnd) != FALSE) != shown)
         ::ShowWindow(arrow->m_hWnd, shown ? SW_SHOWNA : SW_HIDE);
-    } else if (show && (m_deferMaking || made == makeAtMost)) {
+    } else if (show && (m_deferMaking || made == makeAtMost || !m_view.GetPagePanel())) {
+      // Before the attach (the open's own page reports) there is no page to float over: the
+      // attach makes them in steps of their own.
       m_madeLater = true;
     } else if (show && arrow->CreateUnder(Owner())) {
       ++made;

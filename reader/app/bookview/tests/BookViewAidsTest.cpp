@@ -589,6 +589,27 @@ TEST_F(ViewAids, ArrowsWantedAtTheAttachAreMadeInTheStepAfterIt) {
   EXPECT_TRUE(ui.Aids().LeftArrow()->m_hWnd);
 }
 
+// The open reports its page before the view is attached to its tab: no arrow is made then
+// (it would float over the main window), the attach makes them in its steps.
+TEST_F(ViewAids, ArrowsWantedBeforeTheAttachWaitForIt) {
+  m_frame.pageMode = 3;
+  m_frame.pageRectKnown = true;
+  m_frame.pageRect = RECT{60, 20, 360, 420};
+  m_book.reset(new BookBiz(nullptr));
+  m_book->Open(L"C:\\books\\novel.txt");
+  m_ui.reset(new BookUI(m_host->Window(), m_book.get(), &m_frame));
+  m_ui->UpdateArrows(true);
+  BookArrow* arrows[2] = {m_ui->Aids().LeftArrow(), m_ui->Aids().RightArrow()};
+  for (BookArrow* arrow : arrows) EXPECT_FALSE(arrow->m_hWnd) << "none before the attach";
+  m_ui->Attach(m_host->Panel(), m_host->Tools());
+  for (BookArrow* arrow : arrows) EXPECT_FALSE(arrow->m_hWnd) << "none in the attach";
+  bvtest::Pump(0);
+  for (BookArrow* arrow : arrows) {
+    ASSERT_TRUE(arrow->m_hWnd);
+    EXPECT_EQ(m_host->Window(), ::GetWindow(arrow->m_hWnd, GW_OWNER));
+  }
+}
+
 TEST_F(ViewAids, SearchBoxSitsAtThePageTopRightAndShowsItsHits) {
   BookUI& ui = MakeView(true);
   ui.RunCommand(55);
