@@ -123,6 +123,12 @@ struct IZQDocument : IZVInterface, IZQReadController, IZQDisplayController {
   ZV_INTERFACE_ID(1010);
 };
 
+// The categories the engines' factories are registered under.
+enum : unsigned {
+  ZQCategoryPdf = 2,
+  ZQCategoryText = 3,
+};
+
 // One per engine, found by category through the factory.
 struct IZQDocumentFactory : IZVInterface {
   ZV_INTERFACE_ID(1012);

@@ -183,7 +183,11 @@ HRESULT CZVFactory::CreateObject(unsigned classId, IZVInterface** out) {
 
   HRESULT hr = E_FAIL;
   const bool ran = kit::GuardedRun([&] {
-    if (module->loadCount < 1) LoadModule(module);
+    if (module->loadCount < 1) {
+      // The count goes up only once the creators are bound: a module seen loaded is usable.
+      std::lock_guard<std::mutex> hold(m_loadLock);
+      if (module->loadCount < 1) LoadModule(module);
+    }
     if (module->loadCount <= 0) return;
     // A loaded module that no longer lists the class leaves the entry without a creator.
     if (!entry.creator) return;
@@ -194,6 +198,7 @@ HRESULT CZVFactory::CreateObject(unsigned classId, IZVInterface** out) {
   // library when nothing of it lives, so it is loaded afresh next time and can still be
   // unloaded; with live objects it has to stay.
   *out = nullptr;
+  std::lock_guard<std::mutex> hold(m_loadLock);
   if (module->loadCount > 0 && !ModuleHasLiveObjects(module, false)) UnloadModule(module);
   return E_FAIL;
 }
@@ -218,6 +223,7 @@ void CZVFactory::UnloadModule(ModuleRecord* module) {
 }
 
 HRESULT CZVFactory::FreeUnusedModules(bool force) {
+  std::lock_guard<std::mutex> hold(m_loadLock);
   if (force) {
     for (auto& kv : m_classes) {
       ClassEntry& e = kv.second;

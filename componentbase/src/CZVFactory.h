@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -54,4 +55,7 @@ class CZVFactory : public CZVObjectRoot<IZVFactory, 2> {
 
   std::vector<std::unique_ptr<ModuleRecord>> m_modules;
   std::map<unsigned, ClassEntry> m_classes;
+  // Objects are made on more than one thread (the reader readies its document engines on a
+  // thread of its own): a module is loaded and unloaded by one of them at a time.
+  std::mutex m_loadLock;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "ComBaseFixture.h"
@@ -267,6 +268,32 @@ TEST_F(Factory, UnloadsOnlyModulesWithoutLiveObjectsAndAfterTheIdleMinute) {
   EXPECT_EQ(ValueOf(kFixtureOnlyV1Class), 61) << "loaded again on demand, creators bound anew";
   factory->FreeUnusedModules(true);
   EXPECT_FALSE(IsModuleLoaded(v1)) << "force skips the idle minute";
+}
+
+// The reader readies its engines on a thread of its own while the window thread may open a
+// book: both make objects of a module not loaded yet. Each gets its object, and the module is
+// loaded once, so that the forced free at the end unloads it.
+TEST_F(Factory, ObjectsOfAModuleNotLoadedYetAreMadeOnTwoThreadsAtOnce) {
+  std::wstring v1 = dir.CopyFixture(L"ZFixtureV1.dll", L"Z1.dll");
+  factory->RegisterModules(v1.c_str(), nullptr);
+  for (int round = 0; round < 20; ++round) {
+    HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    int values[2] = {0, 0};
+    std::thread makers[2];
+    for (int i = 0; i < 2; ++i) {
+      makers[i] = std::thread([&, i] {
+        WaitForSingleObject(go, INFINITE);
+        values[i] = ValueOf(kFixtureOnlyV1Class);
+      });
+    }
+    SetEvent(go);
+    for (std::thread& t : makers) t.join();
+    CloseHandle(go);
+    EXPECT_EQ(values[0], 61) << "round " << round;
+    EXPECT_EQ(values[1], 61) << "round " << round;
+    factory->FreeUnusedModules(true);
+    ASSERT_FALSE(IsModuleLoaded(v1)) << "round " << round;
+  }
 }
 
 TEST_F(Factory, ForcedFreeShutsSingletonsDownFirst) {

@@ -2,12 +2,8 @@
 // "pdf" in any case, the text engine's for everything else.
 #pragma once
 
+#include "IZQDocument.h"
 #include "WString.h"
-
-enum : unsigned {
-  ZQCategoryPdf = 2,
-  ZQCategoryText = 3,
-};
 
 // The part of the file name after its last '.', lower-cased; empty when the path ends in a
 // backslash, the name has no '.', or the name begins with its only '.'.

@@ -9,9 +9,9 @@
 #include "ZVCom.h"
 #include "document/TxtDocument.h"
 
-// The classes of this module: the document factory, found by the text category (3).
+// The classes of this module: the document factory, found by the text category.
 ZV_OBJECT_LIST_BEGIN
-ZV_OBJECT_ENTRY(CZQTxtFactoryImpl, 3, 0)
+ZV_OBJECT_ENTRY(CZQTxtFactoryImpl, ZQCategoryText, 0)
 ZV_OBJECT_LIST_END
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {

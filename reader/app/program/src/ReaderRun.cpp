@@ -10,6 +10,7 @@
 #include "app/AboutDialog.h"
 #include "app/AutoUpdate.h"
 #include "app/CrashReportClient.h"
+#include "app/EngineWarmUp.h"
 #include "app/GlobalSettingDlg.h"
 #include "app/ProgramStart.h"
 #include "app/ReaderPaths.h"
@@ -69,6 +70,8 @@ int RunReader(const wchar_t* commandLine) {
   // The start's steps in the log, for what the user waits for until the first page.
   TrakLog(L"Time %u: process made to the main run", MsSinceProcessStart());
   int commandLineResult = 0;
+  // Beside the theme and the main window, which take far longer.
+  EngineWarmUp engines;
 
   wl::CMsgLoop loop;
   wl::UiModule().AddMessageLoop(&loop);

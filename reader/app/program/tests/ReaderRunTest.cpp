@@ -210,6 +210,8 @@ class RunningReader : public ::testing::Test {
 
 TEST_F(RunningReader, LaterStartsHandOverTheirDocumentsAndBringTheWindowBack) {
   StartFirst();
+  // The first reader readies both document engines as it starts, before any open.
+  EXPECT_TRUE(WaitCount(L"document engines ready (2 of 2)", 1, 20000));
   const std::wstring book = m_book.File(L"hand-over.txt");
   struct Row {
     std::wstring arguments;

@@ -4,6 +4,12 @@
 #include "document/PdfDocument.h"
 #include "kit/Guard.h"
 #include "library/PdfContent.h"
+#include "library/PdfLibrary.h"
+
+CZQPdfFactoryImpl::CZQPdfFactoryImpl() {
+  // The open reports a library that could not be set up.
+  kit::GuardedRun([] { pdfengine::EnsureLibrary(); });
+}
 
 HRESULT CZQPdfFactoryImpl::CreateDocument(const wchar_t* path, HWND parent, ZQOpenParams params,
                                           IZQDocument** out) {

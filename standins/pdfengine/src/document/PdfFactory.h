@@ -7,6 +7,10 @@
 
 class CZQPdfFactoryImpl : public CZVObjectRoot<IZQDocumentFactory, 1085> {
  public:
+  // Making the factory readies the library (its data tables and fonts: tens of milliseconds,
+  // once a process). The reader makes one on a thread of its own as it starts, so that the
+  // first open finds the library ready.
+  CZQPdfFactoryImpl();
   HRESULT CreateDocument(const wchar_t* path, HWND parent, ZQOpenParams params,
                          IZQDocument** out) override;
 };
