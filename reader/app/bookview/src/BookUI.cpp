@@ -136,10 +136,12 @@ void BookUI::Attach(CBkWnd* pagePanel, CBkWnd* mainToolArea) {
 
   m_viewHost = FindPanel(1036);
   HWND view = GetViewWindow();
+  // The view is placed once, when the panel's layout below is done: every move of it is a
+  // resize of the document (its fit, its reports, its scroll bars).
+  m_placementHeld = true;
   if (m_viewHost && view) {
     // The engine's window lies over the host control's rectangle of the panel's window.
     SetParent(view, m_pagePanel->GetHostHwnd());
-    PlaceViewWindow();
     if (m_viewHost->GetDrag() && m_frame) m_frame->SetDropTarget(m_pagePanel->GetDropTarget());
   }
   for (int id : {1037, 1038}) {
@@ -172,6 +174,8 @@ void BookUI::Attach(CBkWnd* pagePanel, CBkWnd* mainToolArea) {
   UpdatePageControls();
   m_aids.DeferArrowMaking();
   PageModeRefresh(PageMode());
+  m_placementHeld = false;
+  PlaceViewWindow();
   UpdateMouseButtons();
   UpdatePdfTools();
   UpdateArrows(true);
@@ -286,7 +290,7 @@ void BookUI::OnExtentChanged(bool singlePage, int width, int height) {
 
 void BookUI::PlaceViewWindow() {
   HWND view = GetViewWindow();
-  if (!view || !m_viewHost) return;
+  if (!view || !m_viewHost || m_placementHeld) return;
   RECT rc = m_viewHost->Rect();
   MoveWindow(view, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
 }

@@ -280,6 +280,7 @@ class BookUI : public INotify, public IBookView, public IFullScreenView, public 
   std::unique_ptr<BookView> m_view;
   bool m_active = true;
   bool m_navigationExpanded = false;
+  bool m_placementHeld = false;  // the attach places the view once, after the panel's layout
   int m_navigationTab = -1;
   bool m_scrollFeedback = true;
   bool m_effectRunning = false;
