@@ -304,6 +304,9 @@ BOOL ReaderUI::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM 
       case MessageExtentChanged:
         result = OnExtentChanged(wParam, lParam);
         break;
+      case MessageAttachOpened:
+        AttachOpened();
+        break;
       case MessageSettingChanged:
         result = OnSettingChanged(wParam, lParam);
         break;

@@ -213,12 +213,9 @@ int ReaderUI::OpenDocument(const wchar_t* path, int entry) {
         if (CBkWnd* close = tab->FindChildById(kMainTabClose))
           close->SetNotify(static_cast<INotify*>(this));
         tab->SetItemData(static_cast<int>(reinterpret_cast<intptr_t>(book)));
-        if (IBookView* view = ViewOf(book)) {
-          view->StartReadingClock(entry);
-          view->Attach(tab->GetPage(), Control(kMainDocumentTools));
-        }
-        Activate(book);
+        if (IBookView* view = ViewOf(book)) view->StartReadingClock(entry);
         Deactivate(BookAt(c));
+        AttachLater(book);
         result = ZQ_OPEN_OK;
         return;
       }
@@ -240,6 +237,31 @@ int ReaderUI::OpenDocument(const wchar_t* path, int entry) {
     UpdateDocumentControls(n);
   });
   return result;
+}
+
+void ReaderUI::AttachLater(BookBiz* book) {
+  if (std::find(m_unattached.begin(), m_unattached.end(), book) == m_unattached.end())
+    m_unattached.push_back(book);
+  if (!m_attachPosted && m_hWnd)
+    m_attachPosted = ::PostMessageW(m_hWnd, MessageAttachOpened, 0, 0) != FALSE;
+  if (!m_attachPosted) AttachOpened();  // nowhere to post: now
+}
+
+void ReaderUI::AttachOpened() {
+  m_attachPosted = false;
+  const std::vector<BookBiz*> books = std::move(m_unattached);
+  m_unattached.clear();
+  const int n = m_tabStrip ? m_tabStrip->GetItemCount() : 0;
+  for (BookBiz* book : books) {
+    for (int i = 0; i < n; ++i) {
+      if (BookAt(i) != book) continue;
+      IBookView* view = ViewOf(book);
+      if (CBkTabItem* tab = m_tabStrip->GetItem(i); tab && view)
+        view->Attach(tab->GetPage(), Control(kMainDocumentTools));
+      if (i == m_tabStrip->GetCurSel()) Activate(book);
+      break;
+    }
+  }
 }
 
 void ReaderUI::ShowOpenError(int result) {

@@ -43,6 +43,8 @@ class CFileChooser;
 // Private messages of the main window.
 enum : UINT {
   MessageTimerRelay = 2024,
+  // To the main window itself: the views of the books just opened go into their tabs.
+  MessageAttachOpened = 2026,
   MessageExit = 3156,
   // To the tray window: hide the main window (from the main window and the boss key).
   MessageHideMainWindow = 6024,
@@ -210,6 +212,10 @@ class ReaderUI : public CBkDialog, public INotify, public IBookListOwner {
   int OpenCommandLine(const wchar_t* text);
   int OpenDroppedFiles(const DroppedPathList& paths);
   LRESULT OnOpenFiles(WPARAM wParam, LPARAM lParam);
+  // An open ends with its tab; its view is attached to the tab and made active in the posted
+  // step that follows (MessageAttachOpened), a book closed meanwhile skipped.
+  void AttachLater(BookBiz* book);
+  void AttachOpened();
   void ToggleMouseMode();
   void FlushHistory();
   int ShowTabMenu();
@@ -265,6 +271,8 @@ class ReaderUI : public CBkDialog, public INotify, public IBookListOwner {
   MainTitleMenus m_titleMenus;
   // Process-wide objects made with the window.
   std::unique_ptr<BookList> m_books;
+  std::vector<BookBiz*> m_unattached;  // opened, their views not in their tabs yet
+  bool m_attachPosted = false;
   std::unique_ptr<FullScreenReadUI> m_fullScreen;
   std::unique_ptr<BookMarkTip> m_markTip;
   std::unique_ptr<BookTipUI> m_tipWindow;
