@@ -5,8 +5,10 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <memory>
 
+#include "BookTestSupport.h"
 #include "MainWindowSupport.h"
 #include "app/BookBiz.h"
 #include "app/ReaderPaths.h"
@@ -306,6 +308,33 @@ TEST_F(OpenRoad, TabRemoval) {
   ASSERT_TRUE(Build());
   EXPECT_EQ(-1, m_ui->RemoveTab(0, m_ui->GetTabStrip()));
   EXPECT_EQ(-1, m_ui->RemoveTab(0, nullptr));
+}
+
+// An open ends with its tab, which answers at once; the book's view goes into the tab in the
+// step after it, and a book whose tab was closed before that step is skipped.
+TEST_F(OpenRoad, TheViewGoesIntoItsTabInTheStepAfterTheOpen) {
+  ASSERT_TRUE(Build());
+  const auto attaches = [](CTestView* view) {
+    return std::count(view->log.begin(), view->log.end(), std::wstring(L"Attach"));
+  };
+  ASSERT_EQ(ZQ_OPEN_OK, m_ui->OpenDocument(WriteText(L"first.txt").c_str(), kOpenEntryMainMenu));
+  CBkTabItem* tab = m_ui->GetTabStrip()->GetItem(0);
+  ASSERT_TRUE(tab && tab->GetPage());
+  BookBiz* book = reinterpret_cast<BookBiz*>(static_cast<intptr_t>(tab->GetItemData()));
+  ASSERT_TRUE(book && book->GetView());
+  auto* view = static_cast<CTestView*>(book->GetView());
+  EXPECT_EQ(1, TabCount());
+  EXPECT_NE(L"", CurrentPath());
+  EXPECT_EQ(0, attaches(view)) << "not in the open's message";
+  Pump();
+  EXPECT_EQ(1, attaches(view));
+
+  // A second book closed before its step: skipped, and the first one is not attached again.
+  ASSERT_EQ(ZQ_OPEN_OK, m_ui->OpenDocument(WriteText(L"second.txt").c_str(), kOpenEntryMainMenu));
+  m_ui->CloseCurrentTab();
+  Pump();
+  EXPECT_EQ(1, TabCount());
+  EXPECT_EQ(1, attaches(view));
 }
 
 // A closed tab gives its page's controls back with it: none of them stays alive under the
