@@ -29,11 +29,17 @@ std::vector<PageSize> Pages(int count, PageSize size = kPortrait) {
 // Writes down what the reader is told, one line a notice.
 class Recorder : public pdfengine::IPdfReportSink {
  public:
-  void ExtentChanged(SIZE e) override { Add("extent " + std::to_string(e.cx) + "x" + std::to_string(e.cy)); }
-  void ScrollChanged(POINT s) override { Add("scroll " + std::to_string(s.x) + "," + std::to_string(s.y)); }
+  void ExtentChanged(SIZE e) override {
+    Add("extent " + std::to_string(e.cx) + "x" + std::to_string(e.cy));
+  }
+  void ScrollChanged(POINT s) override {
+    Add("scroll " + std::to_string(s.x) + "," + std::to_string(s.y));
+  }
   void PageChanged() override { Add("page"); }
   void ChapterChanged(int heading) override { Add("chapter " + std::to_string(heading)); }
-  void PageShown(int page, bool first) override { Add("shown " + std::to_string(page) + (first ? " first" : "")); }
+  void PageShown(int page, bool first) override {
+    Add("shown " + std::to_string(page) + (first ? " first" : ""));
+  }
   std::vector<std::string> Take() {
     std::vector<std::string> out;
     out.swap(m_told);
@@ -62,22 +68,28 @@ TEST(PdfController, AFitHoldsAcrossResizesTurnsAndModesUntilAZoomOfTheReadersOwn
     SIZE extent;
   } steps[] = {
       {"a view, no fit", [](PdfController& k) { k.Resize(820, 600); }, 100, 0, {820, 1087}},
-      {"a resize without a fit keeps the zoom", [](PdfController& k) { k.Resize(1020, 600); }, 100, 0, {820, 1087}},
-      {"fit width", [](PdfController& k) { k.SetFitMode(PdfLayout::kFitWidth); }, 125, 2, {1020, 1353}},
-      {"a narrower view, still fitted", [](PdfController& k) { k.Resize(420, 600); }, 50, 2, {420, 553}},
+      {"a resize without a fit keeps the zoom",
+       [](PdfController& k) { k.Resize(1020, 600); }, 100, 0, {820, 1087}},
+      {"fit width",
+       [](PdfController& k) { k.SetFitMode(PdfLayout::kFitWidth); }, 125, 2, {1020, 1353}},
+      {"a narrower view, still fitted",
+       [](PdfController& k) { k.Resize(420, 600); }, 50, 2, {420, 553}},
       {"fit page, the height decides", [](PdfController& k) {
          k.Resize(820, 600);
          k.SetFitMode(PdfLayout::kFitPage);
        }, 54, 3, {452, 596}},
-      {"the reader's zoom ends the fit", [](PdfController& k) { k.SetZoom(80); }, 80, 0, {660, 873}},
+      {"the reader's zoom ends the fit",
+       [](PdfController& k) { k.SetZoom(80); }, 80, 0, {660, 873}},
       {"so a resize keeps it", [](PdfController& k) { k.Resize(1020, 600); }, 80, 0, {660, 873}},
       {"two pages fitted to the width", [](PdfController& k) {
          k.SetFitMode(PdfLayout::kFitWidth);
          k.SetPageMode(PdfLayout::kDouble);
        }, 61, 2, {1006, 671}},
       {"a turn fits the turned spread", [](PdfController& k) { k.Turn(true); }, 46, 2, {1012, 388}},
-      {"a view of no size keeps the zoom", [](PdfController& k) { k.Resize(0, 0); }, 46, 2, {1012, 388}},
-      {"a view smaller than the margins fits at the least zoom", [](PdfController& k) { k.Resize(30, 30); },
+      {"a view of no size keeps the zoom",
+       [](PdfController& k) { k.Resize(0, 0); }, 46, 2, {1012, 388}},
+      {"a view smaller than the margins fits at the least zoom",
+       [](PdfController& k) { k.Resize(30, 30); },
        PdfLayout::kMinZoom, 2, {20 + 53 + 10 + 53, 40 + 20}},
       {"no fit keeps the least zoom", [](PdfController& k) {
          k.SetFitMode(0);
@@ -154,25 +166,30 @@ TEST(PdfController, PositionTextsNameThePageAndThePlaceOnIt) {
   PdfController c;
   c.Open(Pages(5), {});
   c.Resize(820, 300);  // 1067 pixels a page, 787 to scroll
+  enum Kind { kPosition, kOffset };
   struct Case {
     const char* what;
-    std::function<bool(PdfController&)> go;
+    Kind kind;
+    const wchar_t* text;
     bool changed;
     int page;    // 0-based, after
     int scroll;  // after
   } cases[] = {
-      {"a position text", [](PdfController& k) { return k.GoToPositionText(L"page=3,offset=3,fileindex=0,currentpos=2500"); }, true, 2, 267},
-      {"its offset alone", [](PdfController& k) { return k.GoToPositionText(L"page=0,offset=4,fileindex=0,currentpos=0"); }, true, 3, 0},
-      {"a page past the end: the last", [](PdfController& k) { return k.GoToPositionText(L"page=99,offset=0,fileindex=0,currentpos=0"); }, true, 4, 0},
-      {"no page: the first", [](PdfController& k) { return k.GoToPositionText(L"rubbish"); }, true, 0, 0},
-      {"no text: nothing", [](PdfController& k) { return k.GoToPositionText(nullptr); }, false, 0, 0},
-      {"a heading's offset with its place", [](PdfController& k) { return k.GoToOffsetText(L"2,4000"); }, true, 1, 427},
-      {"a place out of range: the page's end", [](PdfController& k) { return k.GoToOffsetText(L"3,20000"); }, true, 2, 787},
-      {"a page before the first", [](PdfController& k) { return k.GoToOffsetText(L"-4"); }, true, 0, 0},
-      {"no offset: nothing", [](PdfController& k) { return k.GoToOffsetText(nullptr); }, false, 0, 0},
+      {"a position text", kPosition, L"page=3,offset=3,fileindex=0,currentpos=2500", true, 2, 267},
+      {"its offset alone", kPosition, L"page=0,offset=4,fileindex=0,currentpos=0", true, 3, 0},
+      {"a page past the end: the last", kPosition, L"page=99,offset=0,fileindex=0,currentpos=0",
+       true, 4, 0},
+      {"no page: the first", kPosition, L"rubbish", true, 0, 0},
+      {"no text: nothing", kPosition, nullptr, false, 0, 0},
+      {"a heading's offset with its place", kOffset, L"2,4000", true, 1, 427},
+      {"a place out of range: the page's end", kOffset, L"3,20000", true, 2, 787},
+      {"a page before the first", kOffset, L"-4", true, 0, 0},
+      {"no offset: nothing", kOffset, nullptr, false, 0, 0},
   };
   for (const Case& k : cases) {
-    EXPECT_EQ(k.changed, k.go(c)) << k.what;
+    const bool changed =
+        k.kind == kPosition ? c.GoToPositionText(k.text) : c.GoToOffsetText(k.text);
+    EXPECT_EQ(k.changed, changed) << k.what;
     EXPECT_EQ(k.page, c.Layout().Current()) << k.what;
     EXPECT_EQ(k.scroll, c.Layout().Scroll().y) << k.what;
   }
@@ -184,7 +201,8 @@ TEST(PdfController, PositionTextsNameThePageAndThePlaceOnIt) {
   EXPECT_TRUE(c.GoToPositionText(told.c_str()));
   EXPECT_EQ(267, c.Layout().Scroll().y);
   EXPECT_EQ(told, c.PositionText()) << "read back as it was";
-  EXPECT_EQ(L"page=0,offset=0,fileindex=0,currentpos=0", PdfController().PositionText()) << "no pages";
+  EXPECT_EQ(L"page=0,offset=0,fileindex=0,currentpos=0", PdfController().PositionText())
+      << "no pages";
 }
 
 TEST(PdfController, TheReaderIsToldOnlyWhatChangedSinceItWasLastTold) {
@@ -212,11 +230,13 @@ TEST(PdfController, TheReaderIsToldOnlyWhatChangedSinceItWasLastTold) {
       {"to page 2: its top, and its heading", [](PdfController& k) { k.GoTo(1, 0); },
        Told{"scroll 0,0", "page", "chapter 2"}},
       {"to page 3, in the same chapter", [](PdfController& k) { k.GoTo(2, 0); }, Told{"page"}},
-      {"back to page 1, before every heading: the chapter stays", [](PdfController& k) { k.GoTo(0, 0); },
+      {"back to page 1, before every heading: the chapter stays",
+       [](PdfController& k) { k.GoTo(0, 0); },
        Told{"page"}},
       {"to page 4", [](PdfController& k) { k.GoTo(3, 0); }, Told{"page", "chapter 3"}},
       {"a zoom at the top", [](PdfController& k) { k.SetZoom(50); }, Told{"extent 420x553"}},
-      {"to the landscape page", [](PdfController& k) { k.GoTo(4, 0); }, Told{"extent 553x420", "page"}},
+      {"to the landscape page",
+       [](PdfController& k) { k.GoTo(4, 0); }, Told{"extent 553x420", "page"}},
       {"there and back", [](PdfController& k) {
          k.GoTo(3, 0);
          k.GoTo(4, 0);
@@ -273,7 +293,8 @@ TEST(PdfController, TheShownPagesAreWantedFirstThenTheSpreadsAheadThenBehind) {
   // What is drawn is not wanted again, and still counts in the room the pictures take.
   c.SetPageMode(PdfLayout::kSingle);
   c.GoTo(2, 0);
-  const PageSchedule s = c.Schedule([](const RenderRequest& r) { return r.page == 2 || r.page == 1; });
+  const PageSchedule s =
+      c.Schedule([](const RenderRequest& r) { return r.page == 2 || r.page == 1; });
   EXPECT_EQ((std::vector<int>{3, 4}), PagesOf(s.wanted));
   EXPECT_EQ(4 * pageBytes, s.bytes);
   // A new paper is other work.
@@ -290,7 +311,8 @@ TEST(PdfController, ANeighbourTooLargeForOnePictureWaitsUntilItIsShownEvenWhenTh
   c.Open({kPortrait, {3000, 3000}, kPortrait}, {});
   c.Resize(820, 600);
   for (bool shownDrawn : {false, true}) {
-    const PageSchedule s = c.Schedule([&](const RenderRequest& r) { return shownDrawn && r.page == 0; });
+    const PageSchedule s =
+        c.Schedule([&](const RenderRequest& r) { return shownDrawn && r.page == 0; });
     const std::vector<int> expected = shownDrawn ? std::vector<int>{2} : std::vector<int>{0, 2};
     EXPECT_EQ(expected, PagesOf(s.wanted)) << "shown page drawn: " << shownDrawn;
   }
@@ -355,7 +377,8 @@ TEST(PdfController, ThumbnailsBeyondTheMostKeptGoFarthestFirstFromBothEnds) {
   c.GoTo(pages - 10, 0);
   std::vector<int> expected;
   for (int p = 1; p <= 20; p += 2) expected.push_back(p);
-  trimmed = c.ThumbnailsToTrim(PdfController::kMaxThumbnails + 10, [](int p) { return p % 2 == 1; });
+  trimmed =
+      c.ThumbnailsToTrim(PdfController::kMaxThumbnails + 10, [](int p) { return p % 2 == 1; });
   EXPECT_EQ(expected, trimmed);
 
   // Fewer made than the count says: it stops when none is left.

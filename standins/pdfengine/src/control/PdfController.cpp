@@ -93,7 +93,8 @@ bool PdfController::ScrollBy(int lines) {
   if (y < 0 && at.y == 0)
     return m_layout.PreviousPage() != m_layout.Current() && GoTo(m_layout.PreviousPage(), 10000);
   if (y > most.y && at.y == most.y) return NextPage();
-  return m_layout.SetScroll(at.x, static_cast<int>(std::max<long long>(0, std::min<long long>(y, most.y))));
+  return m_layout.SetScroll(
+      at.x, static_cast<int>(std::max<long long>(0, std::min<long long>(y, most.y))));
 }
 
 ZQPosition PdfController::Position() const {
@@ -128,7 +129,8 @@ int PdfController::HeadingOf(int page) const {
   int found = -1;
   for (size_t i = 0; i < m_headingPages.size(); ++i) {
     const int p = m_headingPages[i];
-    if (p > 0 && p <= page && (found < 0 || p >= m_headingPages[found])) found = static_cast<int>(i);
+    if (p > 0 && p <= page && (found < 0 || p >= m_headingPages[found]))
+      found = static_cast<int>(i);
   }
   return found;
 }
@@ -210,8 +212,10 @@ PageSchedule PdfController::Schedule(const std::function<bool(const RenderReques
     const RenderRequest r = RequestFor(page);
     const SIZE s = m_layout.PagePixels(page);
     // Neighbours too large for one picture wait until they are shown.
-    if (!shown && (r.slice.right - r.slice.left != s.cx || r.slice.bottom - r.slice.top != s.cy)) return;
-    schedule.bytes += static_cast<size_t>(r.slice.right - r.slice.left) * (r.slice.bottom - r.slice.top) * 4;
+    if (!shown && (r.slice.right - r.slice.left != s.cx || r.slice.bottom - r.slice.top != s.cy))
+      return;
+    schedule.bytes +=
+        static_cast<size_t>(r.slice.right - r.slice.left) * (r.slice.bottom - r.slice.top) * 4;
     if (!drawn(r)) schedule.wanted.push_back(r);
   };
   for (int p : m_layout.Shown()) want(p, true);
@@ -256,7 +260,8 @@ std::vector<int> PdfController::ThumbnailsWanted(const std::function<bool(int)>&
   return wanted;
 }
 
-std::vector<int> PdfController::ThumbnailsToTrim(int count, const std::function<bool(int)>& made) const {
+std::vector<int> PdfController::ThumbnailsToTrim(int count,
+                                                 const std::function<bool(int)>& made) const {
   std::vector<int> trimmed;
   const int current = m_layout.Current();
   // Farthest first, from both ends towards the reading place.

@@ -35,9 +35,9 @@ class IPdfReportSink {
 
 // The shown pages' pictures and their neighbours', in the order they are wanted.
 struct PageSchedule {
-  bool seen = false;  // the view has a size: false, and nothing is wanted
+  bool seen = false;                  // false while the view has no size: nothing is wanted
   std::vector<RenderRequest> wanted;  // those not drawn yet, shown pages first
-  size_t bytes = 0;  // what all of them take, drawn or not
+  size_t bytes = 0;                   // what all of them take, drawn or not
 };
 
 class PdfController {
@@ -84,7 +84,9 @@ class PdfController {
   bool ScrollBy(int lines);
   ZQPosition Position() const;
   // The 1-based page a position names (its page, else its offset); 0 when none.
-  static int PageOf(const ZQPosition& position) { return position.page > 0 ? position.page : position.offset; }
+  static int PageOf(const ZQPosition& position) {
+    return position.page > 0 ? position.page : position.offset;
+  }
   bool GoToPositionText(const wchar_t* position);
   // A PDF offset counts pages: the page number, and after a comma the place on the page.
   bool GoToOffsetText(const wchar_t* offset);

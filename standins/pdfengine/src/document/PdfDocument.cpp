@@ -166,7 +166,7 @@ HRESULT CZQPdfImpl::OpenChecked(const std::wstring& path, IZQFrameNotifier* noti
   return S_OK;
 }
 
-// ---- the reading place ----
+// ---- a change: repaint, report, render ----
 
 void CZQPdfImpl::Changed() {
   m_showPending = true;
@@ -252,7 +252,8 @@ void CZQPdfImpl::Report() {
 
 void CZQPdfImpl::Schedule() {
   if (!m_pages) return;
-  PageSchedule schedule = m_control.Schedule([this](const RenderRequest& r) { return m_cache.Find(r) != nullptr; });
+  PageSchedule schedule =
+      m_control.Schedule([this](const RenderRequest& r) { return m_cache.Find(r) != nullptr; });
   if (!schedule.seen) {
     m_pages->SetWanted({});  // nothing is seen yet
     return;
@@ -356,7 +357,8 @@ bool CZQPdfImpl::ThumbnailMade(int page) const {
 }
 
 void CZQPdfImpl::RequestThumbnail(int page) {
-  if (m_thumbs && page >= 0 && page < m_layout.PageCount()) m_thumbs->Push(m_control.ThumbnailRequest(page));
+  if (m_thumbs && page >= 0 && page < m_layout.PageCount())
+    m_thumbs->Push(m_control.ThumbnailRequest(page));
 }
 
 void CZQPdfImpl::DropThumbnails() {
@@ -368,7 +370,8 @@ void CZQPdfImpl::DropThumbnails() {
 }
 
 void CZQPdfImpl::TrimThumbnails() {
-  for (int page : m_control.ThumbnailsToTrim(m_thumbnailCount, [this](int p) { return ThumbnailMade(p); })) {
+  const auto made = [this](int p) { return ThumbnailMade(p); };
+  for (int page : m_control.ThumbnailsToTrim(m_thumbnailCount, made)) {
     m_thumbnailList->SetAt(static_cast<unsigned>(page), nullptr);
     --m_thumbnailCount;
   }
@@ -378,7 +381,8 @@ void CZQPdfImpl::OnThumbnailsRendered() {
   if (!m_thumbs || !m_thumbnailList) return;
   for (RenderResultPtr& result : m_thumbs->TakeResults()) {
     const RenderRequest& r = result->request;
-    if (!r.SameWork(m_control.ThumbnailRequest(r.page))) continue;  // made for an older size or turn
+    // Made for an older size or turn.
+    if (!r.SameWork(m_control.ThumbnailRequest(r.page))) continue;
     CZQPdfThumbnailImpl* thumb = nullptr;
     CZVObject<CZQPdfThumbnailImpl>::Create(&thumb);
     if (!thumb) continue;
@@ -413,7 +417,8 @@ HRESULT CZQPdfImpl::GetThumbnailList(IZVList** out, int index) {
   if (index == -1) {
     // The list is wanted: make the ones around the reading place (they wait while the pages
     // have work). Each goes ahead of the queue: the farthest first, so the nearest is made first.
-    const std::vector<int> wanted = m_control.ThumbnailsWanted([this](int p) { return ThumbnailMade(p); });
+    const std::vector<int> wanted =
+        m_control.ThumbnailsWanted([this](int p) { return ThumbnailMade(p); });
     for (auto it = wanted.rbegin(); it != wanted.rend(); ++it) RequestThumbnail(*it);
   } else if (!ThumbnailMade(index)) {
     RequestThumbnail(index);
