@@ -328,6 +328,23 @@ TEST_F(PdfEngine, ThumbnailsComeOneAPageAtTheRequestedSize) {
   EXPECT_FALSE(item);
 }
 
+TEST_F(PdfEngine, TheWantedListsThumbnailsAreMadeNearestTheReadingPlaceFirst) {
+  Open(L"pages.pdf");
+  ASSERT_TRUE(Rendered());
+  // The page change holds the thumbnail worker until the window has painted, so every request
+  // is queued before the first is made.
+  doc->GotoPosition(ZQPosition{6, 0, 0, 0});
+  ASSERT_EQ(S_OK, doc->GetThumbnailList(nullptr, -1));
+  std::vector<int> made;
+  ASSERT_TRUE(PumpUntil([&] {
+    made.clear();
+    for (const auto& c : notifier.calls)
+      if (c.name == "OnThumbnailReady") made.push_back(c.a);
+    return made.size() >= 12;
+  }));
+  EXPECT_EQ((std::vector<int>{5, 4, 6, 3, 7, 2, 8, 1, 9, 0, 10, 11}), made);
+}
+
 // ---- the outline ----
 
 std::vector<std::wstring> Titles(IZVTree* tree, IZVInterface* first, int depth) {

@@ -24,11 +24,13 @@ void ChapterIndex::Add(const std::vector<pdfengine::OutlineNode>& nodes, IZVInte
   }
 }
 
-CZQPdfCategoryImpl* ChapterIndex::HeadingOf(int page) const {
-  CZQPdfCategoryImpl* found = nullptr;
-  for (const CZVPtr<CZQPdfCategoryImpl>& item : m_flat) {
-    const int p = item->Page();
-    if (p > 0 && p <= page && (!found || p >= found->Page())) found = item.p;
-  }
-  return found;
+std::vector<int> ChapterIndex::StartPages() const {
+  std::vector<int> pages;
+  pages.reserve(m_flat.size());
+  for (const CZVPtr<CZQPdfCategoryImpl>& item : m_flat) pages.push_back(item->Page());
+  return pages;
+}
+
+CZQPdfCategoryImpl* ChapterIndex::At(int index) const {
+  return index >= 0 && static_cast<size_t>(index) < m_flat.size() ? m_flat[index].p : nullptr;
 }

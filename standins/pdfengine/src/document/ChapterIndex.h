@@ -1,6 +1,6 @@
 // The outline as the chapter list: a tree of heading items nested as the outline nests, and
-// the heading that a page belongs to (the last one, in reading order, that starts on or
-// before it).
+// the headings in reading order with the pages they start on (which heading a page belongs
+// to is the controller's choice).
 #pragma once
 
 #include <vector>
@@ -14,8 +14,10 @@ class ChapterIndex {
   // Builds the tree; an outline without items gives an empty tree.
   HRESULT Build(const std::vector<pdfengine::OutlineNode>& outline);
   IZVTree* Tree() const { return m_tree.p; }
-  // The heading of a 1-based page, or null when the page comes before every heading.
-  CZQPdfCategoryImpl* HeadingOf(int page) const;
+  // The 1-based page each heading starts on, in reading order (0: it names no page).
+  std::vector<int> StartPages() const;
+  // The heading at that index in reading order, or null.
+  CZQPdfCategoryImpl* At(int index) const;
   size_t Count() const { return m_flat.size(); }
 
  private:

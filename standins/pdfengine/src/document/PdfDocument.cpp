@@ -18,17 +18,12 @@ using namespace pdfengine;
 
 namespace {
 
-// Pictures kept around the reading place: the current spread, two ahead, one behind, in at
-// most this many bytes, or in what those pictures take at a large zoom.
+// Pictures kept around the reading place (the controller's schedule: the current spread, two
+// ahead, one behind), in at most this many bytes, or in what those pictures take at a large
+// zoom.
 const size_t kCacheBytes = 40u * 1024 * 1024;
-const int kSpreadsAhead = 2;
-const int kSpreadsBehind = 1;
-// Thumbnails made, without being asked, around the reading place once the list is wanted.
-const int kThumbnailsAround = 12;
 // The thumbnail frame record's page size: this many units a thumbnail pixel.
 const int kFrameScale = 16;
-// A page too large to render whole is rendered in slices around what is seen.
-const int kSliceGrid = 512;
 
 struct ThumbnailFrame {
   int number;
@@ -40,7 +35,28 @@ static_assert(sizeof(ThumbnailFrame) == 28, "the thumbnail frame record is seven
 
 }  // namespace
 
-CZQPdfImpl::CZQPdfImpl() : m_view(this), m_cache(kCacheBytes) {}
+class CZQPdfImpl::Teller : public IPdfReportSink {
+ public:
+  explicit Teller(CZQPdfImpl& document) : m_document(document), m_notifier(document.m_notifier) {}
+  void ExtentChanged(SIZE extent) override { m_notifier->OnExtentChanged(extent.cx, extent.cy); }
+  void ScrollChanged(POINT scroll) override { m_notifier->OnScrollPosChanged(scroll.x, scroll.y); }
+  void PageChanged() override { m_notifier->OnPageChanged(); }
+  void ChapterChanged(int heading) override {
+    m_notifier->OnChapterChanged(m_document.m_chapters.At(heading));
+  }
+  void PageShown(int page, bool first) override {
+    m_notifier->OnPageShown(page);
+    if (first)
+      m_notifier->OnOpenStatistics(static_cast<int>(GetTickCount() - m_document.m_openTick),
+                                   m_document.m_fileSize);
+  }
+
+ private:
+  CZQPdfImpl& m_document;
+  CZVPtr<IZQFrameNotifier> m_notifier;
+};
+
+CZQPdfImpl::CZQPdfImpl() : m_view(this), m_layout(m_control.Layout()), m_cache(kCacheBytes) {}
 
 CZQPdfImpl::~CZQPdfImpl() {
   kit::GuardedRun([&] {
@@ -73,7 +89,7 @@ HRESULT CZQPdfImpl::Open(const wchar_t* path, const wchar_t* position, IZQFrameN
   if (FAILED(hr)) return hr;
   ZQPosition start = {0, 0, 0, 0};
   if (position && *position) ZQParsePosition(position, &start);
-  const int page = start.page > 0 ? start.page : start.offset;
+  const int page = PdfController::PageOf(start);
   if (page > 0) GoTo(page - 1, start.currentpos);
   m_view.RequestSchedule();
   return S_OK;
@@ -111,8 +127,8 @@ HRESULT CZQPdfImpl::OpenChecked(const std::wstring& path, IZQFrameNotifier* noti
     m_mayCopy = opened.doc->okToCopy();
     m_mayPrint = opened.doc->okToPrint();
   });
-  m_layout.SetPages(std::move(pages));
   m_chapters.Build(outline);
+  m_control.Open(std::move(pages), m_chapters.StartPages());
   if (FAILED(m_thumbnailList.CreateInstance(ZVClassId::List))) return E_OUTOFMEMORY;
   m_thumbnailList->SetCount(static_cast<unsigned>(m_layout.PageCount()));
 
@@ -150,24 +166,7 @@ HRESULT CZQPdfImpl::OpenChecked(const std::wstring& path, IZQFrameNotifier* noti
   return S_OK;
 }
 
-// ---- the reading place ----
-
-void CZQPdfImpl::GoTo(int page, int fraction) {
-  if (m_layout.PageCount() == 0) return;
-  m_layout.SetCurrent(page);
-  if (m_fitMode) ApplyFit();
-  m_layout.SetScrollFraction(fraction);
-  Changed();
-}
-
-void CZQPdfImpl::ApplyFit() {
-  if (m_fitMode != PdfLayout::kFitWidth && m_fitMode != PdfLayout::kFitPage) return;
-  const SIZE view = m_layout.View();
-  if (view.cx <= 0 || view.cy <= 0) return;
-  const int fraction = m_layout.ScrollFraction();
-  m_layout.SetZoom(m_layout.FitZoom(m_fitMode, view.cx, view.cy));
-  m_layout.SetScrollFraction(fraction);
-}
+// ---- a change: repaint, report, render ----
 
 void CZQPdfImpl::Changed() {
   m_showPending = true;
@@ -246,92 +245,21 @@ void CZQPdfImpl::RepaintBusyMarks() {
 }
 
 void CZQPdfImpl::Report() {
-  if (!m_notifier || m_layout.PageCount() == 0) return;
-  CZVPtr<IZQFrameNotifier> notifier(m_notifier);  // a callee may clear ours
-  const SIZE extent = m_layout.Extent();
-  if (extent.cx != m_toldExtent.cx || extent.cy != m_toldExtent.cy) {
-    m_toldExtent = extent;
-    notifier->OnExtentChanged(extent.cx, extent.cy);
-  }
-  const POINT scroll = m_layout.Scroll();
-  if (scroll.x != m_toldScroll.x || scroll.y != m_toldScroll.y) {
-    m_toldScroll = scroll;
-    notifier->OnScrollPosChanged(scroll.x, scroll.y);
-  }
-  if (m_layout.Current() != m_toldPage) {
-    m_toldPage = m_layout.Current();
-    notifier->OnPageChanged();
-  }
-  CZQPdfCategoryImpl* chapter = m_chapters.HeadingOf(m_layout.Current() + 1);
-  if (chapter && chapter != m_toldChapter) {
-    m_toldChapter = chapter;
-    notifier->OnChapterChanged(chapter);
-  }
-}
-
-RenderRequest CZQPdfImpl::RequestFor(int page) const {
-  RenderRequest r;
-  r.page = page;
-  r.zoom = m_layout.Zoom();
-  r.rotation = m_layout.Rotation();
-  r.paper = m_look.paper;
-  const SIZE size = m_layout.PagePixels(page);
-  if (static_cast<double>(size.cx) * size.cy <= PageRenderer::kMaxPixels) {
-    r.slice = RECT{0, 0, size.cx, size.cy};
-    return r;
-  }
-  // The part in view, widened to a grid so that small scrolls reuse the slice.
-  const RECT place = m_layout.PageRect(page);
-  const SIZE view = m_layout.View();
-  RECT seen = {std::max<LONG>(0, -place.left), std::max<LONG>(0, -place.top),
-               std::min<LONG>(size.cx, view.cx - place.left),
-               std::min<LONG>(size.cy, view.cy - place.top)};
-  if (seen.right <= seen.left || seen.bottom <= seen.top) seen = RECT{0, 0, 1, 1};
-  RECT slice = {seen.left / kSliceGrid * kSliceGrid - kSliceGrid / 2,
-                seen.top / kSliceGrid * kSliceGrid - kSliceGrid / 2,
-                (seen.right / kSliceGrid + 1) * kSliceGrid + kSliceGrid / 2,
-                (seen.bottom / kSliceGrid + 1) * kSliceGrid + kSliceGrid / 2};
-  slice.left = std::max<LONG>(0, slice.left);
-  slice.top = std::max<LONG>(0, slice.top);
-  slice.right = std::min<LONG>(size.cx, slice.right);
-  slice.bottom = std::min<LONG>(size.cy, slice.bottom);
-  if (static_cast<double>(slice.right - slice.left) * (slice.bottom - slice.top) >
-      PageRenderer::kMaxPixels)
-    slice = seen;
-  r.slice = slice;
-  return r;
+  if (!m_notifier) return;
+  Teller teller(*this);
+  m_control.Report(teller);
 }
 
 void CZQPdfImpl::Schedule() {
   if (!m_pages) return;
-  std::vector<RenderRequest> wanted;
-  const SIZE view = m_layout.View();
-  if (view.cx <= 0 || view.cy <= 0) {
+  PageSchedule schedule =
+      m_control.Schedule([this](const RenderRequest& r) { return m_cache.Find(r) != nullptr; });
+  if (!schedule.seen) {
     m_pages->SetWanted({});  // nothing is seen yet
     return;
   }
-  size_t bytes = 0;
-  auto want = [&](int page) {
-    if (page < 0 || page >= m_layout.PageCount()) return;
-    const RenderRequest r = RequestFor(page);
-    const SIZE s = m_layout.PagePixels(page);
-    // Neighbours too large for one picture wait until they are shown.
-    if (wanted.size() >= m_layout.Shown().size() &&
-        (r.slice.right - r.slice.left != s.cx || r.slice.bottom - r.slice.top != s.cy))
-      return;
-    bytes += static_cast<size_t>(r.slice.right - r.slice.left) * (r.slice.bottom - r.slice.top) * 4;
-    if (!m_cache.Find(r)) wanted.push_back(r);
-  };
-  const std::vector<int> shown = m_layout.Shown();
-  for (int p : shown) want(p);
-  const int step = m_layout.Mode() == PdfLayout::kDouble ? 2 : 1;
-  const int first = m_layout.Current();
-  for (int k = 1; k <= kSpreadsAhead; ++k)
-    for (int i = 0; i < step; ++i) want(first + k * step + i);
-  for (int k = 1; k <= kSpreadsBehind; ++k)
-    for (int i = 0; i < step; ++i) want(first - k * step + i);
-  m_cache.SetBudget(std::max(kCacheBytes, bytes));
-  m_pages->SetWanted(std::move(wanted));
+  m_cache.SetBudget(std::max(kCacheBytes, schedule.bytes));
+  m_pages->SetWanted(std::move(schedule.wanted));
   WantShownTexts();
 }
 
@@ -358,8 +286,7 @@ void CZQPdfImpl::PaintView(HDC dc, const RECT& client) {
 }
 
 void CZQPdfImpl::OnViewResized(int width, int height) {
-  m_layout.SetView(width, height);
-  ApplyFit();
+  m_control.Resize(width, height);
   Changed();
 }
 
@@ -393,14 +320,9 @@ void CZQPdfImpl::ReportShown() {
   m_cache.DropAllBut(m_layout.Zoom(), m_layout.Rotation(), m_look.paper, -1);
   m_firstPageShown = true;
   m_view.RequestAfterPaint();
-  if (m_toldShown == m_layout.Current() || !m_notifier) return;
-  m_toldShown = m_layout.Current();
-  CZVPtr<IZQFrameNotifier> notifier(m_notifier);
-  notifier->OnPageShown(m_layout.Current() + 1);
-  if (!m_firstShown) {
-    m_firstShown = true;
-    notifier->OnOpenStatistics(static_cast<int>(GetTickCount() - m_openTick), m_fileSize);
-  }
+  if (!m_notifier) return;
+  Teller teller(*this);
+  m_control.ReportShown(teller);
 }
 
 void CZQPdfImpl::OnScheduleDue() {
@@ -429,17 +351,14 @@ void CZQPdfImpl::OnViewContextMenu() {
 
 // ---- thumbnails ----
 
-RenderRequest CZQPdfImpl::ThumbnailRequest(int page) const {
-  RenderRequest r;
-  r.page = page;
-  r.rotation = m_layout.Rotation();
-  r.boxWidth = m_thumbWidth;
-  r.boxHeight = m_thumbHeight;
-  return r;
+bool CZQPdfImpl::ThumbnailMade(int page) const {
+  CZVPtr<IZVInterface> item;
+  return SUCCEEDED(m_thumbnailList->GetAt(static_cast<unsigned>(page), item.Receive())) && item;
 }
 
 void CZQPdfImpl::RequestThumbnail(int page) {
-  if (m_thumbs && page >= 0 && page < m_layout.PageCount()) m_thumbs->Push(ThumbnailRequest(page));
+  if (m_thumbs && page >= 0 && page < m_layout.PageCount())
+    m_thumbs->Push(m_control.ThumbnailRequest(page));
 }
 
 void CZQPdfImpl::DropThumbnails() {
@@ -451,16 +370,10 @@ void CZQPdfImpl::DropThumbnails() {
 }
 
 void CZQPdfImpl::TrimThumbnails() {
-  const int n = static_cast<int>(m_thumbnailList->GetCount());
-  const int current = m_layout.Current();
-  // Farthest first, from both ends towards the reading place.
-  for (int lo = 0, hi = n - 1; m_thumbnailCount > kMaxThumbnails && lo <= hi;) {
-    const int i = current - lo > hi - current ? lo++ : hi--;
-    CZVPtr<IZVInterface> item;
-    if (SUCCEEDED(m_thumbnailList->GetAt(static_cast<unsigned>(i), item.Receive())) && item) {
-      m_thumbnailList->SetAt(static_cast<unsigned>(i), nullptr);
-      --m_thumbnailCount;
-    }
+  const auto made = [this](int p) { return ThumbnailMade(p); };
+  for (int page : m_control.ThumbnailsToTrim(m_thumbnailCount, made)) {
+    m_thumbnailList->SetAt(static_cast<unsigned>(page), nullptr);
+    --m_thumbnailCount;
   }
 }
 
@@ -468,7 +381,8 @@ void CZQPdfImpl::OnThumbnailsRendered() {
   if (!m_thumbs || !m_thumbnailList) return;
   for (RenderResultPtr& result : m_thumbs->TakeResults()) {
     const RenderRequest& r = result->request;
-    if (!r.SameWork(ThumbnailRequest(r.page))) continue;  // made for an older size or turn
+    // Made for an older size or turn.
+    if (!r.SameWork(m_control.ThumbnailRequest(r.page))) continue;
     CZQPdfThumbnailImpl* thumb = nullptr;
     CZVObject<CZQPdfThumbnailImpl>::Create(&thumb);
     if (!thumb) continue;
@@ -492,11 +406,8 @@ void CZQPdfImpl::OnThumbnailsRendered() {
 }
 
 HRESULT CZQPdfImpl::SetThumbnailSize(int width, int height) {
-  if (width <= 0 || height <= 0 || width > 1024 || height > 1024) return E_INVALIDARG;
-  if (width == m_thumbWidth && height == m_thumbHeight) return S_OK;
-  m_thumbWidth = width;
-  m_thumbHeight = height;
-  DropThumbnails();
+  if (!PdfController::ValidThumbnailSize(width, height)) return E_INVALIDARG;
+  if (m_control.SetThumbnailSize(width, height)) DropThumbnails();
   return S_OK;
 }
 
@@ -504,20 +415,13 @@ HRESULT CZQPdfImpl::GetThumbnailList(IZVList** out, int index) {
   if (!m_thumbnailList) return E_FAIL;
   if (index < -1 || index >= m_layout.PageCount()) return E_INVALIDARG;
   if (index == -1) {
-    // The list is wanted: make the ones around the reading place, nearest first (they wait
-    // while the pages have work).
-    for (int d = kThumbnailsAround; d >= 0; --d) {
-      for (int page : {m_layout.Current() + d, m_layout.Current() - d}) {
-        CZVPtr<IZVInterface> item;
-        if (page >= 0 && page < m_layout.PageCount() &&
-            SUCCEEDED(m_thumbnailList->GetAt(static_cast<unsigned>(page), item.Receive())) && !item)
-          RequestThumbnail(page);
-      }
-    }
-  } else {
-    CZVPtr<IZVInterface> item;
-    if (SUCCEEDED(m_thumbnailList->GetAt(static_cast<unsigned>(index), item.Receive())) && !item)
-      RequestThumbnail(index);
+    // The list is wanted: make the ones around the reading place (they wait while the pages
+    // have work). Each goes ahead of the queue: the farthest first, so the nearest is made first.
+    const std::vector<int> wanted =
+        m_control.ThumbnailsWanted([this](int p) { return ThumbnailMade(p); });
+    for (auto it = wanted.rbegin(); it != wanted.rend(); ++it) RequestThumbnail(*it);
+  } else if (!ThumbnailMade(index)) {
+    RequestThumbnail(index);
   }
   if (!out) return S_OK;
   return m_thumbnailList->QueryInterface(IZVList::kInterfaceId, reinterpret_cast<void**>(out));
@@ -584,35 +488,34 @@ HRESULT CZQPdfImpl::GetPageCount(int* count) {
 
 HRESULT CZQPdfImpl::GetPosition(ZQPosition* out) {
   if (!out) return E_POINTER;
-  const int page = m_layout.PageCount() ? m_layout.Current() + 1 : 0;
-  *out = ZQPosition{page, page, 0, m_layout.ScrollFraction()};
+  *out = m_control.Position();
   return S_OK;
 }
 
 HRESULT CZQPdfImpl::GotoPosition(ZQPosition position) {
-  const int page = position.page > 0 ? position.page : position.offset;
+  const int page = PdfController::PageOf(position);
   if (page <= 0) return E_INVALIDARG;
   GoTo(page - 1, position.currentpos);
   return S_OK;
 }
 
 HRESULT CZQPdfImpl::FirstPage() {
-  GoTo(0, 0);
+  if (m_control.FirstPage()) Changed();
   return S_OK;
 }
 
 HRESULT CZQPdfImpl::LastPage() {
-  GoTo(m_layout.PageCount() - 1, 0);
+  if (m_control.LastPage()) Changed();
   return S_OK;
 }
 
 HRESULT CZQPdfImpl::PrevPage() {
-  if (m_layout.PreviousPage() != m_layout.Current()) GoTo(m_layout.PreviousPage(), 0);
+  if (m_control.PrevPage()) Changed();
   return S_OK;
 }
 
 HRESULT CZQPdfImpl::NextPage() {
-  if (m_layout.NextPage() != m_layout.Current()) GoTo(m_layout.NextPage(), 0);
+  if (m_control.NextPage()) Changed();
   return S_OK;
 }
 
@@ -634,28 +537,13 @@ HRESULT CZQPdfImpl::GetScrollPos(int out[2]) {
 }
 
 HRESULT CZQPdfImpl::SetScrollPos(int x, int y, int) {
-  if (m_layout.SetScroll(x, y)) Changed();
+  if (m_control.SetScroll(x, y)) Changed();
   return S_OK;
 }
 
 HRESULT CZQPdfImpl::ScrollBy(int lines) {
   if (m_layout.PageCount() == 0) return E_FAIL;
-  const POINT at = m_layout.Scroll();
-  const POINT most = m_layout.MaxScroll();
-  const long long y = at.y - static_cast<long long>(lines) * kLinePixels;
-  // Past the top or bottom of the page the reading goes on to the next one.
-  if (y < 0 && at.y == 0) {
-    if (m_layout.PreviousPage() == m_layout.Current()) return S_OK;
-    GoTo(m_layout.PreviousPage(), 10000);
-    return S_OK;
-  }
-  if (y > most.y && at.y == most.y) {
-    if (m_layout.NextPage() == m_layout.Current()) return S_OK;
-    GoTo(m_layout.NextPage(), 0);
-    return S_OK;
-  }
-  if (m_layout.SetScroll(at.x, static_cast<int>(std::max<long long>(0, std::min<long long>(y, most.y)))))
-    Changed();
+  if (m_control.ScrollBy(lines)) Changed();
   return S_OK;
 }
 
@@ -666,33 +554,17 @@ HRESULT CZQPdfImpl::GetChapterList(IZVTree** out) {
 }
 
 HRESULT CZQPdfImpl::GotoPositionString(const wchar_t* position) {
-  if (!position) return S_OK;
-  ZQPosition pos = {0, 0, 0, 0};
-  ZQParsePosition(position, &pos);
-  const int page = pos.page > 0 ? pos.page : pos.offset;
-  GoTo(std::max(1, page) - 1, pos.currentpos);
+  if (m_control.GoToPositionText(position)) Changed();
   return S_OK;
 }
 
 HRESULT CZQPdfImpl::GotoOffsetString(const wchar_t* offset) {
-  if (!offset) return S_OK;
-  // A PDF position counts pages: the offset is the page number, and a chapter's may add the
-  // place on the page after a comma.
-  const int page = zqposition_detail::ReadInt(offset);
-  const wchar_t* comma = wcschr(offset, L',');
-  const int place = comma ? std::min(9999, std::max(0, zqposition_detail::ReadInt(comma + 1))) : 0;
-  GoTo(std::max(1, page) - 1, place);
+  if (m_control.GoToOffsetText(offset)) Changed();
   return S_OK;
 }
 
 HRESULT CZQPdfImpl::GetPositionString(IZVString* position, IZVString* excerpt) {
-  ZQPosition pos = {0, 0, 0, 0};
-  GetPosition(&pos);
-  if (position) {
-    wchar_t text[ZQ_POSITION_TEXT_MAX];
-    ZQFormatPosition(pos, text);
-    position->SetString(text);
-  }
+  if (position) position->SetString(m_control.PositionText().c_str());
   if (excerpt) excerpt->SetString(Excerpt().c_str());
   return S_OK;
 }
@@ -735,10 +607,7 @@ HRESULT CZQPdfImpl::GetPageMode(int* mode) {
 
 HRESULT CZQPdfImpl::SetPageMode(int mode) {
   if (mode != PdfLayout::kSingle && mode != PdfLayout::kDouble) return E_INVALIDARG;
-  if (mode == m_layout.Mode()) return S_OK;
-  m_layout.SetMode(mode);
-  ApplyFit();
-  Changed();
+  if (m_control.SetPageMode(mode)) Changed();
   return S_OK;
 }
 
@@ -789,7 +658,7 @@ HRESULT CZQPdfImpl::SetImageProvider(IZQImageProvider* provider) {
 
 HRESULT CZQPdfImpl::SetBackColor(COLORREF color) {
   if ((color & 0xFF000000u) != 0) return E_INVALIDARG;
-  if (color == m_look.paper) return S_OK;
+  if (!m_control.SetPaper(color)) return S_OK;
   m_look.paper = color;
   Changed();
   return S_OK;
@@ -803,41 +672,29 @@ HRESULT CZQPdfImpl::GetZoom(int* percent) {
 
 HRESULT CZQPdfImpl::SetZoom(int percent, int*) {
   if (percent <= 0) return E_INVALIDARG;
-  // A zoom of the reader's own ends fitting.
-  m_fitMode = 0;
-  const int fraction = m_layout.ScrollFraction();
-  m_layout.SetZoom(percent);
-  m_layout.SetScrollFraction(fraction);
+  m_control.SetZoom(percent);
   Changed();
   return S_OK;
 }
 
 HRESULT CZQPdfImpl::ComputeFitZoom(ZQFitRequest* request, int* zoom) {
   if (!request || !zoom) return E_POINTER;
-  if (m_layout.PageCount() == 0) return E_FAIL;
   // {1, 0, fit kind (2 width, 3 page), view width, view height, eight display options, 0}
   const int* r = reinterpret_cast<const int*>(request);
-  const int kind = r[2] == PdfLayout::kFitPage ? PdfLayout::kFitPage : PdfLayout::kFitWidth;
-  const int width = r[3] > 0 ? r[3] : m_layout.View().cx;
-  const int height = r[4] > 0 ? r[4] : m_layout.View().cy;
-  if (width <= 0 || height <= 0) return E_FAIL;
-  *zoom = m_layout.FitZoom(kind, width, height);
-  return S_OK;
+  return m_control.FitZoomFor(r[2], r[3], r[4], zoom) ? S_OK : E_FAIL;
 }
 
 HRESULT CZQPdfImpl::SetMouseMode(int mode, int) {
   if (mode != 0 && mode != 1) return E_INVALIDARG;
-  m_layout.Turn(mode == 0);
+  m_control.Turn(mode == 0);
   DropThumbnails();
-  ApplyFit();
   Changed();
   return S_OK;
 }
 
 HRESULT CZQPdfImpl::SetFitMode(int mode) {
   if (mode != 0 && mode != PdfLayout::kFitWidth && mode != PdfLayout::kFitPage) return E_INVALIDARG;
-  m_fitMode = mode;
-  ApplyFit();
+  m_control.SetFitMode(mode);
   Changed();
   return S_OK;
 }

@@ -1,5 +1,7 @@
 // The PDF document: the library's file behind IZQDocument. The window thread keeps the
-// layout, the page pictures and the reader's settings; two render threads own a PDFDoc each,
+// page pictures and the reader's settings, and its controller (`PdfController`: the layout,
+// zoom and fit, the reading place, the reports, what is wanted) decides what this adapter
+// hands to the view, the workers and the notifier; two render threads own a PDFDoc each,
 // one for the pages (current page first, then its neighbours) and one, at the lowest
 // priority, for the thumbnails; the text worker (the text layer: search, selection, copying,
 // the export) and the print worker own two more. Everything the window thread needs of the
@@ -18,6 +20,7 @@
 #include "document/ChapterIndex.h"
 #include "document/PdfThumbnail.h"
 #include "ZQErrors.h"
+#include "control/PdfController.h"
 #include "print/PrintWorker.h"
 #include "render/PageCache.h"
 #include "render/RenderWorker.h"
@@ -48,9 +51,6 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   // most kBandWorkers.
   enum : DWORD { kBandsAfterMs = 300 };
   enum : int { kBandWorkers = 3 };
-  // The most thumbnails kept at once; the farthest from the reading place go first.
-  enum : int { kMaxThumbnails = 1500 };
-  enum : int { kLinePixels = 40 };
 
   CZQPdfImpl();
   ~CZQPdfImpl() override;
@@ -189,8 +189,11 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   LRESULT OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) override;
 
   HRESULT OpenChecked(const std::wstring& path, IZQFrameNotifier* notifier);
-  void GoTo(int page, int fraction);
-  void ApplyFit();
+  // The controller's report to the notifier (held for the report: a callee may clear ours).
+  class Teller;
+  void GoTo(int page, int fraction) {
+    if (m_control.GoTo(page, fraction)) Changed();
+  }
   // Tells the reader what changed since the last report: extent, scroll, page, chapter.
   void Report();
   // Once the shown pages have their pictures: the page-shown notice, and the open's figures
@@ -205,8 +208,8 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   void RepaintBusyMarks();
   void Schedule();
   void HoldThumbnails();
-  pdfengine::RenderRequest RequestFor(int page) const;
-  pdfengine::RenderRequest ThumbnailRequest(int page) const;
+  pdfengine::RenderRequest RequestFor(int page) const { return m_control.RequestFor(page); }
+  bool ThumbnailMade(int page) const;
   void RequestThumbnail(int page);
   void DropThumbnails();
   void TrimThumbnails();
@@ -251,7 +254,9 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   DWORD m_openTick = 0;
   int m_fileSize = 0;
   pdfengine::PdfViewWnd m_view;
-  pdfengine::PdfLayout m_layout;
+  pdfengine::PdfController m_control;
+  // The controller's layout, as painting, the text layer and printing read it.
+  const pdfengine::PdfLayout& m_layout;
   pdfengine::PageCache m_cache;
   std::unique_ptr<pdfengine::RenderWorker> m_pages;
   std::unique_ptr<pdfengine::RenderWorker> m_thumbs;
@@ -263,19 +268,10 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   pdfengine::DeskLook m_look;
   ZQDisplayOptions m_options = {};
   int m_actionMode = -1;
-  int m_fitMode = 0;
   BOOL m_textSelect = FALSE;
   // Thumbnails: one entry a page, null until made.
   CZVPtr<IZVList> m_thumbnailList;
   int m_thumbnailCount = 0;
-  int m_thumbWidth = 94;
-  int m_thumbHeight = 120;
-  // What the reader was last told.
-  SIZE m_toldExtent = {-1, -1};
-  POINT m_toldScroll = {-1, -1};
-  int m_toldPage = -1;
-  CZQPdfCategoryImpl* m_toldChapter = nullptr;
-  int m_toldShown = -1;
   bool m_showPending = true;  // a change whose pictures are not all in place yet
   // What the busy mark's timer is about (the shown pages' requests), and the mark's step (-1
   // while it is down).
@@ -285,7 +281,6 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   // The thumbnails wait for the first page shown, and after each change for the paint.
   bool m_thumbsHeld = false;
   bool m_firstPageShown = false;
-  bool m_firstShown = false;
 
   // The text layer: its worker, the pages' texts the window keeps, the search, the selection.
   std::unique_ptr<pdfengine::TextWorker> m_textWorker;

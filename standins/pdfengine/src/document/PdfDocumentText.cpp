@@ -206,7 +206,7 @@ void CZQPdfImpl::RevealHit() {
   POINT scroll = m_layout.Scroll();
   if (all.top < 0 || all.bottom > view.cy) scroll.y += all.top - view.cy / kRevealFromTop;
   if (all.left < 0 || all.right > view.cx) scroll.x += all.left - view.cx / kRevealFromTop;
-  if (m_layout.SetScroll(scroll.x, scroll.y)) Changed();
+  if (m_control.SetScroll(scroll.x, scroll.y)) Changed();
 }
 
 // ---- where the pointer is ----
