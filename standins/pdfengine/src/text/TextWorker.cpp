@@ -277,11 +277,6 @@ void TextWorker::StopWholeText() {
   EndWholeText();
 }
 
-bool TextWorker::WholeTextRunning() const {
-  std::lock_guard<std::mutex> hold(m_core.Lock());
-  return m_wholeRunning;
-}
-
 bool TextWorker::TakeWholeText(std::wstring* out) {
   std::lock_guard<std::mutex> hold(m_core.Lock());
   if (!m_wholeFinished || !out) return false;

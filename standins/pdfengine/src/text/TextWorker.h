@@ -101,7 +101,7 @@ class TextWorker {
   int WholeTextDone() const { return m_wholeDone.load(); }
   bool WholeTextFinished() const { return m_wholeFinished.load(); }
   // Started and neither finished nor stopped (by a stop, or by the worker when it failed).
-  bool WholeTextRunning() const;
+  bool WholeTextRunning() const { return m_wholeRunning.load(); }
   // Set when the whole text is finished (or stopped): for waits.
   HANDLE WholeTextEvent() const { return m_wholeEvent.Get(); }
   // The text once finished; false while running or after a stop.
@@ -174,7 +174,7 @@ class TextWorker {
   std::atomic<int> m_searchGeneration{0};
 
   // The whole-text run.
-  bool m_wholeRunning = false;
+  std::atomic<bool> m_wholeRunning{false};  // set under the lock; read without it by waits
   int m_wholeNext = 0;
   std::wstring m_whole;
   std::atomic<int> m_wholeDone{0};
