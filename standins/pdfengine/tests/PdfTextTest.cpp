@@ -2,7 +2,8 @@
 // reads, the search with its counts, wrap, case and scripts, the hit shown, selection by the
 // pointer across lines and pages and its copy, hit codes, pictures, the whole text with its
 // stop, the bookmark excerpt and the permissions of protected files; input that comes before
-// the text worker's answer (held by its test hook) with the window thread answering meanwhile.
+// the text worker's answer (held by its test hook) with the window thread answering meanwhile;
+// the worker's pieces of work made to throw, logged and still answered.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -741,6 +742,101 @@ TEST_F(PdfText, ARightPressOnAPictureBeforeThePagesTextPicksItOnlyWhileTheButton
     EXPECT_EQ(held ? 3 : 0, Kind()) << (held ? "held" : "let go");
     TearDown();
   }
+}
+
+// ---- a piece of the text worker's work that fails ----
+
+// Pressed on a page whose reading throws, and its next page's reading throws too: both are
+// logged and answered empty, the press lands on nothing and lets the button go, and neither
+// empty text is kept for good (a search reads both pages again).
+TEST_F(PdfText, APressOnAPageWhoseReadingFailsIsAnsweredEmptyAndThePagesAreReadAgainLater) {
+  LogCapture log;
+  const ThirdPage third = OpenHeldAtThirdPage();
+  WorkerFault fault(L"text worker", 2);
+  HWND view = pdf->ViewWindow();
+  Hand hand(view);
+  hand.MoveTo(third.last);
+  hand.Down();
+  ASSERT_TRUE(PumpUntil([&] { return GetCapture() == view; }));
+  TextWorker::HoldForTest(false);
+  ASSERT_TRUE(PumpUntil([&] { return pdf->ShownText(2) && pdf->ShownText(3); }));
+  EXPECT_TRUE(log.Has(L"pdf: the text worker failed on page 3: a fault made by a test"));
+  EXPECT_TRUE(log.Has(L"pdf: the text worker failed on page 4: a fault made by a test"));
+  EXPECT_EQ(L"", pdf->ShownText(2)->text);
+  EXPECT_EQ(L"", pdf->ShownText(3)->text);
+  hand.MoveTo(third.ends);
+  hand.Up();
+  ASSERT_TRUE(PumpUntil([&] { return GetCapture() != view; }));
+  EXPECT_EQ(0, Kind());
+  EXPECT_EQ(5, Search(L"the"));
+}
+
+// A search page that throws counts as searched without hits, so the run still ends; a page of
+// the whole text that throws ends the run with nothing handed on (no hang, the window enabled
+// again). The next runs are whole.
+TEST_F(PdfText, ASearchOrWholeTextPageThatFailsEndsItsRunAndTheNextRunIsWhole) {
+  LogCapture log;
+  Open(L"text.pdf");
+  ASSERT_TRUE(PumpUntil([&] { return pdf->ShownText(1) != nullptr; }));  // the worker idle
+  {
+    WorkerFault fault(L"text worker", 1);
+    EXPECT_EQ(3, Search(L"the", false, 1));  // page 1's two hits lost
+    EXPECT_TRUE(pdf->Search().Finished());
+    EXPECT_EQ(3, notifier.Last("OnSearchResult")->b);
+    EXPECT_TRUE(log.Has(L"pdf: the text worker failed on search page 1: a fault made by a test"));
+  }
+  EXPECT_EQ(5, Search(L"the", false, 1));
+  std::wstring whole;
+  for (size_t i = 0; i < 4; ++i) whole += (i ? L"\r\n" : L"") + Crlf(kTextPages[i]);
+  {
+    WorkerFault fault(L"text worker", 1);
+    EXPECT_EQ(L"", Selected(2));
+    EXPECT_EQ(E_FAIL, last);
+    EXPECT_TRUE(log.Has(L"pdf: the text worker failed on whole-text page 1: a fault made by a test"));
+    EXPECT_TRUE(IsWindowEnabled(host.Get()));
+  }
+  EXPECT_EQ(whole, Selected(2));
+}
+
+// A picked picture whose pixels' reading throws is answered as not had: its copy fails at once
+// instead of waiting, and a pick again gets the pixels.
+TEST_F(PdfText, APicturesPixelsThatFailAreAnsweredAsNotHadAndAPickAgainGetsThem) {
+  LogCapture log;
+  Open(L"picture.pdf");
+  const RECT r = PageMapping::Of(pdf->Layout(), 0).BoxToView(pdf->ShownText(0)->images[0].box);
+  const POINT middle = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  HWND view = pdf->ViewWindow();
+  ASSERT_TRUE(Hand::Reaches(view, middle));
+  Hand hand(view);
+  {
+    WorkerFault fault(L"text worker", 1);
+    hand.MoveTo(middle);
+    hand.RightClick();
+    ASSERT_TRUE(PumpUntil([&] { return pdf->Selection().PixelsState() == TextSelection::Pixels::kFailed; }));
+    EXPECT_TRUE(log.Has(L"pdf: the text worker failed on picture 1 of page 1: a fault made by a test"));
+  }
+  HBITMAP handed = nullptr;
+  int kind = 0;
+  EXPECT_EQ(E_FAIL, doc->GetSelectedImage(&kind, &handed));
+  EXPECT_FALSE(handed);
+  hand.MoveTo(POINT{middle.x + 12, middle.y + 6});  // away from the first click: no double click
+  hand.RightClick();
+  ASSERT_TRUE(PumpUntil([&] { return pdf->Selection().PixelsState() == TextSelection::Pixels::kHere; }));
+  ASSERT_EQ(S_OK, doc->GetSelectedImage(&kind, &handed));
+  kit::CBitmap bitmap(handed);
+  EXPECT_EQ(RGB(100, 60, 200), PixelOf(bitmap.Get(), 50, 20));
+}
+
+// The copy's open that throws leaves the worker without a copy: logged, and every page is
+// answered empty and a search ends, so that nothing waits for it.
+TEST_F(PdfText, ACopyWhoseOpenFailsIsLoggedAndItsPagesAnswerEmpty) {
+  LogCapture log;
+  WorkerFault fault(L"text worker", 1);
+  Open(L"text.pdf");
+  EXPECT_TRUE(log.Has(L"pdf: the text worker failed on the copy's open: a fault made by a test"));
+  EXPECT_EQ(L"", pdf->ShownText(0)->text);
+  EXPECT_EQ(0, Search(L"the"));
+  EXPECT_TRUE(pdf->Search().Finished());
 }
 
 // ---- the whole text ----

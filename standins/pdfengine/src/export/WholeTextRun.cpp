@@ -42,7 +42,8 @@ HRESULT WholeTextRun::Read(TextWorker& worker, HWND owner, std::wstring* out) {
     // focus returns to it.
     ExportProgressWnd progress;
     DisabledOwner disabled(root);
-    while (!worker.WholeTextFinished()) {
+    // Until finished, or ended by the worker (a page of it failed, or the worker did).
+    while (worker.WholeTextRunning()) {
       HANDLE done = worker.WholeTextEvent();
       MsgWaitForMultipleObjects(1, &done, FALSE, 100, QS_ALLINPUT);
       MSG msg;

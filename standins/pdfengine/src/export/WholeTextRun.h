@@ -18,7 +18,8 @@ class WholeTextRun {
   // The delay before the progress window shows.
   enum : DWORD { kShowAfterMs = 500 };
 
-  // S_OK with the text; E_ABORT when the user stopped it or the program is ending.
+  // S_OK with the text; E_ABORT when the user stopped it or the program is ending; E_FAIL when
+  // the worker could not read it all.
   static HRESULT Read(TextWorker& worker, HWND owner, std::wstring* out);
 
   // Test hook: the next run stops by itself once that many pages are done (0: never).

@@ -1,6 +1,7 @@
 #include "text/TextWorker.h"
 
 #include <algorithm>
+#include <condition_variable>
 
 #include "ZvTrakLog.h"
 #include "PDFDoc.h"
@@ -24,6 +25,16 @@ void AppendCrLf(std::wstring* out, const std::wstring& text) {
   }
 }
 
+std::wstring PageNamed(const wchar_t* what, int page) { return what + std::to_wstring(page + 1); }
+
+WorkerCore<TextWorker::Results>::Options CoreOptions(const TextWorker::Options& options) {
+  WorkerCore<TextWorker::Results>::Options core;
+  core.name = L"text worker";
+  core.notify = options.notify;
+  core.message = options.message;
+  return core;
+}
+
 // The test hook's hold over every text worker of the process.
 std::mutex s_testHoldLock;
 std::condition_variable s_testHoldChanged;
@@ -43,58 +54,49 @@ void TextWorker::PassTestHold(std::unique_lock<std::mutex>& hold) {
   std::unique_lock<std::mutex> test(s_testHoldLock);
   if (!s_testHeld) return;
   hold.unlock();
-  s_testHoldChanged.wait(test, [this] { return !s_testHeld || m_stopping.load(); });
+  s_testHoldChanged.wait(test, [this] { return !s_testHeld || m_core.Stopping(); });
   test.unlock();
   hold.lock();
 }
 
 TextWorker::TextWorker(PdfOpener open, const Options& options)
-    : m_open(std::move(open)), m_options(options), m_pageCount(std::max(0, options.pageCount)) {
+    : m_open(std::move(open)), m_options(options), m_pageCount(std::max(0, options.pageCount)),
+      m_core(CoreOptions(options)) {
   m_texts.resize(static_cast<size_t>(m_pageCount));
   m_have.assign(static_cast<size_t>(m_pageCount), false);
   m_wholeEvent.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  // A worker that stops on an error says so, and the window thread hears that nothing more
-  // comes (it may be waiting for an answer with its messages running).
-  if (!m_thread.Start([this] {
-        if (!kit::GuardedRun([this] { Run(); })) TrakLog(L"pdf: the text worker stopped on an error");
-        m_ended = true;
-        std::lock_guard<std::mutex> hold(m_lock);
-        if (m_stop) return;
-        m_posted = false;
-        Post();
-      })) {
+  if (!m_core.Start([this] { Run(); }, [this] { OnFailed(); })) {
+    // No thread: nothing is ever read, so everything asked is answered as not read.
+    std::lock_guard<std::mutex> hold(m_core.Lock());
+    m_dead = true;
     m_ended = true;
-    TrakLog(L"pdf: the text worker's thread could not be made");
   }
 }
 
 TextWorker::~TextWorker() {
-  {
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_stop = true;
-    m_stopping = true;
+  m_core.StopAndJoin([this] {
     m_searchGeneration++;
     m_wholeGeneration++;
-  }
-  m_wake.notify_all();
-  { std::lock_guard<std::mutex> test(s_testHoldLock); }
-  s_testHoldChanged.notify_all();
-  m_thread.Join();
+    // A worker waiting in the test hold hears of the stop too.
+    { std::lock_guard<std::mutex> test(s_testHoldLock); }
+    s_testHoldChanged.notify_all();
+  });
+  m_ended = true;
   kit::GuardedRun([&] {
     m_extractor.reset();
     m_doc.reset();
+    m_open = nullptr;
   });
 }
 
-void TextWorker::Post() {
-  if (m_posted || !m_options.notify) return;
-  m_posted = PostMessageW(m_options.notify, m_options.message, 0, 0) != FALSE;
-}
-
-bool TextWorker::Preempted() const { return m_stopping.load() || m_urgentCount.load() > 0; }
+bool TextWorker::Preempted() const { return m_core.Stopping() || m_urgentCount.load() > 0; }
 
 void TextWorker::Preempt() {
   m_urgentCount = static_cast<int>(m_urgent.size() + m_imageAsks.size());
+}
+
+bool TextWorker::HasWork() const {
+  return !m_urgent.empty() || !m_imageAsks.empty() || !m_wanted.empty() || m_searching || m_wholeRunning;
 }
 
 void TextWorker::Keep(int page, const std::wstring& text) {
@@ -111,92 +113,29 @@ bool TextWorker::Kept(int page, std::wstring* out) const {
   return true;
 }
 
-void TextWorker::Want(std::vector<int> pages) {
-  {
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_wanted.clear();
-    for (int p : pages)
-      if (p >= 0 && p < m_pageCount && std::find(m_urgent.begin(), m_urgent.end(), p) == m_urgent.end())
-        m_wanted.push_back(p);
-  }
-  m_wake.notify_all();
+void TextWorker::AnswerPage(std::shared_ptr<const PageText> text) {
+  m_core.PutLocked([&](Results& box) { box.pages.push_back(std::move(text)); });
 }
 
-void TextWorker::Urgent(int page) {
-  if (page < 0 || page >= m_pageCount) return;
-  {
-    std::lock_guard<std::mutex> hold(m_lock);
-    if (std::find(m_urgent.begin(), m_urgent.end(), page) != m_urgent.end()) return;
-    m_urgent.push_back(page);
-    m_wanted.erase(std::remove(m_wanted.begin(), m_wanted.end(), page), m_wanted.end());
-    Preempt();
-  }
-  m_wake.notify_all();
+void TextWorker::SearchIntoBox(Results& box) {
+  if (m_dropBoxedHits || box.searchGeneration != m_query.generation) box.hits.clear();
+  m_dropBoxedHits = false;
+  box.searchGeneration = m_query.generation;
+  if (box.hits.empty())
+    box.hits.swap(m_searchWaiting);
+  else
+    box.hits.insert(box.hits.end(), std::make_move_iterator(m_searchWaiting.begin()),
+                    std::make_move_iterator(m_searchWaiting.end()));
+  m_searchWaiting.clear();
+  box.searchedPages = m_searchDone;
+  box.searchFinished = m_searchFinished;
 }
 
-void TextWorker::AskImage(int page, int index) {
-  if (page < 0 || page >= m_pageCount || index < 0) return;
-  {
-    std::lock_guard<std::mutex> hold(m_lock);
-    const std::pair<int, int> ask(page, index);
-    if (std::find(m_imageAsks.begin(), m_imageAsks.end(), ask) != m_imageAsks.end()) return;
-    m_imageAsks.push_back(ask);
-    Preempt();
-  }
-  m_wake.notify_all();
+void TextWorker::PostSearch() {
+  m_core.PutLocked([this](Results& box) { SearchIntoBox(box); });
 }
 
-bool TextWorker::KeptText(int page, std::wstring* out) const {
-  if (!out) return false;
-  std::lock_guard<std::mutex> hold(m_lock);
-  return Kept(page, out);
-}
-
-void TextWorker::StartSearch(const SearchQuery& query) {
-  {
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_query = query;
-    m_searchGeneration = query.generation;
-    m_searching = m_pageCount > 0 && !query.needle.empty();
-    m_searchNext = std::max(0, std::min(query.startPage, m_pageCount - 1));
-    m_searchDone = 0;
-    m_searchHits = 0;
-    m_outbox.searchGeneration = query.generation;
-    m_outbox.hits.clear();
-    m_outbox.searchedPages = 0;
-    m_outbox.searchFinished = !m_searching;
-    if (!m_searching) Post();
-  }
-  m_wake.notify_all();
-}
-
-void TextWorker::StopSearch() {
-  std::lock_guard<std::mutex> hold(m_lock);
-  m_searching = false;
-  m_searchGeneration++;
-  m_outbox.hits.clear();
-}
-
-void TextWorker::StartWholeText() {
-  {
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_wholeGeneration++;
-    m_whole.clear();
-    m_wholeNext = 0;
-    m_wholeDone = 0;
-    m_wholeRunning = m_pageCount > 0;
-    m_wholeFinished = !m_wholeRunning;
-    if (m_wholeRunning)
-      ResetEvent(m_wholeEvent.Get());
-    else
-      SetEvent(m_wholeEvent.Get());
-  }
-  m_wake.notify_all();
-}
-
-void TextWorker::StopWholeText() {
-  std::lock_guard<std::mutex> hold(m_lock);
-  m_wholeGeneration++;
+void TextWorker::EndWholeText() {
   m_wholeRunning = false;
   m_wholeFinished = false;
   m_whole.clear();
@@ -204,8 +143,142 @@ void TextWorker::StopWholeText() {
   SetEvent(m_wholeEvent.Get());
 }
 
+void TextWorker::OnFailed() {
+  std::lock_guard<std::mutex> hold(m_core.Lock());
+  m_dead = true;
+  // One message for all of it, even when nothing was held: the window thread hears the end.
+  m_core.PutLocked([this](Results& box) {
+    for (int page : m_urgent) box.pages.push_back(EmptyPage(page));
+    for (int page : m_wanted) box.pages.push_back(EmptyPage(page));
+    for (const std::pair<int, int>& ask : m_imageAsks) {
+      ImageResult result;
+      result.page = ask.first;
+      result.index = ask.second;
+      box.images.push_back(std::move(result));
+    }
+    if (m_searching) {
+      m_searching = false;
+      m_searchFinished = true;
+      SearchIntoBox(box);
+    }
+  });
+  m_urgent.clear();
+  m_wanted.clear();
+  m_imageAsks.clear();
+  Preempt();
+  if (m_wholeRunning) EndWholeText();
+  m_ended = true;
+}
+
+void TextWorker::Want(std::vector<int> pages) {
+  {
+    std::lock_guard<std::mutex> hold(m_core.Lock());
+    m_wanted.clear();
+    for (int p : pages) {
+      if (p < 0 || p >= m_pageCount || std::find(m_urgent.begin(), m_urgent.end(), p) != m_urgent.end())
+        continue;
+      if (m_dead)
+        AnswerPage(EmptyPage(p));
+      else
+        m_wanted.push_back(p);
+    }
+  }
+  m_core.Notify();
+}
+
+void TextWorker::Urgent(int page) {
+  if (page < 0 || page >= m_pageCount) return;
+  {
+    std::lock_guard<std::mutex> hold(m_core.Lock());
+    if (m_dead) {
+      AnswerPage(EmptyPage(page));
+      return;
+    }
+    if (std::find(m_urgent.begin(), m_urgent.end(), page) != m_urgent.end()) return;
+    m_urgent.push_back(page);
+    m_wanted.erase(std::remove(m_wanted.begin(), m_wanted.end(), page), m_wanted.end());
+    Preempt();
+  }
+  m_core.Notify();
+}
+
+void TextWorker::AskImage(int page, int index) {
+  if (page < 0 || page >= m_pageCount || index < 0) return;
+  {
+    std::lock_guard<std::mutex> hold(m_core.Lock());
+    if (m_dead) {
+      m_core.PutLocked([&](Results& box) {
+        ImageResult result;
+        result.page = page;
+        result.index = index;
+        box.images.push_back(std::move(result));
+      });
+      return;
+    }
+    const std::pair<int, int> ask(page, index);
+    if (std::find(m_imageAsks.begin(), m_imageAsks.end(), ask) != m_imageAsks.end()) return;
+    m_imageAsks.push_back(ask);
+    Preempt();
+  }
+  m_core.Notify();
+}
+
+bool TextWorker::KeptText(int page, std::wstring* out) const {
+  if (!out) return false;
+  std::lock_guard<std::mutex> hold(m_core.Lock());
+  return Kept(page, out);
+}
+
+void TextWorker::StartSearch(const SearchQuery& query) {
+  {
+    std::lock_guard<std::mutex> hold(m_core.Lock());
+    m_query = query;
+    m_searchGeneration = query.generation;
+    m_searching = !m_dead && m_pageCount > 0 && !query.needle.empty();
+    m_searchNext = std::max(0, std::min(query.startPage, m_pageCount - 1));
+    m_searchDone = 0;
+    m_searchHits = 0;
+    m_searchFinished = !m_searching;
+    m_searchWaiting.clear();
+    m_dropBoxedHits = true;
+    if (!m_searching) PostSearch();
+  }
+  m_core.Notify();
+}
+
+void TextWorker::StopSearch() {
+  std::lock_guard<std::mutex> hold(m_core.Lock());
+  m_searching = false;
+  m_searchGeneration++;
+  m_searchWaiting.clear();
+  m_dropBoxedHits = true;
+}
+
+void TextWorker::StartWholeText() {
+  {
+    std::lock_guard<std::mutex> hold(m_core.Lock());
+    m_wholeGeneration++;
+    m_whole.clear();
+    m_wholeNext = 0;
+    m_wholeDone = 0;
+    m_wholeRunning = !m_dead && m_pageCount > 0;
+    m_wholeFinished = m_pageCount == 0;
+    if (m_wholeRunning)
+      ResetEvent(m_wholeEvent.Get());
+    else
+      SetEvent(m_wholeEvent.Get());
+  }
+  m_core.Notify();
+}
+
+void TextWorker::StopWholeText() {
+  std::lock_guard<std::mutex> hold(m_core.Lock());
+  m_wholeGeneration++;
+  EndWholeText();
+}
+
 bool TextWorker::TakeWholeText(std::wstring* out) {
-  std::lock_guard<std::mutex> hold(m_lock);
+  std::lock_guard<std::mutex> hold(m_core.Lock());
   if (!m_wholeFinished || !out) return false;
   out->swap(m_whole);
   m_whole.clear();
@@ -214,16 +287,18 @@ bool TextWorker::TakeWholeText(std::wstring* out) {
 }
 
 TextWorker::Results TextWorker::TakeResults() {
-  std::lock_guard<std::mutex> hold(m_lock);
-  m_posted = false;
-  Results out;
-  out.pages.swap(m_outbox.pages);
-  out.hits.swap(m_outbox.hits);
-  out.searchGeneration = m_outbox.searchGeneration;
-  out.searchedPages = m_outbox.searchedPages;
-  out.searchFinished = m_outbox.searchFinished;
-  out.images.swap(m_outbox.images);
-  return out;
+  // The search's totals stay in the box; the rest is handed over.
+  return m_core.TakeWith([this](Results& box) {
+    SearchIntoBox(box);
+    Results out;
+    out.pages.swap(box.pages);
+    out.hits.swap(box.hits);
+    out.searchGeneration = box.searchGeneration;
+    out.searchedPages = box.searchedPages;
+    out.searchFinished = box.searchFinished;
+    out.images.swap(box.images);
+    return out;
+  });
 }
 
 void TextWorker::SearchStep(std::unique_lock<std::mutex>& hold) {
@@ -232,34 +307,41 @@ void TextWorker::SearchStep(std::unique_lock<std::mutex>& hold) {
   std::wstring text;
   const bool kept = Kept(page, &text);
   bool read = kept;
-  if (!kept) {
-    hold.unlock();
-    const int generation = query.generation;
-    text = m_extractor->ExtractText(
-        page, [&] { return Preempted() || m_searchGeneration.load() != generation; }, &read);
-    hold.lock();
-    // Given up for a waiting answer or a new search: this page comes again.
-    if (!read && (Preempted() || m_searchGeneration.load() != generation)) return;
-  }
+  bool givenUp = false;
+  std::vector<TextMatch> matches;
   hold.unlock();
-  const std::vector<TextMatch> matches = FindInPage(text, query.needle, query.matchCase);
+  const int generation = query.generation;
+  const auto given = [&] { return Preempted() || m_searchGeneration.load() != generation; };
+  // A page that fails is counted as searched, without hits: the run still ends.
+  const bool ran = m_core.Guard(PageNamed(L"search page ", page), [&] {
+    if (!kept) {
+      text = m_extractor->ExtractText(page, given, &read);
+      // Given up for a waiting answer or a new search: this page comes again.
+      if (!read && given()) {
+        givenUp = true;
+        return;
+      }
+    }
+    matches = FindInPage(text, query.needle, query.matchCase);
+  });
   hold.lock();
+  if (givenUp) return;
   if (!m_searching || m_query.generation != query.generation) return;
-  if (read && !kept) Keep(page, text);
+  if (!ran) matches.clear();
+  if (ran && read && !kept) Keep(page, text);
   const bool hadHits = m_searchHits > 0;
   for (const TextMatch& m : matches)
-    m_outbox.hits.push_back(SearchHitRecord{page, m, text.substr(static_cast<size_t>(m.start),
-                                                                 static_cast<size_t>(m.end - m.start))});
+    m_searchWaiting.push_back(SearchHitRecord{page, m, text.substr(static_cast<size_t>(m.start),
+                                                                   static_cast<size_t>(m.end - m.start))});
   m_searchHits += static_cast<int>(matches.size());
   ++m_searchDone;
-  m_outbox.searchedPages = m_searchDone;
   m_searchNext = (page + 1) % m_pageCount;
   if (m_searchDone >= m_pageCount) {
     m_searching = false;
-    m_outbox.searchFinished = true;
-    Post();
+    m_searchFinished = true;
+    PostSearch();
   } else if ((!hadHits && m_searchHits > 0) || m_searchDone % 50 == 0) {
-    Post();
+    PostSearch();
   }
 }
 
@@ -267,18 +349,33 @@ void TextWorker::WholeStep(std::unique_lock<std::mutex>& hold) {
   const int generation = m_wholeGeneration.load();
   const int page = m_wholeNext;
   std::wstring text;
-  if (!Kept(page, &text)) {
-    hold.unlock();
-    bool read = false;
-    text = m_extractor->ExtractText(
-        page, [&] { return Preempted() || m_wholeGeneration.load() != generation; }, &read);
-    hold.lock();
-    if (!read && (Preempted() || m_wholeGeneration.load() != generation)) return;
-    if (read) Keep(page, text);
-  }
+  const bool kept = Kept(page, &text);
+  bool read = kept;
+  bool givenUp = false;
+  std::wstring piece;
+  hold.unlock();
+  const auto given = [&] { return Preempted() || m_wholeGeneration.load() != generation; };
+  const bool ran = m_core.Guard(PageNamed(L"whole-text page ", page), [&] {
+    if (!kept) {
+      text = m_extractor->ExtractText(page, given, &read);
+      if (!read && given()) {
+        givenUp = true;
+        return;
+      }
+    }
+    if (page > 0) piece = L"\r\n";
+    AppendCrLf(&piece, text);
+  });
+  hold.lock();
+  if (givenUp) return;
   if (!m_wholeRunning || m_wholeGeneration.load() != generation) return;
-  if (page > 0) m_whole += L"\r\n";
-  AppendCrLf(&m_whole, text);
+  if (!ran) {
+    // A text with a page missing is no text of the document: the run ends as if stopped.
+    EndWholeText();
+    return;
+  }
+  if (read && !kept) Keep(page, text);
+  m_whole += piece;
   m_wholeNext = page + 1;
   m_wholeDone = m_wholeNext;
   if (m_wholeNext >= m_pageCount) {
@@ -291,78 +388,85 @@ void TextWorker::WholeStep(std::unique_lock<std::mutex>& hold) {
 void TextWorker::UrgentStep(std::unique_lock<std::mutex>& hold) {
   const int page = m_urgent.front();
   hold.unlock();
-  std::shared_ptr<const PageText> t = m_extractor->Extract(page, true, [this] { return m_stopping.load(); });
+  std::shared_ptr<const PageText> t;
+  const bool ran = m_core.Guard(PageNamed(L"page ", page), [&] {
+    t = m_extractor->Extract(page, true, [this] { return m_core.Stopping(); });
+  });
   hold.lock();
-  if (m_stop) return;
+  if (m_core.Stopping()) return;
   m_urgent.pop_front();
   Preempt();
   if (!t) t = EmptyPage(page);
-  Keep(page, t->text);
+  // A page whose reading failed is answered empty but not kept: a search reads it again.
+  if (ran) Keep(page, t->text);
   // Read now: the wanted list has it no more.
   m_wanted.erase(std::remove(m_wanted.begin(), m_wanted.end(), page), m_wanted.end());
-  m_outbox.pages.push_back(std::move(t));
-  Post();
+  AnswerPage(std::move(t));
 }
 
 void TextWorker::ImageStep(std::unique_lock<std::mutex>& hold) {
   const std::pair<int, int> ask = m_imageAsks.front();
   hold.unlock();
-  auto pixels = std::make_shared<ImagePixels>();
   ImageResult result;
   result.page = ask.first;
   result.index = ask.second;
-  result.grabbed = m_extractor->GrabImage(ask.first, ask.second, pixels.get());
-  if (result.grabbed) result.pixels = std::move(pixels);
+  // A picture whose reading fails is answered as not had.
+  m_core.Guard(L"picture " + std::to_wstring(ask.second + 1) + L" of page " + std::to_wstring(ask.first + 1),
+               [&] {
+                 auto pixels = std::make_shared<ImagePixels>();
+                 result.grabbed = m_extractor->GrabImage(ask.first, ask.second, pixels.get());
+                 if (result.grabbed) result.pixels = std::move(pixels);
+               });
+  if (!result.pixels) result.grabbed = false;
   hold.lock();
   m_imageAsks.pop_front();
   Preempt();
-  m_outbox.images.push_back(std::move(result));
-  Post();
+  m_core.PutLocked([&](Results& box) { box.images.push_back(std::move(result)); });
+}
+
+void TextWorker::WantedStep(std::unique_lock<std::mutex>& hold) {
+  const int page = m_wanted.front();
+  m_wanted.pop_front();
+  hold.unlock();
+  std::shared_ptr<const PageText> t;
+  const bool ran = m_core.Guard(PageNamed(L"page ", page), [&] {
+    t = m_extractor->Extract(page, true, [this] { return Preempted(); });
+  });
+  hold.lock();
+  if (ran && !t && Preempted()) {
+    if (!m_core.Stopping()) m_wanted.push_front(page);
+    return;
+  }
+  if (!t) t = EmptyPage(page);
+  if (ran) Keep(page, t->text);
+  AnswerPage(std::move(t));
 }
 
 void TextWorker::Run() {
-  m_doc = m_open ? m_open() : nullptr;
-  m_open = nullptr;
+  {
+    PdfOpener open = std::move(m_open);
+    m_open = nullptr;
+    std::unique_ptr<PDFDoc> doc;
+    // Without a copy every page is answered empty.
+    if (open && !m_core.Guard(L"the copy's open", [&] { doc = open(); })) doc.reset();
+    m_doc = std::move(doc);
+  }
   m_extractor = std::make_unique<TextExtractor>(m_doc.get());
   for (;;) {
-    std::unique_lock<std::mutex> hold(m_lock);
-    m_wake.wait(hold, [this] {
-      return m_stop || !m_urgent.empty() || !m_imageAsks.empty() || !m_wanted.empty() || m_searching ||
-             m_wholeRunning;
-    });
-    if (m_stop) return;
+    std::unique_lock<std::mutex> hold(m_core.Lock());
+    if (!m_core.Wait(hold, [this] { return HasWork(); })) return;
     PassTestHold(hold);
-    if (m_stop) return;
-    if (!m_urgent.empty()) {
+    if (m_core.Stopping()) return;
+    if (!m_urgent.empty())
       UrgentStep(hold);
-      continue;
-    }
-    if (!m_imageAsks.empty()) {
+    else if (!m_imageAsks.empty())
       ImageStep(hold);
-      continue;
-    }
-    if (!m_wanted.empty()) {
-      const int page = m_wanted.front();
-      m_wanted.pop_front();
-      hold.unlock();
-      std::shared_ptr<const PageText> t =
-          m_extractor->Extract(page, true, [this] { return Preempted(); });
-      hold.lock();
-      if (!t && Preempted()) {
-        if (!m_stop) m_wanted.push_front(page);
-        continue;
-      }
-      if (!t) t = EmptyPage(page);
-      Keep(page, t->text);
-      m_outbox.pages.push_back(t);
-      Post();
-      continue;
-    }
-    if (m_searching) {
+    else if (!m_wanted.empty())
+      WantedStep(hold);
+    else if (m_searching)
       SearchStep(hold);
-      continue;
-    }
-    if (m_wholeRunning) WholeStep(hold);
+    else if (m_wholeRunning)
+      WholeStep(hold);
   }
 }
 

@@ -6,16 +6,18 @@
 // whole text; a page being read for the wanted pages, the search or the whole text is given
 // up when an urgent request comes in, and read again later.
 //
-// The pages' texts are kept for later searches, exports and copies (up to a bound). Every
-// answer waits in an outbox that the window thread empties when the worker's message arrives
-// (the message carries nothing): the window thread never waits for the worker. The thread is
-// stopped cooperatively and joined by the destructor.
+// The pages' texts are kept for later searches, exports and copies (up to a bound). Thread,
+// stop, outbox and guard are the engine's worker core (worker/WorkerCore.h): every answer waits
+// in the outbox until the window thread takes it at the worker's one message (the window thread
+// never waits for the worker), and the search's running totals stay in it across takes. A piece
+// of work that throws is logged and answered (a page's text as empty, a picture as not had, a
+// search page as searched, the whole text as stopped); a worker whose thread fails answers so
+// everything it holds and everything it is asked later.
 #pragma once
 
 #include <windows.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -26,7 +28,7 @@
 #include "library/PdfFile.h"
 #include "search/SearchMatch.h"
 #include "text/TextExtractor.h"
-#include "kit/Threads.h"
+#include "worker/WorkerCore.h"
 
 class PDFDoc;
 
@@ -80,7 +82,8 @@ class TextWorker {
   void AskImage(int page, int index);
   // The plain text of a page the worker has read and kept; false when it has not.
   bool KeptText(int page, std::wstring* out) const;
-  // The thread has ended (stopped, or on an error): nothing more will come.
+  // The thread has ended (stopped, on an error, or never made): nothing more will be read, and
+  // whatever is asked is answered at once (as not read).
   bool Ended() const { return m_ended.load(); }
 
   // Test hook: while held, no text worker takes up a new piece of work.
@@ -97,6 +100,8 @@ class TextWorker {
   void StopWholeText();
   int WholeTextDone() const { return m_wholeDone.load(); }
   bool WholeTextFinished() const { return m_wholeFinished.load(); }
+  // Started and neither finished nor stopped (by a stop, or by the worker when it failed).
+  bool WholeTextRunning() const { return m_wholeRunning.load(); }
   // Set when the whole text is finished (or stopped): for waits.
   HANDLE WholeTextEvent() const { return m_wholeEvent.Get(); }
   // The text once finished; false while running or after a stop.
@@ -113,16 +118,27 @@ class TextWorker {
   Results TakeResults();
 
  private:
+  using Core = WorkerCore<Results>;
   void Run();
-  // Waits while the test hook holds the workers; with m_lock held, which it gives up meanwhile.
+  // The thread failed: what it holds is answered, and so is everything asked from now on.
+  void OnFailed();
+  // Waits while the test hook holds the workers; with the lock held, which it gives up meanwhile.
   void PassTestHold(std::unique_lock<std::mutex>& hold);
-  void Post();  // with m_lock held: one message until the window thread takes the results
+  bool HasWork() const;  // with the lock held
   bool Preempted() const;
-  void Keep(int page, const std::wstring& text);  // with m_lock held
-  bool Kept(int page, std::wstring* out) const;   // with m_lock held
-  void Preempt();                                 // with m_lock held: m_urgentCount anew
+  void Keep(int page, const std::wstring& text);  // with the lock held
+  bool Kept(int page, std::wstring* out) const;   // with the lock held
+  void Preempt();                                 // with the lock held: m_urgentCount anew
+  // With the lock held: a page's text into the outbox, posted.
+  void AnswerPage(std::shared_ptr<const PageText> text);
+  // With the lock held: the search's hits and totals into the box (for a take or a post).
+  void SearchIntoBox(Results& box);
+  void PostSearch();  // with the lock held
+  // With the lock held: the whole text ends as if stopped, nothing to hand on.
+  void EndWholeText();
   void UrgentStep(std::unique_lock<std::mutex>& hold);
   void ImageStep(std::unique_lock<std::mutex>& hold);
+  void WantedStep(std::unique_lock<std::mutex>& hold);
   void SearchStep(std::unique_lock<std::mutex>& hold);
   void WholeStep(std::unique_lock<std::mutex>& hold);
 
@@ -132,10 +148,8 @@ class TextWorker {
   Options m_options;
   int m_pageCount = 0;
 
-  mutable std::mutex m_lock;
-  std::condition_variable m_wake;
-  bool m_stop = false;
-  std::atomic<bool> m_stopping{false};  // m_stop, for the test hold's wait
+  // The rest under the core's lock.
+  bool m_dead = false;  // the thread failed, or was never made
   std::atomic<bool> m_ended{false};
   std::deque<int> m_urgent;
   std::deque<std::pair<int, int>> m_imageAsks;  // page, index
@@ -147,16 +161,20 @@ class TextWorker {
   std::vector<bool> m_have;
   size_t m_keptUnits = 0;
 
-  // The search run.
+  // The search run. Its hits wait here until a take or a post moves them into the outbox, so
+  // that a page's hits cost no message of their own.
   bool m_searching = false;
   SearchQuery m_query;
   int m_searchNext = 0;
   int m_searchDone = 0;
   int m_searchHits = 0;
+  bool m_searchFinished = false;
+  std::vector<SearchHitRecord> m_searchWaiting;
+  bool m_dropBoxedHits = false;  // the outbox's hits are of a run stopped since
   std::atomic<int> m_searchGeneration{0};
 
   // The whole-text run.
-  bool m_wholeRunning = false;
+  std::atomic<bool> m_wholeRunning{false};  // set under the lock; read without it by waits
   int m_wholeNext = 0;
   std::wstring m_whole;
   std::atomic<int> m_wholeDone{0};
@@ -164,9 +182,7 @@ class TextWorker {
   std::atomic<int> m_wholeGeneration{0};
   kit::CHandle m_wholeEvent;
 
-  Results m_outbox;
-  bool m_posted = false;
-  kit::CJoinedThread m_thread;
+  Core m_core;  // last: its thread is joined before the rest goes
 };
 
 }  // namespace pdfengine
