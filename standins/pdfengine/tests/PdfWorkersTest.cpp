@@ -172,6 +172,48 @@ TEST(PdfRenderWorker, ARenderThatThrowsComesBackFailedAndLoggedAndTheNextIsDrawn
   EXPECT_TRUE(log.Has(L"pdf: the thumbnail worker failed on page 1: a fault made by a test"));
 }
 
+// A file too large for memory is read in blocks (the fixtures here by the same road, without
+// their bytes): every file opens, fails or asks for its password as it does from memory, with
+// the same pages drawn the same.
+TEST(PdfFileBlocks, AFileReadInBlocksOpensAndDrawsAsItsBytesInMemory) {
+  struct Row {
+    const wchar_t* file;
+    bool withPassword;
+  } rows[] = {{L"pages.pdf", false},        {L"picture.pdf", false},   {L"text.pdf", false},
+              {L"10000-pages.pdf", false},  {L"damaged-xref.pdf", false}, {L"truncated.pdf", false},
+              {L"garbage.pdf", false},      {L"zero-pages.pdf", false}, {L"empty.pdf", false},
+              {L"password.pdf", false},     {L"password.pdf", true},   {L"no-such-file.pdf", false}};
+  const std::string password = kPassword;
+  for (const Row& row : rows) {
+    const std::wstring path = Fixture(row.file);
+    const PdfSource inMemory = ReadPdfSource(path);
+    const PdfSource inBlocks{path, nullptr};
+    const std::string* given = row.withPassword ? &password : nullptr;
+    OpenedPdf a = OpenPdf(inMemory, given);
+    OpenedPdf b = OpenPdf(inBlocks, given);
+    ASSERT_EQ(static_cast<int>(a.status), static_cast<int>(b.status)) << row.file;
+    if (a.status != OpenStatus::kOk) continue;
+    ASSERT_EQ(a.doc->getNumPages(), b.doc->getNumPages()) << row.file;
+    const int last = a.doc->getNumPages();
+    EXPECT_EQ(a.doc->getPageMediaWidth(last), b.doc->getPageMediaWidth(last)) << row.file;
+    std::vector<uint8_t> drawn[2];
+    int n = 0;
+    for (const PdfSource* source : {&inMemory, &inBlocks}) {
+      RenderWorker::Options options;
+      options.name = L"thumbnail worker";
+      RenderWorker worker(OpenLater(*source, row.withPassword ? std::make_shared<const PdfSecret>(password) : nullptr),
+                          options);
+      worker.SetWanted({Thumbnail(0)});
+      std::vector<RenderResultPtr> results = ResultsOf(worker, 1);
+      ASSERT_EQ(1u, results.size()) << row.file;
+      EXPECT_EQ(RenderOutcome::kDone, results[0]->outcome) << row.file;
+      drawn[n++] = std::move(results[0]->pixels);
+    }
+    EXPECT_FALSE(drawn[0].empty()) << row.file;
+    EXPECT_TRUE(drawn[0] == drawn[1]) << row.file;
+  }
+}
+
 // A password file's copies open on the workers' threads with the shared password, which is
 // wiped once the last of them is open: the thumbnails and bands have the pixels of the copy
 // the window thread opened.

@@ -15,6 +15,7 @@
 #include "goo/GooString.h"
 #include "kit/Guard.h"
 #include "kit/Handles.h"
+#include "library/FileBlocksStream.h"
 #include "library/PdfLibrary.h"
 
 namespace pdfengine {
@@ -121,6 +122,9 @@ OpenedPdf Open(BaseStream* stream, const std::wstring& path, const std::string* 
       user.emplace(*password);
     }
     std::unique_ptr<PDFDoc> doc;
+    // A file kept out of memory is read in blocks; one that cannot be opened goes by its name,
+    // so that the library says why.
+    if (!stream && !path.empty()) stream = OpenFileBlocksStream(path);
     if (stream) {
       doc = std::make_unique<PDFDoc>(stream, owner, user);  // the document owns the stream
     } else {
