@@ -196,7 +196,7 @@ TEST(PdfFileBlocks, AFileReadInBlocksOpensAndDrawsAsItsBytesInMemory) {
     ASSERT_EQ(a.doc->getNumPages(), b.doc->getNumPages()) << row.file;
     const int last = a.doc->getNumPages();
     EXPECT_EQ(a.doc->getPageMediaWidth(last), b.doc->getPageMediaWidth(last)) << row.file;
-    std::vector<uint8_t> drawn[2];
+    PagePixels drawn[2];
     int n = 0;
     for (const PdfSource* source : {&inMemory, &inBlocks}) {
       RenderWorker::Options options;

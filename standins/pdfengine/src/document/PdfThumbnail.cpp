@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-bool CZQPdfThumbnailImpl::SetPixels(const std::vector<uint8_t>& pixels, int width, int height) {
+bool CZQPdfThumbnailImpl::SetPixels(const pdfengine::PagePixels& pixels, int width, int height) {
   if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * height * 4)
     return false;
   BITMAPINFO info = {};

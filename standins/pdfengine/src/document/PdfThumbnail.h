@@ -5,11 +5,10 @@
 
 #include <stdint.h>
 
-#include <vector>
-
 #include "IZQDocument.h"
 #include "ZVCom.h"
 #include "kit/Gdi.h"
+#include "render/PagePixels.h"
 
 class CZQPdfThumbnailImpl : public CZVObjectRoot<IZQDocumentThumbnail, 1007> {
  public:
@@ -18,7 +17,7 @@ class CZQPdfThumbnailImpl : public CZVObjectRoot<IZQDocumentThumbnail, 1007> {
   int GetHeight() override { return m_height; }
 
   // A top-down 32-bit picture of width x height; false when no bitmap could be made.
-  bool SetPixels(const std::vector<uint8_t>& pixels, int width, int height);
+  bool SetPixels(const pdfengine::PagePixels& pixels, int width, int height);
 
  private:
   kit::CBitmap m_bitmap;

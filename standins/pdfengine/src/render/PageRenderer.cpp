@@ -139,11 +139,12 @@ RenderResultPtr PageRenderer::Draw(const RenderRequest& request, int top, int bo
                             sw, sh, &ShouldStop, &stop);
     device->SetStopTest(nullptr, nullptr);
     if (stop.timedOut || stop.stopped) return;
-    // The device keeps its picture for the next page of the same size (fresh memory costs more
-    // than the copy); a large one is taken, so that it does not stay between renders.
+    // A small picture is copied and the device keeps it for the next page of the same size
+    // (fresh memory costs more than the copy). A large one is handed over whole: its copy would
+    // be fresh memory too, a second time, and the device makes the next one as it draws.
     SplashBitmap* bitmap = device->getBitmap();
-    std::unique_ptr<SplashBitmap> taken;
-    if (bitmap && static_cast<double>(bitmap->getRowSize()) * bitmap->getHeight() > kKeptBytes) {
+    std::shared_ptr<SplashBitmap> taken;
+    if (bitmap && static_cast<double>(bitmap->getRowSize()) * bitmap->getHeight() > kHandedBytes) {
       taken.reset(device->takeBitmap());
       bitmap = taken.get();
     }
@@ -153,8 +154,10 @@ RenderResultPtr PageRenderer::Draw(const RenderRequest& request, int top, int bo
     const int bh = bitmap->getHeight() - first;
     const size_t row = static_cast<size_t>(bw) * 4;
     if (bw <= 0 || bh <= 0 || bitmap->getRowSize() < bw * 4) return;
-    const uint8_t* data = bitmap->getDataPtr() + static_cast<size_t>(first) * bitmap->getRowSize();
-    if (static_cast<size_t>(bitmap->getRowSize()) == row) {
+    uint8_t* data = bitmap->getDataPtr() + static_cast<size_t>(first) * bitmap->getRowSize();
+    if (static_cast<size_t>(bitmap->getRowSize()) == row && taken) {
+      result->pixels = PagePixels(taken, data, row * bh);
+    } else if (static_cast<size_t>(bitmap->getRowSize()) == row) {
       result->pixels.assign(data, data + row * bh);
     } else {
       result->pixels.resize(row * bh);

@@ -33,8 +33,9 @@ class PageRenderer {
 
   // The largest picture made in one piece; larger pages are rendered in slices.
   enum : int { kMaxPixels = 8 * 1024 * 1024 };
-  // The largest picture the device keeps for the next render.
-  enum : int { kKeptBytes = 12 * 1024 * 1024 };
+  // A larger picture is handed over in the device's own memory; a smaller one is copied and
+  // the device keeps it for the next render.
+  enum : int { kHandedBytes = 1024 * 1024 };
 
  private:
   RowsDevice* Device(COLORREF paper);

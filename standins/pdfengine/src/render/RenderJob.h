@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "render/PagePixels.h"
+
 namespace pdfengine {
 
 struct RenderRequest {
@@ -36,7 +38,7 @@ struct RenderResult {
   RenderOutcome outcome = RenderOutcome::kFailed;
   int width = 0;
   int height = 0;
-  std::vector<uint8_t> pixels;  // width * height * 4 bytes when done
+  PagePixels pixels;  // width * height * 4 bytes when done
   DWORD milliseconds = 0;
   int bands = 1;  // the horizontal bands it was drawn in at once
 
