@@ -1,11 +1,12 @@
 // The engine's workers on their shared core: one message until the results are taken, a
 // failure logged and reported; the open parsing the file once on the window thread and the
 // other copies (a password file's too) opened on the workers' threads; a document closed at
-// every stage of an open leaving no thread behind.
+// every stage of an open leaving no thread behind; a large picture handed over, not copied.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,6 +157,38 @@ TEST(PdfWorkerCore, AFailureOfTheWorkOrOfTheBodyIsLoggedAndReported) {
 // ---- the render workers on it ----
 
 // A render that throws is the page's failure, logged; the worker goes on with the next.
+// A large picture comes back in the library's own bitmap and a small one as a copy: either
+// keeps its pixels while the same renderer draws on, and is what a fresh renderer draws.
+TEST(PdfPageRenderer, PicturesHandedOverOrCopiedKeepTheirPixelsWhileTheRendererDrawsOn) {
+  const PdfSource source = ReadPdfSource(Fixture(L"pages.pdf"));
+  PageRenderer renderer(OpenPdf(source, nullptr).doc);
+  for (int zoom : {40, 217}) {  // under and over the size handed over
+    SCOPED_TRACE("at " + std::to_string(zoom) + "%");
+    std::unique_ptr<PDFDoc> fresh = OpenPdf(source, nullptr).doc;
+    ASSERT_TRUE(fresh);
+    const RenderRequest first = WholePage(fresh.get(), 0, zoom);
+    RenderResultPtr kept = renderer.Render(first, kNever, 0);
+    ASSERT_EQ(RenderOutcome::kDone, kept->outcome);
+    EXPECT_EQ(zoom > 100, kept->pixels.size() > PageRenderer::kHandedBytes);
+    // Two more pages of the same size, so that a kept device picture would be drawn over.
+    for (int page : {1, 2}) {
+      RenderResultPtr next = renderer.Render(WholePage(fresh.get(), page, zoom), kNever, 0);
+      ASSERT_EQ(RenderOutcome::kDone, next->outcome);
+      EXPECT_FALSE(next->pixels == kept->pixels) << "page " << page + 1;
+    }
+    PageRenderer alone(std::move(fresh));
+    RenderResultPtr again = alone.Render(first, kNever, 0);
+    ASSERT_EQ(RenderOutcome::kDone, again->outcome);
+    EXPECT_TRUE(again->pixels == kept->pixels);
+    // Grown or cut, a handed-over picture becomes a copy of its own with the same bytes.
+    PagePixels cut = kept->pixels;
+    cut.resize(cut.size() / 2);
+    EXPECT_TRUE(std::equal(cut.begin(), cut.end(), again->pixels.begin()));
+    kept.reset();
+    EXPECT_TRUE(std::equal(cut.begin(), cut.end(), again->pixels.begin()));
+  }
+}
+
 TEST(PdfRenderWorker, ARenderThatThrowsComesBackFailedAndLoggedAndTheNextIsDrawn) {
   LogCapture log;
   const PdfSource source = ReadPdfSource(Fixture(L"pages.pdf"));
