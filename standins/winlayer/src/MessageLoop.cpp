@@ -142,4 +142,25 @@ bool CMsgLoop::Pump(const std::function<bool()>* finished, int* quitCode) {
   }
 }
 
+CWaitPump::~CWaitPump() {
+  if (m_quit) ::PostQuitMessage(m_quitCode);
+}
+
+bool CWaitPump::Step(HANDLE wake, DWORD ms, HWND dialog) {
+  if (m_quit) return false;
+  ::MsgWaitForMultipleObjects(wake ? 1 : 0, wake ? &wake : nullptr, FALSE, ms, QS_ALLINPUT);
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      m_quit = true;
+      m_quitCode = static_cast<int>(msg.wParam);
+      return false;
+    }
+    if (dialog && ::IsWindow(dialog) && ::IsDialogMessageW(dialog, &msg)) continue;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+  return true;
+}
+
 }  // namespace wl

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "kit/Handles.h"
 #include "winlayer/LayerLog.h"
 #include "winlayer/MessageLoop.h"
 #include "winlayer/UiModule.h"
@@ -213,6 +214,32 @@ TEST(MessageLoop, RunUntilEndsWhenFinished) {
   ::PostMessageW(w.m_hWnd, kWork, 0, 0);
   ::PostMessageW(w.m_hWnd, kWork, 0, 0);
   EXPECT_TRUE(loop.RunUntil([&] { return w.work == 2; }));
+  EXPECT_EQ(w.work, 2);
+  w.Destroy();
+}
+
+// A wait's steps run the thread's messages, wake at their event, and stop at a WM_QUIT, which
+// the thread's loop gets again once the wait is over.
+TEST(WaitPump, StepsDispatchWakeAtTheirEventAndHandAQuitBackToTheLoop) {
+  Worker w;
+  ASSERT_NE(w.Create(HWND_MESSAGE), nullptr);
+  kit::CHandle wake(::CreateEventW(nullptr, TRUE, TRUE, nullptr));
+  {
+    wl::CWaitPump pump;
+    ::PostMessageW(w.m_hWnd, kWork, 0, 0);
+    const DWORD start = ::GetTickCount();
+    EXPECT_TRUE(pump.Step(wake.Get(), 60000));  // the event is set: no wait
+    EXPECT_LT(::GetTickCount() - start, 30000u);
+    EXPECT_EQ(w.work, 1);
+    ::PostMessageW(w.m_hWnd, kWork, 0, 0);
+    ::PostQuitMessage(5);  // comes once the posted messages are taken
+    EXPECT_FALSE(pump.Step(nullptr, 0));
+    EXPECT_TRUE(pump.QuitCame());
+    EXPECT_FALSE(pump.Step(nullptr, 0));
+    EXPECT_EQ(w.work, 2);
+  }
+  wl::CMsgLoop loop;
+  EXPECT_EQ(loop.Run(), 5);
   EXPECT_EQ(w.work, 2);
   w.Destroy();
 }

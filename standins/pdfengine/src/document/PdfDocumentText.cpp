@@ -16,6 +16,7 @@
 #include "kit/Global.h"
 #include "kit/Guard.h"
 #include "view/PageMapping.h"
+#include "winlayer/MessageLoop.h"
 
 using namespace pdfengine;
 
@@ -53,24 +54,11 @@ void CZQPdfImpl::WantShownTexts() {
 }
 
 bool CZQPdfImpl::AwaitPosted(const std::function<bool()>& done) {
-  bool quit = false;
-  WPARAM quitCode = 0;
+  wl::CWaitPump pump;
   while (!done()) {
     if (!m_textWorker || m_textWorker->Ended() || !m_view.m_hWnd || !IsWindow(m_view.m_hWnd)) break;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
-    MSG msg;
-    while (!quit && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {
-        quit = true;
-        quitCode = msg.wParam;
-        break;
-      }
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    if (quit) break;
+    if (!pump.Step(nullptr, 100)) break;
   }
-  if (quit) PostQuitMessage(static_cast<int>(quitCode));
   // A worker that ended may have left answers whose message was not run.
   if (!done()) OnTextResults();
   return done();

@@ -1,6 +1,7 @@
 #include "export/WholeTextRun.h"
 
 #include "export/ExportProgressWnd.h"
+#include "winlayer/MessageLoop.h"
 
 namespace pdfengine {
 namespace {
@@ -34,8 +35,7 @@ HRESULT WholeTextRun::Read(TextWorker& worker, HWND owner, std::wstring* out) {
   worker.StartWholeText();
   HWND root = owner && IsWindow(owner) ? GetAncestor(owner, GA_ROOT) : nullptr;
   const DWORD start = GetTickCount();
-  bool quit = false;
-  WPARAM quitCode = 0;
+  wl::CWaitPump pump;  // a quit met is posted again once the run has ended
   bool stopped = false;
   {
     // The reader's window is enabled again before the progress window goes, so that the
@@ -44,20 +44,8 @@ HRESULT WholeTextRun::Read(TextWorker& worker, HWND owner, std::wstring* out) {
     DisabledOwner disabled(root);
     // Until finished, or ended by the worker (a page of it failed, or the worker did).
     while (worker.WholeTextRunning()) {
-      HANDLE done = worker.WholeTextEvent();
-      MsgWaitForMultipleObjects(1, &done, FALSE, 100, QS_ALLINPUT);
-      MSG msg;
-      while (!quit && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-          quit = true;
-          quitCode = msg.wParam;
-          break;
-        }
-        if (progress.m_hWnd && IsDialogMessageW(progress.m_hWnd, &msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-      if (quit || progress.StopAsked() || (stopAfter > 0 && worker.WholeTextDone() >= stopAfter)) {
+      const bool running = pump.Step(worker.WholeTextEvent(), 100, progress.m_hWnd);
+      if (!running || progress.StopAsked() || (stopAfter > 0 && worker.WholeTextDone() >= stopAfter)) {
         stopped = true;
         break;
       }
@@ -66,7 +54,6 @@ HRESULT WholeTextRun::Read(TextWorker& worker, HWND owner, std::wstring* out) {
     }
     if (stopped) worker.StopWholeText();
   }
-  if (quit) PostQuitMessage(static_cast<int>(quitCode));
   if (stopped) return E_ABORT;
   return worker.TakeWholeText(out) ? S_OK : E_FAIL;
 }

@@ -73,4 +73,25 @@ class CMsgLoop {
   int m_runningIdle = 0;
 };
 
+// A wait that keeps the thread's messages running without a loop's filters (a worker's answer
+// awaited, a run with its progress window). Each Step waits up to `ms` for `wake` (may be
+// null) or input, then dispatches what is waiting, offered to `dialog`'s keyboard navigation
+// first when given. A WM_QUIT met ends the steps and is posted again when the pump goes, so
+// that the thread's own loop still ends.
+class CWaitPump {
+ public:
+  CWaitPump() = default;
+  ~CWaitPump();
+  CWaitPump(const CWaitPump&) = delete;
+  CWaitPump& operator=(const CWaitPump&) = delete;
+
+  // False once a WM_QUIT has come (then nothing more is dispatched).
+  bool Step(HANDLE wake, DWORD ms, HWND dialog = nullptr);
+  bool QuitCame() const { return m_quit; }
+
+ private:
+  bool m_quit = false;
+  int m_quitCode = 0;
+};
+
 }  // namespace wl
