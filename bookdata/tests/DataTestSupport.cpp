@@ -171,36 +171,3 @@ FileLock::FileLock(const std::wstring& path)
     : m_file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
                          nullptr)) {}
 
-LogCapture::LogCapture() : m_active(false) {
-  ILogController* controller = nullptr;
-  if (SUCCEEDED(GetLogController(&controller)) && controller) {
-    wl::CBstr folder(m_dir.Path().c_str());
-    m_active = SUCCEEDED(controller->Init(folder, 200, FALSE));
-  }
-}
-
-LogCapture::~LogCapture() {
-  if (m_active) QuitLog();
-}
-
-std::vector<std::wstring> LogCapture::Texts() {
-  std::vector<std::wstring> texts;
-  ILogController* controller = nullptr;
-  if (FAILED(GetLogController(&controller)) || !controller) return texts;
-  wl::CComRef<ILogOutputDevice> device;
-  wl::CComRef<ILogHistoryMgr> history;
-  wl::CBstr name(L"memory");
-  if (controller->GetDevice(name, device.Receive()) != S_OK || !device) return texts;
-  device.QueryInterface(IID_ILogHistoryMgr, history);
-  if (!history) return texts;
-  history->Lock();
-  ULONG count = 0;
-  history->GetCount(&count);
-  for (ULONG i = 0; i < count; ++i) {
-    wl::CBstr text;
-    history->GetItem(i, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, text.Receive());
-    texts.emplace_back(text.Get() ? text.Get() : L"", text.Length());
-  }
-  history->Unlock();
-  return texts;
-}

@@ -8,6 +8,7 @@
 #include "WString.h"
 #include "ZVCom.h"
 #include "kit/Handles.h"
+#include "zvtests/LogCapture.h"
 
 typedef std::vector<BYTE> Bytes;
 
@@ -73,18 +74,14 @@ std::vector<std::wstring> ListFolder(const std::wstring& folder);
 // A file of the golden folder (bookdata/tests/golden).
 std::wstring GoldenPath(const wchar_t* name);
 
-// Sets the process's log controller up on a temporary folder for the object's life and hands
-// out the texts its memory device received, oldest first.
-class LogCapture {
+// The log set up on a temporary folder of its own for the object's life (the folder goes
+// after the log has ended).
+struct LogFolder {
+  TempFolder dir;
+};
+class LogCapture : private LogFolder, public zvtests::LogCapture {
  public:
-  LogCapture();
-  ~LogCapture();
-  bool IsActive() const { return m_active; }
-  std::vector<std::wstring> Texts();
-
- private:
-  TempFolder m_dir;
-  bool m_active;
+  LogCapture() : zvtests::LogCapture(dir.Path(), 200) {}
 };
 
 // Holds a file open for reading without delete sharing, so that it cannot be replaced.

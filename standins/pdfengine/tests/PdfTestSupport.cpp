@@ -105,48 +105,17 @@ COLORREF WindowPicture::At(int x, int y) const {
   return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
 }
 
-LogCapture::LogCapture() {
+namespace {
+
+std::wstring LogFolder() {
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
-  m_dir = std::wstring(temp) + L"pdfengine-log-" + std::to_wstring(GetCurrentProcessId());
-  ILogController* controller = nullptr;
-  if (SUCCEEDED(GetLogController(&controller)) && controller) {
-    wl::CBstr folder(m_dir.c_str());
-    m_active = SUCCEEDED(controller->Init(folder, 5000, FALSE));
-  }
+  return std::wstring(temp) + L"pdfengine-log-" + std::to_wstring(GetCurrentProcessId());
 }
 
-LogCapture::~LogCapture() {
-  if (m_active) QuitLog();
-}
+}  // namespace
 
-std::vector<std::wstring> LogCapture::Texts() {
-  std::vector<std::wstring> texts;
-  ILogController* controller = nullptr;
-  if (FAILED(GetLogController(&controller)) || !controller) return texts;
-  wl::CComRef<ILogOutputDevice> device;
-  wl::CComRef<ILogHistoryMgr> history;
-  wl::CBstr name(L"memory");
-  if (controller->GetDevice(name, device.Receive()) != S_OK || !device) return texts;
-  device.QueryInterface(IID_ILogHistoryMgr, history);
-  if (!history) return texts;
-  history->Lock();
-  ULONG count = 0;
-  history->GetCount(&count);
-  for (ULONG i = 0; i < count; ++i) {
-    wl::CBstr text;
-    history->GetItem(i, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, text.Receive());
-    texts.emplace_back(text.Get() ? text.Get() : L"", text.Length());
-  }
-  history->Unlock();
-  return texts;
-}
-
-bool LogCapture::Has(const std::wstring& part) {
-  for (const std::wstring& t : Texts())
-    if (t.find(part) != std::wstring::npos) return true;
-  return false;
-}
+LogCapture::LogCapture() : zvtests::LogCapture(LogFolder(), 5000) {}
 
 int ThreadCount() {
   HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);

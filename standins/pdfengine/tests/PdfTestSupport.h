@@ -12,6 +12,7 @@
 #include "FakeBookBiz.h"
 #include "IZQDocument.h"
 #include "ZVCom.h"
+#include "zvtests/LogCapture.h"
 
 // A file of the generated set beside the test program (pdf-fixtures\name).
 std::wstring Fixture(const wchar_t* name);
@@ -62,20 +63,11 @@ struct WorkerFault {
   const wchar_t* name;
 };
 
-// The log's lines while it lives (the log's memory device); inactive when the log could not
-// be set up.
-class LogCapture {
+// The log's lines while it lives (the log's memory device), on a folder of the engine's tests;
+// inactive when the log could not be set up.
+class LogCapture : public zvtests::LogCapture {
  public:
   LogCapture();
-  ~LogCapture();
-  bool IsActive() const { return m_active; }
-  std::vector<std::wstring> Texts();
-  // Some line holds `part`.
-  bool Has(const std::wstring& part);
-
- private:
-  std::wstring m_dir;
-  bool m_active = false;
 };
 
 // What a window paints, taken through WM_PRINTCLIENT (other tests' windows may cover it on
