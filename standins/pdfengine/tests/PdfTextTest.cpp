@@ -403,34 +403,6 @@ TEST_F(PdfText, ADragSelectsInReadingOrderAcrossLinesAndCopiesAsUnicode) {
   EXPECT_EQ(L"山中一年，", Selected(0));
 }
 
-TEST_F(PdfText, ADragPastTheViewsEdgeGoesOnIntoTheNextPage) {
-  Open(L"text.pdf");
-  doc->SetFitMode(3);  // the whole page in view: scrolling on turns the page
-  doc->GotoPosition(ZQPosition{3, 3, 0, 0});
-  ASSERT_TRUE(PumpUntil([&] { return pdf->ShownText(2) != nullptr; }));
-  doc->SetTextSelectMode(TRUE);
-  HWND view = pdf->ViewWindow();
-  // The pointer is where the drag is, and the platform's own moves for it come first: a move
-  // it sends to the captured view tells the pointer's real place, as in a user's drag.
-  const auto pointer = [&](POINT client) {
-    ClientToScreen(view, &client);
-    SetCursorPos(client.x, client.y);
-    Pump(50);
-  };
-  const POINT from = PointOf(2, UnitOf(2, L"ends"), true);
-  pointer(from);
-  SendMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, At(from));
-  const POINT below = {from.x, pdf->Layout().View().cy + 20};
-  pointer(below);
-  SendMessageW(view, WM_MOUSEMOVE, MK_LBUTTON, At(below));
-  ASSERT_TRUE(PumpUntil([&] { return pdf->Layout().Current() == 3 && pdf->ShownText(3); }, 5000));
-  const POINT to = PointOf(3, UnitOf(3, L"goes"), true);
-  pointer(to);
-  SendMessageW(view, WM_MOUSEMOVE, MK_LBUTTON, At(to));
-  SendMessageW(view, WM_LBUTTONUP, 0, At(to));
-  EXPECT_EQ(L"ends here.\r\nThe next page ", Selected(0));
-}
-
 // ---- input before the page's text is there ----
 
 TEST_F(PdfText, APressBeforeThePagesTextSelectsFromWhereItWasMadeOnceTheTextComes) {
@@ -494,34 +466,42 @@ TEST_F(PdfText, APressGivenUpOrOnAPageNoLongerShownIsDroppedWhenItsTextComes) {
   }
 }
 
-TEST_F(PdfText, ADragFromAPressBeforeItsTextGoesPastTheViewsEdgeIntoTheNextPage) {
-  Open(L"text.pdf");
-  doc->SetFitMode(3);  // the whole page in view: scrolling on turns the page
-  doc->GotoPosition(ZQPosition{3, 3, 0, 0});
-  ASSERT_TRUE(PumpUntil([&] { return pdf->ShownText(2) != nullptr; }));
-  const POINT from = PointOf(2, UnitOf(2, L"ends"), true);
-  TearDown();
-  Open(L"text.pdf");
-  doc->SetFitMode(3);
-  TextWorker::HoldForTest(true);
-  doc->GotoPosition(ZQPosition{3, 3, 0, 0});
-  ASSERT_TRUE(PumpUntil([&] { return pdf->ShownPagesReady(); }));
-  ASSERT_FALSE(pdf->ShownText(2));
-  doc->SetTextSelectMode(TRUE);
-  HWND view = pdf->ViewWindow();
-  ASSERT_TRUE(Hand::Reaches(view, from));
-  Hand hand(view);
-  hand.MoveTo(from);
-  hand.Down();
-  ASSERT_TRUE(PumpUntil([&] { return GetCapture() == view; }));
-  hand.MoveTo(POINT{from.x, pdf->Layout().View().cy + 20});
-  TextWorker::HoldForTest(false);
-  ASSERT_TRUE(PumpUntil([&] { return pdf->Layout().Current() == 3 && pdf->ShownText(3); }, 5000));
-  const POINT to = PointOf(3, UnitOf(3, L"goes"), true);
-  hand.MoveTo(to);
-  hand.Up();
-  ASSERT_TRUE(PumpUntil([&] { return GetCapture() != view; }));
-  EXPECT_EQ(L"ends here.\r\nThe next page ", Selected(0));
+// Dragged by the real pointer below the view: scrolling on turns the page and the selection
+// goes on into the next one, whether the pressed page's text was there at the press or came
+// while the pointer was held.
+TEST_F(PdfText, ADragPastTheViewsEdgeGoesOnIntoTheNextPageWithOrWithoutTheTextAtThePress) {
+  POINT from = {0, 0};
+  for (bool textThere : {true, false}) {
+    SCOPED_TRACE(textThere ? "the page's text there at the press" : "pressed before the page's text");
+    Open(L"text.pdf");
+    doc->SetFitMode(3);  // the whole page in view: scrolling on turns the page
+    TextWorker::HoldForTest(!textThere);
+    doc->GotoPosition(ZQPosition{3, 3, 0, 0});
+    ASSERT_TRUE(PumpUntil([&] { return pdf->ShownPagesReady(); }));
+    if (textThere) {
+      ASSERT_TRUE(PumpUntil([&] { return pdf->ShownText(2) != nullptr; }));
+      from = PointOf(2, UnitOf(2, L"ends"), true);  // the same place in the held document
+    } else {
+      ASSERT_FALSE(pdf->ShownText(2));
+    }
+    doc->SetTextSelectMode(TRUE);
+    HWND view = pdf->ViewWindow();
+    ASSERT_TRUE(Hand::Reaches(view, from));
+    {
+      Hand hand(view);
+      hand.MoveTo(from);
+      hand.Down();
+      ASSERT_TRUE(PumpUntil([&] { return GetCapture() == view; }));
+      hand.MoveTo(POINT{from.x, pdf->Layout().View().cy + 20});
+      TextWorker::HoldForTest(false);
+      ASSERT_TRUE(PumpUntil([&] { return pdf->Layout().Current() == 3 && pdf->ShownText(3); }, 5000));
+      hand.MoveTo(PointOf(3, UnitOf(3, L"goes"), true));
+      hand.Up();
+      ASSERT_TRUE(PumpUntil([&] { return GetCapture() != view; }));
+    }
+    EXPECT_EQ(L"ends here.\r\nThe next page ", Selected(0));
+    TearDown();
+  }
 }
 
 TEST_F(PdfText, TheExcerptOfAPageNotReadYetWaitsForItsTextWithTheMessagesRunning) {
