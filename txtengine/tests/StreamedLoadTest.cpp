@@ -299,7 +299,7 @@ TEST_F(StreamedLoad, BytesBeyondTheSizeAtTheOpenAreNotTheBooks) {
 TEST_F(StreamedLoad, ACatchUpInStepsTakesAFewMiBAStepUntilTheTextHoldsTheLength) {
   Sink sink;
   std::shared_ptr<CTextArrival> arrival = CTextArrival::Make();
-  const int piece = 3 << 20;
+  const int piece = 3 << 18;  // two of them make a step (a Mi characters and more)
   for (int i = 0; i < 3; ++i) arrival->PostPiece(CWString(std::wstring(piece, L'a' + i).c_str()), 0);
   arrival->PostComplete(CTextArrival::Outcome());
   using Step = CTextArrival::Step;

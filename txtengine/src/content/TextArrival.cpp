@@ -160,9 +160,11 @@ void CTextArrival::Take(std::deque<Entry>& taken, const std::function<bool(const
 }
 
 namespace {
-// A few MiB of text per call: what else waits in the UI thread's queue (the split's pages,
-// input, painting) comes in between, and the rest follows with the next notice.
-const int kCharsPerDrain = 4 << 20;
+// A Mi characters (2 MiB) of text per call: what else waits in the UI thread's queue (the
+// split's pages, input, painting) comes in between, and the rest follows with the next notice.
+// With 4 Mi a call, a 100 MiB book's first page and its split's batches waited behind calls of
+// 40-60 ms each (appending to the text's fresh memory).
+const int kCharsPerDrain = 1 << 20;
 }  // namespace
 
 void CTextArrival::Drain(ISink* sink) {

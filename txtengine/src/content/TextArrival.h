@@ -67,7 +67,7 @@ class CTextArrival {
   // ---- the UI thread ----
   const CWString& Text() const { return m_text; }
   int Generation() const { return m_generation; }
-  // Takes what the loader posted (a few MiB of text at a time; the rest is noticed again) and
+  // Takes what the loader posted (about 2 MiB of text at a time; the rest is noticed again) and
   // tells sink (may be null) in order.
   void Drain(ISink* sink);
   // Takes all of it.
@@ -78,7 +78,7 @@ class CTextArrival {
   bool CatchUp(ISink* sink, int length, bool whole);
   // What one step of a catch-up came to.
   enum class Step { kNever = 0, kReached = 1, kMore = 2 };  // a failed send reads as kNever
-  // One step of it: at most a few MiB of text taken (as Drain takes), so that the UI thread
+  // One step of it: about 2 MiB of text taken (as Drain takes), so that the UI thread
   // answers between steps. kMore: call again; kNever: the text starts again first.
   Step CatchUpStep(ISink* sink, int length, bool whole);
   // The step through the notice window's sink (the inlet's), from any of the UI thread's own
