@@ -4,7 +4,9 @@
 // with its stored page tables); a page turn from the key command to the painted page in single
 // and two-page mode (median and slowest of 40); the peak private memory of this process and of
 // every split program. Spreads turn at once (no page-turn effect runs), so no effect frame is
-// timed. Run by hand: tools/run-benchmark.sh view_bench [--quick] [--stages] [--messages]
+// timed. Before the first open the document engines are readied as the reader's start readies
+// them (EngineWarmUp, timed apart; --bare-start leaves it out, the first open then loads them).
+// Run by hand: tools/run-benchmark.sh view_bench [--quick] [--stages] [--messages] [--bare-start]
 // --stages also breaks each open down by the road's own timing marks and three phases (the call,
 // the wait for the first page, the last paint); --messages adds each phase's time by window
 // message (its hooks slow every message under Wine: compare its figures with each other only).
@@ -20,6 +22,7 @@
 #include "app/BookBiz.h"
 #include "app/BookList.h"
 #include "app/BookUI.h"
+#include "app/EngineWarmUp.h"
 #include "apptest/ReaderTestHost.h"
 #include "winlayer/MessageLoop.h"
 #include "winlayer/UiModule.h"
@@ -187,16 +190,23 @@ void SettleSplit(ReaderTestHost& host) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool quick = false, staged = false, byMessage = false;
+  bool quick = false, staged = false, byMessage = false, bareStart = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--quick") == 0) quick = true;
     if (std::strcmp(argv[i], "--stages") == 0) staged = true;
     if (std::strcmp(argv[i], "--messages") == 0) staged = byMessage = true;
+    if (std::strcmp(argv[i], "--bare-start") == 0) bareStart = true;
   }
   apptest::ReaderTestSession session;
   if (!session.Problem().empty()) {
     std::printf("start-up incomplete: %ls\n", session.Problem().c_str());
     return 1;
+  }
+  if (!bareStart) {
+    const double t0 = zvbench::Now();
+    { EngineWarmUp warmUp; }  // joined: the engines are ready
+    std::printf("engines readied as the reader's start does: %.1f ms (in no figure below)\n",
+                zvbench::Now() - t0);
   }
   struct Size {
     const char* name;
