@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "tasks/ZQTaskEx.h"
@@ -68,13 +69,16 @@ class CZQTaskMgrEx : public wl::CWindowObject {
     return 0;
   }
 
-  static bool Remove(std::vector<CZQTaskEx*>& list, CZQTaskEx* task);
-  static bool Contains(const std::vector<CZQTaskEx*>& list, CZQTaskEx* task);
-  void MarkStartFailed(CZQTaskEx* task);
+  // The lists own their tasks; the id map only names them.
+  typedef std::vector<std::unique_ptr<CZQTaskEx>> TaskList;
+  // The task taken out of the list (null when the list does not hold it).
+  static std::unique_ptr<CZQTaskEx> Take(TaskList& list, CZQTaskEx* task);
+  static bool Contains(const TaskList& list, CZQTaskEx* task);
+  void MarkStartFailed(std::unique_ptr<CZQTaskEx> task);
 
-  std::vector<CZQTaskEx*> m_running;
-  std::vector<CZQTaskEx*> m_waiting;
-  std::vector<CZQTaskEx*> m_failed;
+  TaskList m_running;
+  TaskList m_waiting;
+  TaskList m_failed;
   std::map<int, CZQTaskEx*> m_ids;
   int m_maxRunning = 10;
   int m_lastId = 0;
