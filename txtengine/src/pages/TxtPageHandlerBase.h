@@ -200,8 +200,6 @@ class CTxtPageHandlerBase : public ISplitPageCallback,
 
   int m_lastHitPage = -1;
   CWString m_searchText;
-  int m_unused1 = -1;
-  int m_unused2 = -1;
   int m_hitOffset = 0;
   int m_selecting = 0;
   int m_selectMode = 0;
