@@ -71,6 +71,11 @@ int CZQTaskMgrEx::AddTask(CZQTaskEx* task) {
   return id;
 }
 
+int CZQTaskMgrEx::AddTask(std::unique_ptr<CZQTaskEx> task) {
+  if (task && !task->IsAsync()) return AddTask(task.get());  // ran in place, deleted here
+  return AddTask(task.release());
+}
+
 void CZQTaskMgrEx::MarkStartFailed(std::unique_ptr<CZQTaskEx> task) {
   const int id = task->GetId();
   const int address = AsNumber(task.get());

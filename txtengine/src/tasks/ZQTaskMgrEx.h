@@ -20,6 +20,9 @@ class CZQTaskMgrEx : public wl::CWindowObject {
   // The task's id (1, 2, 3 ...), or -1 for a null task or a failed in-place run. A task without
   // a notify window runs to its end here and stays the caller's.
   int AddTask(CZQTaskEx* task);
+  // The same for a task handed over: it is the manager's in every case, and one that runs in
+  // place (or fails to start there) is deleted before AddTask returns.
+  int AddTask(std::unique_ptr<CZQTaskEx> task);
   // True when a task of that id was found and removed; no callback is made.
   bool StopTask(int id, bool reschedule);
   // Starts the next waiting task when fewer than the maximum run.
