@@ -344,6 +344,32 @@ TEST(TaskManager, ATaskWithoutWindowRunsInPlaceAndStaysTheCallers) {
   EXPECT_EQ(-1, manager.AddTask(nullptr));
 }
 
+// What the engine's owners do: a task handed over never stays theirs, so one that ran in place
+// (a manager without its window) is not left behind.
+TEST(TaskManager, ATaskHandedOverIsTheManagersAlsoWhenItRunsInPlace) {
+  CZQTaskMgrEx manager;
+  Journal journal;
+  Recorder recorder;
+  auto inPlace = std::make_unique<GateTask>(nullptr, &recorder, journal);
+  inPlace->Release();
+  EXPECT_EQ(1, manager.AddTask(std::move(inPlace)));
+  EXPECT_EQ(1, journal.returned.load());
+  EXPECT_EQ(1, journal.deleted.load());
+  EXPECT_EQ(-1, manager.AddTask(std::make_unique<InitFailTask>(nullptr, &recorder, journal)));
+  EXPECT_EQ(2, journal.deleted.load());
+  EXPECT_EQ(-1, manager.AddTask(std::unique_ptr<CZQTaskEx>()));
+
+  auto windowed = std::make_unique<GateTask>(manager.m_hWnd, &recorder, journal);
+  GateTask* running = windowed.get();
+  const int id = manager.AddTask(std::move(windowed));
+  ASSERT_TRUE(WaitRuns(journal, 2));
+  EXPECT_EQ(2, journal.deleted.load());
+  running->Release();
+  ASSERT_TRUE(PumpUntil([&] { return recorder.completed == 1; }));
+  EXPECT_FALSE(manager.HoldsTask(id));
+  EXPECT_EQ(3, journal.deleted.load());
+}
+
 TEST(TaskManager, NotifyReachesTheCallbackOfARunningTask) {
   CZQTaskMgrEx manager;
   Journal journal;

@@ -18,7 +18,7 @@ bool CLimitedMemProvider::Stream(const CWString& path, unsigned long long size,
   request.path = path;
   request.size = size;
   CZQTaskMgrEx& tasks = m_engine->LoadTasks();
-  const int id = tasks.AddTask(new CTextLoadTask(tasks.m_hWnd, m_arrival, request));
+  const int id = tasks.AddTask(std::make_unique<CTextLoadTask>(tasks.m_hWnd, m_arrival, request));
   m_loadTask = id > 0 ? id : 0;
   return m_loadTask != 0 && m_inlet->m_hWnd != nullptr;
 }

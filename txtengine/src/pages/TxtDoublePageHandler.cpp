@@ -7,15 +7,7 @@
 #include "pagestore/TxtFullPageData.h"
 #include "pagestore/TxtLinePageData.h"
 
-namespace {
-
-const COLORREF kNoColour = static_cast<COLORREF>(-1);
-
-const wchar_t* AlignmentText(int alignment) {
-  return alignment == 1 ? L"center" : alignment == 2 ? L"right" : L"left";
-}
-
-}  // namespace
+using txtpages::kNoColour;
 
 CWString CTxtDoublePageHandler::SpreadBackground(COLORREF pageColour, const CWString& imagePath) {
   CWString background;
@@ -28,13 +20,8 @@ CWString CTxtDoublePageHandler::SpreadBackground(COLORREF pageColour, const CWSt
 }
 
 CTxtDoublePageHandler::CTxtDoublePageHandler(ITxtPageView* view) : CTxtPageHandlerBase(view) {
-  m_textStyle = LOGFONTW{};
-  m_textStyle.lfHeight = 14;
-  wcscpy_s(m_textStyle.lfFaceName, L"\x5fae\x8f6f\x96c5\x9ed1");  // 微软雅黑
-  m_templatePath = GetTemplateFolder() + L"\\index.htm";
-  MakeStore();
-  if (m_view) m_view->Navigate(m_templatePath);
-  m_splitHandler.reset(new CSplitPageStrategyHandler(this));
+  m_lineIdFormat = L"_%d";
+  LoadTemplate(L"\\index.htm");
 }
 
 CTxtDoublePageHandler::~CTxtDoublePageHandler() {
@@ -115,9 +102,7 @@ void CTxtDoublePageHandler::FireSplitPage(const CWString& textOrPath, int baseOf
                                           bool fromFile, bool lastBlock) {
   TrakLog(L"#CTxtDoublePageHandler::FireSplitPage Start:split page start!");
   TrakLog(L"#End:kernel_before_split");
-  m_splitHandler->StartSplit(txtpages::MakeSplitRequest(
-      m_contentWidth, m_measures, m_textStyle, textOrPath, baseOffset, fromFile, lastBlock,
-      GetFullText().GetLength()));
+  StartSplit(textOrPath, baseOffset, fromFile, lastBlock);
 }
 
 void CTxtDoublePageHandler::OnNotifyLayoutResult(std::vector<int>* pageEnds) {
@@ -137,34 +122,19 @@ void CTxtDoublePageHandler::OnNotifyLineBaseResult(PageBatch* batch, bool final)
   m_view->NotifyPageChanged();
 }
 
-void CTxtDoublePageHandler::SetTextStyle(LOGFONTW style) {
-  m_textStyle = style;
-  Relayout();
-}
-
 void CTxtDoublePageHandler::Relayout() {
   m_leftPage = 1;
-  m_measures = txtpages::LineMeasures();
-  m_contentWidth = 0;
   m_pageWidth = kSpreadWidth;
   m_pageHeight = kSpreadHeight;
   m_anchorElement.reset();
-  m_anchorRange.reset();
-  ResetBaseState();
+  CTxtPageHandlerBase::Relayout();
 }
 
 // ---- pages ----
 
-int CTxtDoublePageHandler::GetPageCount() { return m_store ? m_store->GetPageCount() : 0; }
-
 int CTxtDoublePageHandler::GetDisplayPageCount() {
   const int count = GetPageCount();
   return count + (count % 2);
-}
-
-int CTxtDoublePageHandler::GetPageEndOffset(int page) {
-  if (page < 1 || page > GetPageCount()) return 0;
-  return m_store->GetPageEnd(page);
 }
 
 void CTxtDoublePageHandler::SetCurrentSpread(int page) {
@@ -192,44 +162,18 @@ void CTxtDoublePageHandler::WriteLabel(const wchar_t* id, int page) {
   CWString text;
   int alignment = 0;
   m_view->GetPageLabel(page, true, &text, &alignment);
-  label->Style().SetTextAlign(AlignmentText(alignment));
-  label->Style().SetColor(L"#b2b4c0");
+  txtpages::StyleLabel(label->Style(), alignment);
   label->SetInnerHTML(text.GetString());
   if (IZQFrameNotifier* notifier = m_view->GetNotifier()) notifier->OnPageShown(page);
-}
-
-pv::ElementPtr CTxtDoublePageHandler::GetLineDiv(const pv::ElementPtr& parent, int index) {
-  CWString id = parent->GetId();
-  id.AppendFormat(L"_%d", index);
-  if (pv::ElementPtr line = m_view->GetElementById(id.GetString())) return line;
-  pv::CDocument* document = m_view->GetDocument();
-  if (!document) return nullptr;
-  pv::ElementPtr line = document->CreateElement(L"div");
-  line->SetId(id.GetString());
-  parent->AppendChild(line);
-  return line;
-}
-
-void CTxtDoublePageHandler::FirstShow() {
-  if (!TakeFirstShow()) return;
-  if (IZQFrameNotifier* notifier = m_view->GetNotifier())
-    notifier->OnOpenStatistics(static_cast<int>(GetTickCount() - m_view->GetOpenTick()),
-                               static_cast<int>(m_view->GetFileSize() & 0xFFFFFFFFu));
 }
 
 void CTxtDoublePageHandler::ShowPage(int page, CTxtLinePageData& store) {
   pv::ElementPtr content = ContentOf(page);
   if (!content) return;
-  FirstShow();
-  int written = 0;
-  if (page <= GetPageCount()) {
-    const std::vector<CWString> lines =
-        txtpages::PageLines(GetFullText(), store.GetPageEnd(page - 1), store.GetPage(page));
-    for (const CWString& text : lines)
-      if (pv::ElementPtr line = GetLineDiv(content, written++)) line->SetInnerText(text.GetString());
-  }
-  for (int i = written; i < LinesPerPage(); ++i)
-    if (pv::ElementPtr line = GetLineDiv(content, i)) line->SetInnerText(L"");
+  ReportFirstShow();
+  // A right page past the book's end shows empty lines.
+  WriteLines(content, page <= GetPageCount() ? LinesOfPage(store, page) : std::vector<CWString>(),
+             LinesPerPage());
   TrakLog(L"#CTxtDoublePageHandler::ShowPage Start:txt first show complete!");
   TrakLog(L"#End:kernel_split_show");
   TrakLog(L"#End:kernel_load_show");
@@ -243,20 +187,10 @@ void CTxtDoublePageHandler::ShowPage(int page, CTxtFullPageData& store) {
     content->SetInnerText(L"");
     return;
   }
-  // Page p shows [end(p - 1) + 1, end(p)]: no character twice, none lost.
-  const int start = page <= 1 ? 0 : store.GetPageEnd(page - 1) + 1;
-  content->SetInnerText(
-      txtpages::TextBetween(GetFullText(), start, store.GetPageEnd(page)).GetString());
+  content->SetInnerText(TextOfPage(store, page).GetString());
 }
 
 // ---- navigation ----
-
-void CTxtDoublePageHandler::FirstPage() { GotoPage({1, 0, 0, 0}); }
-
-void CTxtDoublePageHandler::LastPage() {
-  if (KeepLastPagePending()) return;
-  GotoPage({GetPageCount(), 0, 0, 0});
-}
 
 void CTxtDoublePageHandler::PrevPage() {
   // Asked for even where there is no spread to turn to.
@@ -297,10 +231,7 @@ void CTxtDoublePageHandler::GetPosition(ZQPosition* out) {
   const int count = GetPageCount();
   int page = m_leftPage;
   if (m_leftPage + 1 >= count) page = count < 1 ? 1 : (count % 2 == 0 ? count - 1 : count);
-  out->page = page;
-  out->offset = page < 1 ? 0 : GetPageEndOffset(page - 1) + 1;
-  out->fileindex = 0;
-  out->currentpos = 0;
+  FillPosition(out, page);
 }
 
 void CTxtDoublePageHandler::GetPositionString(ZQPosition* out, CWString* excerpt) {
@@ -351,24 +282,14 @@ void CTxtDoublePageHandler::GetPageSize(int out[2]) {
   out[1] = m_pageHeight;
 }
 
-void CTxtDoublePageHandler::GetScrollPos(int out[2]) {
-  out[0] = out[1] = 0;
-  if (pv::ElementPtr body = m_view->GetBody()) {
-    out[0] = body->GetScrollLeft();
-    out[1] = body->GetScrollTop();
-  }
-}
+void CTxtDoublePageHandler::GetScrollPos(int out[2]) { ReadBodyScroll(out); }
 
 void CTxtDoublePageHandler::SetScrollPos(int x, int y) {
   pv::ElementPtr body = m_view->GetBody();
   if (!body) return;
   body->SetScrollLeft(x);
   body->SetScrollTop(y);
-  x = body->GetScrollLeft();
-  y = body->GetScrollTop();
-  const int zoom = m_view->GetZoom();
-  if (IZQFrameNotifier* notifier = m_view->GetNotifier())
-    notifier->OnScrollPosChanged(x * zoom / 100, y * zoom / 100);
+  ReportScrollPos(body->GetScrollLeft(), body->GetScrollTop());
 }
 
 void CTxtDoublePageHandler::OnZoomChanged(int percent) {
@@ -433,21 +354,11 @@ void CTxtDoublePageHandler::OnSelectMouseMove(POINT point) {
   if (!m_anchorElement) return;
   int scroll[2];
   GetScrollPos(scroll);
-  int x = scroll[0];
-  int y = scroll[1];
-  const int zoom = m_view->GetZoom() > 0 ? m_view->GetZoom() : 100;
-  RECT client = {};
-  GetClientRect(m_view->GetViewWindow(), &client);
-  POINT cursor = {0, 0};
-  GetCursorPos(&cursor);
-  ScreenToClient(m_view->GetViewWindow(), &cursor);
+  const int zoom = UsableZoom();
   const RECT anchor = m_view->GetElementRect(m_anchorElement);
-  const int anchorLeft = anchor.left - scroll[0] * zoom / 100;
-  if (point.x < anchorLeft - 10)
-    x = std::max(0, x - 10);
-  else if (cursor.x > client.right - 10)
-    x += 10;
-  const int height = (client.bottom - client.top) * 100 / zoom;
+  const int x = DragScrollX(point, anchor.left - scroll[0] * zoom / 100, scroll[0]);
+  int y = scroll[1];
+  const int height = ClientHeightUnzoomed();
   const int py = point.y * 100 / zoom;
   const int lineHeight = m_measures.lineHeight;
   if (height < lineHeight + py)

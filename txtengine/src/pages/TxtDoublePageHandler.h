@@ -32,8 +32,6 @@ class CTxtDoublePageHandler : public CTxtPageHandlerBase, public IDoublePageRend
   bool HtmlToText(CWString& text) override;
   void BeginLayout(int fromFile, const CWString& textOrPath,
                    const std::vector<int>& savedEnds) override;
-  void FirstPage() override;
-  void LastPage() override;
   void PrevPage() override;
   void NextPage() override;
   void GotoPage(ZQPosition position) override;
@@ -51,15 +49,12 @@ class CTxtDoublePageHandler : public CTxtPageHandlerBase, public IDoublePageRend
   void SetBackgroundImage(const CWString& path) override;
   void OnColorChanged() override { StyleSpread(); }
   void OnBackColorChanged() override { StyleSpread(); }
-  void SetTextStyle(LOGFONTW style) override;
   void ApplySelectMode(int on) override;
   void GetPosition(ZQPosition* out) override;
   void GetPositionString(ZQPosition* out, CWString* excerpt) override;
   void GotoPositionEx(int page, int offset, int fileIndex, int currentPos) override;
   void OnDocumentReady() override;
-  int GetPageCount() override;
   int GetDisplayPageCount() override;
-  int GetPageEndOffset(int page) override;
   void OnSelectMouseMove(POINT point) override;
   bool OnSelectMouseDown(POINT point) override;
 
@@ -82,13 +77,10 @@ class CTxtDoublePageHandler : public CTxtPageHandlerBase, public IDoublePageRend
 
   // Measures the line height and text area on the left page; false when no line fits.
   bool MeasureLines();
-  void Relayout();
+  void Relayout() override;
   void StyleSpread();
 
   int GetLeftPage() const { return m_leftPage; }
-  int GetLineHeight() const { return m_measures.lineHeight; }
-  int GetTextAreaHeight() const { return m_measures.textAreaHeight; }
-  int GetContentWidth() const { return m_contentWidth; }
 
  private:
   void SetCurrentSpread(int page);
@@ -96,18 +88,11 @@ class CTxtDoublePageHandler : public CTxtPageHandlerBase, public IDoublePageRend
   // At least one line a page, whatever the measures.
   int LinesPerPage() const;
   pv::ElementPtr ContentOf(int page) const { return page % 2 ? m_leftContent : m_rightContent; }
-  pv::ElementPtr GetLineDiv(const pv::ElementPtr& parent, int index);
-  void FirstShow();
 
-  std::unique_ptr<CSplitPageStrategyHandler> m_splitHandler;
   pv::ElementPtr m_leftContent;
   pv::ElementPtr m_rightContent;
   pv::ElementPtr m_anchorElement;
-  pv::RangePtr m_anchorRange;
   int m_leftPage = 1;
-  int m_contentWidth = 0;
-  txtpages::LineMeasures m_measures;
-  LOGFONTW m_textStyle;
   int m_pageWidth = kSpreadWidth;
   int m_pageHeight = kSpreadHeight;
   CWString m_backgroundImage;

@@ -1,5 +1,6 @@
 #include "pages/TxtPageHandlerBase.h"
 
+#include <algorithm>
 #include <climits>
 #include <cwchar>
 
@@ -7,6 +8,7 @@
 #include "pagestore/TxtFullPageData.h"
 #include "pagestore/TxtLinePageData.h"
 #include "pages/FunctionObject.h"
+#include "split/SplitPageStrategy.h"
 
 namespace {
 
@@ -16,10 +18,11 @@ const int kWholeText = INT_MAX / 4;
 
 const wchar_t kSelectionColour[] = L"#92b7dd";
 
-CWString ColourText(COLORREF colour) {
-  CWString text;
-  text.Format(L"#%02x%02x%02x", GetRValue(colour), GetGValue(colour), GetBValue(colour));
-  return text;
+LOGFONTW DefaultTextStyle() {
+  LOGFONTW style = {};
+  style.lfHeight = 14;
+  wcscpy_s(style.lfFaceName, L"\x5fae\x8f6f\x96c5\x9ed1");  // 微软雅黑
+  return style;
 }
 
 }  // namespace
@@ -29,7 +32,8 @@ CWString GetTemplateFolder() {
   return folder;
 }
 
-CTxtPageHandlerBase::CTxtPageHandlerBase(ITxtPageView* view) : m_view(view) {}
+CTxtPageHandlerBase::CTxtPageHandlerBase(ITxtPageView* view)
+    : m_view(view), m_textStyle(DefaultTextStyle()) {}
 
 CTxtPageHandlerBase::~CTxtPageHandlerBase() {
   m_hitRange.reset();
@@ -41,6 +45,32 @@ void CTxtPageHandlerBase::MakeStore() {
     m_store.reset(new CTxtFullPageData(TxtStoreLinks::Of(this)));
   else
     m_store.reset(new CTxtLinePageData(TxtStoreLinks::Of(this), ReadBlockOption()));
+}
+
+void CTxtPageHandlerBase::LoadTemplate(const wchar_t* name) {
+  m_templatePath = GetTemplateFolder() + name;
+  MakeStore();
+  if (m_view) m_view->Navigate(m_templatePath);
+  m_splitHandler.reset(new CSplitPageStrategyHandler(this));
+}
+
+void CTxtPageHandlerBase::StartSplit(const CWString& textOrPath, int baseOffset, bool fromFile,
+                                     bool lastBlock) {
+  m_splitHandler->StartSplit(txtpages::MakeSplitRequest(
+      m_contentWidth, m_measures, m_textStyle, textOrPath, baseOffset, fromFile, lastBlock,
+      GetFullText().GetLength()));
+}
+
+void CTxtPageHandlerBase::SetTextStyle(LOGFONTW style) {
+  m_textStyle = style;
+  Relayout();
+}
+
+void CTxtPageHandlerBase::Relayout() {
+  m_measures = txtpages::LineMeasures();
+  m_contentWidth = 0;
+  m_anchorRange.reset();
+  ResetBaseState();
 }
 
 void CTxtPageHandlerBase::ResetBaseState() {
@@ -76,6 +106,13 @@ bool CTxtPageHandlerBase::TakeFirstShow() {
   return true;
 }
 
+void CTxtPageHandlerBase::ReportFirstShow() {
+  if (!TakeFirstShow()) return;
+  if (IZQFrameNotifier* notifier = m_view->GetNotifier())
+    notifier->OnOpenStatistics(static_cast<int>(GetTickCount() - m_view->GetOpenTick()),
+                               static_cast<int>(m_view->GetFileSize() & 0xFFFFFFFFu));
+}
+
 void CTxtPageHandlerBase::PaintFirstPage() {
   if (!m_firstPagePaint) return;
   m_firstPagePaint = false;
@@ -96,6 +133,96 @@ const CWString& CTxtPageHandlerBase::GetFullText() const {
 
 HWND CTxtPageHandlerBase::GetViewWindow() const {
   return m_view ? m_view->GetViewWindow() : nullptr;
+}
+
+int CTxtPageHandlerBase::GetPageCount() { return m_store ? m_store->GetPageCount() : -1; }
+
+int CTxtPageHandlerBase::GetPageEndOffset(int page) {
+  if (!m_store) return -1;
+  if (page < 1 || page > GetPageCount()) return 0;
+  return m_store->GetPageEnd(page);
+}
+
+void CTxtPageHandlerBase::FirstPage() { GotoPage({1, 0, 0, 0}); }
+
+void CTxtPageHandlerBase::LastPage() {
+  if (KeepLastPagePending()) return;
+  GotoPage({GetPageCount(), 0, 0, 0});
+}
+
+void CTxtPageHandlerBase::FillPosition(ZQPosition* out, int page) {
+  out->page = page;
+  out->offset = page < 1 ? 0 : GetPageEndOffset(page - 1) + 1;
+  out->fileindex = 0;
+  out->currentpos = 0;
+}
+
+std::vector<CWString> CTxtPageHandlerBase::LinesOfPage(CTxtLinePageData& store, int page) {
+  return txtpages::PageLines(GetFullText(), store.GetPageEnd(page - 1), store.GetPage(page));
+}
+
+CWString CTxtPageHandlerBase::TextOfPage(CTxtFullPageData& store, int page) {
+  // Page p shows [end(p - 1) + 1, end(p)]: no character twice, none lost.
+  const int start = page <= 1 ? 0 : store.GetPageEnd(page - 1) + 1;
+  return txtpages::TextBetween(GetFullText(), start, store.GetPageEnd(page));
+}
+
+pv::ElementPtr CTxtPageHandlerBase::GetLineDiv(const pv::ElementPtr& parent, int index) {
+  CWString id = parent->GetId();
+  id.AppendFormat(m_lineIdFormat, index);
+  if (pv::ElementPtr line = m_view->GetElementById(id.GetString())) return line;
+  pv::CDocument* document = m_view->GetDocument();
+  if (!document) return nullptr;
+  pv::ElementPtr line = document->CreateElement(L"div");
+  line->SetId(id.GetString());
+  parent->AppendChild(line);
+  return line;
+}
+
+void CTxtPageHandlerBase::WriteLines(const pv::ElementPtr& parent,
+                                     const std::vector<CWString>& lines, int lineCount) {
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (pv::ElementPtr line = GetLineDiv(parent, static_cast<int>(i)))
+      line->SetInnerText(lines[i].GetString());
+  for (int i = static_cast<int>(lines.size()); i < lineCount; ++i)
+    if (pv::ElementPtr line = GetLineDiv(parent, i)) line->SetInnerText(L"");
+}
+
+int CTxtPageHandlerBase::UsableZoom() {
+  const int zoom = m_view->GetZoom();
+  return zoom > 0 ? zoom : 100;
+}
+
+int CTxtPageHandlerBase::ClientHeightUnzoomed() {
+  RECT client = {};
+  GetClientRect(m_view->GetViewWindow(), &client);
+  return (client.bottom - client.top) * 100 / UsableZoom();
+}
+
+bool CTxtPageHandlerBase::ReadBodyScroll(int out[2]) {
+  out[0] = out[1] = 0;
+  pv::ElementPtr body = m_view->GetBody();
+  if (!body) return false;
+  out[0] = body->GetScrollLeft();
+  out[1] = body->GetScrollTop();
+  return true;
+}
+
+void CTxtPageHandlerBase::ReportScrollPos(int x, int y) {
+  const int zoom = m_view->GetZoom();
+  if (IZQFrameNotifier* notifier = m_view->GetNotifier())
+    notifier->OnScrollPosChanged(x * zoom / 100, y * zoom / 100);
+}
+
+int CTxtPageHandlerBase::DragScrollX(POINT point, int anchorLeft, int x) {
+  POINT cursor = {0, 0};
+  GetCursorPos(&cursor);
+  ScreenToClient(m_view->GetViewWindow(), &cursor);
+  RECT client = {};
+  GetClientRect(m_view->GetViewWindow(), &client);
+  if (point.x < anchorLeft - 10) return std::max(0, x - 10);
+  if (cursor.x > client.right - 10) return x + 10;
+  return x;
 }
 
 int CTxtPageHandlerBase::PageStart(int page) {
@@ -359,7 +486,7 @@ void CTxtPageHandlerBase::SetTextColor(COLORREF colour) {
   pv::ElementPtr body = m_view->GetBody();
   if (!body) return;
   m_textColor = colour;
-  body->Style().SetColor(ColourText(colour).GetString());
+  body->Style().SetColor(txtpages::ColourHex(colour).GetString());
 }
 
 void CTxtPageHandlerBase::SetFontFamily(const CWString& face) {

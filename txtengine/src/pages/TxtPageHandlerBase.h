@@ -4,7 +4,9 @@
 // these virtual operations; the document object calls some of them directly and the page
 // store calls the ITxtPageLayout ones. The base holds what both layouts share: going to a
 // character offset at once or once the layout has reached it, showing a search hit, text
-// selection by mouse and its painting, hit testing, text colour and font family.
+// selection by mouse and its painting, hit testing, text colour and font family; and for the
+// layouts, their template and split, their measures and text style, the first and the last
+// page, the line elements of a page and the notices of scrolling and of the first show.
 // UI thread only (split results arrive as window messages).
 #pragma once
 
@@ -15,12 +17,17 @@
 
 #include "ZQPosition.h"
 #include "WString.h"
+#include "pages/TxtPageLines.h"
 #include "pages/TxtPageView.h"
 #include "pages/TxtPrintContent.h"
 #include "pages/TxtSearchHit.h"
 #include "pagestore/TxtPageDataBase.h"
 #include "pagestore/TxtStoreLinks.h"
 #include "split/SplitRequest.h"
+
+class CSplitPageStrategyHandler;
+class CTxtFullPageData;
+class CTxtLinePageData;
 
 // The template folder: the install folder followed by "\template", computed once.
 CWString GetTemplateFolder();
@@ -61,8 +68,9 @@ class CTxtPageHandlerBase : public ISplitPageCallback,
   // Starts the page store on the text (fromFile: textOrPath is the file) with a saved table.
   virtual void BeginLayout(int fromFile, const CWString& textOrPath,
                            const std::vector<int>& savedEnds) = 0;
-  virtual void FirstPage() = 0;
-  virtual void LastPage() = 0;
+  virtual void FirstPage();
+  // The last page, or kept pending while the layout runs.
+  virtual void LastPage();
   virtual void PrevPage() = 0;
   virtual void NextPage() = 0;
   virtual void GotoPage(ZQPosition position) = 0;
@@ -91,7 +99,8 @@ class CTxtPageHandlerBase : public ISplitPageCallback,
   virtual void OnBackColorChanged() = 0;
   virtual void SetTextColor(COLORREF colour);
   virtual void SetFontFamily(const CWString& face);
-  virtual void SetTextStyle(LOGFONTW style) = 0;
+  // The new style lays the book out anew (Relayout).
+  virtual void SetTextStyle(LOGFONTW style);
   virtual void OnDeskColorChanged() {}
   virtual void SetSelectMode(int mode) { m_selectMode = mode; }
   virtual int IsSelecting() { return m_selecting; }
@@ -103,10 +112,11 @@ class CTxtPageHandlerBase : public ISplitPageCallback,
   virtual void GotoPositionEx(int page, int offset, int fileIndex, int currentPos) = 0;
   // The template document has completed loading.
   virtual void OnDocumentReady() {}
-  virtual int GetPageCount() { return -1; }
+  // The page store's count; -1 without a store.
+  virtual int GetPageCount();
   virtual int GetDisplayPageCount() { return GetPageCount(); }
-  // The end offset of a page; -1 in the base.
-  virtual int GetPageEndOffset(int page) { return -1; }
+  // The end offset of a page of the store (0 outside its pages); -1 without a store.
+  virtual int GetPageEndOffset(int page);
   virtual void OnSelectMouseMove(POINT point);
   virtual void OnSelectMouseUp() {}
   virtual void ClearSelection();
@@ -158,6 +168,9 @@ class CTxtPageHandlerBase : public ISplitPageCallback,
   virtual void RunSelection(pv::RangePtr range);
   virtual bool IsSameScreen(int pageA, int pageB) = 0;
 
+  // Takes the layout back to a new handler's state minus navigation; the layouts add theirs.
+  virtual void Relayout();
+
   // The first page whose end is not below the offset, -1 when the offset lies past the last
   // page end.
   int FindPageOfOffset(int offset);
@@ -177,6 +190,9 @@ class CTxtPageHandlerBase : public ISplitPageCallback,
   const CWString& GetTemplatePath() const { return m_templatePath; }
   CTxtPageDataBase* GetStore() const { return m_store.get(); }
   ITxtPageView* GetView() const { return m_view; }
+  int GetLineHeight() const { return m_measures.lineHeight; }
+  int GetTextAreaHeight() const { return m_measures.textAreaHeight; }
+  int GetContentWidth() const { return m_contentWidth; }
 
  protected:
   // The first character of page p: 0 for page 1, else the end of p - 1 plus one.
@@ -197,11 +213,42 @@ class CTxtPageHandlerBase : public ISplitPageCallback,
   // otherwise keep the first page from the screen.
   bool TakeFirstShow();
   void PaintFirstPage();
+  // TakeFirstShow, and when it was the first show the open statistics to the notifier.
+  void ReportFirstShow();
+
+  // A layout's constructor: the template (a name such as L"\\index.htm") it loads, its store
+  // and its split.
+  void LoadTemplate(const wchar_t* name);
+  // Starts the split of the text with the layout's measures and text style.
+  void StartSplit(const CWString& textOrPath, int baseOffset, bool fromFile, bool lastBlock);
+
+  // The texts of a page of either store.
+  std::vector<CWString> LinesOfPage(CTxtLinePageData& store, int page);
+  CWString TextOfPage(CTxtFullPageData& store, int page);
+  // The index-th line element of a page element (its id followed by m_lineIdFormat), made
+  // when it is not there; null without a document.
+  pv::ElementPtr GetLineDiv(const pv::ElementPtr& parent, int index);
+  // The lines into the first line elements, the rest up to lineCount emptied.
+  void WriteLines(const pv::ElementPtr& parent, const std::vector<CWString>& lines,
+                  int lineCount);
+
+  // The view's zoom, 100 when it has none.
+  int UsableZoom();
+  // The view's client height in document pixels.
+  int ClientHeightUnzoomed();
+  // The body's scroll position (0, 0 without a body); false without one.
+  bool ReadBodyScroll(int out[2]);
+  // OnScrollPosChanged of document pixels (x, y), zoomed.
+  void ReportScrollPos(int x, int y);
+  // The horizontal scroll while a selection is dragged: 10 px back when the point is left of
+  // the anchor's left edge (minus 10), 10 px on when the cursor is within 10 px of the
+  // client's right edge.
+  int DragScrollX(POINT point, int anchorLeft, int x);
+  // The position of a page: its first character (the end of the page before plus one).
+  void FillPosition(ZQPosition* out, int page);
 
   int m_lastHitPage = -1;
   CWString m_searchText;
-  int m_unused1 = -1;
-  int m_unused2 = -1;
   int m_hitOffset = 0;
   int m_selecting = 0;
   int m_selectMode = 0;
@@ -217,4 +264,12 @@ class CTxtPageHandlerBase : public ISplitPageCallback,
   COLORREF m_textColor = static_cast<COLORREF>(-1);
   int m_selectAll = 0;
   bool m_firstPagePaint = false;
+
+  // What the layouts hold alike.
+  std::unique_ptr<CSplitPageStrategyHandler> m_splitHandler;
+  txtpages::LineMeasures m_measures;
+  int m_contentWidth = 0;
+  LOGFONTW m_textStyle;
+  pv::RangePtr m_anchorRange;
+  const wchar_t* m_lineIdFormat = L"%d";  // a line element's id after its page's id
 };

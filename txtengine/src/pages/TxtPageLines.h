@@ -34,6 +34,9 @@ CWString TextBetween(const CWString& text, int start, int end);
 std::vector<CWString> PageLines(const CWString& text, int previousEnd,
                                 const std::vector<int>& lineEnds);
 
+// The COLORREF of a colour that is not set.
+const COLORREF kNoColour = static_cast<COLORREF>(-1);
+
 // "#rrggbb" of a COLORREF.
 CWString ColourHex(COLORREF colour);
 

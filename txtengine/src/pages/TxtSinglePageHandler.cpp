@@ -10,20 +10,14 @@
 #include "print/PrintStrategy.h"
 
 using txtpages::ColourHex;
+using txtpages::kNoColour;
 
 namespace {
-
-const wchar_t kLabelColour[] = L"#b2b4c0";
-const COLORREF kNoColour = static_cast<COLORREF>(-1);
 
 CWString SlotId(const wchar_t* name, int n) {
   CWString id;
   id.Format(L"%s%d", name, n);
   return id;
-}
-
-const wchar_t* AlignmentText(int alignment) {
-  return alignment == 1 ? L"center" : alignment == 2 ? L"right" : L"left";
 }
 
 }  // namespace
@@ -50,13 +44,7 @@ CWString CTxtSinglePageHandler::SlotCssText(SlotPart part, COLORREF deskColour,
 }
 
 CTxtSinglePageHandler::CTxtSinglePageHandler(ITxtPageView* view) : CTxtPageHandlerBase(view) {
-  m_textStyle = LOGFONTW{};
-  m_textStyle.lfHeight = 14;
-  wcscpy_s(m_textStyle.lfFaceName, L"\x5fae\x8f6f\x96c5\x9ed1");  // 微软雅黑
-  m_templatePath = GetTemplateFolder() + L"\\temp.htm";
-  MakeStore();
-  if (m_view) m_view->Navigate(m_templatePath);
-  m_splitHandler.reset(new CSplitPageStrategyHandler(this));
+  LoadTemplate(L"\\temp.htm");
   m_printHandler.reset(new CPrintPageStrategyHandler(this));
 }
 
@@ -251,9 +239,7 @@ void CTxtSinglePageHandler::BeginLayout(int fromFile, const CWString& textOrPath
 void CTxtSinglePageHandler::FireSplitPage(const CWString& textOrPath, int baseOffset,
                                           bool fromFile, bool lastBlock) {
   TrakLog(L"#CTxtSinglePageHandler::FireSplitPage Start:split page start!");
-  m_splitHandler->StartSplit(txtpages::MakeSplitRequest(
-      m_contentWidth, m_measures, m_textStyle, textOrPath, baseOffset, fromFile, lastBlock,
-      GetFullText().GetLength()));
+  StartSplit(textOrPath, baseOffset, fromFile, lastBlock);
 }
 
 void CTxtSinglePageHandler::OnNotifyLayoutResult(std::vector<int>* pageEnds) {
@@ -291,19 +277,10 @@ void CTxtSinglePageHandler::ReportExtentAndScroll() {
   ReadScroll(scroll);
   m_scrollX = scroll[0];
   m_scrollY = scroll[1];
-  const int zoom = m_view->GetZoom();
-  if (IZQFrameNotifier* notifier = m_view->GetNotifier())
-    notifier->OnScrollPosChanged(m_scrollX * zoom / 100, m_scrollY * zoom / 100);
+  ReportScrollPos(m_scrollX, m_scrollY);
 }
 
 // ---- pages ----
-
-int CTxtSinglePageHandler::GetPageCount() { return m_store ? m_store->GetPageCount() : 0; }
-
-int CTxtSinglePageHandler::GetPageEndOffset(int page) {
-  if (page < 1 || page > GetPageCount()) return 0;
-  return m_store->GetPageEnd(page);
-}
 
 std::vector<int> CTxtSinglePageHandler::ShowListFor(int page) {
   // Page 1 is slot 1 from page 2 on, so it is asked for too.
@@ -346,11 +323,7 @@ int CTxtSinglePageHandler::PageFromY(int y) {
 }
 
 void CTxtSinglePageHandler::ReadScroll(int out[2]) {
-  out[0] = out[1] = 0;
-  pv::ElementPtr body = m_view->GetBody();
-  if (!body) return;
-  out[0] = body->GetScrollLeft();
-  out[1] = body->GetScrollTop();
+  if (!ReadBodyScroll(out)) return;
   if (m_currentPage > 1) out[1] += m_currentPage * kPagePitch - (kPagePitch + kSlotPitch);
 }
 
@@ -365,18 +338,6 @@ void CTxtSinglePageHandler::RenderPages() {
     if (c + 2 < count) m_store->RenderSingle(this, c + 3);
   }
   if (m_selectAll) SelectAllVisible();
-}
-
-pv::ElementPtr CTxtSinglePageHandler::GetLineDiv(const pv::ElementPtr& parent, int index) {
-  CWString id = parent->GetId();
-  id.AppendFormat(L"%d", index);
-  if (pv::ElementPtr line = m_view->GetElementById(id.GetString())) return line;
-  pv::CDocument* document = m_view->GetDocument();
-  if (!document) return nullptr;
-  pv::ElementPtr line = document->CreateElement(L"div");
-  line->SetId(id.GetString());
-  parent->AppendChild(line);
-  return line;
 }
 
 pv::RangePtr CTxtSinglePageHandler::BuildRange(const pv::ElementPtr& element, int a, int b) {
@@ -394,8 +355,7 @@ void CTxtSinglePageHandler::WriteLabel(const PageSlot& slot, int page) {
   CWString label;
   int alignment = 0;
   m_view->GetPageLabel(page, false, &label, &alignment);
-  slot.divPage->Style().SetTextAlign(AlignmentText(alignment));
-  slot.divPage->Style().SetColor(kLabelColour);
+  txtpages::StyleLabel(slot.divPage->Style(), alignment);
   slot.divPage->SetInnerText(label.GetString());
 }
 
@@ -407,26 +367,16 @@ void CTxtSinglePageHandler::RestoreSelection(const PageSlot& slot, int page) {
 }
 
 void CTxtSinglePageHandler::PageShown(int page) {
-  IZQFrameNotifier* notifier = m_view->GetNotifier();
-  if (TakeFirstShow() && notifier)
-    notifier->OnOpenStatistics(static_cast<int>(GetTickCount() - m_view->GetOpenTick()),
-                               static_cast<int>(m_view->GetFileSize() & 0xFFFFFFFFu));
-  if (notifier) notifier->OnPageShown(page);
+  ReportFirstShow();
+  if (IZQFrameNotifier* notifier = m_view->GetNotifier()) notifier->OnPageShown(page);
 }
 
 void CTxtSinglePageHandler::ShowPage(int page, CTxtLinePageData& store) {
   PageSlot slot = GetSlotForPage(page);
   if (!slot.divContent) return;
-  const CWString& text = GetFullText();
-  const std::vector<CWString> lines =
-      txtpages::PageLines(text, store.GetPageEnd(page - 1), store.GetPage(page));
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (pv::ElementPtr line = GetLineDiv(slot.divContent, static_cast<int>(i)))
-      line->SetInnerText(lines[i].GetString());
   const int perPage = m_measures.lineHeight > 0
                           ? m_measures.textAreaHeight / m_measures.lineHeight : 0;
-  for (int i = static_cast<int>(lines.size()); i < perPage; ++i)
-    if (pv::ElementPtr line = GetLineDiv(slot.divContent, i)) line->SetInnerText(L"");
+  WriteLines(slot.divContent, LinesOfPage(store, page), perPage);
   WriteLabel(slot, page);
   m_shownPages.push_back(page);
   RestoreSelection(slot, page);
@@ -441,10 +391,7 @@ void CTxtSinglePageHandler::ShowPage(int page, CTxtLinePageData& store) {
 void CTxtSinglePageHandler::ShowPage(int page, CTxtFullPageData& store) {
   PageSlot slot = GetSlotForPage(page);
   if (!slot.divContent) return;
-  // Page p shows [end(p - 1) + 1, end(p)]: no character twice, none lost.
-  const int start = page <= 1 ? 0 : store.GetPageEnd(page - 1) + 1;
-  slot.divContent->SetInnerText(
-      txtpages::TextBetween(GetFullText(), start, store.GetPageEnd(page)).GetString());
+  slot.divContent->SetInnerText(TextOfPage(store, page).GetString());
   WriteLabel(slot, page);
   m_shownPages.push_back(page);
   RestoreSelection(slot, page);
@@ -453,20 +400,11 @@ void CTxtSinglePageHandler::ShowPage(int page, CTxtFullPageData& store) {
 
 void CTxtSinglePageHandler::AddPrintPage(int page, CTxtLinePageData& store) {
   if (!m_printRecord) return;
-  for (CWString& line :
-       txtpages::PageLines(GetFullText(), store.GetPageEnd(page - 1), store.GetPage(page)))
-    m_printRecord->lines.push_back(line);
+  for (CWString& line : LinesOfPage(store, page)) m_printRecord->lines.push_back(line);
   m_view->GetPageLabel(page, false, &m_printRecord->label, &m_printRecord->labelAlignment);
 }
 
 // ---- navigation ----
-
-void CTxtSinglePageHandler::FirstPage() { GotoPage({1, 0, 0, 0}); }
-
-void CTxtSinglePageHandler::LastPage() {
-  if (KeepLastPagePending()) return;
-  GotoPage({GetPageCount(), 0, 0, 0});
-}
 
 void CTxtSinglePageHandler::PrevPage() { GotoPage({m_currentPage - 1, 0, 0, 0}); }
 
@@ -541,10 +479,7 @@ void CTxtSinglePageHandler::GetPosition(ZQPosition* out) {
   // Without pages (an empty text, or none split yet) the view is on page 1, as in spreads, so
   // the reader offers no page after it.
   if (page > count) page = count < 1 ? 1 : count;
-  out->page = page;
-  out->offset = page < 1 ? 0 : GetPageEndOffset(page - 1) + 1;
-  out->fileindex = 0;
-  out->currentpos = 0;
+  FillPosition(out, page);
 }
 
 void CTxtSinglePageHandler::GetPositionString(ZQPosition* out, CWString* excerpt) {
@@ -592,9 +527,7 @@ void CTxtSinglePageHandler::MoveStrip(int x, int y) {
     body->SetScrollLeft(x);
     body->SetScrollTop(m_currentPage < 2 ? y : y % kPagePitch + kSlotPitch);
   }
-  const int zoom = m_view->GetZoom();
-  if (IZQFrameNotifier* notifier = m_view->GetNotifier())
-    notifier->OnScrollPosChanged(x * zoom / 100, y * zoom / 100);
+  ReportScrollPos(x, y);
 }
 
 namespace {
@@ -602,13 +535,6 @@ namespace {
 // strip's top when the strip is shorter than the window.
 int ScrollBottom(int pageCount, int windowHeight) {
   return std::max(0, pageCount * CTxtSinglePageHandler::kPagePitch - windowHeight);
-}
-
-int ClientHeightUnzoomed(ITxtPageView* view) {
-  RECT client = {};
-  GetClientRect(view->GetViewWindow(), &client);
-  const int zoom = view->GetZoom() > 0 ? view->GetZoom() : 100;
-  return (client.bottom - client.top) * 100 / zoom;
 }
 }  // namespace
 
@@ -621,7 +547,7 @@ void CTxtSinglePageHandler::LineUp() {
 void CTxtSinglePageHandler::LineDown() {
   DropPendingLastPage();
   if (GetPageCount() < 1) return;
-  const int bottom = ScrollBottom(GetPageCount(), ClientHeightUnzoomed(m_view));
+  const int bottom = ScrollBottom(GetPageCount(), ClientHeightUnzoomed());
   SetScrollPos(m_scrollX, std::min(m_scrollY + m_measures.lineHeight, bottom));
 }
 
@@ -630,7 +556,7 @@ void CTxtSinglePageHandler::ScrollLines(int n) {
   if (GetPageCount() < 1) return;
   int y = m_scrollY + n * m_measures.lineHeight;
   if (y < 0) y = 0;
-  const int bottom = ScrollBottom(GetPageCount(), ClientHeightUnzoomed(m_view));
+  const int bottom = ScrollBottom(GetPageCount(), ClientHeightUnzoomed());
   if (y > bottom) y = bottom;
   SetScrollPos(m_scrollX, y);
 }
@@ -640,7 +566,7 @@ void CTxtSinglePageHandler::OnZoomChanged(int percent) {
   ReportExtentAndScroll();
   int scroll[2];
   ReadScroll(scroll);
-  const int height = ClientHeightUnzoomed(m_view);
+  const int height = ClientHeightUnzoomed();
   if (m_documentHeight > 0 && m_documentHeight < height + scroll[1])
     MoveStrip(scroll[0], std::max(0, m_documentHeight - height));
 }
@@ -652,7 +578,7 @@ void CTxtSinglePageHandler::ScrollRangeIntoView(const pv::RangePtr& range) {
   const RECT r = rects.back();
   RECT client = {};
   GetClientRect(m_view->GetViewWindow(), &client);
-  const int zoom = m_view->GetZoom() > 0 ? m_view->GetZoom() : 100;
+  const int zoom = UsableZoom();
   int x = m_scrollX;
   int y = m_scrollY;
   if (r.top < client.top)
@@ -677,9 +603,7 @@ void CTxtSinglePageHandler::OnBodyScroll(int, VARIANT*) {
   }
   m_scrollX = scroll[0];
   m_scrollY = scroll[1];
-  const int zoom = m_view->GetZoom();
-  if (IZQFrameNotifier* notifier = m_view->GetNotifier())
-    notifier->OnScrollPosChanged(m_scrollX * zoom / 100, m_scrollY * zoom / 100);
+  ReportScrollPos(m_scrollX, m_scrollY);
 }
 
 void CTxtSinglePageHandler::OnContentClick(int, VARIANT*) {
@@ -775,21 +699,11 @@ void CTxtSinglePageHandler::OnSelectMouseMove(POINT point) {
   const int ex = at.x;
   int ey = at.y;
   if (m_anchorPage > 1) ey += m_anchorPage * kPagePitch - 2 * kPagePitch;
-  const int zoom = m_view->GetZoom() > 0 ? m_view->GetZoom() : 100;
-  const int py = point.y * 100 / zoom;
-  const int height = ClientHeightUnzoomed(m_view);
+  const int py = point.y * 100 / UsableZoom();
+  const int height = ClientHeightUnzoomed();
   const int lineHeight = m_measures.lineHeight;
-  int x = m_scrollX;
+  const int x = DragScrollX(point, ex, m_scrollX);
   int y = m_scrollY;
-  POINT cursor = {0, 0};
-  GetCursorPos(&cursor);
-  ScreenToClient(m_view->GetViewWindow(), &cursor);
-  RECT client = {};
-  GetClientRect(m_view->GetViewWindow(), &client);
-  if (point.x < ex - 10)
-    x = std::max(0, x - 10);
-  else if (cursor.x > client.right - 10)
-    x += 10;
   if (height < lineHeight + py) {
     if (y + height < ey + kPagePitch) {
       y += lineHeight;
@@ -841,11 +755,6 @@ void CTxtSinglePageHandler::ApplySelectMode(int on) {
 
 // ---- text style ----
 
-void CTxtSinglePageHandler::SetTextStyle(LOGFONTW style) {
-  m_textStyle = style;
-  Relayout();
-}
-
 void CTxtSinglePageHandler::Relayout() {
   // Every slot and separator this layout made goes, so fresh slots start at 0 again.
   UnhookAll();
@@ -861,12 +770,9 @@ void CTxtSinglePageHandler::Relayout() {
   m_documentHeight = 0;
   m_currentPage = 1;
   m_scrollX = m_scrollY = 0;
-  m_contentWidth = 0;
-  m_measures = txtpages::LineMeasures();
-  m_anchorRange.reset();
   m_anchorPage = 0;
   m_hitPage = 0;
-  ResetBaseState();
+  CTxtPageHandlerBase::Relayout();
 }
 
 bool CTxtSinglePageHandler::HtmlToText(CWString& text) {

@@ -50,8 +50,6 @@ class CTxtSinglePageHandler : public CTxtPageHandlerBase, public ISinglePageRend
   bool HtmlToText(CWString& text) override;
   void BeginLayout(int fromFile, const CWString& textOrPath,
                    const std::vector<int>& savedEnds) override;
-  void FirstPage() override;
-  void LastPage() override;
   void PrevPage() override;
   void NextPage() override;
   void GotoPage(ZQPosition position) override;
@@ -70,15 +68,12 @@ class CTxtSinglePageHandler : public CTxtPageHandlerBase, public ISinglePageRend
   void SetBackgroundImage(const CWString& path) override { ApplyStyles(); }
   void OnColorChanged() override { ApplyStyles(); }
   void OnBackColorChanged() override { ApplyStyles(); }
-  void SetTextStyle(LOGFONTW style) override;
   void OnDeskColorChanged() override { ApplyStyles(); }
   void ApplySelectMode(int on) override;
   void GetPosition(ZQPosition* out) override;
   void GetPositionString(ZQPosition* out, CWString* excerpt) override;
   void GotoPositionEx(int page, int offset, int fileIndex, int currentPos) override;
   void OnDocumentReady() override;
-  int GetPageCount() override;
-  int GetPageEndOffset(int page) override;
   void OnSelectMouseMove(POINT point) override;
   void OnSelectMouseUp() override;
   bool OnSelectMouseDown(POINT point) override;
@@ -122,14 +117,11 @@ class CTxtSinglePageHandler : public CTxtPageHandlerBase, public ISinglePageRend
   // Measures the line height and text area in slot 1; false when nothing can be laid out.
   bool MeasureLines();
   // Takes the layout back to a new handler's state minus navigation: every slot it made goes.
-  void Relayout();
+  void Relayout() override;
   void CollectPrintStyles();
 
   int GetCurrentPage() const { return m_currentPage; }
   int GetDocumentHeight() const { return m_documentHeight; }
-  int GetLineHeight() const { return m_measures.lineHeight; }
-  int GetTextAreaHeight() const { return m_measures.textAreaHeight; }
-  int GetContentWidth() const { return m_contentWidth; }
   const std::vector<PageSlot>& GetSlots() const { return m_slots; }
   const std::vector<int>& GetShownPages() const { return m_shownPages; }
   const TxtPrintContentRecord* GetPrintRecord() const { return m_printRecord.get(); }
@@ -150,7 +142,6 @@ class CTxtSinglePageHandler : public CTxtPageHandlerBase, public ISinglePageRend
   void ReportExtentAndScroll();
   // The document height of the pages there are; true when it changed (then reported).
   bool SetContentHeight();
-  pv::ElementPtr GetLineDiv(const pv::ElementPtr& parent, int index);
   int CharOffsetInElement(const pv::ElementPtr& element, const pv::RangePtr& range);
   int PageOfElement(const pv::ElementPtr& element);
   pv::RangePtr BuildRange(const pv::ElementPtr& element, int a, int b);
@@ -174,15 +165,11 @@ class CTxtSinglePageHandler : public CTxtPageHandlerBase, public ISinglePageRend
     wl::CComRef<EventObject> object;
   };
 
-  std::unique_ptr<CSplitPageStrategyHandler> m_splitHandler;
   std::unique_ptr<CPrintPageStrategyHandler> m_printHandler;
   std::unique_ptr<TxtPrintContentRequest> m_printRequest;
   std::unique_ptr<TxtPrintContentRecord> m_printRecord;
   int m_documentHeight = 0;
   int m_currentPage = 1;
-  txtpages::LineMeasures m_measures;
-  int m_contentWidth = 0;
-  pv::RangePtr m_anchorRange;
   int m_anchorPage = 0;
   int m_anchorDistance = 0;
   int m_selectionStart = 0;
@@ -194,7 +181,6 @@ class CTxtSinglePageHandler : public CTxtPageHandlerBase, public ISinglePageRend
   int m_hitPage = 0;
   int m_hitStart = 0;
   int m_hitEnd = 0;
-  LOGFONTW m_textStyle;
   int m_printing = 0;
   int m_monitorHeight = 0;
   std::vector<HookRecord> m_hooks;

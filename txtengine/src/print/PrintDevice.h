@@ -32,7 +32,7 @@ class CPrinterDcDevice : public IPrintDevice {
       : m_dc(std::move(printer)), m_output(std::move(outputFile)) {}
   ~CPrinterDcDevice() override;
   HDC Dc() const override { return m_dc.Get(); }
-  PrintDeviceCaps Caps() const override { return ReadPrintDeviceCaps(m_dc.Get()); }
+  PrintDeviceCaps Caps() const override { return printplace::ReadPrinterCaps(m_dc.Get()); }
   bool StartDoc(const CWString& name) override;
   bool StartPage() override { return ::StartPage(m_dc.Get()) > 0; }
   bool EndPage() override { return ::EndPage(m_dc.Get()) > 0; }

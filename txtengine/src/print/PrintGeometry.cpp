@@ -2,24 +2,12 @@
 
 #include <algorithm>
 
-PrintDeviceCaps ReadPrintDeviceCaps(HDC dc) {
-  PrintDeviceCaps caps;
-  if (!dc) return caps;
-  caps.horzRes = GetDeviceCaps(dc, HORZRES);
-  caps.vertRes = GetDeviceCaps(dc, VERTRES);
-  caps.physWidth = GetDeviceCaps(dc, PHYSICALWIDTH);
-  caps.physHeight = GetDeviceCaps(dc, PHYSICALHEIGHT);
-  caps.offsetX = GetDeviceCaps(dc, PHYSICALOFFSETX);
-  caps.offsetY = GetDeviceCaps(dc, PHYSICALOFFSETY);
-  return caps;
-}
-
 PrintPageLayout ComputePrintPageLayout(const PrintDeviceCaps& caps) {
   PrintPageLayout out;
   int cx = caps.horzRes, cy = caps.vertRes;
   if (cx <= 0 || cy <= 0) return out;
-  double scale = std::min(static_cast<double>(cx) / PrintPageWidth,
-                          static_cast<double>(cy) / PrintPageHeight);
+  const double scale =
+      printplace::FitCentred(0, 0, cx, cy, PrintPageWidth, PrintPageHeight).scale;
   int w = static_cast<int>(scale * PrintPageWidth - 1);
   int h = static_cast<int>(scale * PrintPageHeight - 10);
   out.valid = true;
@@ -47,10 +35,13 @@ ThumbnailLayout ComputeThumbnailLayout(const PrintDeviceCaps& given, int width, 
   double pw = caps.physWidth, ph = caps.physHeight, cx = caps.horzRes, cy = caps.vertRes;
   double rm = std::max(0.0, pw - caps.offsetX - cx);
   double bm = std::max(0.0, ph - caps.offsetY - cy);
-  double t = std::min(height / ph, width / pw);
-  double s = std::min(cy / PrintPageHeight, cx / PrintPageWidth);
-  double e = (cx - s * PrintPageWidth) / 2;
-  double f = (cy - s * PrintPageHeight) / 2;
+  // The paper fitted to the thumbnail, the page to the printable area.
+  const double t = printplace::FitCentred(0, 0, width, height, pw, ph).scale;
+  const printplace::CentredFit page =
+      printplace::FitCentred(0, 0, cx, cy, PrintPageWidth, PrintPageHeight);
+  const double s = page.scale;
+  const double e = page.left;
+  const double f = page.top;
   out.marginLeft = static_cast<int>((e + caps.offsetX) / s);
   out.marginRight = static_cast<int>((e + rm) / s);
   out.marginTop = static_cast<int>((f + caps.offsetY) / s);

@@ -1,23 +1,17 @@
 // Where the print template's page (757 x 1035 CSS pixels) lands on a printer page and on a
 // preview bitmap: zoom and margins of the template's body, the size the hidden view is given.
 // Every value a device reports may be 0 (a display DC has no paper): such caps give an invalid
-// layout or a fallback, never a division by zero.
+// layout or a fallback, never a division by zero. The caps and the centred fit are the ones
+// the PDF engine places its pages with (printplace/PrintPlace.h).
 #pragma once
 
 #include <windows.h>
 
+#include "printplace/PrintPlace.h"
+
 enum : int { PrintPageWidth = 757, PrintPageHeight = 1035 };
 
-struct PrintDeviceCaps {
-  int horzRes = 0;    // HORZRES: printable width in device pixels
-  int vertRes = 0;    // VERTRES
-  int physWidth = 0;  // PHYSICALWIDTH: the paper
-  int physHeight = 0;
-  int offsetX = 0;  // PHYSICALOFFSETX: paper edge to printable area
-  int offsetY = 0;
-};
-
-PrintDeviceCaps ReadPrintDeviceCaps(HDC dc);
+typedef printplace::PrinterCaps PrintDeviceCaps;
 
 // A printed page: the view is sized to the printable area and draws the template zoomed.
 struct PrintPageLayout {

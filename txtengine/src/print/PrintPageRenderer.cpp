@@ -104,7 +104,7 @@ HBITMAP CreateWhiteDib(int width, int height) {
 
 HBITMAP CPrintPageRenderer::RenderThumbnail(HDC dc, int width, int height) {
   if (!dc) return nullptr;
-  ThumbnailLayout layout = ComputeThumbnailLayout(ReadPrintDeviceCaps(dc), width, height);
+  ThumbnailLayout layout = ComputeThumbnailLayout(printplace::ReadPrinterCaps(dc), width, height);
   if (!layout.valid) return nullptr;
   SetBodyLayout(layout.zoomPercent, layout.marginLeft, layout.marginRight, layout.marginTop,
                 layout.marginBottom);

@@ -68,8 +68,8 @@ bool CPrintPageStrategyHandler::Start(HWND view) {
   tasks.SetMaxRunning(3);
   Stop();
   m_strategy = std::make_shared<CThreadTxtPrintStrategy>(GetPrintTemplatePath());
-  CZQTaskEx* task = new TxtPrintPageOutProcessTask(tasks.m_hWnd, this, m_strategy, view);
-  const int id = tasks.AddTask(task);
+  const int id = tasks.AddTask(
+      std::make_unique<TxtPrintPageOutProcessTask>(tasks.m_hWnd, this, m_strategy, view));
   m_taskId = id > 0 ? id : 0;
   if (!m_taskId) {
     m_strategy->DestroyDispatch();

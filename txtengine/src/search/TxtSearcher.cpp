@@ -25,11 +25,10 @@ bool CTxtSearcher::StartSearch(ISearchSource* source, SearchState* state, const 
   state->active = 1;
   if (!m_manager) m_manager = std::make_unique<CZQTaskMgrEx>();
   const HWND window = m_manager->m_hWnd;
-  auto* task = new CTxtSearchOutProcessTask(window, this, source, state);
-  const int id = m_manager->AddTask(task);
+  const int id =
+      m_manager->AddTask(std::make_unique<CTxtSearchOutProcessTask>(window, this, source, state));
   if (!window) {
-    // Without the manager's window the task ran in place and stays ours.
-    delete task;
+    // Without the manager's window the task ran in place (and is gone).
     if (m_listener && id > 0) m_listener->OnSearchCountChanged();
     return id > 0;
   }

@@ -43,8 +43,8 @@ void CSplitPageStrategyHandler::StartSplit(const SplitRequest& request) {
     m_strategy.reset(new CProcessSplitPageStrategy(m_layout));
   else
     m_strategy.reset(new CThreadSplitPageStrategy(m_layout, own.arrival));
-  CZQTaskEx* task = new TxtSplitPageOutProcessTask(tasks.m_hWnd, this, m_strategy, own);
-  const int id = tasks.AddTask(task);
+  const int id = tasks.AddTask(
+      std::make_unique<TxtSplitPageOutProcessTask>(tasks.m_hWnd, this, m_strategy, own));
   m_taskId = id > 0 ? id : 0;
 }
 

@@ -26,22 +26,31 @@ CZQTaskMgrEx::~CZQTaskMgrEx() {
     for (const auto& entry : m_ids) ids.push_back(entry.first);
     for (int id : ids) StopTask(id, false);
   }
-  // Whatever is left was never mapped; it is still ours.
-  for (auto* list : {&m_running, &m_waiting, &m_failed})
-    for (CZQTaskEx* task : *list) delete task;
+  // Whatever is left was never mapped; it is still ours, and goes before the wait below.
+  m_running.clear();
+  m_waiting.clear();
+  m_failed.clear();
   // What a detached task runs (its code, what its owner shared with it) must outlive it.
   WaitForDetachedTasks(m_detachedWait);
 }
 
-bool CZQTaskMgrEx::Remove(std::vector<CZQTaskEx*>& list, CZQTaskEx* task) {
-  auto it = std::find(list.begin(), list.end(), task);
-  if (it == list.end()) return false;
+namespace {
+struct Names {
+  CZQTaskEx* task;
+  bool operator()(const std::unique_ptr<CZQTaskEx>& held) const { return held.get() == task; }
+};
+}  // namespace
+
+std::unique_ptr<CZQTaskEx> CZQTaskMgrEx::Take(TaskList& list, CZQTaskEx* task) {
+  auto it = std::find_if(list.begin(), list.end(), Names{task});
+  if (it == list.end()) return nullptr;
+  std::unique_ptr<CZQTaskEx> taken = std::move(*it);
   list.erase(it);
-  return true;
+  return taken;
 }
 
-bool CZQTaskMgrEx::Contains(const std::vector<CZQTaskEx*>& list, CZQTaskEx* task) {
-  return std::find(list.begin(), list.end(), task) != list.end();
+bool CZQTaskMgrEx::Contains(const TaskList& list, CZQTaskEx* task) {
+  return std::find_if(list.begin(), list.end(), Names{task}) != list.end();
 }
 
 int CZQTaskMgrEx::AddTask(CZQTaskEx* task) {
@@ -57,34 +66,42 @@ int CZQTaskMgrEx::AddTask(CZQTaskEx* task) {
   const int id = ++m_lastId;
   task->SetId(id);
   m_ids[id] = task;
-  m_waiting.push_back(task);
+  m_waiting.emplace_back(task);
   ScheduleTaskQueue();
   return id;
 }
 
-void CZQTaskMgrEx::MarkStartFailed(CZQTaskEx* task) {
-  m_failed.push_back(task);
-  TrakLog(L"Task Start Failed [%d]", AsNumber(task));
-  PostMessageW(m_hWnd, MessageTaskStartFailed, static_cast<WPARAM>(task->GetId()), 0);
+int CZQTaskMgrEx::AddTask(std::unique_ptr<CZQTaskEx> task) {
+  if (task && !task->IsAsync()) return AddTask(task.get());  // ran in place, deleted here
+  return AddTask(task.release());
+}
+
+void CZQTaskMgrEx::MarkStartFailed(std::unique_ptr<CZQTaskEx> task) {
+  const int id = task->GetId();
+  const int address = AsNumber(task.get());
+  m_failed.push_back(std::move(task));
+  TrakLog(L"Task Start Failed [%d]", address);
+  PostMessageW(m_hWnd, MessageTaskStartFailed, static_cast<WPARAM>(id), 0);
 }
 
 void CZQTaskMgrEx::ScheduleTaskQueue() {
   TrakLog(L"Execute ScheduleTaskQueue");
   for (;;) {
     if (static_cast<int>(m_running.size()) >= m_maxRunning || m_waiting.empty()) return;
-    CZQTaskEx* task = m_waiting.front();
+    std::unique_ptr<CZQTaskEx> next = std::move(m_waiting.front());
     m_waiting.erase(m_waiting.begin());
+    CZQTaskEx* task = next.get();
     if (!task->Init()) {
-      MarkStartFailed(task);
+      MarkStartFailed(std::move(next));
       continue;
     }
-    m_running.push_back(task);
+    m_running.push_back(std::move(next));
     TrakLog(L"Task Start OK [%d]", AsNumber(task));
     if (task->Start()) return;
     // No thread: the slot is given back and the owner learns of the failure.
-    Remove(m_running, task);
+    std::unique_ptr<CZQTaskEx> unstarted = Take(m_running, task);
     task->Uninit();
-    MarkStartFailed(task);
+    MarkStartFailed(std::move(unstarted));
   }
 }
 
@@ -99,9 +116,8 @@ void CZQTaskMgrEx::OnTaskComplete(int id) {
       if (again != m_ids.end() && again->second == task) {
         task->Uninit();
         TrakLog(L"Complete Delete %d", AsNumber(task));
-        Remove(m_running, task);
         m_ids.erase(again);
-        delete task;
+        Take(m_running, task);  // and deleted
       }
     } else {
       m_ids.erase(it);
@@ -117,9 +133,8 @@ void CZQTaskMgrEx::OnTaskStartFailed(int id) {
   if (Contains(m_failed, task)) {
     if (IZQTaskCallback* callback = task->GetCallback()) callback->OnTaskStartFailed(task);
     TrakLog(L"Failed Delete %d", AsNumber(task));
-    Remove(m_failed, task);
     m_ids.erase(id);
-    delete task;
+    Take(m_failed, task);  // and deleted
   } else {
     m_ids.erase(it);
   }
@@ -135,29 +150,30 @@ bool CZQTaskMgrEx::StopTask(int id, bool reschedule) {
   auto it = m_ids.find(id);
   if (it == m_ids.end()) return false;
   CZQTaskEx* task = it->second;
-  if (Remove(m_waiting, task)) {
+  if (std::unique_ptr<CZQTaskEx> waiting = Take(m_waiting, task)) {
     m_ids.erase(it);
     TrakLog(L"Stop Delete Task Waiting [%d]", AsNumber(task));
-    delete task;
     return true;
   }
-  if (Remove(m_failed, task)) {
+  if (std::unique_ptr<CZQTaskEx> failed = Take(m_failed, task)) {
     m_ids.erase(it);
     TrakLog(L"Stop Delete Task Failed [%d]", AsNumber(task));
-    delete task;
     return true;
   }
   if (Contains(m_running, task)) {
     TrakLog(L"Execute EndTaskProcedure");
     const bool ended = EndTaskProcedure(task);
-    Remove(m_running, task);
-    m_ids.erase(id);
-    if (ended) {
-      TrakLog(L"Stop Delete Task Running [%d]", AsNumber(task));
-      delete task;
-    } else {
-      TrakLog(L"Stop Detach Task Running [%d]", AsNumber(task));
-    }
+    {
+      std::unique_ptr<CZQTaskEx> running = Take(m_running, task);
+      m_ids.erase(id);
+      if (ended) {
+        TrakLog(L"Stop Delete Task Running [%d]", AsNumber(task));
+      } else {
+        // The detached task frees itself when its thread ends.
+        static_cast<void>(running.release());
+        TrakLog(L"Stop Detach Task Running [%d]", AsNumber(task));
+      }
+    }  // deleted before the next task starts
     if (reschedule) ScheduleTaskQueue();
     return true;
   }

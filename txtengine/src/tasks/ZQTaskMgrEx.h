@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "tasks/ZQTaskEx.h"
@@ -19,6 +20,9 @@ class CZQTaskMgrEx : public wl::CWindowObject {
   // The task's id (1, 2, 3 ...), or -1 for a null task or a failed in-place run. A task without
   // a notify window runs to its end here and stays the caller's.
   int AddTask(CZQTaskEx* task);
+  // The same for a task handed over: it is the manager's in every case, and one that runs in
+  // place (or fails to start there) is deleted before AddTask returns.
+  int AddTask(std::unique_ptr<CZQTaskEx> task);
   // True when a task of that id was found and removed; no callback is made.
   bool StopTask(int id, bool reschedule);
   // Starts the next waiting task when fewer than the maximum run.
@@ -68,13 +72,16 @@ class CZQTaskMgrEx : public wl::CWindowObject {
     return 0;
   }
 
-  static bool Remove(std::vector<CZQTaskEx*>& list, CZQTaskEx* task);
-  static bool Contains(const std::vector<CZQTaskEx*>& list, CZQTaskEx* task);
-  void MarkStartFailed(CZQTaskEx* task);
+  // The lists own their tasks; the id map only names them.
+  typedef std::vector<std::unique_ptr<CZQTaskEx>> TaskList;
+  // The task taken out of the list (null when the list does not hold it).
+  static std::unique_ptr<CZQTaskEx> Take(TaskList& list, CZQTaskEx* task);
+  static bool Contains(const TaskList& list, CZQTaskEx* task);
+  void MarkStartFailed(std::unique_ptr<CZQTaskEx> task);
 
-  std::vector<CZQTaskEx*> m_running;
-  std::vector<CZQTaskEx*> m_waiting;
-  std::vector<CZQTaskEx*> m_failed;
+  TaskList m_running;
+  TaskList m_waiting;
+  TaskList m_failed;
   std::map<int, CZQTaskEx*> m_ids;
   int m_maxRunning = 10;
   int m_lastId = 0;

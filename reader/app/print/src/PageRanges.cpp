@@ -1,7 +1,7 @@
 #include "app/PageRanges.h"
 
 #include <cwctype>
-#include <new>
+#include <exception>
 #include <string>
 
 void CStateAutoTransMgr::AddState(int state) { m_states.insert(state); }
@@ -22,25 +22,19 @@ bool CStateAutoTransMgr::Next(int input, int* next) const {
 }
 
 bool CPageRangeList::Append(int first, int last) {
-  if (m_count == m_capacity) {
-    const int capacity = m_capacity ? m_capacity * 2 : 1;
-    auto* grown = new (std::nothrow) ZQPageRange[capacity];
-    if (!grown) return false;
-    for (int i = 0; i < m_count; ++i) grown[i] = m_ranges[i];
-    delete[] m_ranges;
-    m_ranges = grown;
-    m_capacity = capacity;
+  try {
+    // Grown by doubling here, not by the vector's own rule, so the capacity is the same on
+    // every standard library.
+    if (m_ranges.size() == m_ranges.capacity())
+      m_ranges.reserve(m_ranges.empty() ? 1 : m_ranges.capacity() * 2);
+  } catch (const std::exception&) {
+    return false;  // bad_alloc or length_error: the list stays as it was
   }
-  m_ranges[m_count++] = ZQPageRange{first, last};
+  m_ranges.push_back(ZQPageRange{first, last});
   return true;
 }
 
-void CPageRangeList::Clear() {
-  delete[] m_ranges;
-  m_ranges = nullptr;
-  m_count = 0;
-  m_capacity = 0;
-}
+void CPageRangeList::Clear() { std::vector<ZQPageRange>().swap(m_ranges); }
 
 namespace {
 

@@ -5,30 +5,18 @@
 namespace pdfengine {
 namespace {
 
+// The centred fit rounded to the nearest device pixel.
 RECT Fit(double areaLeft, double areaTop, double areaWidth, double areaHeight, double width,
          double height, double* scale) {
-  *scale = std::min(areaWidth / width, areaHeight / height);
-  const double w = width * *scale, h = height * *scale;
-  const double left = areaLeft + (areaWidth - w) / 2, top = areaTop + (areaHeight - h) / 2;
-  return RECT{static_cast<LONG>(left + 0.5), static_cast<LONG>(top + 0.5),
-              static_cast<LONG>(left + w + 0.5), static_cast<LONG>(top + h + 0.5)};
+  const printplace::CentredFit fit =
+      printplace::FitCentred(areaLeft, areaTop, areaWidth, areaHeight, width, height);
+  *scale = fit.scale;
+  return RECT{static_cast<LONG>(fit.left + 0.5), static_cast<LONG>(fit.top + 0.5),
+              static_cast<LONG>(fit.left + fit.width + 0.5),
+              static_cast<LONG>(fit.top + fit.height + 0.5)};
 }
 
 }  // namespace
-
-PrinterCaps ReadPrinterCaps(HDC dc) {
-  PrinterCaps c;
-  if (!dc) return c;
-  c.horzRes = GetDeviceCaps(dc, HORZRES);
-  c.vertRes = GetDeviceCaps(dc, VERTRES);
-  c.physWidth = GetDeviceCaps(dc, PHYSICALWIDTH);
-  c.physHeight = GetDeviceCaps(dc, PHYSICALHEIGHT);
-  c.offsetX = GetDeviceCaps(dc, PHYSICALOFFSETX);
-  c.offsetY = GetDeviceCaps(dc, PHYSICALOFFSETY);
-  c.dpiX = GetDeviceCaps(dc, LOGPIXELSX);
-  c.dpiY = GetDeviceCaps(dc, LOGPIXELSY);
-  return c;
-}
 
 PagePlacement PlaceOnPrinter(const PrinterCaps& caps, double width, double height) {
   PagePlacement p;

@@ -1,25 +1,19 @@
 // Where a printed page lands: on the printer, scaled to fit the printable area and centred in
 // it; on a preview, the paper scaled into the picture with the page on its printable area as
 // the printer will place it. Every value a device reports may be 0 (a display DC has no
-// paper): such caps give an invalid placement or a stand-in, never a division by zero.
+// paper): such caps give an invalid placement or a stand-in, never a division by zero. The
+// caps and the centred fit are the ones the text engine places its print page with
+// (printplace/PrintPlace.h); the rounding to device rectangles is this engine's.
 #pragma once
 
 #include <windows.h>
 
+#include "printplace/PrintPlace.h"
+
 namespace pdfengine {
 
-struct PrinterCaps {
-  int horzRes = 0;  // HORZRES: the printable area in device pixels
-  int vertRes = 0;
-  int physWidth = 0;  // PHYSICALWIDTH: the paper
-  int physHeight = 0;
-  int offsetX = 0;  // PHYSICALOFFSETX: paper edge to printable area
-  int offsetY = 0;
-  int dpiX = 0;  // LOGPIXELSX
-  int dpiY = 0;
-};
-
-PrinterCaps ReadPrinterCaps(HDC dc);
+using printplace::PrinterCaps;
+using printplace::ReadPrinterCaps;
 
 struct PagePlacement {
   bool valid = false;

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "ZQDocTypes.h"
 
@@ -30,12 +31,11 @@ class CStateAutoTransMgr {
   int m_current = 0;
 };
 
-// A list of page ranges on the heap: count and a capacity that doubles from 1 as ranges are
-// appended. Its array is what IZQReadController::Print reads.
+// A list of page ranges: count and a capacity that doubles from 1 as ranges are appended. Its
+// array is what IZQReadController::Print reads.
 class CPageRangeList {
  public:
   CPageRangeList() = default;
-  ~CPageRangeList() { Clear(); }
   CPageRangeList(const CPageRangeList&) = delete;
   CPageRangeList& operator=(const CPageRangeList&) = delete;
 
@@ -43,15 +43,13 @@ class CPageRangeList {
   bool Append(int first, int last);
   // Frees the array.
   void Clear();
-  int Count() const { return m_count; }
-  int Capacity() const { return m_capacity; }
-  const ZQPageRange* Data() const { return m_ranges; }
+  int Count() const { return static_cast<int>(m_ranges.size()); }
+  int Capacity() const { return static_cast<int>(m_ranges.capacity()); }
+  const ZQPageRange* Data() const { return m_ranges.data(); }
   const ZQPageRange& operator[](int index) const { return m_ranges[index]; }
 
  private:
-  ZQPageRange* m_ranges = nullptr;
-  int m_count = 0;
-  int m_capacity = 0;
+  std::vector<ZQPageRange> m_ranges;
 };
 
 // Reads typed ranges against a page count. A text it cannot read to its end, a range outside
