@@ -46,10 +46,13 @@ class IBookListOwner {
   virtual void RunCloseButtonAction() = 0;
 };
 
+// The list owns its books; the business objects it hands out live until their close.
 class BookList {
  public:
-  // Makes the settings business object unless the process has one already.
+  // Makes the settings business object unless the process has one already (the program's
+  // run; tests and hosts make theirs first and keep them).
   BookList();
+  // Books still open are closed as CloseAll closes them.
   ~BookList();
   BookList(const BookList&) = delete;
   BookList& operator=(const BookList&) = delete;
@@ -99,13 +102,15 @@ class BookList {
   void RelayChapterTimer();
 
  private:
-  void CloseOne(BookBiz* book);
+  void CloseOne(std::unique_ptr<BookBiz> book);
 
-  std::vector<BookBiz*> m_books;
-  std::vector<BookBiz*> m_opening;  // books inside their BookBiz::Open
+  // Made before the books and gone after them: the process's settings and print dialog when
+  // this list made them (empty when the process had its own already).
+  std::unique_ptr<CSettingBiz> m_ownSettings;
+  std::unique_ptr<CPrintDlg> m_printDialog;
+  std::vector<std::unique_ptr<BookBiz>> m_books;
+  std::vector<BookBiz*> m_opening;  // books inside their BookBiz::Open, not yet in m_books
   HWND m_mainWindow = nullptr;
   IBookListOwner* m_owner = nullptr;
   int m_mouseMode = kMouseHand;
-  CSettingBiz* m_settings = nullptr;  // owned when this list made it
-  std::unique_ptr<CPrintDlg> m_printDialog;  // the process's print dialog when this list made it
 };
