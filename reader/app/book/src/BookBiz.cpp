@@ -13,7 +13,6 @@
 #include "app/BookList.h"
 #include "kit/Gdi.h"
 #include "app/BookNavgtBiz.h"
-#include "app/BookNavgtUI.h"
 #include "app/ImageFiles.h"
 #include "app/PathUtil.h"
 #include "app/PrintDlg.h"
