@@ -10,7 +10,7 @@
 #include "ZVString.h"
 #include "ZvTrakLog.h"
 #include "app/BookBkImage.h"
-#include "app/BookList.h"
+#include "app/OpenResults.h"
 #include "kit/Gdi.h"
 #include "app/BookNavgtBiz.h"
 #include "app/ImageFiles.h"

@@ -6,10 +6,10 @@
 
 #include "ZQDAO.h"
 #include "ZVPtr.h"
-#include "app/BookList.h"
 #include "app/MainLayoutIds.h"
 #include "app/MainMenuItems.h"
 #include "app/OpenEntries.h"
+#include "app/OpenResults.h"
 #include "app/RecentListHost.h"
 #include "app/VespReport.h"
 #include "ctl/BkList.h"

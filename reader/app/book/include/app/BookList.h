@@ -9,28 +9,11 @@
 
 #include "ZQRecords.h"
 #include "WString.h"
+#include "app/OpenResults.h"
 
 class BookBiz;
 class CPrintDlg;
 class CSettingBiz;
-
-// Open results.
-enum : int {
-  ZQ_OPEN_NONE = 0,
-  ZQ_OPEN_OK = 1,
-  ZQ_OPEN_FAILED = 2,
-  ZQ_OPEN_NOT_FOUND = 3,
-  ZQ_OPEN_NO_ENGINE = 4,
-  ZQ_OPEN_UNSUPPORTED = 5,
-  ZQ_OPEN_TOO_MANY = 6,
-  ZQ_OPEN_TOO_LARGE = 7,
-  ZQ_OPEN_NO_ACCESS = 8,
-  ZQ_OPEN_BAD_PASSWORD = 9,
-  ZQ_OPEN_CANCELLED = 10,
-  // The document is being opened already (its password box is up): the request joins that
-  // open, and nothing is said.
-  ZQ_OPEN_PENDING = 11,
-};
 
 // Mouse modes shared by every document.
 enum : int { kMouseHand = 1, kMouseTextSelect = 2 };
