@@ -68,28 +68,30 @@ int CheckReadable(const wchar_t* path) {
 }  // namespace
 
 BookList::BookList() {
-  if (!CSettingBiz::Instance()) m_settings = new CSettingBiz();
+  if (!CSettingBiz::Instance()) m_ownSettings.reset(new CSettingBiz());
   if (!CPrintDlg::Instance()) m_printDialog.reset(new CPrintDlg());
   s_instance = this;
 }
 
 BookList::~BookList() {
+  // A book left open goes the way of every close: out of full screen, its frame closed (the
+  // position written), the history flushed; then the print dialog and the settings.
+  CloseAll();
   m_printDialog.reset();
-  delete m_settings;
-  m_settings = nullptr;
+  m_ownSettings.reset();
   if (s_instance == this) s_instance = nullptr;
 }
 
 BookList* BookList::Instance() { return s_instance; }
 
 BookBiz* BookList::GetAt(int index) const {
-  return index >= 0 && index < GetCount() ? m_books[index] : nullptr;
+  return index >= 0 && index < GetCount() ? m_books[index].get() : nullptr;
 }
 
 BookBiz* BookList::FindByPath(const wchar_t* path) const {
   if (!path) return nullptr;
-  for (BookBiz* book : m_books) {
-    if (_wcsicmp(book->GetPath(), path) == 0) return book;
+  for (const std::unique_ptr<BookBiz>& book : m_books) {
+    if (_wcsicmp(book->GetPath(), path) == 0) return book.get();
   }
   return nullptr;
 }
@@ -113,7 +115,7 @@ BookBiz* BookList::OpenBook(const wchar_t* path, int* result) {
   TrakLog(L"DummyLog");
   TrakLog(L"#Start:TraceOpenBook");
   TrakLog(L"#Start:TraceOpenBook_UI_Open");
-  BookBiz* book = new BookBiz(this);
+  std::unique_ptr<BookBiz> book(new BookBiz(this));
   book->Init(m_mainWindow);
   // An open may wait for the user (its password box): a hand-over of the same path meanwhile
   // must find it rather than open it a second time.
@@ -122,52 +124,57 @@ BookBiz* BookList::OpenBook(const wchar_t* path, int* result) {
       std::vector<BookBiz*>& list;
       ~Opening() { list.pop_back(); }
     } opening{m_opening};
-    m_opening.push_back(book);
+    m_opening.push_back(book.get());
     r = book->Open(path);
   }
+  BookBiz* opened = nullptr;
   if (r != ZQ_OPEN_OK) {
     book->Uninit();
-    delete book;
-    book = nullptr;
+    book.reset();
   } else {
     if (IBookView* view = book->GetView()) view->ApplyMouseMode(m_mouseMode);
-    AddHistory(book);
-    m_books.push_back(book);
+    AddHistory(book.get());
+    opened = book.get();
+    m_books.push_back(std::move(book));
   }
   // This run's entries and a deleted broken position survive a crash.
   FlushHistory();
   TrakLog(L"#End:TraceOpenBook_UI_After_Open");
-  return book;
+  return opened;
 }
 
-void BookList::CloseOne(BookBiz* book) {
+void BookList::CloseOne(std::unique_ptr<BookBiz> book) {
   IBookView* view = book->GetView();
   if (view && view->IsFullScreen()) view->LeaveFullScreen();
   // Uninit closes the frame (which writes the position into the history) once.
   book->Uninit();
-  delete book;
 }
 
 bool BookList::CloseBook(const wchar_t* path) {
-  BookBiz* book = FindByPath(path);
-  if (!book) return false;
-  m_books.erase(std::find(m_books.begin(), m_books.end(), book));
-  CloseOne(book);
+  auto found = std::find_if(m_books.begin(), m_books.end(),
+                            [path](const std::unique_ptr<BookBiz>& book) {
+                              return path && _wcsicmp(book->GetPath(), path) == 0;
+                            });
+  if (found == m_books.end()) return false;
+  std::unique_ptr<BookBiz> book = std::move(*found);
+  m_books.erase(found);
+  CloseOne(std::move(book));
   FlushHistory();
   return true;
 }
 
 void BookList::CloseAll() {
-  std::vector<BookBiz*> books;
+  std::vector<std::unique_ptr<BookBiz>> books;
   books.swap(m_books);
-  for (BookBiz* book : books) CloseOne(book);
-  if (!books.empty()) FlushHistory();
+  const bool any = !books.empty();
+  for (std::unique_ptr<BookBiz>& book : books) CloseOne(std::move(book));
+  if (any) FlushHistory();
 }
 
 void BookList::SetMouseMode(int mode) {
   m_mouseMode = mode;
   const int textSelect = mode == kMouseTextSelect ? 1 : 0;
-  for (BookBiz* book : m_books) {
+  for (const std::unique_ptr<BookBiz>& book : m_books) {
     IBookView* view = book->GetView();
     IZQFrame* frame = book->GetFrame();
     if (!view || !frame) continue;
@@ -178,7 +185,7 @@ void BookList::SetMouseMode(int mode) {
 }
 
 void BookList::SetReadingColour(int scheme) {
-  for (BookBiz* book : m_books) book->SetReadingColour(scheme);
+  for (const std::unique_ptr<BookBiz>& book : m_books) book->SetReadingColour(scheme);
 }
 
 void BookList::AddHistory(BookBiz* book) {

@@ -154,4 +154,38 @@ TEST_F(BookListTest, ChapterTimerStopsWithoutACurrentBook) {
   DestroyWindow(main);
 }
 
+// Who owns what: the list makes the settings object only when the process has none, and lets
+// go only its own; a list that goes with books open closes them as CloseAll would.
+TEST(BookListOwnership, SettingsAreTheListsOnlyWhenItMadeThem) {
+  ASSERT_EQ(nullptr, CSettingBiz::Instance());
+  {
+    BookList made;
+    EXPECT_NE(nullptr, CSettingBiz::Instance());
+  }
+  EXPECT_EQ(nullptr, CSettingBiz::Instance());
+  CTestSettingBiz settings;
+  {
+    BookList borrowing;
+    EXPECT_EQ(&settings.biz, CSettingBiz::Instance());
+  }
+  EXPECT_EQ(&settings.biz, CSettingBiz::Instance());
+}
+
+TEST(BookListOwnership, AListThatGoesClosesItsOpenBooks) {
+  FakeFrameControl& fake = SetUpFakeFrame();
+  CTestSettingBiz settings;
+  const std::wstring path = WriteTestFile(L"left-open.txt", "0123456789");
+  {
+    BookList list;
+    int result = 0;
+    ASSERT_NE(nullptr, list.OpenBook(path.c_str(), &result));
+    ASSERT_NE(nullptr, list.OpenBook(WriteTestFile(L"left-open-2.txt", "ab").c_str(), &result));
+    EXPECT_EQ(0, fake.closes);
+  }
+  // Both frames closed (each writes its position), the history still readable afterwards.
+  EXPECT_EQ(2, fake.closes);
+  COpenHistoryVesp record;
+  EXPECT_TRUE(FindHistory(path.c_str(), &record));
+}
+
 }  // namespace

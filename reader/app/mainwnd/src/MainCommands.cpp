@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "app/MainCommands.h"
-#include "app/ReaderUI.h"
+#include "app/OpenFilesMessage.h"
 #include "ctl/BkEdit.h"
 #include "ctl/BkMenu.h"
 #include "ctl/BkTabControl.h"

@@ -6,17 +6,20 @@
 
 #include "ZQDAO.h"
 #include "ZVPtr.h"
-#include "app/BookList.h"
-#include "app/ReaderUI.h"
+#include "app/MainLayoutIds.h"
+#include "app/MainMenuItems.h"
+#include "app/OpenEntries.h"
+#include "app/OpenResults.h"
+#include "app/RecentListHost.h"
 #include "app/VespReport.h"
 #include "ctl/BkList.h"
 #include "ctl/BkMenu.h"
 #include "ctl/BkText.h"
 
-MainRecentList::MainRecentList(ReaderUI& window) : m_window(window) {}
+MainRecentList::MainRecentList(IRecentListHost& host) : m_host(host) {}
 
 void MainRecentList::AddRow(const COpenHistoryVesp& record) {
-  IBkList* list = dynamic_cast<IBkList*>(m_window.Control(kMainRecentList));
+  IBkList* list = dynamic_cast<IBkList*>(m_host.Control(kMainRecentList));
   if (!list) return;
   const int row = list->AddRow();
   if (row < 0) return;
@@ -27,14 +30,14 @@ void MainRecentList::AddRow(const COpenHistoryVesp& record) {
   list->SetRowData(row, record.id);
   if (CBkList* bkList = dynamic_cast<CBkList*>(list)) {
     if (CBkWnd* rowControl = bkList->GetRow(row))
-      rowControl->SetNotify(static_cast<INotify*>(&m_window));
+      rowControl->SetNotify(m_host.RecentRowOwner());
   }
 }
 
 void MainRecentList::UpdateEmptyHint() {
-  CBkWnd* hint = m_window.Control(kMainEmptyHistory);
-  CBkWnd* clear = m_window.Control(kMainClearHistory);
-  IBkList* list = dynamic_cast<IBkList*>(m_window.Control(kMainRecentList));
+  CBkWnd* hint = m_host.Control(kMainEmptyHistory);
+  CBkWnd* clear = m_host.Control(kMainClearHistory);
+  IBkList* list = dynamic_cast<IBkList*>(m_host.Control(kMainRecentList));
   if (!hint || !clear) return;
   const bool empty = list ? list->GetRowCount() == 0 : m_shown.empty();
   hint->SetVisible(empty ? TRUE : FALSE, TRUE);
@@ -45,15 +48,15 @@ void MainRecentList::RefreshRecentList() {
   m_shown.clear();
   m_reserve.clear();
   int count = 0;
-  if (BookList* books = m_window.Books()) books->ReadHistory(&count, &m_reserve);
-  IBkList* list = dynamic_cast<IBkList*>(m_window.Control(kMainRecentList));
+  m_host.ReadRecentHistory(&count, &m_reserve);
+  IBkList* list = dynamic_cast<IBkList*>(m_host.Control(kMainRecentList));
   if (list) list->DeleteAllRows();
   const size_t shown = std::min(m_reserve.size(), static_cast<size_t>(kRecentShown));
   for (size_t i = 0; i < shown; ++i) AddRow(m_reserve[i]);
   m_shown.assign(m_reserve.begin(), m_reserve.begin() + shown);
   m_reserve.erase(m_reserve.begin(), m_reserve.begin() + shown);
-  CBkWnd* hint = m_window.Control(kMainEmptyHistory);
-  CBkWnd* clear = m_window.Control(kMainClearHistory);
+  CBkWnd* hint = m_host.Control(kMainEmptyHistory);
+  CBkWnd* clear = m_host.Control(kMainClearHistory);
   if (hint && clear) {
     const bool empty = m_shown.empty();
     hint->SetVisible(empty ? TRUE : FALSE, TRUE);
@@ -62,7 +65,7 @@ void MainRecentList::RefreshRecentList() {
 }
 
 IBkList* MainRecentList::Selected(int* row, int* id) {
-  IBkList* list = dynamic_cast<IBkList*>(m_window.Control(kMainRecentList));
+  IBkList* list = dynamic_cast<IBkList*>(m_host.Control(kMainRecentList));
   if (!list) return nullptr;
   *row = list->GetLastSelected();
   if (*row < 0) return nullptr;
@@ -77,9 +80,9 @@ void MainRecentList::OpenRecentItem() {
                          [id](const COpenHistoryVesp& r) { return r.id == id; });
   if (it == m_shown.end()) return;
   const CWString path = it->local_path;
-  if (m_window.OpenDocument(path, kOpenEntryWelRecord) == ZQ_OPEN_NOT_FOUND) {
+  if (m_host.OpenDocument(path, kOpenEntryWelRecord) == ZQ_OPEN_NOT_FOUND) {
     CZVPtr<IZQCommonDAO> store;
-    if (GetHistoryDAO(store.Receive()) && store) {
+    if (m_host.RecentHistoryStore(store.Receive()) && store) {
       store->DeleteRecord(id);
       store->Flush();
     }
@@ -92,7 +95,7 @@ void MainRecentList::RemoveRecentItem() {
   IBkList* list = Selected(&row, &id);
   if (!list) return;
   CZVPtr<IZQCommonDAO> store;
-  if (GetHistoryDAO(store.Receive()) && store && store->DeleteRecord(id)) {
+  if (m_host.RecentHistoryStore(store.Receive()) && store && store->DeleteRecord(id)) {
     store->Flush();
     list->DeleteRow(row);
     m_shown.erase(std::remove_if(m_shown.begin(), m_shown.end(),
@@ -109,7 +112,7 @@ void MainRecentList::RemoveRecentItem() {
 
 void MainRecentList::ClearHistory() {
   CZVPtr<IZQCommonDAO> store;
-  if (GetHistoryDAO(store.Receive()) && store) {
+  if (m_host.RecentHistoryStore(store.Receive()) && store) {
     store->DeleteAll();
     store->Flush();
   }
@@ -121,7 +124,7 @@ void MainRecentList::FillRecentSubmenu(CBkMenuBody* body) {
   if (!body) return;
   m_menuRecords.clear();
   int count = kRecentShown;
-  if (BookList* books = m_window.Books()) books->ReadHistory(&count, &m_menuRecords);
+  m_host.ReadRecentHistory(&count, &m_menuRecords);
   if (m_menuRecords.size() > static_cast<size_t>(kRecentShown)) m_menuRecords.resize(kRecentShown);
   for (size_t i = 0; i < m_menuRecords.size(); ++i) {
     int at = AppendMenuItem(body, kRecentMenuFirstId + static_cast<int>(i));
@@ -148,5 +151,5 @@ void MainRecentList::FillRecentSubmenu(CBkMenuBody* body) {
 int MainRecentList::OpenMenuRecentEntry(int index, int entry) {
   if (index < 0 || index >= static_cast<int>(m_menuRecords.size())) return 0;
   const CWString path = m_menuRecords[static_cast<size_t>(index)].local_path;
-  return m_window.OpenDocument(path, entry);
+  return m_host.OpenDocument(path, entry);
 }

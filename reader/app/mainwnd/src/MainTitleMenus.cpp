@@ -1,7 +1,7 @@
 #include "app/MainTitleMenus.h"
 
-#include "app/BookBiz.h"
-#include "app/ReaderUI.h"
+#include "app/MainLayoutIds.h"
+#include "app/TitleMenuHost.h"
 #include "ctl/BkMenu.h"
 #include "effects/ToolkitHelpers.h"
 
@@ -30,7 +30,7 @@ bool PointIn(CBkWnd* control, HWND window, POINT screen) {
 
 }  // namespace
 
-MainTitleMenus::MainTitleMenus(ReaderUI& window) : m_window(window) {}
+MainTitleMenus::MainTitleMenus(ITitleMenuHost& host) : m_host(host) {}
 
 MainTitleMenus::~MainTitleMenus() = default;
 
@@ -56,7 +56,7 @@ void MainTitleMenus::OpenTitleMenu(int titleId) {
       break;
     }
   }
-  CBkWnd* button = m_window.Control(titleId);
+  CBkWnd* button = m_host.Control(titleId);
   if (!title || !button) return;
   // Another title's menu gives way.
   for (int i = 0; i < 4; ++i) {
@@ -68,26 +68,24 @@ void MainTitleMenus::OpenTitleMenu(int titleId) {
   RECT r = {};
   button->GetRect(&r);
   POINT p = {r.left, r.bottom};
-  ::ClientToScreen(m_window.m_hWnd, &p);
-  CBkMenu* menu = m_window.BuildMenu(m_menus[index], title->layout);
+  ::ClientToScreen(m_host.TitleBarWindow(), &p);
+  CBkMenu* menu = m_host.BuildMenu(m_menus[index], title->layout);
   if (!menu) return;
-  m_window.SetMenuStates(title->menu, menu);
+  m_host.SetMenuStates(title->menu, menu);
   PlacePopupOnMonitor(p, menu, 1);
 }
 
 bool MainTitleMenus::Answers() {
-  BookBiz* book = m_window.CurrentBook();
-  IBookView* view = book ? book->GetView() : nullptr;
-  return !(view && view->IsFullScreen()) && m_bar && m_bar->IsVisible();
+  return !m_host.ReadsFullScreen() && m_bar && m_bar->IsVisible();
 }
 
 void MainTitleMenus::TrackTitleMenuMove(POINT screen) {
   if (m_openTitleId < 0 || !Answers()) return;
   CBkMenu* open = Menu(m_openMenuId);
   if (!open || !open->m_hWnd || !::IsWindowVisible(open->m_hWnd)) return;
-  HWND window = m_window.m_hWnd;
+  HWND window = m_host.TitleBarWindow();
   for (int id : m_titles) {
-    CBkWnd* button = m_window.Control(id);
+    CBkWnd* button = m_host.Control(id);
     if (id == m_openTitleId || !PointIn(button, window, screen)) continue;
     POINT p = screen;
     ::ScreenToClient(window, &p);
@@ -100,12 +98,12 @@ void MainTitleMenus::TrackTitleMenuMove(POINT screen) {
 void MainTitleMenus::TrackTitleMenu(POINT screen) {
   if (!Answers()) return;
   for (int id : m_titles) {
-    if (PointIn(m_window.Control(id), m_window.m_hWnd, screen)) {
+    if (PointIn(m_host.Control(id), m_host.TitleBarWindow(), screen)) {
       m_openTitleId = id;
       return;
     }
   }
-  CBkWnd* previous = m_openTitleId >= 0 ? m_window.Control(m_openTitleId) : nullptr;
+  CBkWnd* previous = m_openTitleId >= 0 ? m_host.Control(m_openTitleId) : nullptr;
   m_openTitleId = -1;
   if (previous) {
     previous->SetState(previous->GetState() & ~(BKS_HOVER | BKS_PRESSED));

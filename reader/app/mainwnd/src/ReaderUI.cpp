@@ -91,8 +91,8 @@ int RunReaderMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption,
 }
 
 ReaderUI::ReaderUI()
-    : m_recentList(*this),
-      m_titleMenus(*this),
+    : m_recentList(static_cast<IRecentListHost&>(*this)),
+      m_titleMenus(static_cast<ITitleMenuHost&>(*this)),
       m_books(new BookList()),
       m_fullScreen(new FullScreenReadUI()),
       m_markTip(new BookMarkTip()),
@@ -121,6 +121,16 @@ ReaderUI::~ReaderUI() {
 ReaderUI* ReaderUI::Instance() { return s_instance; }
 
 CBkWnd* ReaderUI::Control(int id) { return FindChildById(id); }
+
+void ReaderUI::ReadRecentHistory(int* count, std::vector<COpenHistoryVesp>* out) {
+  if (m_books) m_books->ReadHistory(count, out);
+}
+
+bool ReaderUI::ReadsFullScreen() {
+  BookBiz* book = CurrentBook();
+  IBookView* view = book ? book->GetView() : nullptr;
+  return view && view->IsFullScreen();
+}
 
 BookBiz* ReaderUI::CurrentBook() {
   return m_tabStrip ? BookAt(m_tabStrip->GetCurSel()) : nullptr;

@@ -5,6 +5,7 @@
 
 #include "app/BookBiz.h"
 #include "app/MainCommands.h"
+#include "app/MainMenuItems.h"
 #include "app/MenuKeyTexts.h"
 #include "app/ReaderUI.h"
 #include "bk/BkControlRef.h"
@@ -49,19 +50,6 @@ const MenuKeys kMenuKeys[] = {
 };
 
 }  // namespace
-
-int AppendMenuItem(CBkMenuBody* body, int id) {
-  if (!body || !body->Template(0)) return -1;
-  CBkMenuItem* item = body->CreateItem(BKMIT_ITEM);
-  if (!item) return -1;
-  if (!item->Load(body->Template(0))) {
-    GiveBackControl(item);
-    return -1;
-  }
-  item->SetID(id);
-  body->AppendChild(item);
-  return body->GetChildCount() - 1;
-}
 
 CBkMenu* ReaderUI::BuildMenu(std::unique_ptr<CBkMenu>& slot, const wchar_t* layout) {
   if (!m_hWnd) return nullptr;

@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "ZVString.h"
-#include "app/BookBiz.h"
+#include "app/BookNavgtOwner.h"
 #include "app/BookNavgtUI.h"
-#include "app/ImageFiles.h"
 #include "ctl/BkEditList.h"
 #include "ctl/BkIconView.h"
 #include "ctl/BkMemoryImage.h"
@@ -123,8 +122,8 @@ BookNavgtBiz::~BookNavgtBiz() {
   m_frame.Release();
 }
 
-void BookNavgtBiz::AttachFrame(BookBiz* book, IZVInterface* frame) {
-  m_book = book;
+void BookNavgtBiz::AttachFrame(IBookNavgtOwner* owner, IZVInterface* frame) {
+  m_owner = owner;
   m_frame.QueryFrom(frame);
 }
 
@@ -237,7 +236,7 @@ void BookNavgtBiz::LoadCatalog(const wchar_t* chapterId, int refresh) {
     if (m_frame && SUCCEEDED(m_frame->GetChapterList(chapters.Receive())) && chapters)
       chapters->GetRoot(root.Receive());
     const bool empty = !root;
-    m_ui->ShowCatalogNotices(empty, m_book && m_book->IsTxt());
+    m_ui->ShowCatalogNotices(empty, m_owner && m_owner->IsTxt());
     if (empty) return;
     m_ui->AddCatalogNodes(chapters.p, root.p);
     CBkTree::Relayout(tree);
@@ -245,7 +244,7 @@ void BookNavgtBiz::LoadCatalog(const wchar_t* chapterId, int refresh) {
     // The text engine finds its headings at this first list, so no page it showed before has
     // reported one: the chapter being read is the last heading before the reading position.
     ZQPosition pos{0, 0, 0, 0};
-    if ((!chapterId || !*chapterId) && m_book && m_book->IsTxt() && m_frame &&
+    if ((!chapterId || !*chapterId) && m_owner && m_owner->IsTxt() && m_frame &&
         SUCCEEDED(m_frame->GetPosition(&pos))) {
       readAt = m_ui->CatalogIdAtOffset(pos.offset);
       chapterId = readAt;

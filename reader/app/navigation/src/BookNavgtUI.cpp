@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "IZQFrame.h"
-#include "app/BookBiz.h"
 #include "app/BookMarkTip.h"
 #include "app/BookNavgtBiz.h"
+#include "app/BookNavgtOwner.h"
 #include "app/BookTipUI.h"
 #include "app/ImageFiles.h"
 #include "app/ReaderMessageBox.h"
@@ -282,9 +282,9 @@ int BookNavgtUI::OnMenuCommand(int item) {
 }
 
 void BookNavgtUI::Report(const wchar_t* name, const wchar_t* source) {
-  BookBiz* book = m_holder ? m_holder->GetBook() : nullptr;
-  VespReport::Instance().ReportClientFunction(name, source, book && book->IsFullScreen(),
-                                              book && book->IsPdf());
+  IBookNavgtOwner* owner = m_holder ? m_holder->GetOwner() : nullptr;
+  VespReport::Instance().ReportClientFunction(name, source, owner && owner->IsFullScreen(),
+                                              owner && owner->IsPdf());
 }
 
 // ---- bookmarks

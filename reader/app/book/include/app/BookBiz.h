@@ -1,7 +1,8 @@
 // The reader's object for one open document: it owns the document's frame, its reading view and
 // its reading background, opens the document at the position the reading history remembers,
 // and offers the reader's operations on it. It is also the engine's notifier and image
-// provider; the engine's references never delete it (the list of open books does).
+// provider; the engine's references never delete it (the list of open books does). Its
+// navigation holder knows it only as the document it serves (IBookNavgtOwner).
 #pragma once
 
 #include <windows.h>
@@ -13,6 +14,7 @@
 #include "WString.h"
 #include "ZVObject.h"
 #include "ZVPtr.h"
+#include "app/BookNavgtOwner.h"
 #include "app/BookViewPort.h"
 #include "kit/Gdi.h"
 
@@ -32,7 +34,8 @@ enum : int { kDocumentOther = 0, kDocumentPdf = 1, kDocumentTxt = 2 };
 enum : int { kFitNone = 0, kFitWidth = 1, kFitPage = 2 };
 
 class BookBiz : public CZVObjectRoot<IZQImageProvider, 0>,
-                public CZVObjectRoot<IZQFrameNotifier, 0> {
+                public CZVObjectRoot<IZQFrameNotifier, 0>,
+                public IBookNavgtOwner {
  public:
   typedef CZVObjectRoot<IZQImageProvider, 0> ImageRoot;
   typedef CZVObjectRoot<IZQFrameNotifier, 0> NotifierRoot;
@@ -52,8 +55,8 @@ class BookBiz : public CZVObjectRoot<IZQImageProvider, 0>,
   const CWString& GetPath() const { return m_path; }
   CWString GetTitle() const;
   int GetDocumentKind() const;
-  bool IsTxt() const { return GetDocumentKind() == kDocumentTxt; }
-  bool IsPdf() const { return GetDocumentKind() == kDocumentPdf; }
+  bool IsTxt() const override { return GetDocumentKind() == kDocumentTxt; }
+  bool IsPdf() const override { return GetDocumentKind() == kDocumentPdf; }
   int GetPageMode();  // 1, 3 or -1
   int GetCurrentPage();
   int GetPageCount();
@@ -66,7 +69,7 @@ class BookBiz : public CZVObjectRoot<IZQImageProvider, 0>,
   int NextZoom(int current, bool up);
   int GetSelectionKind();
   int GetReadingColour();
-  bool IsFullScreen();
+  bool IsFullScreen() override;
 
   // Commands; those returning int give the current page afterwards (0 without frame).
   int FirstPage();

@@ -9,28 +9,11 @@
 
 #include "ZQRecords.h"
 #include "WString.h"
+#include "app/OpenResults.h"
 
 class BookBiz;
 class CPrintDlg;
 class CSettingBiz;
-
-// Open results.
-enum : int {
-  ZQ_OPEN_NONE = 0,
-  ZQ_OPEN_OK = 1,
-  ZQ_OPEN_FAILED = 2,
-  ZQ_OPEN_NOT_FOUND = 3,
-  ZQ_OPEN_NO_ENGINE = 4,
-  ZQ_OPEN_UNSUPPORTED = 5,
-  ZQ_OPEN_TOO_MANY = 6,
-  ZQ_OPEN_TOO_LARGE = 7,
-  ZQ_OPEN_NO_ACCESS = 8,
-  ZQ_OPEN_BAD_PASSWORD = 9,
-  ZQ_OPEN_CANCELLED = 10,
-  // The document is being opened already (its password box is up): the request joins that
-  // open, and nothing is said.
-  ZQ_OPEN_PENDING = 11,
-};
 
 // Mouse modes shared by every document.
 enum : int { kMouseHand = 1, kMouseTextSelect = 2 };
@@ -46,10 +29,13 @@ class IBookListOwner {
   virtual void RunCloseButtonAction() = 0;
 };
 
+// The list owns its books; the business objects it hands out live until their close.
 class BookList {
  public:
-  // Makes the settings business object unless the process has one already.
+  // Makes the settings business object unless the process has one already (the program's
+  // run; tests and hosts make theirs first and keep them).
   BookList();
+  // Books still open are closed as CloseAll closes them.
   ~BookList();
   BookList(const BookList&) = delete;
   BookList& operator=(const BookList&) = delete;
@@ -99,13 +85,15 @@ class BookList {
   void RelayChapterTimer();
 
  private:
-  void CloseOne(BookBiz* book);
+  void CloseOne(std::unique_ptr<BookBiz> book);
 
-  std::vector<BookBiz*> m_books;
-  std::vector<BookBiz*> m_opening;  // books inside their BookBiz::Open
+  // Made before the books and gone after them: the process's settings and print dialog when
+  // this list made them (empty when the process had its own already).
+  std::unique_ptr<CSettingBiz> m_ownSettings;
+  std::unique_ptr<CPrintDlg> m_printDialog;
+  std::vector<std::unique_ptr<BookBiz>> m_books;
+  std::vector<BookBiz*> m_opening;  // books inside their BookBiz::Open, not yet in m_books
   HWND m_mainWindow = nullptr;
   IBookListOwner* m_owner = nullptr;
   int m_mouseMode = kMouseHand;
-  CSettingBiz* m_settings = nullptr;  // owned when this list made it
-  std::unique_ptr<CPrintDlg> m_printDialog;  // the process's print dialog when this list made it
 };

@@ -2,7 +2,7 @@
 // start page's list (kMainRecentList, at most 8 rows, with the rest of the history kept in
 // reserve to move up when a row is removed, its hint kMainEmptyHistory and its clear button
 // kMainClearHistory) and the recent submenus of the main and file menus (kRecentMenuFirstId +
-// i). Part of ReaderUI; UI thread only.
+// i). Part of the main window, which it reaches only through IRecentListHost; UI thread only.
 #pragma once
 
 #include <vector>
@@ -11,11 +11,14 @@
 
 class CBkMenuBody;
 class IBkList;
-class ReaderUI;
+class IRecentListHost;
+
+// The recent lists (start page, menus) show at most this many records.
+constexpr int kRecentShown = 8;
 
 class MainRecentList {
  public:
-  explicit MainRecentList(ReaderUI& window);
+  explicit MainRecentList(IRecentListHost& host);
 
   // ---- The start page's list.
   // Read again from the history: the first 8 records as rows, the others in reserve.
@@ -45,7 +48,7 @@ class MainRecentList {
   // no list or no selected row.
   IBkList* Selected(int* row, int* id);
 
-  ReaderUI& m_window;
+  IRecentListHost& m_host;
   std::vector<COpenHistoryVesp> m_shown;
   std::vector<COpenHistoryVesp> m_reserve;
   std::vector<COpenHistoryVesp> m_menuRecords;

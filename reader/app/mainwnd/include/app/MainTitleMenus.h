@@ -1,8 +1,8 @@
 // The main window's title menu bar (kMainMenuBar): the file, view, tool and help buttons and their
 // drop-down menus, each rebuilt from its layout whenever it opens. While one is open, the
 // pointer over another title opens that one instead, as a menu bar's menus follow the pointer;
-// in full screen and while the bar is hidden (its setting) the titles do nothing. Part of
-// ReaderUI; UI thread only.
+// in full screen and while the bar is hidden (its setting) the titles do nothing. Part of the
+// main window, which it reaches only through ITitleMenuHost; UI thread only.
 #pragma once
 
 #include <windows.h>
@@ -12,11 +12,11 @@
 
 class CBkMenu;
 class CBkWnd;
-class ReaderUI;
+class ITitleMenuHost;
 
 class MainTitleMenus {
  public:
-  explicit MainTitleMenus(ReaderUI& window);
+  explicit MainTitleMenus(ITitleMenuHost& host);
   ~MainTitleMenus();
   MainTitleMenus(const MainTitleMenus&) = delete;
   MainTitleMenus& operator=(const MainTitleMenus&) = delete;
@@ -42,7 +42,7 @@ class MainTitleMenus {
   // The titles answer only while the bar shows and the document does not read in full screen.
   bool Answers();
 
-  ReaderUI& m_window;
+  ITitleMenuHost& m_host;
   CBkWnd* m_bar = nullptr;
   std::vector<int> m_titles;
   int m_openTitleId = -1;

@@ -19,10 +19,13 @@
 #include "app/AutoUpdate.h"
 #include "app/BookList.h"
 #include "app/MainLayoutIds.h"
+#include "app/MainMenuItems.h"
 #include "app/MainRecentList.h"
-#include "app/OpenEntries.h"
 #include "app/MainTitleMenus.h"
+#include "app/OpenEntries.h"
 #include "app/OpenFilesMessage.h"
+#include "app/RecentListHost.h"
+#include "app/TitleMenuHost.h"
 #include "dialog/BkDialog.h"
 #include "kit/Handles.h"
 
@@ -61,8 +64,6 @@ extern const wchar_t kProductDisplayName[];  // "福莲阅读器轻享版"
 
 // At most this many documents are open at once.
 constexpr int kMaxOpenDocuments = 20;
-// The recent lists (start page, menus) show at most this many records.
-constexpr int kRecentShown = 8;
 
 // The fields of the "Fail" usage report of a failed open, in the order they are sent.
 struct OpenFailReport {
@@ -91,8 +92,6 @@ CWString FormatTimeStamp(__time64_t value);
 CWString ReadUrlSetting(const wchar_t* key, const wchar_t* defaultValue);
 // Sends WM_CLOSE to the topmost window of the thread's modal stack; false when it is empty.
 bool CloseTopModalWindow();
-// Appends an item made from the body's first template; its index, -1 without a template.
-int AppendMenuItem(CBkMenuBody* body, int id);
 
 // The About dialog lives with the program: it sets how the main window's About command runs it.
 using AboutDialogRunner = void (*)(HWND owner);
@@ -108,9 +107,14 @@ void SetMessageBoxRunner(MessageBoxRunner runner);
 int RunReaderMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, int kind,
                         int style);
 
-// Its title menu bar and its recent lists are parts it owns (MainTitleMenus, MainRecentList);
-// it talks to each tab's reading view only through IBookView.
-class ReaderUI : public CBkDialog, public INotify, public IBookListOwner {
+// Its title menu bar and its recent lists are parts it owns (MainTitleMenus, MainRecentList),
+// each given only its narrow host interface of this window; it talks to each tab's reading
+// view only through IBookView.
+class ReaderUI : public CBkDialog,
+                 public INotify,
+                 public IBookListOwner,
+                 private IRecentListHost,
+                 private ITitleMenuHost {
  public:
   // Makes the process-wide objects: BookList (with the settings object), the full-screen
   // window, the tip window, the bookmark tip and the first-run tips.
@@ -168,9 +172,9 @@ class ReaderUI : public CBkDialog, public INotify, public IBookListOwner {
   // Popup menus.
   void ShowMainMenu();
   // Item states of a freshly built menu (by its menu id).
-  void SetMenuStates(int menuId, CBkMenu* menu);
+  void SetMenuStates(int menuId, CBkMenu* menu) override;
   // Builds a popup from its layout with this window as owner and notification owner.
-  CBkMenu* BuildMenu(std::unique_ptr<CBkMenu>& slot, const wchar_t* layout);
+  CBkMenu* BuildMenu(std::unique_ptr<CBkMenu>& slot, const wchar_t* layout) override;
 
   // ---- Commands (dispatch tables, menus, hot keys) ---------------------------------------
   int OnNotify(const BkNotifyRecord* record) override;
@@ -198,7 +202,7 @@ class ReaderUI : public CBkDialog, public INotify, public IBookListOwner {
   static void CALLBACK PageTimerProc(HWND window, UINT message, UINT_PTR id, DWORD tick);
 
   // ---- Open road, tabs, recent list -------------------------------------------------------
-  int OpenDocument(const wchar_t* path, int entry);
+  int OpenDocument(const wchar_t* path, int entry) override;
   void ShowOpenError(int result);
   int OnTabChanged(const BkNotifyRecord* record);
   void UpdateDocumentControls(int previousCount);
@@ -228,7 +232,7 @@ class ReaderUI : public CBkDialog, public INotify, public IBookListOwner {
   CBkTabControl* GetTabStrip() const { return m_tabStrip; }
   CBkWnd* GetStartPage() const { return m_startPage; }
   CBkWnd* GetReadingArea() const { return m_readingArea; }
-  CBkWnd* Control(int id);
+  CBkWnd* Control(int id) override;
   bool IsInitialised() const { return m_initialised; }
   bool IsLeftDown() const { return m_leftDown; }
   bool IsRightDown() const { return m_rightDown; }
@@ -238,6 +242,14 @@ class ReaderUI : public CBkDialog, public INotify, public IBookListOwner {
   CBkMenu* GetMenu(int menuId) const;
 
  private:
+  // IRecentListHost (Control and OpenDocument above).
+  INotify* RecentRowOwner() override { return this; }
+  void ReadRecentHistory(int* count, std::vector<COpenHistoryVesp>* out) override;
+  bool RecentHistoryStore(IZQCommonDAO** out) override { return GetHistoryDAO(out); }
+  // ITitleMenuHost (Control, BuildMenu and SetMenuStates above).
+  HWND TitleBarWindow() override { return m_hWnd; }
+  bool ReadsFullScreen() override;
+
   void StorePlacement();
   void SetTitles(BookBiz* book);
   void ShowStartPage(bool show);

@@ -1,7 +1,8 @@
 // The navigation holder of one open document: it keeps the document's frame and fills the
 // navigation panel's pages from it (thumbnails, the chapter catalog, the bookmarks), and keeps
 // the bookmark naming rules. The business object (BookBiz) makes it at its initialisation and
-// deletes it before its view; the holder owns the panel (BookNavgtUI).
+// deletes it before its view, and is known to it only as IBookNavgtOwner; the holder owns the
+// panel (BookNavgtUI).
 #pragma once
 
 #include <windows.h>
@@ -13,8 +14,8 @@
 #include "WString.h"
 #include "ZVPtr.h"
 
-class BookBiz;
 class BookNavgtUI;
+class IBookNavgtOwner;
 
 // Tabs of ShowTab.
 enum : int { kNavgtTabThumbnails = 0, kNavgtTabCatalog = 1, kNavgtTabBookmarks = 2 };
@@ -45,8 +46,9 @@ class BookNavgtBiz {
   BookNavgtBiz(const BookNavgtBiz&) = delete;
   BookNavgtBiz& operator=(const BookNavgtBiz&) = delete;
 
-  // Keeps the owning book and the frame (queried for IZQFrame from what the book holds).
-  void AttachFrame(BookBiz* book, IZVInterface* frame);
+  // Keeps the owning document (may be null) and the frame (queried for IZQFrame from what the
+  // book holds).
+  void AttachFrame(IBookNavgtOwner* owner, IZVInterface* frame);
 
   // Shows a tab's page (0 thumbnails, 1 catalog, 2 bookmarks) and fills it.
   void ShowTab(const wchar_t* chapterId, int refresh, int tab);
@@ -82,7 +84,7 @@ class BookNavgtBiz {
   void GotoBookmark(IZQDocumentBookmark* bookmark);
 
   BookNavgtUI* GetUI() const { return m_ui.get(); }
-  BookBiz* GetBook() const { return m_book; }
+  IBookNavgtOwner* GetOwner() const { return m_owner; }
   IZQFrame* GetFrame() const { return m_frame.p; }
   // 1 while a catalog selection moves the document: the book then ignores chapter reports.
   bool IsNavigating() const { return m_navigating; }
@@ -91,7 +93,7 @@ class BookNavgtBiz {
 
  private:
   std::unique_ptr<BookNavgtUI> m_ui;
-  BookBiz* m_book = nullptr;
+  IBookNavgtOwner* m_owner = nullptr;
   CZVPtr<IZQFrame> m_frame;
   bool m_navigating = false;
   bool m_newestFirst = true;
