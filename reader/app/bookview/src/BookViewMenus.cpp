@@ -7,6 +7,7 @@
 #include "app/BookUI.h"
 #include "app/BookViewAids.h"
 #include "app/BookViewFullScreen.h"
+#include "app/BookViewIds.h"
 #include "app/MenuKeyTexts.h"
 #include "app/Snapshot.h"
 #include "bk/BkWnd.h"
@@ -16,7 +17,10 @@
 namespace {
 
 // The right-click menu's items that show their key: search, add bookmark, full screen, print.
-const MenuKeyItem kRightClickKeys[] = {{1047, 55}, {1048, 63}, {1049, 62}, {1055, 75}};
+const MenuKeyItem kRightClickKeys[] = {{kItemBookMenuSearch, kCmdSearch},
+                                     {kItemBookAddBookmark, kCmdAddBookmark},
+                                     {kItemBookMenuFullScreen, kCmdFullScreen},
+                                     {kItemBookMenuPrint, kCmdPrint}};
 
 void SetLabel(CBkMenu* menu, int id, const wchar_t* text) {
   if (IBkWnd* label = CBkMenu::GetItemFirstChild(menu, id)) label->SetText(text);
@@ -73,10 +77,10 @@ CBkMenu* BookViewMenus::BuildContextMenu() {
     if (!menu->CreateFromXml(L"menu_book_rightclick_selecttext.xml", m_view.MainWindow()))
       return nullptr;
     if (code == 5) {
-      CBkMenu::DeleteMenuItem(menu, 1075);
+      CBkMenu::DeleteMenuItem(menu, kItemBookCopyText);
     } else {
-      CBkMenu::DeleteMenuItem(menu, 1076);
-      CBkMenu::DeleteMenuItem(menu, 1077);
+      CBkMenu::DeleteMenuItem(menu, kItemBookCopyImage);
+      CBkMenu::DeleteMenuItem(menu, kItemBookSaveImage);
     }
   } else {
     menu = m_rightClickMenu.get();
@@ -91,25 +95,25 @@ void BookViewMenus::AdjustRightClickMenu(CBkMenu* menu) {
   BookBiz* book = m_view.GetBook();
   const int mode = m_view.PageMode();
   const bool spread = mode == 3;
-  if (spread) CBkMenu::DeleteMenuItem(menu, 1046);
-  else SetLabel(menu, 1046, book->GetTextSelect() ? L"手型拖动" : L"文本选择");
-  if (m_view.IsFullScreen()) SetLabel(menu, 1049, L"退出全屏");
+  if (spread) CBkMenu::DeleteMenuItem(menu, kItemBookMouseMode);
+  else SetLabel(menu, kItemBookMouseMode, book->GetTextSelect() ? L"手型拖动" : L"文本选择");
+  if (m_view.IsFullScreen()) SetLabel(menu, kItemBookMenuFullScreen, L"退出全屏");
   if (spread) {
-    CBkMenu::DeleteMenuItem(menu, 1050);
+    CBkMenu::DeleteMenuItem(menu, kItemBookFit);
   } else {
     const int fit = book->GetFitType();
-    SetSubmenuChecks(menu, 1050, 2, fit == kFitWidth ? 0 : fit == kFitPage ? 1 : -1);
+    SetSubmenuChecks(menu, kItemBookFit, 2, fit == kFitWidth ? 0 : fit == kFitPage ? 1 : -1);
   }
-  if (!book->IsPdf()) CBkMenu::DeleteMenuItem(menu, 1056);
+  if (!book->IsPdf()) CBkMenu::DeleteMenuItem(menu, kItemBookRotate);
   if (book->IsTxt()) {
-    if (mode == 1) SetLabel(menu, 1051, L"双页阅读");
-    else if (spread) SetLabel(menu, 1051, L"单页阅读");
+    if (mode == 1) SetLabel(menu, kItemBookPageMode, L"双页阅读");
+    else if (spread) SetLabel(menu, kItemBookPageMode, L"单页阅读");
   } else {
-    CBkMenu::DeleteMenuItem(menu, 1051);
+    CBkMenu::DeleteMenuItem(menu, kItemBookPageMode);
   }
-  SetSubmenuChecks(menu, 1052, 5, book->GetReadingColour() - 1);
-  SetLabel(menu, 1053, m_view.IsNavigationExpanded() ? L"隐藏导航栏" : L"显示导航栏");
-  if (spread) CBkMenu::DeleteMenuItem(menu, 1055);
+  SetSubmenuChecks(menu, kItemBookBackground, 5, book->GetReadingColour() - 1);
+  SetLabel(menu, kItemBookNavigation, m_view.IsNavigationExpanded() ? L"隐藏导航栏" : L"显示导航栏");
+  if (spread) CBkMenu::DeleteMenuItem(menu, kItemBookMenuPrint);
   ShowMenuKeyTexts(menu, kRightClickKeys);
 }
 
@@ -119,21 +123,21 @@ int BookViewMenus::RunMenuCommand(int item) {
   IZQFrame* frame = m_view.GetDocument();
   BookList* list = BookList::Instance();
   switch (item) {
-    case 1046:
+    case kItemBookMouseMode:
       if (book && list && ::IsWindow(m_view.MainWindow())) {
         list->SetMouseMode(book->GetTextSelect() ? kMouseHand : kMouseTextSelect);
         m_view.ReportClientFunction(book->GetTextSelect() ? L"SelectText" : L"SelectHand", source);
       }
       break;
-    case 1047:
+    case kItemBookMenuSearch:
       m_view.ToggleSearch();
       m_view.ReportClientFunction(L"TextSearch", source);
       break;
-    case 1048:
+    case kItemBookAddBookmark:
       m_view.AddBookmark();
       m_view.ReportClientFunction(L"AddBookMark", source);
       break;
-    case 1049:
+    case kItemBookMenuFullScreen:
       if (m_view.IsFullScreen()) {
         m_view.LeaveFullScreen();
         m_view.ReportClientFunction(L"ExitScreen", source);
@@ -142,52 +146,54 @@ int BookViewMenus::RunMenuCommand(int item) {
         m_view.ReportClientFunction(L"FullScreen", source);
       }
       break;
-    case 1050:
-    case 1071:
+    case kItemBookFit:
+    case kItemFitWidth:
       if (book && frame) {
         m_view.ApplyFit(kFitWidth);
         m_view.ReportClientFunction(L"WidthFit", source);
       }
       break;
-    case 1072:
+    case kItemFitPage:
       if (book && frame) {
         m_view.ApplyFit(kFitPage);
         m_view.ReportClientFunction(L"PageFit", source);
       }
       break;
-    case 1051:
+    case kItemBookPageMode:
       if (book && book->IsTxt()) {
         book->TogglePageMode();
         m_view.ReportClientFunction(m_view.PageMode() == 3 ? L"PageMode1" : L"PageMode0", source);
       }
       break;
-    case 1052:
-    case 1061:
-    case 1062:
-    case 1063:
-    case 1064:
-    case 1065:
+    case kItemBookBackground:
+    case kItemBackgroundWhite:
+    case kItemBackgroundBook:
+    case kItemBackgroundEyes:
+    case kItemBackgroundNight:
+    case kItemBackgroundParchment:
       if (book && list) {
-        const int scheme = item == 1052 ? 1 : item - 1060;
+        // The backgrounds are numbered from 1, the first item's scheme.
+        const int scheme = item == kItemBookBackground ? 1 : item - kItemBackgroundWhite + 1;
         list->SetReadingColour(scheme);
         m_view.ReportClientFunction((L"ReadGround" + std::to_wstring(scheme)).c_str(), source);
       }
       break;
-    case 1053:
+    case kItemBookNavigation:
       m_view.ToggleNavigation();
       break;
-    case 1054:
+    case kItemBookMenuSnapshot:
       StartSnapshot(m_view.MainWindow());
       m_view.ReportClientFunction(L"Snapshot", source);
       break;
-    case 1055: {
+    case kItemBookMenuPrint: {
       IBookListOwner* owner = list ? list->GetOwner() : nullptr;
       if (BookBiz* current = owner ? owner->CurrentBook() : nullptr) current->ShowPrint();
       break;
     }
-    case 1073:
-    case 1074:
-      m_view.RunCommand(item == 1073 ? 88 : 89);
+    case kItemBookRotateClockwise:
+    case kItemBookRotateCounterClockwise:
+      m_view.RunCommand(item == kItemBookRotateClockwise ? kCmdRotateClockwise
+                                                         : kCmdRotateCounterClockwise);
       break;
     default:
       break;
@@ -198,15 +204,15 @@ int BookViewMenus::RunMenuCommand(int item) {
 int BookViewMenus::RunSelectionCommand(int item) {
   const wchar_t* source = L"ContentMenu";
   switch (item) {
-    case 1075:
+    case kItemBookCopyText:
       m_view.CopyText();
       m_view.ReportClientFunction(L"TextCopy", source);
       break;
-    case 1076:
+    case kItemBookCopyImage:
       m_view.CopyImage();
       m_view.ReportClientFunction(L"ImageCopy", source);
       break;
-    case 1077:
+    case kItemBookSaveImage:
       if (m_view.GetBook()) m_view.SaveImageAs();
       m_view.ReportClientFunction(L"ImageSaveAs", source);
       break;
@@ -218,8 +224,8 @@ int BookViewMenus::RunSelectionCommand(int item) {
 
 int BookViewMenus::OnNotify(const BkNotifyRecord* record) {
   const int id = record->sender->GetID();
-  if (id != kRightClickMenuId && id != kSelectionMenuId) return -1;
+  if (id != kMenuBookRightClick && id != kMenuBookSelection) return -1;
   if (record->code != BKN_MENU_COMMAND) return 0;
   const int item = static_cast<int>(record->data);
-  return id == kRightClickMenuId ? RunMenuCommand(item) : RunSelectionCommand(item);
+  return id == kMenuBookRightClick ? RunMenuCommand(item) : RunSelectionCommand(item);
 }

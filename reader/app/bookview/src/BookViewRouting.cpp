@@ -4,9 +4,11 @@
 
 #include "app/BookBiz.h"
 #include "app/BookSearchWin.h"
+#include "app/BookNavgtUI.h"
 #include "app/BookUI.h"
 #include "app/BookViewAids.h"
 #include "app/BookViewFullScreen.h"
+#include "app/BookViewIds.h"
 #include "app/BookViewMenus.h"
 #include "app/VespCursor.h"
 #include "bk/BkWnd.h"
@@ -237,26 +239,29 @@ bool BookViewRouting::IsCommandForFocus(int command) {
   if (!focus || !IsWindowVisible(focus)) return false;
   BookViewAids& aids = m_view.Aids();
   BookViewFullScreen& fullScreen = m_view.FullScreen();
-  CBkWnd* pageEdit = m_view.FindTool(3032);
-  CBkWnd* zoomEdit = m_view.FindTool(3037);
+  CBkWnd* pageEdit = m_view.FindTool(kMainPageEdit);
+  CBkWnd* zoomEdit = m_view.FindTool(kMainZoomEdit);
   if (pageEdit && zoomEdit) {
     // The tool bar's edits keep Left and Right for their caret; the search box its own keys.
     if (focus == pageEdit->GetRealHwnd() || focus == zoomEdit->GetRealHwnd())
-      return command == 72 || command == 73;
+      return command == kCmdLeft || command == kCmdRight;
     if (aids.IsSearchBoxFocused() &&
-        (command == 64 || command == 72 || command == 73 || command == 79))
+        (command == kCmdEscape || command == kCmdLeft || command == kCmdRight ||
+         command == kCmdSpace))
       return true;
   }
   if (focus == panel->GetHostHwnd()) {
-    if (command < 70 || command > 73) return false;
-    CBkWnd* lists[3] = {m_view.FindPanel(10205), m_view.FindPanel(10303), m_view.FindPanel(10403)};
+    if (command < kCmdLineUp || command > kCmdRight) return false;
+    CBkWnd* lists[3] = {m_view.FindPanel(kBookmarkListId), m_view.FindPanel(kThumbnailViewId),
+                        m_view.FindPanel(kCatalogTreeId)};
     if (!lists[0] || !lists[1] || !lists[2]) return false;
     for (CBkWnd* list : lists) {
       if (list->HasFocus()) return true;
     }
     return false;
   }
-  if (focus == fullScreen.FloatBarPageEdit()) return command == 64 || command == 72 || command == 73;
+  if (focus == fullScreen.FloatBarPageEdit())
+    return command == kCmdEscape || command == kCmdLeft || command == kCmdRight;
   HWND view = m_view.GetViewWindow();
   for (HWND w = focus; w; w = GetParent(w)) {
     if (w == view || fullScreen.IsFloatBarWindow(w)) return false;
@@ -268,7 +273,7 @@ bool BookViewRouting::IsCommandForFocus(int command) {
 
 int BookViewRouting::HandleCommandInFocus(int command) {
   HWND focus = GetFocus();
-  if (!focus || !IsWindowVisible(focus) || command != 64) return 0;
+  if (!focus || !IsWindowVisible(focus) || command != kCmdEscape) return 0;
   if (focus == m_view.FullScreen().FloatBarPageEdit()) {
     // Esc in the bar's page edit drops the selection and leaves the caret at the end.
     SendMessageW(focus, EM_SETSEL, 0xFFFF, 0xFFFF);

@@ -16,10 +16,6 @@ class CBkMenu;
 
 class BookViewMenus {
  public:
-  // Menu ids of the two layouts.
-  static constexpr int kRightClickMenuId = 2006;
-  static constexpr int kSelectionMenuId = 2007;
-
   explicit BookViewMenus(BookUI& view);
   ~BookViewMenus();
   BookViewMenus(const BookViewMenus&) = delete;
