@@ -60,7 +60,7 @@ BookUI::BookUI(HWND mainWindow, BookBiz* book, IZQFrame* frame)
       m_frame(frame),
       m_view(new BookView(this)),
       m_menus(*this),
-      m_aids(*this),
+      m_aids(*this, this, book, frame),
       m_routing(*this),
       m_fullScreen(*this) {
   RECT empty = {0, 0, 0, 0};

@@ -15,8 +15,10 @@
 #include "app/BookViewAids.h"
 #include "app/BookViewFullScreen.h"
 #include "app/BookViewMenus.h"
+#include "app/BookViewPanel.h"
 #include "app/BookViewPort.h"
 #include "app/BookViewRouting.h"
+#include "app/WindowAncestry.h"
 #include "app/FullScreenView.h"
 #include "bk/BkTypes.h"
 #include "winlayer/WindowObject.h"
@@ -49,9 +51,6 @@ struct BookScrollInfo {
   int reserved;  // 0
 };
 static_assert(sizeof(BookScrollInfo) == 28, "seven 32-bit fields");
-
-// Posted to the view's window: the arrows whose making was deferred are made.
-constexpr UINT kBookViewArrowsDue = WM_APP + 0x170;
 
 // The window the engine draws into. Its background is the engine's: WM_ERASEBKGND erases
 // nothing, and WM_SIZE tells the view to lay out again.
@@ -102,7 +101,11 @@ struct BookReadingClock {
 // The view is composed of parts it owns: its floating aids (arrows, search box, tips), full
 // screen with its tool bar, its two context menus, and the routing of its mouse and keys. The
 // interfaces it implements are answered by those parts where they belong.
-class BookUI : public INotify, public IBookView, public IFullScreenView, public IFloatBarOwner {
+class BookUI : public INotify,
+               public IBookView,
+               public IFullScreenView,
+               public IFloatBarOwner,
+               public IBookViewPanel {
  public:
   BookUI(HWND mainWindow, BookBiz* book, IZQFrame* frame);
   virtual ~BookUI();
@@ -134,7 +137,7 @@ class BookUI : public INotify, public IBookView, public IFullScreenView, public 
   bool IsHScrollVisible();
   void SetNavigationExpanded(bool expanded);
   // Keeps the engine's window over the view host control.
-  void PlaceViewWindow();
+  void PlaceViewWindow() override;
 
   // Tool-bar refresh.
   void UpdateZoomControls(int fitType, bool showZoomTip) override;
@@ -223,14 +226,14 @@ class BookUI : public INotify, public IBookView, public IFullScreenView, public 
   // State the parts, the command layer and the routing read.
   BookBiz* GetBook() const override { return m_book; }
   IZQFrame* GetDocument() const { return m_frame; }
-  HWND MainWindow() const { return m_mainWindow; }
-  CBkWnd* GetPagePanel() const { return m_pagePanel; }
+  HWND MainWindow() const override { return m_mainWindow; }
+  CBkWnd* GetPagePanel() const override { return m_pagePanel; }
   CBkWnd* GetMainToolArea() const { return m_mainToolArea; }
   // The page panel's control the engine's window lies over (1036).
-  CBkWnd* ViewHost() const { return m_viewHost; }
+  CBkWnd* ViewHost() const override { return m_viewHost; }
   // A control of the main tool area or of the page panel by id, null when missing.
-  CBkWnd* FindTool(int id);
-  CBkWnd* FindPanel(int id);
+  CBkWnd* FindTool(int id) override;
+  CBkWnd* FindPanel(int id) override;
   bool IsNavigationExpanded() const { return m_navigationExpanded; }
   int GetNavigationTab() const { return m_navigationTab; }
   bool IsScrollFeedback() const { return m_scrollFeedback; }
@@ -240,7 +243,7 @@ class BookUI : public INotify, public IBookView, public IFullScreenView, public 
   // The reading time up to now goes to its total (full screen or not, the page mode now).
   void CountReadingTime(bool fullScreen);
   // The page mode of the document, -1 without one.
-  int PageMode();
+  int PageMode() override;
 
   // The clock of the reading time (GetTickCount unless a test sets another).
   using TickSource = DWORD (*)();
@@ -292,10 +295,5 @@ class BookUI : public INotify, public IBookView, public IFullScreenView, public 
   BookViewRouting m_routing;
   BookViewFullScreen m_fullScreen;
 };
-
-// Window ancestry tests (false for a null window or one that is not a window).
-bool IsWindowWithin(HWND window, HWND ancestor);
-bool IsOutsideChildChain(HWND window, HWND ancestor);
-bool IsWindowAtPoint(HWND window, POINT screenPoint);
 
 
