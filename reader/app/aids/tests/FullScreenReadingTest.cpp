@@ -230,7 +230,7 @@ TEST_F(FullScreenReading, EntersTurnsByKeyAndLeavesByEscKeepingThePage) {
   EXPECT_FALSE(ui->IsInFloatBarZone(POINT{bottom.x, panel.bottom - 81}));
   // The bar shows the page and the count of the document (the layout may still be counting
   // pages: the count follows it).
-  BookToolbarUI* bar = ui->GetFloatBar();
+  BookToolbarUI* bar = ui->FullScreen().FloatBar();
   ASSERT_NE(nullptr, bar);
   auto* edit = dynamic_cast<CBkEdit*>(bar->FindChildById(BookToolbarUI::kPageEditId));
   CBkWnd* count = bar->FindChildById(BookToolbarUI::kPageCountId);
@@ -331,7 +331,7 @@ TEST_F(FullScreenReading, TheBarsPageCountFollowsTheLayout) {
   ui->EnterFullScreen();
   ASSERT_TRUE(ui->IsFullScreen());
   const int atEntry = m_book->GetPageCount();
-  BookToolbarUI* bar = ui->GetFloatBar();
+  BookToolbarUI* bar = ui->FullScreen().FloatBar();
   ASSERT_NE(nullptr, bar);
   CBkWnd* count = bar->FindChildById(BookToolbarUI::kPageCountId);
   ASSERT_NE(nullptr, count);

@@ -62,7 +62,7 @@ BookUI::BookUI(HWND mainWindow, BookBiz* book, IZQFrame* frame)
       m_menus(*this),
       m_aids(*this, this, book, frame),
       m_routing(*this),
-      m_fullScreen(*this) {
+      m_fullScreen(*this, *this, m_aids, book) {
   RECT empty = {0, 0, 0, 0};
   m_view->Create(mainWindow, &empty, nullptr, BookView::kStyle, 0);
 }
@@ -83,9 +83,9 @@ HWND BookUI::GetViewWindow() {
   return m_view && m_view->IsWindow() ? m_view->m_hWnd : nullptr;
 }
 
-void BookUI::CountReadingTime(bool fullScreen) {
+void BookUI::OnFullScreenChanged(bool wasOn) {
   m_clock.lastPageMode = PageMode();
-  m_clock.Add(fullScreen, Now());
+  m_clock.Add(wasOn, Now());
 }
 
 void BookUI::StartReadingClock(int openEntry) { m_clock.Start(openEntry, Now()); }

@@ -14,6 +14,7 @@
 #include "WString.h"
 #include "app/BookViewAids.h"
 #include "app/BookViewFullScreen.h"
+#include "app/BookViewFullScreenHost.h"
 #include "app/BookViewMenus.h"
 #include "app/BookViewPanel.h"
 #include "app/BookViewPort.h"
@@ -27,7 +28,6 @@ class BookBiz;
 class BookUI;
 class CBkWnd;
 class CBkScroll;
-class BookToolbarUI;
 
 // What the view asks a save-file chooser for. The program runs the window layer's chooser
 // (wl::CFileChooser); tests answer in its place (BookUI::SetFileChooser).
@@ -105,7 +105,8 @@ class BookUI : public INotify,
                public IBookView,
                public IFullScreenView,
                public IFloatBarOwner,
-               public IBookViewPanel {
+               public IBookViewPanel,
+               public IFullScreenHost {
  public:
   BookUI(HWND mainWindow, BookBiz* book, IZQFrame* frame);
   virtual ~BookUI();
@@ -120,7 +121,6 @@ class BookUI : public INotify,
   BookViewFullScreen& FullScreen() { return m_fullScreen; }
   BookViewMenus& Menus() { return m_menus; }
   BookViewRouting& Routing() { return m_routing; }
-  BookToolbarUI* GetFloatBar() const { return m_fullScreen.FloatBar(); }
 
   // Construction and attachment.
   void Attach(CBkWnd* pagePanel, CBkWnd* mainToolArea) override;
@@ -240,8 +240,6 @@ class BookUI : public INotify,
   bool IsEffectRunning() const { return m_effectRunning; }
   void SetEffectRunning(bool on) { m_effectRunning = on; }
   const BookReadingClock& GetReadingClock() const { return m_clock; }
-  // The reading time up to now goes to its total (full screen or not, the page mode now).
-  void CountReadingTime(bool fullScreen);
   // The page mode of the document, -1 without one.
   int PageMode() override;
 
@@ -250,6 +248,13 @@ class BookUI : public INotify,
   static void SetTickSource(TickSource source);
 
  private:
+  // IFullScreenHost.
+  IFullScreenView* ScreenView() override { return this; }
+  IFloatBarOwner* BarOwner() override { return this; }
+  void OnFullScreenEntering() override { SetNavigationExpanded(false); }
+  void OnFullScreenChanged(bool wasOn) override;
+  void OnFloatBarComing() override { m_menus.CloseRightClickMenu(); }
+
   int OnNavigationNotify(const BkNotifyRecord* record);
   void OnNavigationTabSelected(int index);
   void ReportNavigation(const wchar_t* source);
