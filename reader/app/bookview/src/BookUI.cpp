@@ -59,10 +59,10 @@ BookUI::BookUI(HWND mainWindow, BookBiz* book, IZQFrame* frame)
       m_book(book),
       m_frame(frame),
       m_view(new BookView(this)),
-      m_menus(*this),
       m_aids(*this, this, book, frame),
-      m_routing(*this),
-      m_fullScreen(*this, *this, m_aids, book) {
+      m_fullScreen(*this, *this, m_aids, book),
+      m_menus(*this, *this, m_aids, m_fullScreen, this, book, frame),
+      m_routing(*this) {
   RECT empty = {0, 0, 0, 0};
   m_view->Create(mainWindow, &empty, nullptr, BookView::kStyle, 0);
 }

@@ -13,6 +13,7 @@
 #include "IZQFrame.h"
 #include "WString.h"
 #include "app/BookViewAids.h"
+#include "app/BookViewCommands.h"
 #include "app/BookViewFullScreen.h"
 #include "app/BookViewFullScreenHost.h"
 #include "app/BookViewMenus.h"
@@ -106,6 +107,7 @@ class BookUI : public INotify,
                public IFullScreenView,
                public IFloatBarOwner,
                public IBookViewPanel,
+               public IBookViewCommands,
                public IFullScreenHost {
  public:
   BookUI(HWND mainWindow, BookBiz* book, IZQFrame* frame);
@@ -159,13 +161,13 @@ class BookUI : public INotify,
   void ZoomOut() override;
   void SelectTextTool();
   void SelectHandTool();
-  void CopyText();
-  void CopyImage();
+  void CopyText() override;
+  void CopyImage() override;
   // Fit width or fit page (kFitWidth, kFitPage), following the window from now on.
-  void ApplyFit(int fitType);
+  void ApplyFit(int fitType) override;
   void ToggleSearch() override;
   void ShowSearchResult(int current, int total) override;
-  void AddBookmark();
+  void AddBookmark() override;
   void EnterFullScreen() override;
   void LeaveFullScreen() override;
   void OpenPrintDialog() override;
@@ -175,7 +177,7 @@ class BookUI : public INotify,
   void ShowTip(const wchar_t* text) override;
   void ShowNavigationTip() override;
   // The usage record of a command of this view ("ClientFunction").
-  void ReportClientFunction(const wchar_t* func, const wchar_t* source);
+  void ReportClientFunction(const wchar_t* func, const wchar_t* source) override;
 
   // Full-screen tool bar and arrows, as the full-screen window and the document ask for them.
   bool IsInFloatBarZone(POINT screenPoint) override;
@@ -192,14 +194,14 @@ class BookUI : public INotify,
   // Command layer: keys, wheel, notifications, menus.
   int OnKeyCommand(UINT virtualKey) override;
   // Runs one command of the hot-key table (the key lookup done); 1 as OnKeyCommand answers.
-  int RunCommand(int command);
+  int RunCommand(int command) override;
   int OnNotify(const BkNotifyRecord* record) override;
   int OnMouseWheel(int delta) override;
   int OnMouseEvent(POINT screenPoint, UINT keyFlags) override;
   void OnViewResized() override;
   void SetActive(bool active) override;
-  void ToggleNavigation();
-  int SaveImageAs();
+  void ToggleNavigation() override;
+  int SaveImageAs() override;
   // The choices of the two save dialogs for a document title.
   static BookFileChoice SaveImageChoice(const wchar_t* title);
   static BookFileChoice ExportTextChoice(const wchar_t* title);
@@ -234,7 +236,7 @@ class BookUI : public INotify,
   // A control of the main tool area or of the page panel by id, null when missing.
   CBkWnd* FindTool(int id) override;
   CBkWnd* FindPanel(int id) override;
-  bool IsNavigationExpanded() const { return m_navigationExpanded; }
+  bool IsNavigationExpanded() const override { return m_navigationExpanded; }
   int GetNavigationTab() const { return m_navigationTab; }
   bool IsScrollFeedback() const { return m_scrollFeedback; }
   bool IsEffectRunning() const { return m_effectRunning; }
@@ -293,12 +295,12 @@ class BookUI : public INotify,
   bool m_scrollFeedback = true;
   bool m_effectRunning = false;
   BookReadingClock m_clock;
-  // The parts, made after the state they read; the destructor takes full screen and the view
-  // window down first, then the parts go in the reverse of this order.
-  BookViewMenus m_menus;
+  // The parts, each made after the parts it is given; the destructor takes full screen and the
+  // view window down first, then the parts go in the reverse of this order.
   BookViewAids m_aids;
-  BookViewRouting m_routing;
   BookViewFullScreen m_fullScreen;
+  BookViewMenus m_menus;
+  BookViewRouting m_routing;
 };
 
 
