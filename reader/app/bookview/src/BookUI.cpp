@@ -62,7 +62,7 @@ BookUI::BookUI(HWND mainWindow, BookBiz* book, IZQFrame* frame)
       m_aids(*this, this, book, frame),
       m_fullScreen(*this, *this, m_aids, book),
       m_menus(*this, *this, m_aids, m_fullScreen, this, book, frame),
-      m_routing(*this) {
+      m_routing(*this, m_aids, m_fullScreen, m_menus, book, frame) {
   RECT empty = {0, 0, 0, 0};
   m_view->Create(mainWindow, &empty, nullptr, BookView::kStyle, 0);
 }
