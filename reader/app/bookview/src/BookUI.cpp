@@ -549,16 +549,6 @@ void BookUI::ZoomOut() {
   if (m_book) m_book->ZoomStep(-1, -1, -1);
 }
 
-void BookUI::SelectTextTool() {
-  if (m_book && PageMode() != 3 && BookList::Instance())
-    BookList::Instance()->SetMouseMode(kMouseTextSelect);
-}
-
-void BookUI::SelectHandTool() {
-  if (m_book && PageMode() != 3 && BookList::Instance())
-    BookList::Instance()->SetMouseMode(kMouseHand);
-}
-
 void BookUI::CopyText() {
   if (m_book && !m_book->CopySelectedText()) m_aids.ShowPanelTip(L"此文档不允许复制文字", 200);
 }

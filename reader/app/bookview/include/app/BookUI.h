@@ -100,8 +100,12 @@ struct BookReadingClock {
 };
 
 // The view is composed of parts it owns: its floating aids (arrows, search box, tips), full
-// screen with its tool bar, its two context menus, and the routing of its mouse and keys. The
-// interfaces it implements are answered by those parts where they belong.
+// screen with its tool bar, its two context menus, and the routing of its mouse and keys. Each
+// part is given only the narrow interfaces it needs: the page panel (IBookViewPanel), the
+// command sink (IBookViewCommands), the full-screen host (IFullScreenHost), and the other
+// parts' own (IFloatingAids, IFloatBarState, IContextMenuState). The interfaces the business
+// object, the main window and the full-screen window call are answered here, from the part each
+// call belongs to.
 class BookUI : public INotify,
                public IBookView,
                public IFullScreenView,
@@ -130,6 +134,7 @@ class BookUI : public INotify,
   HWND GetViewWindow();
 
   // Layout and scroll bars.
+  // The engine's window changed size (BookView's WM_SIZE).
   void OnViewSized();
   void OnExtentChanged(bool singlePage, int width, int height) override;
   void RelayoutScrollBars() override;
@@ -138,8 +143,6 @@ class BookUI : public INotify,
   void GetHScrollInfo(BookScrollInfo* out);
   bool IsHScrollVisible();
   void SetNavigationExpanded(bool expanded);
-  // Keeps the engine's window over the view host control.
-  void PlaceViewWindow() override;
 
   // Tool-bar refresh.
   void UpdateZoomControls(int fitType, bool showZoomTip) override;
@@ -150,24 +153,14 @@ class BookUI : public INotify,
   void ApplyMouseMode(int mode) override;
 
   // Commands.
-  // One screen up or down; where the scroll cannot move, a page before or after is turned to
-  // (the previous one from its bottom), else the first-page or last-page tip.
-  void ScrollScreenUp();
-  void ScrollScreenDown();
   void PrevPage() override;
   void NextPage() override;
   int GotoPageNumber(int page) override;
   void ZoomIn() override;
   void ZoomOut() override;
-  void SelectTextTool();
-  void SelectHandTool();
   void CopyText() override;
-  void CopyImage() override;
-  // Fit width or fit page (kFitWidth, kFitPage), following the window from now on.
-  void ApplyFit(int fitType) override;
   void ToggleSearch() override;
   void ShowSearchResult(int current, int total) override;
-  void AddBookmark() override;
   void EnterFullScreen() override;
   void LeaveFullScreen() override;
   void OpenPrintDialog() override;
@@ -176,8 +169,6 @@ class BookUI : public INotify,
   void ShowWrongPassword() override;
   void ShowTip(const wchar_t* text) override;
   void ShowNavigationTip() override;
-  // The usage record of a command of this view ("ClientFunction").
-  void ReportClientFunction(const wchar_t* func, const wchar_t* source) override;
 
   // Full-screen tool bar and arrows, as the full-screen window and the document ask for them.
   bool IsInFloatBarZone(POINT screenPoint) override;
@@ -224,18 +215,9 @@ class BookUI : public INotify,
   void SetOpenStatistics(int openMs, int fileSize) override;
   void HideAndResetSearch() override;
   void GotoPage(int page) override { GotoPageNumber(page); }
-
-  // State the parts, the command layer and the routing read.
   BookBiz* GetBook() const override { return m_book; }
-  IZQFrame* GetDocument() const { return m_frame; }
-  HWND MainWindow() const override { return m_mainWindow; }
-  CBkWnd* GetPagePanel() const override { return m_pagePanel; }
-  CBkWnd* GetMainToolArea() const { return m_mainToolArea; }
-  // The page panel's control the engine's window lies over (1036).
-  CBkWnd* ViewHost() const override { return m_viewHost; }
-  // A control of the main tool area or of the page panel by id, null when missing.
-  CBkWnd* FindTool(int id) override;
-  CBkWnd* FindPanel(int id) override;
+
+  // The view's state as the tests read it.
   bool IsNavigationExpanded() const override { return m_navigationExpanded; }
   int GetNavigationTab() const { return m_navigationTab; }
   bool IsScrollFeedback() const { return m_scrollFeedback; }
@@ -250,6 +232,20 @@ class BookUI : public INotify,
   static void SetTickSource(TickSource source);
 
  private:
+  // IBookViewPanel: the page panel the parts work in.
+  CBkWnd* GetPagePanel() const override { return m_pagePanel; }
+  CBkWnd* ViewHost() const override { return m_viewHost; }
+  HWND MainWindow() const override { return m_mainWindow; }
+  CBkWnd* FindTool(int id) override;
+  CBkWnd* FindPanel(int id) override;
+  void PlaceViewWindow() override;
+
+  // IBookViewCommands: what the menus run beyond the public commands.
+  void AddBookmark() override;
+  void ApplyFit(int fitType) override;
+  void CopyImage() override;
+  void ReportClientFunction(const wchar_t* func, const wchar_t* source) override;
+
   // IFullScreenHost.
   IFullScreenView* ScreenView() override { return this; }
   IFloatBarOwner* BarOwner() override { return this; }
@@ -257,6 +253,10 @@ class BookUI : public INotify,
   void OnFullScreenChanged(bool wasOn) override;
   void OnFloatBarComing() override { m_menus.CloseRightClickMenu(); }
 
+  // One screen up or down; where the scroll cannot move, a page before or after is turned to
+  // (the previous one from its bottom), else the first-page or last-page tip.
+  void ScrollScreenUp();
+  void ScrollScreenDown();
   int OnNavigationNotify(const BkNotifyRecord* record);
   void OnNavigationTabSelected(int index);
   void ReportNavigation(const wchar_t* source);
@@ -280,7 +280,7 @@ class BookUI : public INotify,
   CBkWnd* m_mainToolArea = nullptr;
   CBkWnd* m_navContainer = nullptr;
   CBkWnd* m_navContent = nullptr;
-  CBkWnd* m_spacer[4] = {};  // 10106-10109
+  CBkWnd* m_spacer[4] = {};  // kNavFirstSpacer and the three after it
   CBkWnd* m_navTabBar = nullptr;
   CBkWnd* m_viewHost = nullptr;
   CBkWnd* m_expandButton = nullptr;
@@ -302,5 +302,6 @@ class BookUI : public INotify,
   BookViewMenus m_menus;
   BookViewRouting m_routing;
 };
+
 
 
