@@ -19,6 +19,7 @@
 #include "app/BookList.h"
 #include "app/BookToolbarUI.h"
 #include "app/BookUI.h"
+#include "app/BookViewIds.h"
 #include "app/FullScreenReadUI.h"
 #include "app/ReaderPaths.h"
 #include "bk/BkPanel.h"
@@ -133,7 +134,7 @@ class FullScreenReading : public ::testing::Test {
     m_host.ShowDialog(TRUE);
     m_tabs = dynamic_cast<CBkPanel*>(m_host.FindChildById(1002));
     m_page = m_host.FindChildById(8);
-    ASSERT_TRUE(m_tabs && m_page && m_page->FindChildById(1036));
+    ASSERT_TRUE(m_tabs && m_page && m_page->FindChildById(kPageViewHost));
 
     SetBookViewMaker(&BookUI::Make);
     m_list.SetMainWindow(m_host.m_hWnd);
