@@ -19,6 +19,7 @@
 #include "app/BookList.h"
 #include "app/BookToolbarUI.h"
 #include "app/BookUI.h"
+#include "app/BookViewIds.h"
 #include "app/FullScreenReadUI.h"
 #include "app/ReaderPaths.h"
 #include "bk/BkPanel.h"
@@ -133,7 +134,7 @@ class FullScreenReading : public ::testing::Test {
     m_host.ShowDialog(TRUE);
     m_tabs = dynamic_cast<CBkPanel*>(m_host.FindChildById(1002));
     m_page = m_host.FindChildById(8);
-    ASSERT_TRUE(m_tabs && m_page && m_page->FindChildById(1036));
+    ASSERT_TRUE(m_tabs && m_page && m_page->FindChildById(kPageViewHost));
 
     SetBookViewMaker(&BookUI::Make);
     m_list.SetMainWindow(m_host.m_hWnd);
@@ -230,7 +231,7 @@ TEST_F(FullScreenReading, EntersTurnsByKeyAndLeavesByEscKeepingThePage) {
   EXPECT_FALSE(ui->IsInFloatBarZone(POINT{bottom.x, panel.bottom - 81}));
   // The bar shows the page and the count of the document (the layout may still be counting
   // pages: the count follows it).
-  BookToolbarUI* bar = ui->GetFloatBar();
+  BookToolbarUI* bar = ui->FullScreen().FloatBar();
   ASSERT_NE(nullptr, bar);
   auto* edit = dynamic_cast<CBkEdit*>(bar->FindChildById(BookToolbarUI::kPageEditId));
   CBkWnd* count = bar->FindChildById(BookToolbarUI::kPageCountId);
@@ -331,7 +332,7 @@ TEST_F(FullScreenReading, TheBarsPageCountFollowsTheLayout) {
   ui->EnterFullScreen();
   ASSERT_TRUE(ui->IsFullScreen());
   const int atEntry = m_book->GetPageCount();
-  BookToolbarUI* bar = ui->GetFloatBar();
+  BookToolbarUI* bar = ui->FullScreen().FloatBar();
   ASSERT_NE(nullptr, bar);
   CBkWnd* count = bar->FindChildById(BookToolbarUI::kPageCountId);
   ASSERT_NE(nullptr, count);

@@ -6,6 +6,7 @@
 #include "app/BookList.h"
 #include "app/BookNavgtBiz.h"
 #include "app/BookNavgtUI.h"
+#include "app/BookViewIds.h"
 #include "app/VespReport.h"
 #include "bk/BkWnd.h"
 #include "ctl/BkScroll.h"
@@ -58,10 +59,10 @@ BookUI::BookUI(HWND mainWindow, BookBiz* book, IZQFrame* frame)
       m_book(book),
       m_frame(frame),
       m_view(new BookView(this)),
-      m_menus(*this),
-      m_aids(*this),
-      m_routing(*this),
-      m_fullScreen(*this) {
+      m_aids(*this, this, book, frame),
+      m_fullScreen(*this, *this, m_aids, book),
+      m_menus(*this, *this, m_aids, m_fullScreen, this, book, frame),
+      m_routing(*this, m_aids, m_fullScreen, m_menus, book, frame) {
   RECT empty = {0, 0, 0, 0};
   m_view->Create(mainWindow, &empty, nullptr, BookView::kStyle, 0);
 }
@@ -82,9 +83,9 @@ HWND BookUI::GetViewWindow() {
   return m_view && m_view->IsWindow() ? m_view->m_hWnd : nullptr;
 }
 
-void BookUI::CountReadingTime(bool fullScreen) {
+void BookUI::OnFullScreenChanged(bool wasOn) {
   m_clock.lastPageMode = PageMode();
-  m_clock.Add(fullScreen, Now());
+  m_clock.Add(wasOn, Now());
 }
 
 void BookUI::StartReadingClock(int openEntry) { m_clock.Start(openEntry, Now()); }
@@ -123,18 +124,18 @@ CBkWnd* BookUI::FindTool(int id) {
   return m_mainToolArea ? m_mainToolArea->FindChildById(id) : nullptr;
 }
 
-CBkScroll* BookUI::VScroll() { return dynamic_cast<CBkScroll*>(FindPanel(1037)); }
-CBkScroll* BookUI::HScroll() { return dynamic_cast<CBkScroll*>(FindPanel(1038)); }
+CBkScroll* BookUI::VScroll() { return dynamic_cast<CBkScroll*>(FindPanel(kPageVScroll)); }
+CBkScroll* BookUI::HScroll() { return dynamic_cast<CBkScroll*>(FindPanel(kPageHScroll)); }
 
 void BookUI::Attach(CBkWnd* pagePanel, CBkWnd* mainToolArea) {
   if (!pagePanel) return;
-  for (int id : {10104, 10110, 10111}) {
+  for (int id : {kNavClose, kNavOpen, kNavCollapse}) {
     if (CBkWnd* control = pagePanel->FindChildById(id)) control->SetNotify(this);
   }
   m_pagePanel = pagePanel;
   m_mainToolArea = mainToolArea;
 
-  m_viewHost = FindPanel(1036);
+  m_viewHost = FindPanel(kPageViewHost);
   HWND view = GetViewWindow();
   // The view is placed once, when the panel's layout below is done: every move of it is a
   // resize of the document (its fit, its reports, its scroll bars).
@@ -144,30 +145,30 @@ void BookUI::Attach(CBkWnd* pagePanel, CBkWnd* mainToolArea) {
     SetParent(view, m_pagePanel->GetHostHwnd());
     if (m_viewHost->GetDrag() && m_frame) m_frame->SetDropTarget(m_pagePanel->GetDropTarget());
   }
-  for (int id : {1037, 1038}) {
+  for (int id : {kPageVScroll, kPageHScroll}) {
     CBkScroll* bar = dynamic_cast<CBkScroll*>(FindPanel(id));
     if (!bar) continue;
     bar->SetNotify(this);
-    bar->SetSkin(id == 1037 ? "scroll.book" : "scroll.h.book");
-    bar->m_orientation = id == 1037 ? 0 : 1;
+    bar->SetSkin(id == kPageVScroll ? "scroll.book" : "scroll.h.book");
+    bar->m_orientation = id == kPageVScroll ? 0 : 1;
     bar->m_pageStep = bar->m_page > 0 ? bar->m_page : 10;
     bar->m_lineStep = bar->m_page / 10 > 0 ? bar->m_page / 10 : 3;
   }
-  m_navContainer = FindPanel(10100);
+  m_navContainer = FindPanel(kNavContainer);
   BookNavgtBiz* navigation = m_book ? m_book->GetNavigation() : nullptr;
   if (navigation && m_navContainer) navigation->GetUI()->Attach(m_navContainer);
-  m_navTabBar = FindPanel(10101);
+  m_navTabBar = FindPanel(kNavTabBar);
   if (m_navTabBar) {
     m_navTabBar->SetNotify(this);
     // Hidden as the bar's item, so that the bar counts and places only the buttons it shows
     // (the panel is still hidden here: the button never reads as visible).
     auto* bar = dynamic_cast<CBkToolBar*>(m_navTabBar);
-    if (bar && !(m_book && m_book->IsPdf())) bar->ShowItem(10150, FALSE, TRUE);
+    if (bar && !(m_book && m_book->IsPdf())) bar->ShowItem(kNavThumbnailTab, FALSE, TRUE);
   }
-  m_navContent = FindPanel(10102);
-  for (int i = 0; i < 4; ++i) m_spacer[i] = FindPanel(10106 + i);
-  m_expandButton = FindPanel(10110);
-  m_collapseButton = FindPanel(10111);
+  m_navContent = FindPanel(kNavgtBodyId);
+  for (int i = 0; i < 4; ++i) m_spacer[i] = FindPanel(kNavFirstSpacer + i);
+  m_expandButton = FindPanel(kNavOpen);
+  m_collapseButton = FindPanel(kNavCollapse);
 
   SetNavigationExpanded(false);
   UpdateZoomControls(m_book ? m_book->GetFitType() : kFitNone, false);
@@ -357,8 +358,8 @@ bool BookUI::IsHScrollVisible() {
 void BookUI::UpdateZoomControls(int fitType, bool showZoomTip) {
   if (!m_mainToolArea) return;
   int m = PageMode();
-  CBkWnd* zoomIn = FindTool(3034);
-  CBkWnd* zoomOut = FindTool(3035);
+  CBkWnd* zoomIn = FindTool(kToolZoomIn);
+  CBkWnd* zoomOut = FindTool(kToolZoomOut);
   if (zoomIn && zoomOut) {
     SetDisabled(zoomIn, (m_book && m_book->IsAtZoomLimit(true)) || m == 3);
     SetDisabled(zoomOut, (m_book && m_book->IsAtZoomLimit(false)) || m == 3);
@@ -367,14 +368,14 @@ void BookUI::UpdateZoomControls(int fitType, bool showZoomTip) {
   if (m_frame) m_frame->GetZoom(&zoom);
   wchar_t text[32];
   swprintf(text, 32, L"%u%%", static_cast<unsigned>(zoom));
-  if (CBkWnd* edit = FindTool(3037)) {
+  if (CBkWnd* edit = FindTool(kMainZoomEdit)) {
     if (m_book) edit->SetText(text);
     SetDisabled(edit, m == 3);
   }
-  SetDisabled(FindTool(3036), m == 3);
-  SetShown(FindTool(3038), m != 3);
-  CBkWnd* fit = FindTool(3005);
-  CBkWnd* fitMenu = FindTool(3006);
+  SetDisabled(FindTool(kToolZoomMenu), m == 3);
+  SetShown(FindTool(kToolZoomGroup), m != 3);
+  CBkWnd* fit = FindTool(kToolFit);
+  CBkWnd* fitMenu = FindTool(kToolFitMenu);
   if (fit && fitMenu) {
     if (fitType == kFitWidth) {
       fit->SetClass("btn.book.adptive.width");
@@ -394,8 +395,8 @@ void BookUI::UpdatePageControls() {
   // The full-screen bar shows its own view's pages, whatever the main tool bar shows.
   if (IsFullScreen()) m_fullScreen.UpdateFloatBarPage();
   if (!m_active || !m_mainToolArea || !m_book) return;
-  CBkWnd* edit = FindTool(3032);
-  CBkWnd* count = FindTool(3033);
+  CBkWnd* edit = FindTool(kMainPageEdit);
+  CBkWnd* count = FindTool(kMainPageCount);
   if (edit && count) {
     int page = m_book->GetCurrentPage();
     int pages = m_book->GetPageCount();
@@ -405,8 +406,8 @@ void BookUI::UpdatePageControls() {
     swprintf(text, 32, L"/%d", pages > 0 ? pages : 1);
     count->SetText(text);
   }
-  CBkWnd* prev = FindTool(3030);
-  CBkWnd* next = FindTool(3031);
+  CBkWnd* prev = FindTool(kToolPrevPage);
+  CBkWnd* next = FindTool(kToolNextPage);
   if (prev && next) {
     SetDisabled(prev, !m_book->CanTurn(false));
     SetDisabled(next, !m_book->CanTurn(true));
@@ -418,8 +419,8 @@ void BookUI::UpdatePageModeControls() { PageModeRefresh(PageMode()); }
 void BookUI::PageModeRefresh(int m) {
   if (m_clock.lastPageMode == -1) m_clock.lastPageMode = m;
   bool txt = m_book && m_book->IsTxt();
-  if (CBkWnd* button = FindTool(3012)) {
-    if (CBkWnd* bar = FindTool(1011)) SetShown(bar->FindChildById(3039), txt);
+  if (CBkWnd* button = FindTool(kToolPageMode)) {
+    if (CBkWnd* bar = FindTool(kMainToolBar)) SetShown(bar->FindChildById(kToolPageModeGroup), txt);
     const wchar_t* label = L"";
     const wchar_t* tip = L"";
     if (m == 1) {
@@ -434,9 +435,9 @@ void BookUI::PageModeRefresh(int m) {
       m_aids.UpdateArrows(true);
     }
     if (*tip && txt) CBkWnd::SetToolTipText(button, tip);
-    if (CBkWnd* text = FindTool(3013)) text->SetText(label);
+    if (CBkWnd* text = FindTool(kToolPageModeText)) text->SetText(label);
   }
-  SetDisabled(FindTool(3002), m == 3);
+  SetDisabled(FindTool(kToolPrint), m == 3);
   if (m != m_clock.lastPageMode) {
     m_clock.Add(IsFullScreen(), Now());
     m_clock.lastPageMode = m;
@@ -446,8 +447,8 @@ void BookUI::PageModeRefresh(int m) {
 
 void BookUI::UpdateMouseButtons() {
   if (!m_active || !m_mainToolArea || !m_book) return;
-  CBkWnd* hand = FindTool(3003);
-  CBkWnd* text = FindTool(3004);
+  CBkWnd* hand = FindTool(kToolHand);
+  CBkWnd* text = FindTool(kToolTextSelect);
   if (!hand || !text) return;
   if (PageMode() == 3) {
     SetDisabled(hand, true);
@@ -465,7 +466,8 @@ void BookUI::UpdateMouseButtons() {
 }
 
 void BookUI::UpdatePdfTools() {
-  if (CBkWnd* bar = FindTool(1011)) SetShown(bar->FindChildById(3040), !(m_book && m_book->IsTxt()));
+  if (CBkWnd* bar = FindTool(kMainToolBar))
+    SetShown(bar->FindChildById(kToolPdfGroup), !(m_book && m_book->IsTxt()));
 }
 
 void BookUI::ApplyMouseMode(int mode) {
@@ -545,16 +547,6 @@ void BookUI::ZoomIn() {
 
 void BookUI::ZoomOut() {
   if (m_book) m_book->ZoomStep(-1, -1, -1);
-}
-
-void BookUI::SelectTextTool() {
-  if (m_book && PageMode() != 3 && BookList::Instance())
-    BookList::Instance()->SetMouseMode(kMouseTextSelect);
-}
-
-void BookUI::SelectHandTool() {
-  if (m_book && PageMode() != 3 && BookList::Instance())
-    BookList::Instance()->SetMouseMode(kMouseHand);
 }
 
 void BookUI::CopyText() {

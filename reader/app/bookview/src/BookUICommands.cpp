@@ -5,15 +5,18 @@
 #include "app/BookList.h"
 #include "app/BookNavgtBiz.h"
 #include "app/BookUI.h"
+#include "app/BookViewIds.h"
 #include "app/SettingBiz.h"
 #include "bk/BkWnd.h"
 #include "ctl/BkScroll.h"
+#include "effects/EffectObject.h"
 
 namespace {
 // Commands the effect table below leaves to its special cases.
 bool NeedsOnePageMode(int command) {
   switch (command) {
-    case 53: case 54: case 56: case 57: case 59: case 60: case 75:
+    case kCmdZoomOut: case kCmdZoomIn: case kCmdFitPage: case kCmdActualSize:
+    case kCmdTextSelect: case kCmdHand: case kCmdPrint:
       return true;
     default:
       return false;
@@ -27,8 +30,8 @@ int BookUI::OnKeyCommand(UINT virtualKey) {
     bool ctrl = GetKeyState(VK_CONTROL) < 0;
     if (ctrl && virtualKey == 'C' && m_book && (m_book->GetTextSelect() || PageMode() == 3)) {
       HWND focus = GetFocus();
-      CBkWnd* pageEdit = FindTool(3032);
-      CBkWnd* zoomEdit = FindTool(3037);
+      CBkWnd* pageEdit = FindTool(kMainPageEdit);
+      CBkWnd* zoomEdit = FindTool(kMainZoomEdit);
       if (focus && IsWindowVisible(focus) && pageEdit && zoomEdit &&
           focus != pageEdit->GetRealHwnd() && focus != zoomEdit->GetRealHwnd() &&
           !m_aids.IsSearchBoxFocused() && m_frame) {
@@ -66,51 +69,51 @@ int BookUI::RunCommand(int command) {
   int mode = PageMode();
   if (NeedsOnePageMode(command) && (!m_book || mode == 3)) return 1;
   switch (command) {
-    case 51:
+    case kCmdNextBackground:
       if (m_book && BookList::Instance()) {
         int next = m_book->GetReadingColour() + 1;
         BookList::Instance()->SetReadingColour(next > 5 ? 1 : next);
       }
       break;
-    case 52:
+    case kCmdToggleNavigation:
       ToggleNavigation();
       break;
-    case 53:
+    case kCmdZoomOut:
       m_book->ZoomStep(-1, -1, -1);
       ReportClientFunction(L"Narrow", L"ShortCut");
       break;
-    case 54:
+    case kCmdZoomIn:
       m_book->ZoomStep(1, -1, -1);
       ReportClientFunction(L"Enlarge", L"ShortCut");
       break;
-    case 55:
+    case kCmdSearch:
       ToggleSearch();
       ReportClientFunction(L"TextSearch", L"ShortCut");
       break;
-    case 56:
+    case kCmdFitPage:
       ApplyFit(kFitPage);
       ReportClientFunction(L"PageFit", L"ShortCut");
       break;
-    case 57:
+    case kCmdActualSize:
       m_book->SetZoom(100);
       break;
-    case 58:
+    case kCmdFitWidth:
       if (!m_book) break;
       ApplyFit(kFitWidth);
       ReportClientFunction(L"WidthFit", L"ShortCut");
       break;
-    case 59:
+    case kCmdTextSelect:
       if (BookList::Instance()) BookList::Instance()->SetMouseMode(kMouseTextSelect);
       ReportClientFunction(L"SelectText", L"ShortCut");
       break;
-    case 60:
+    case kCmdHand:
       if (BookList::Instance()) BookList::Instance()->SetMouseMode(kMouseHand);
       ReportClientFunction(L"SelectHand", L"ShortCut");
       break;
-    case 61:
+    case kCmdPageMode:
       if (m_book && m_book->IsTxt()) m_book->TogglePageMode();
       break;
-    case 62:
+    case kCmdFullScreen:
       if (IsFullScreen()) {
         LeaveFullScreen();
         ReportClientFunction(L"ExitScreen", L"ShortCut");
@@ -119,23 +122,23 @@ int BookUI::RunCommand(int command) {
         ReportClientFunction(L"FullScreen", L"ShortCut");
       }
       break;
-    case 63:
+    case kCmdAddBookmark:
       AddBookmark();
       ReportClientFunction(L"AddBookMark", L"ShortCut");
       break;
-    case 64:
+    case kCmdEscape:
       if (IsFullScreen()) {
         LeaveFullScreen();
         ReportClientFunction(L"ExitScreen", L"ShortCut");
       }
       break;
-    case 70:
+    case kCmdLineUp:
       if (m_book && m_frame) m_frame->ScrollBy(1);
       break;
-    case 71:
+    case kCmdLineDown:
       if (m_book && m_frame) m_frame->ScrollBy(-1);
       break;
-    case 72:
+    case kCmdLeft:
       if (IsHScrollVisible()) {
         if (m_book) m_book->ScrollLeft();
       } else {
@@ -143,7 +146,7 @@ int BookUI::RunCommand(int command) {
       }
       ReportClientFunction(L"PrePage", L"ShortCut");
       break;
-    case 73:
+    case kCmdRight:
       if (IsHScrollVisible()) {
         if (m_book) m_book->ScrollRight();
       } else {
@@ -151,32 +154,32 @@ int BookUI::RunCommand(int command) {
       }
       ReportClientFunction(L"NextPage", L"ShortCut");
       break;
-    case 74:
+    case kCmdFirstPage:
       if (m_book && m_frame) m_frame->FirstPage();
       break;
-    case 75:
+    case kCmdPrint:
       m_book->ShowPrint();
       ReportClientFunction(L"Print", L"ShortCut");
       break;
-    case 76:
+    case kCmdLastPage:
       if (m_book && m_frame) m_frame->LastPage();
       break;
-    case 79:
+    case kCmdSpace:
       if (mode == 3) NextPage();
       else ScrollScreenDown();
       break;
-    case 80:
+    case kCmdPageUp:
       if (mode == 3) PrevPage();
       else if (mode == 1) ScrollScreenUp();
       break;
-    case 81:
+    case kCmdPageDown:
       if (mode == 3) NextPage();
       else if (mode == 1) ScrollScreenDown();
       break;
-    case 88:
-    case 89:
+    case kCmdRotateClockwise:
+    case kCmdRotateCounterClockwise:
       if (m_book && m_frame) {
-        m_frame->Rotate(command == 88 ? 0 : 1, 0);
+        m_frame->Rotate(command == kCmdRotateClockwise ? 0 : 1, 0);
         // The thumbnails on screen show the pages turned.
         if (BookNavgtBiz* navigation = m_book->GetNavigation()) navigation->RequestVisibleThumbnails();
       }
@@ -212,20 +215,20 @@ int BookUI::OnMouseEvent(POINT screenPoint, UINT keyFlags) {
 int BookUI::OnNotify(const BkNotifyRecord* record) {
   if (!record || !record->sender) return 0;
   switch (record->sender->GetID()) {
-    case 1036:
-      if (record->code == 0x20000001) {
+    case kPageViewHost:
+      if (record->code == BKN_EFFECT_STARTED) {
         if (m_book && record->data == 1) m_book->PrevPage();
         else if (m_book && record->data == 2) m_book->NextPage();
         return 1;
       }
-      if (record->code == 0x20000002) {
+      if (record->code == BKN_EFFECT_STOPPED) {
         m_effectRunning = false;
         return 1;
       }
       return 0;
-    case 1037:
+    case kPageVScroll:
       return HandleVScroll(record);
-    case 1038:
+    case kPageHScroll:
       return HandleHScroll(record);
     default: {
       const int handled = m_menus.OnNotify(record);

@@ -7,18 +7,10 @@
 #include "app/BookBiz.h"
 #include "app/BookNavgtBiz.h"
 #include "app/BookUI.h"
+#include "app/BookViewIds.h"
 #include "app/IntroTip.h"
 #include "bk/BkWnd.h"
 #include "ctl/BkToolBar.h"
-
-namespace {
-
-constexpr int kTabBarId = 10101;
-constexpr int kCloseId = 10104;
-constexpr int kOpenId = 10110;
-constexpr int kCollapseId = 10111;
-
-}  // namespace
 
 void BookUI::OnNavigationTabSelected(int index) {
   if (index != -1) m_navigationTab = index;
@@ -56,7 +48,7 @@ void BookUI::ReportNavigation(const wchar_t* source) {
 
 int BookUI::OnNavigationNotify(const BkNotifyRecord* record) {
   switch (record->sender->GetID()) {
-    case kTabBarId:
+    case kNavTabBar:
       if (record->code == WM_LBUTTONUP) {
         if (m_frame && m_navigationTab >= 0) ReportNavigation(L"NavigationToolBar");
       } else if (record->code == BKN_TOOLBAR_ITEMSELECTED) {
@@ -65,10 +57,10 @@ int BookUI::OnNavigationNotify(const BkNotifyRecord* record) {
         SetNavigationExpanded(false);
       }
       return 0;
-    case kCloseId:
+    case kNavClose:
       if (record->code == WM_LBUTTONUP && m_frame && m_navTabBar) SetNavigationExpanded(false);
       return 0;
-    case kOpenId:
+    case kNavOpen:
       if (record->code == WM_LBUTTONUP) {
         auto* bar = dynamic_cast<CBkPinToolBar*>(m_navTabBar);
         const int index = m_navigationTab >= 0 ? m_navigationTab : 0;
@@ -78,7 +70,7 @@ int BookUI::OnNavigationNotify(const BkNotifyRecord* record) {
         }
       }
       return 0;
-    case kCollapseId:
+    case kNavCollapse:
       if (record->code == WM_LBUTTONUP) SetNavigationExpanded(false);
       return 0;
     default:

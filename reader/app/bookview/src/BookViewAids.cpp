@@ -8,7 +8,8 @@
 #include "app/BookMarkTip.h"
 #include "app/BookSearchWin.h"
 #include "app/BookTipUI.h"
-#include "app/BookUI.h"
+#include "app/BookViewPanel.h"
+#include "app/WindowAncestry.h"
 #include "bk/BkWnd.h"
 
 namespace {
@@ -28,12 +29,15 @@ bool HasWindow(CBkFloatingWindow* floating) {
 
 }  // namespace
 
-BookViewAids::BookViewAids(BookUI& view)
-    : m_view(view),
-      m_rightArrow(new BookArrowRight(view.GetBook())),
-      m_leftArrow(new BookArrowLeft(view.GetBook())),
-      m_searchBox(new CBookSearchWin(view.GetDocument())) {
-  m_searchBox->SetNotify(&view);
+BookViewAids::BookViewAids(IBookViewPanel& panel, INotify* searchSink, BookBiz* book,
+                           IZQFrame* frame)
+    : m_panel(panel),
+      m_book(book),
+      m_frame(frame),
+      m_rightArrow(new BookArrowRight(book)),
+      m_leftArrow(new BookArrowLeft(book)),
+      m_searchBox(new CBookSearchWin(frame)) {
+  m_searchBox->SetNotify(searchSink);
 }
 
 BookViewAids::~BookViewAids() {
@@ -41,9 +45,9 @@ BookViewAids::~BookViewAids() {
 }
 
 HWND BookViewAids::Owner() {
-  CBkWnd* panel = m_view.GetPagePanel();
+  CBkWnd* panel = m_panel.GetPagePanel();
   HWND host = panel ? panel->GetHostHwnd() : nullptr;
-  return host && ::IsWindow(host) ? host : m_view.MainWindow();
+  return host && ::IsWindow(host) ? host : m_panel.MainWindow();
 }
 
 // Arrows.
@@ -51,10 +55,10 @@ HWND BookViewAids::Owner() {
 void BookViewAids::UpdateArrows(bool show) { UpdateArrows(show, 2); }
 
 void BookViewAids::UpdateArrows(bool show, int makeAtMost, bool showMade) {
-  if (m_view.PageMode() == 1) show = false;
+  if (m_panel.PageMode() == 1) show = false;
   int made = 0;
   m_lastShow = show;
-  BookBiz* book = m_view.GetBook();
+  BookBiz* book = m_book;
   BookArrow* arrows[2] = {m_leftArrow.get(), m_rightArrow.get()};
   for (BookArrow* arrow : arrows) {
     const bool forward = arrow == m_rightArrow.get();
@@ -66,7 +70,7 @@ void BookViewAids::UpdateArrows(bool show, int makeAtMost, bool showMade) {
       // window shown again repaints its layer: every page change would pay for it.
       if ((::IsWindowVisible(arrow->m_hWnd) != FALSE) != shown)
         ::ShowWindow(arrow->m_hWnd, shown ? SW_SHOWNA : SW_HIDE);
-    } else if (show && (m_deferMaking || made == makeAtMost || !m_view.GetPagePanel())) {
+    } else if (show && (m_deferMaking || made == makeAtMost || !m_panel.GetPagePanel())) {
       // Before the attach (the open's own page reports) there is no page to float over: the
       // attach makes them in steps of their own.
       m_madeLater = true;
@@ -85,7 +89,7 @@ void BookViewAids::UpdateArrows(bool show, int makeAtMost, bool showMade) {
 }
 
 void BookViewAids::DeferArrowMaking() {
-  HWND view = m_view.GetViewWindow();
+  HWND view = m_panel.ViewWindow();
   if (!m_deferMaking && view && ::PostMessageW(view, kBookViewArrowsDue, 0, 0)) m_deferMaking = true;
 }
 
@@ -126,9 +130,9 @@ void BookViewAids::PositionArrows() {
     ::GetWindowRect(m_searchBox->m_hWnd, &box);
     s = box.bottom - box.top;
   }
-  CBkWnd* viewHost = m_view.ViewHost();
-  CBkWnd* panel = m_view.GetPagePanel();
-  IZQFrame* frame = m_view.GetDocument();
+  CBkWnd* viewHost = m_panel.ViewHost();
+  CBkWnd* panel = m_panel.GetPagePanel();
+  IZQFrame* frame = m_frame;
   const RECT host = viewHost ? viewHost->Rect() : RECT{0, 0, 0, 0};
   RECT page = {0, 0, 0, 0};
   if (!frame || FAILED(frame->GetPageRect(&page))) page = RECT{0, 0, 0, 0};
@@ -148,7 +152,7 @@ void BookViewAids::PositionArrows() {
 }
 
 void BookViewAids::UpdateArrowSkins() {
-  BookBiz* book = m_view.GetBook();
+  BookBiz* book = m_book;
   const bool plain = !book || book->GetReadingColour() == 1;
   m_leftArrow->SetButtonStyle(plain ? "btn.book.arrow.left" : "btn.book.arrow.left.white");
   m_rightArrow->SetButtonStyle(plain ? "btn.book.arrow.right" : "btn.book.arrow.right.white");
@@ -160,6 +164,21 @@ void BookViewAids::MoveArrowsUnder(HWND owner) {
     if (!HasWindow(arrow) || ::GetWindow(arrow->m_hWnd, GW_OWNER) == owner) continue;
     arrow->MoveUnder(owner);
   }
+}
+
+void BookViewAids::ReturnArrowsTo(HWND owner) {
+  for (BookArrow* arrow : {static_cast<BookArrow*>(m_leftArrow.get()),
+                           static_cast<BookArrow*>(m_rightArrow.get())}) {
+    if (HasWindow(arrow)) arrow->MoveUnder(owner);
+  }
+}
+
+void BookViewAids::FollowPagePanel(HWND owner) {
+  MoveSearchBoxUnder(owner);
+  MoveArrowsUnder(owner);
+  UpdateArrows(m_panel.PageMode() == 3);
+  PositionArrows();
+  UpdateArrowSkins();
 }
 
 bool BookViewAids::IsOverShownArrow(POINT p) {
@@ -174,7 +193,7 @@ bool BookViewAids::IsOverShownArrow(POINT p) {
 // Search box.
 
 void BookViewAids::ToggleSearch() {
-  CBkWnd* panel = m_view.GetPagePanel();
+  CBkWnd* panel = m_panel.GetPagePanel();
   if (IsSearchBoxShowing()) {
     m_searchBox->FocusEdit();
   } else if (panel) {
@@ -189,7 +208,7 @@ void BookViewAids::ToggleSearch() {
 }
 
 void BookViewAids::RepositionSearchBox() {
-  CBkWnd* panel = m_view.GetPagePanel();
+  CBkWnd* panel = m_panel.GetPagePanel();
   if (!IsSearchBoxShowing() || !panel) return;
   const RECT& area = panel->Rect();
   m_searchBox->MoveTo(POINT{area.right, area.top});
@@ -197,7 +216,7 @@ void BookViewAids::RepositionSearchBox() {
 
 void BookViewAids::ShowSearchBox(bool show, bool reset) {
   if (!HasWindow(m_searchBox.get())) return;
-  CBkWnd* panel = m_view.GetPagePanel();
+  CBkWnd* panel = m_panel.GetPagePanel();
   if (show) {
     if (m_searchBoxShown && panel) {
       const RECT& area = panel->Rect();
@@ -244,7 +263,7 @@ void BookViewAids::MoveSearchBoxUnder(HWND owner) {
   if (!m_searchBox->IsBoxVisible()) return;
   if (HasWindow(m_searchBox.get())) m_searchBox->Destroy();
   RECT panel{};
-  if (CBkWnd* pagePanel = m_view.GetPagePanel()) pagePanel->GetRect(&panel);
+  if (CBkWnd* pagePanel = m_panel.GetPagePanel()) pagePanel->GetRect(&panel);
   m_searchBox->ShowAt(POINT{panel.right, panel.top}, owner);
   m_searchBoxShown = true;
   m_searchBox->UpdateResult(1);
@@ -263,7 +282,7 @@ bool BookViewAids::IsAidWindow(HWND window) {
 
 void BookViewAids::ShowViewTip(const wchar_t* text, int width, bool replaceText) {
   BookTipUI* tip = BookTipUI::Instance();
-  HWND view = m_view.GetViewWindow();
+  HWND view = m_panel.ViewWindow();
   if (!tip || !view) return;
   // A tip still on screen stays; only the zoom tip takes the new value into it.
   if (tip->Fade().state != BookTipFade::kHidden) {
@@ -277,7 +296,7 @@ void BookViewAids::ShowViewTip(const wchar_t* text, int width, bool replaceText)
 
 void BookViewAids::ShowPanelTip(const wchar_t* text, int width) {
   BookTipUI* tip = BookTipUI::Instance();
-  CBkWnd* panel = m_view.GetPagePanel();
+  CBkWnd* panel = m_panel.GetPagePanel();
   if (!tip || !panel) return;
   HWND host = panel->GetHostHwnd();
   if (!host || !::IsWindow(host) || tip->Fade().state != BookTipFade::kHidden) return;

@@ -2,14 +2,13 @@
 
 #include <cwchar>
 
-#include "app/BookArrow.h"
 #include "app/BookBiz.h"
 #include "app/BookMarkTip.h"
 #include "app/BookTipUI.h"
 #include "app/BookToolbarUI.h"
-#include "app/BookUI.h"
-#include "app/BookViewAids.h"
-#include "app/BookViewMenus.h"
+#include "app/BookViewFloatingAids.h"
+#include "app/BookViewFullScreenHost.h"
+#include "app/BookViewPanel.h"
 #include "app/FullScreenReadUI.h"
 #include "bk/BkWnd.h"
 
@@ -40,27 +39,29 @@ constexpr int kBarStripHeight = 108;
 
 }  // namespace
 
-BookViewFullScreen::BookViewFullScreen(BookUI& view) : m_view(view) {}
+BookViewFullScreen::BookViewFullScreen(IBookViewPanel& panel, IFullScreenHost& host,
+                                       IFloatingAids& aids, BookBiz* book)
+    : m_panel(panel), m_host(host), m_aids(aids), m_book(book) {}
 
 BookViewFullScreen::~BookViewFullScreen() { Release(); }
 
 HWND BookViewFullScreen::PagePanelHost() {
-  CBkWnd* panel = m_view.GetPagePanel();
+  CBkWnd* panel = m_panel.GetPagePanel();
   HWND host = panel ? panel->GetHostHwnd() : nullptr;
-  return host && ::IsWindow(host) ? host : m_view.MainWindow();
+  return host && ::IsWindow(host) ? host : m_panel.MainWindow();
 }
 
 void BookViewFullScreen::Enter() {
-  m_view.SetNavigationExpanded(false);
-  CBkWnd* panel = m_view.GetPagePanel();
+  m_host.OnFullScreenEntering();
+  CBkWnd* panel = m_panel.GetPagePanel();
   if (!panel) return;
   FullScreenReadUI* window = FullScreenReadUI::Instance();
-  if (!window || !window->Enter(&m_view, panel, m_view.MainWindow())) return;
+  if (!window || !window->Enter(m_host.ScreenView(), panel, m_panel.MainWindow())) return;
   m_on = true;
   MoveFloatingAids();
-  m_view.Aids().ShowPanelTip(L"按ESC或F11退出全屏", 200);
+  m_aids.ShowPanelTip(L"按ESC或F11退出全屏", 200);
   ShowFloatBar();
-  m_view.CountReadingTime(false);
+  m_host.OnFullScreenChanged(false);
 }
 
 void BookViewFullScreen::Leave() {
@@ -70,44 +71,36 @@ void BookViewFullScreen::Leave() {
   if (BookTipUI* tip = BookTipUI::Instance()) tip->Hide();
   if (BookMarkTip* mark = BookMarkTip::Instance()) mark->Hide();
   FullScreenReadUI* window = FullScreenReadUI::Instance();
-  HWND main = m_view.MainWindow();
-  if (window && window->View() == static_cast<IFullScreenView*>(&m_view)) {
+  HWND main = m_panel.MainWindow();
+  if (window && window->View() == m_host.ScreenView()) {
     // The arrows go back under the main window before the full-screen window takes its owned
     // windows down with it: made again, each would wait for a window manager under Wine.
-    BookArrow* arrows[2] = {m_view.Aids().LeftArrow(), m_view.Aids().RightArrow()};
-    if (::IsWindow(main))
-      for (BookArrow* arrow : arrows)
-        if (HasWindow(arrow)) arrow->MoveUnder(main);
+    if (::IsWindow(main)) m_aids.ReturnArrowsTo(main);
     window->Leave(main);
   }
   MoveFloatingAids();
-  m_view.CountReadingTime(wasOn);
+  m_host.OnFullScreenChanged(wasOn);
 }
 
 void BookViewFullScreen::MoveFloatingAids() {
   HWND owner = PagePanelHost();
   // The engine's window is the view's own, not a control of the panel: it follows by hand.
-  if (HWND view = m_view.GetViewWindow()) {
+  if (HWND view = m_panel.ViewWindow()) {
     if (::GetParent(view) != owner) ::SetParent(view, owner);
-    m_view.PlaceViewWindow();
+    m_panel.PlaceViewWindow();
   }
-  BookViewAids& aids = m_view.Aids();
-  aids.MoveSearchBoxUnder(owner);
-  aids.MoveArrowsUnder(owner);
-  aids.UpdateArrows(m_view.PageMode() == 3);
-  aids.PositionArrows();
-  aids.UpdateArrowSkins();
+  m_aids.FollowPagePanel(owner);
 }
 
 void BookViewFullScreen::Release() {
   FullScreenReadUI* window = FullScreenReadUI::Instance();
-  if (window && window->View() == static_cast<IFullScreenView*>(&m_view)) window->Leave(nullptr);
+  if (window && window->View() == m_host.ScreenView()) window->Leave(nullptr);
   m_on = false;
   m_floatBar.reset();
 }
 
 bool BookViewFullScreen::IsInFloatBarZone(POINT p) {
-  CBkWnd* panel = m_view.GetPagePanel();
+  CBkWnd* panel = m_panel.GetPagePanel();
   if (!panel) return false;
   if (m_floatBar && HasWindow(m_floatBar.get())) {
     const int state = m_floatBar->State();
@@ -127,20 +120,24 @@ bool BookViewFullScreen::IsOverFloatBar(POINT p) {
 }
 
 void BookViewFullScreen::ShowFloatBar() {
-  CBkWnd* panel = m_view.GetPagePanel();
+  CBkWnd* panel = m_panel.GetPagePanel();
   if (!panel) return;
-  m_view.Menus().CloseRightClickMenu();
+  m_host.OnFloatBarComing();
   if (!m_floatBar) m_floatBar.reset(new BookToolbarUI);
   if (!m_floatBar->CreateUnder(PagePanelHost())) return;
   UpdateFloatBarZoom();
   UpdateFloatBarPage();
   RECT strip = ScreenRectOf(panel);
   strip.top = strip.bottom - kBarStripHeight;
-  m_floatBar->FadeInAt(&m_view, strip);
+  m_floatBar->FadeInAt(m_host.BarOwner(), strip);
 }
 
 void BookViewFullScreen::HideFloatBar(bool animated) {
   if (m_floatBar && HasWindow(m_floatBar.get())) m_floatBar->Hide(animated);
+}
+
+void BookViewFullScreen::SendFloatBarAway() {
+  if (IsFloatBarFadingInOrShown()) HideFloatBar(true);
 }
 
 int BookViewFullScreen::FloatBarState() {
@@ -170,14 +167,14 @@ void BookViewFullScreen::UpdateFloatBarZoom() {
   CBkWnd* zoomIn = m_floatBar->FindChildById(BookToolbarUI::kZoomInId);
   CBkWnd* zoomOut = m_floatBar->FindChildById(BookToolbarUI::kZoomOutId);
   if (!zoomIn || !zoomOut) return;
-  BookBiz* book = m_view.GetBook();
-  const int m = m_view.PageMode();
+  BookBiz* book = m_book;
+  const int m = m_panel.PageMode();
   SetDisabled(zoomIn, (book && book->IsAtZoomLimit(true)) || m == 3);
   SetDisabled(zoomOut, (book && book->IsAtZoomLimit(false)) || m == 3);
 }
 
 void BookViewFullScreen::UpdateFloatBarPage() {
-  BookBiz* book = m_view.GetBook();
+  BookBiz* book = m_book;
   if (!m_floatBar || !HasWindow(m_floatBar.get()) || !book) return;
   CBkWnd* edit = m_floatBar->FindChildById(BookToolbarUI::kPageEditId);
   CBkWnd* count = m_floatBar->FindChildById(BookToolbarUI::kPageCountId);
@@ -198,7 +195,7 @@ void BookViewFullScreen::UpdateFloatBarPage() {
 }
 
 void BookViewFullScreen::RefreshFloatBarPage() {
-  BookBiz* book = m_view.GetBook();
+  BookBiz* book = m_book;
   if (!m_floatBar || !HasWindow(m_floatBar.get()) || !book) return;
   CBkWnd* count = m_floatBar->FindChildById(BookToolbarUI::kPageCountId);
   wchar_t text[32];

@@ -4,9 +4,11 @@
 
 #include "app/BookBiz.h"
 #include "app/BookList.h"
-#include "app/BookUI.h"
-#include "app/BookViewAids.h"
-#include "app/BookViewFullScreen.h"
+#include "app/BookViewCommands.h"
+#include "app/BookViewFloatBar.h"
+#include "app/BookViewFloatingAids.h"
+#include "app/BookViewIds.h"
+#include "app/BookViewPanel.h"
 #include "app/MenuKeyTexts.h"
 #include "app/Snapshot.h"
 #include "bk/BkWnd.h"
@@ -16,7 +18,10 @@
 namespace {
 
 // The right-click menu's items that show their key: search, add bookmark, full screen, print.
-const MenuKeyItem kRightClickKeys[] = {{1047, 55}, {1048, 63}, {1049, 62}, {1055, 75}};
+const MenuKeyItem kRightClickKeys[] = {{kItemBookMenuSearch, kCmdSearch},
+                                     {kItemBookAddBookmark, kCmdAddBookmark},
+                                     {kItemBookMenuFullScreen, kCmdFullScreen},
+                                     {kItemBookMenuPrint, kCmdPrint}};
 
 void SetLabel(CBkMenu* menu, int id, const wchar_t* text) {
   if (IBkWnd* label = CBkMenu::GetItemFirstChild(menu, id)) label->SetText(text);
@@ -34,8 +39,18 @@ void SetSubmenuChecks(CBkMenu* menu, int id, int count, int checked) {
 
 }  // namespace
 
-BookViewMenus::BookViewMenus(BookUI& view)
-    : m_view(view), m_selectionMenu(new CBkMenu()), m_rightClickMenu(new CBkMenu()) {}
+BookViewMenus::BookViewMenus(IBookViewPanel& panel, IBookViewCommands& commands,
+                             IFloatingAids& aids, IFloatBarState& floatBar, INotify* sink,
+                             BookBiz* book, IZQFrame* frame)
+    : m_panel(panel),
+      m_commands(commands),
+      m_aids(aids),
+      m_floatBar(floatBar),
+      m_sink(sink),
+      m_book(book),
+      m_frame(frame),
+      m_selectionMenu(new CBkMenu()),
+      m_rightClickMenu(new CBkMenu()) {}
 
 BookViewMenus::~BookViewMenus() = default;
 
@@ -51,143 +66,146 @@ void BookViewMenus::CloseRightClickMenu() {
 }
 
 void BookViewMenus::ShowContextMenu() {
-  m_view.Aids().HideTips();
-  BookViewFullScreen& fullScreen = m_view.FullScreen();
-  if (fullScreen.IsFloatBarFadingInOrShown()) fullScreen.HideFloatBar(true);
+  m_aids.HideTips();
+  m_floatBar.SendFloatBarAway();
   if (CBkMenu* menu = BuildContextMenu()) PlacePopupOnMonitor(GetMenuCursorPos(), menu, 1);
 }
 
 CBkMenu* BookViewMenus::BuildContextMenu() {
-  if (!m_view.GetBook()) return nullptr;
-  HWND view = m_view.GetViewWindow();
+  if (!m_book) return nullptr;
+  HWND view = m_panel.ViewWindow();
   if (!view) return nullptr;
   POINT client = GetMenuCursorPos();
   ::ScreenToClient(view, &client);
-  IZQFrame* frame = m_view.GetDocument();
+  IZQFrame* frame = m_frame;
   int code = 0;
   if (!frame || FAILED(frame->HitTest(client.x, client.y, &code))) code = 0;
   CBkMenu* menu = nullptr;
   if (code == 3 || code == 4 || code == 5) {
     menu = m_selectionMenu.get();
-    menu->SetNotify(&m_view);
-    if (!menu->CreateFromXml(L"menu_book_rightclick_selecttext.xml", m_view.MainWindow()))
+    menu->SetNotify(m_sink);
+    if (!menu->CreateFromXml(L"menu_book_rightclick_selecttext.xml", m_panel.MainWindow()))
       return nullptr;
     if (code == 5) {
-      CBkMenu::DeleteMenuItem(menu, 1075);
+      CBkMenu::DeleteMenuItem(menu, kItemBookCopyText);
     } else {
-      CBkMenu::DeleteMenuItem(menu, 1076);
-      CBkMenu::DeleteMenuItem(menu, 1077);
+      CBkMenu::DeleteMenuItem(menu, kItemBookCopyImage);
+      CBkMenu::DeleteMenuItem(menu, kItemBookSaveImage);
     }
   } else {
     menu = m_rightClickMenu.get();
-    menu->SetNotify(&m_view);
-    if (!menu->CreateFromXml(L"menu_book_rightclick.xml", m_view.MainWindow())) return nullptr;
+    menu->SetNotify(m_sink);
+    if (!menu->CreateFromXml(L"menu_book_rightclick.xml", m_panel.MainWindow())) return nullptr;
     AdjustRightClickMenu(menu);
   }
   return menu;
 }
 
 void BookViewMenus::AdjustRightClickMenu(CBkMenu* menu) {
-  BookBiz* book = m_view.GetBook();
-  const int mode = m_view.PageMode();
+  BookBiz* book = m_book;
+  const int mode = m_panel.PageMode();
   const bool spread = mode == 3;
-  if (spread) CBkMenu::DeleteMenuItem(menu, 1046);
-  else SetLabel(menu, 1046, book->GetTextSelect() ? L"手型拖动" : L"文本选择");
-  if (m_view.IsFullScreen()) SetLabel(menu, 1049, L"退出全屏");
+  if (spread) CBkMenu::DeleteMenuItem(menu, kItemBookMouseMode);
+  else SetLabel(menu, kItemBookMouseMode, book->GetTextSelect() ? L"手型拖动" : L"文本选择");
+  if (m_commands.IsFullScreen()) SetLabel(menu, kItemBookMenuFullScreen, L"退出全屏");
   if (spread) {
-    CBkMenu::DeleteMenuItem(menu, 1050);
+    CBkMenu::DeleteMenuItem(menu, kItemBookFit);
   } else {
     const int fit = book->GetFitType();
-    SetSubmenuChecks(menu, 1050, 2, fit == kFitWidth ? 0 : fit == kFitPage ? 1 : -1);
+    SetSubmenuChecks(menu, kItemBookFit, 2, fit == kFitWidth ? 0 : fit == kFitPage ? 1 : -1);
   }
-  if (!book->IsPdf()) CBkMenu::DeleteMenuItem(menu, 1056);
+  if (!book->IsPdf()) CBkMenu::DeleteMenuItem(menu, kItemBookRotate);
   if (book->IsTxt()) {
-    if (mode == 1) SetLabel(menu, 1051, L"双页阅读");
-    else if (spread) SetLabel(menu, 1051, L"单页阅读");
+    if (mode == 1) SetLabel(menu, kItemBookPageMode, L"双页阅读");
+    else if (spread) SetLabel(menu, kItemBookPageMode, L"单页阅读");
   } else {
-    CBkMenu::DeleteMenuItem(menu, 1051);
+    CBkMenu::DeleteMenuItem(menu, kItemBookPageMode);
   }
-  SetSubmenuChecks(menu, 1052, 5, book->GetReadingColour() - 1);
-  SetLabel(menu, 1053, m_view.IsNavigationExpanded() ? L"隐藏导航栏" : L"显示导航栏");
-  if (spread) CBkMenu::DeleteMenuItem(menu, 1055);
+  SetSubmenuChecks(menu, kItemBookBackground, 5, book->GetReadingColour() - 1);
+  SetLabel(menu, kItemBookNavigation, m_commands.IsNavigationExpanded() ? L"隐藏导航栏" : L"显示导航栏");
+  if (spread) CBkMenu::DeleteMenuItem(menu, kItemBookMenuPrint);
   ShowMenuKeyTexts(menu, kRightClickKeys);
 }
 
 int BookViewMenus::RunMenuCommand(int item) {
   const wchar_t* source = L"ContentMenu";
-  BookBiz* book = m_view.GetBook();
-  IZQFrame* frame = m_view.GetDocument();
+  BookBiz* book = m_book;
+  IZQFrame* frame = m_frame;
   BookList* list = BookList::Instance();
   switch (item) {
-    case 1046:
-      if (book && list && ::IsWindow(m_view.MainWindow())) {
+    case kItemBookMouseMode:
+      if (book && list && ::IsWindow(m_panel.MainWindow())) {
         list->SetMouseMode(book->GetTextSelect() ? kMouseHand : kMouseTextSelect);
-        m_view.ReportClientFunction(book->GetTextSelect() ? L"SelectText" : L"SelectHand", source);
+        m_commands.ReportClientFunction(book->GetTextSelect() ? L"SelectText" : L"SelectHand",
+                                        source);
       }
       break;
-    case 1047:
-      m_view.ToggleSearch();
-      m_view.ReportClientFunction(L"TextSearch", source);
+    case kItemBookMenuSearch:
+      m_commands.ToggleSearch();
+      m_commands.ReportClientFunction(L"TextSearch", source);
       break;
-    case 1048:
-      m_view.AddBookmark();
-      m_view.ReportClientFunction(L"AddBookMark", source);
+    case kItemBookAddBookmark:
+      m_commands.AddBookmark();
+      m_commands.ReportClientFunction(L"AddBookMark", source);
       break;
-    case 1049:
-      if (m_view.IsFullScreen()) {
-        m_view.LeaveFullScreen();
-        m_view.ReportClientFunction(L"ExitScreen", source);
+    case kItemBookMenuFullScreen:
+      if (m_commands.IsFullScreen()) {
+        m_commands.LeaveFullScreen();
+        m_commands.ReportClientFunction(L"ExitScreen", source);
       } else {
-        m_view.EnterFullScreen();
-        m_view.ReportClientFunction(L"FullScreen", source);
+        m_commands.EnterFullScreen();
+        m_commands.ReportClientFunction(L"FullScreen", source);
       }
       break;
-    case 1050:
-    case 1071:
+    case kItemBookFit:
+    case kItemFitWidth:
       if (book && frame) {
-        m_view.ApplyFit(kFitWidth);
-        m_view.ReportClientFunction(L"WidthFit", source);
+        m_commands.ApplyFit(kFitWidth);
+        m_commands.ReportClientFunction(L"WidthFit", source);
       }
       break;
-    case 1072:
+    case kItemFitPage:
       if (book && frame) {
-        m_view.ApplyFit(kFitPage);
-        m_view.ReportClientFunction(L"PageFit", source);
+        m_commands.ApplyFit(kFitPage);
+        m_commands.ReportClientFunction(L"PageFit", source);
       }
       break;
-    case 1051:
+    case kItemBookPageMode:
       if (book && book->IsTxt()) {
         book->TogglePageMode();
-        m_view.ReportClientFunction(m_view.PageMode() == 3 ? L"PageMode1" : L"PageMode0", source);
+        m_commands.ReportClientFunction(m_panel.PageMode() == 3 ? L"PageMode1" : L"PageMode0",
+                                        source);
       }
       break;
-    case 1052:
-    case 1061:
-    case 1062:
-    case 1063:
-    case 1064:
-    case 1065:
+    case kItemBookBackground:
+    case kItemBackgroundWhite:
+    case kItemBackgroundBook:
+    case kItemBackgroundEyes:
+    case kItemBackgroundNight:
+    case kItemBackgroundParchment:
       if (book && list) {
-        const int scheme = item == 1052 ? 1 : item - 1060;
+        // The backgrounds are numbered from 1, the first item's scheme.
+        const int scheme = item == kItemBookBackground ? 1 : item - kItemBackgroundWhite + 1;
         list->SetReadingColour(scheme);
-        m_view.ReportClientFunction((L"ReadGround" + std::to_wstring(scheme)).c_str(), source);
+        m_commands.ReportClientFunction((L"ReadGround" + std::to_wstring(scheme)).c_str(), source);
       }
       break;
-    case 1053:
-      m_view.ToggleNavigation();
+    case kItemBookNavigation:
+      m_commands.ToggleNavigation();
       break;
-    case 1054:
-      StartSnapshot(m_view.MainWindow());
-      m_view.ReportClientFunction(L"Snapshot", source);
+    case kItemBookMenuSnapshot:
+      StartSnapshot(m_panel.MainWindow());
+      m_commands.ReportClientFunction(L"Snapshot", source);
       break;
-    case 1055: {
+    case kItemBookMenuPrint: {
       IBookListOwner* owner = list ? list->GetOwner() : nullptr;
       if (BookBiz* current = owner ? owner->CurrentBook() : nullptr) current->ShowPrint();
       break;
     }
-    case 1073:
-    case 1074:
-      m_view.RunCommand(item == 1073 ? 88 : 89);
+    case kItemBookRotateClockwise:
+    case kItemBookRotateCounterClockwise:
+      m_commands.RunCommand(item == kItemBookRotateClockwise ? kCmdRotateClockwise
+                                                             : kCmdRotateCounterClockwise);
       break;
     default:
       break;
@@ -198,17 +216,17 @@ int BookViewMenus::RunMenuCommand(int item) {
 int BookViewMenus::RunSelectionCommand(int item) {
   const wchar_t* source = L"ContentMenu";
   switch (item) {
-    case 1075:
-      m_view.CopyText();
-      m_view.ReportClientFunction(L"TextCopy", source);
+    case kItemBookCopyText:
+      m_commands.CopyText();
+      m_commands.ReportClientFunction(L"TextCopy", source);
       break;
-    case 1076:
-      m_view.CopyImage();
-      m_view.ReportClientFunction(L"ImageCopy", source);
+    case kItemBookCopyImage:
+      m_commands.CopyImage();
+      m_commands.ReportClientFunction(L"ImageCopy", source);
       break;
-    case 1077:
-      if (m_view.GetBook()) m_view.SaveImageAs();
-      m_view.ReportClientFunction(L"ImageSaveAs", source);
+    case kItemBookSaveImage:
+      if (m_book) m_commands.SaveImageAs();
+      m_commands.ReportClientFunction(L"ImageSaveAs", source);
       break;
     default:
       break;
@@ -218,8 +236,8 @@ int BookViewMenus::RunSelectionCommand(int item) {
 
 int BookViewMenus::OnNotify(const BkNotifyRecord* record) {
   const int id = record->sender->GetID();
-  if (id != kRightClickMenuId && id != kSelectionMenuId) return -1;
+  if (id != kMenuBookRightClick && id != kMenuBookSelection) return -1;
   if (record->code != BKN_MENU_COMMAND) return 0;
   const int item = static_cast<int>(record->data);
-  return id == kRightClickMenuId ? RunMenuCommand(item) : RunSelectionCommand(item);
+  return id == kMenuBookRightClick ? RunMenuCommand(item) : RunSelectionCommand(item);
 }

@@ -2,13 +2,16 @@
 
 #include <cstdlib>
 
+#include "IZQFrame.h"
 #include "app/BookBiz.h"
-#include "app/BookSearchWin.h"
-#include "app/BookUI.h"
-#include "app/BookViewAids.h"
-#include "app/BookViewFullScreen.h"
-#include "app/BookViewMenus.h"
+#include "app/BookNavgtUI.h"
+#include "app/BookViewFloatBar.h"
+#include "app/BookViewFloatingAids.h"
+#include "app/BookViewIds.h"
+#include "app/BookViewMenuState.h"
+#include "app/BookViewPanel.h"
 #include "app/VespCursor.h"
+#include "app/WindowAncestry.h"
 #include "bk/BkWnd.h"
 
 namespace {
@@ -57,23 +60,31 @@ bool IsWindowAtPoint(HWND window, POINT screenPoint) {
   return under == window || !IsOutsideChildChain(under, window);
 }
 
-BookViewRouting::BookViewRouting(BookUI& view) : m_view(view) {}
+BookViewRouting::BookViewRouting(IBookViewPanel& panel, IFloatingAids& aids,
+                                 IFloatBarState& floatBar, IContextMenuState& menus,
+                                 BookBiz* book, IZQFrame* frame)
+    : m_panel(panel),
+      m_aids(aids),
+      m_floatBar(floatBar),
+      m_menus(menus),
+      m_book(book),
+      m_frame(frame) {}
 
 BookViewRouting::~BookViewRouting() {
   // The auto-scroll timer must not call a routing that is gone.
-  HWND main = m_view.MainWindow();
+  HWND main = m_panel.MainWindow();
   if (m_autoScrollDirection && IsWindow(main)) KillTimer(main, TimerId());
 }
 
 void BookViewRouting::GetViewClientSize(int* width, int* height) {
   RECT rc = {0, 0, 0, 0};
-  if (HWND view = m_view.GetViewWindow()) GetClientRect(view, &rc);
+  if (HWND view = m_panel.ViewWindow()) GetClientRect(view, &rc);
   if (width) *width = rc.right - rc.left;
   if (height) *height = rc.bottom - rc.top;
 }
 
 bool BookViewRouting::IsPointInView(POINT screenPoint) {
-  HWND view = m_view.GetViewWindow();
+  HWND view = m_panel.ViewWindow();
   if (!view) return false;
   RECT rc;
   GetWindowRect(view, &rc);
@@ -81,7 +92,7 @@ bool BookViewRouting::IsPointInView(POINT screenPoint) {
 }
 
 void BookViewRouting::BeginDrag(POINT screenPoint) {
-  HWND main = m_view.MainWindow();
+  HWND main = m_panel.MainWindow();
   if (m_autoScrollDirection && IsWindow(main)) KillTimer(main, TimerId());
   m_autoScrollDirection = 0;
   if (IsPointInView(screenPoint)) {
@@ -89,15 +100,15 @@ void BookViewRouting::BeginDrag(POINT screenPoint) {
     m_dragState = kPressed;
     m_pressPoint = screenPoint;
     m_pressScroll[0] = m_pressScroll[1] = 0;
-    if (IZQFrame* frame = m_view.GetDocument()) frame->GetScrollPos(m_pressScroll);
+    if (IZQFrame* frame = m_frame) frame->GetScrollPos(m_pressScroll);
   } else {
     m_dragState = kElsewhere;
   }
 }
 
 int BookViewRouting::DragMove(POINT p, UINT flags) {
-  IZQFrame* frame = m_view.GetDocument();
-  BookBiz* book = m_view.GetBook();
+  IZQFrame* frame = m_frame;
+  BookBiz* book = m_book;
   bool held = flags == MK_LBUTTON || flags == MK_MBUTTON;
   if (m_dragState == kPressed && held) {
     if (std::abs(m_pressPoint.x - p.x) > kDragThreshold ||
@@ -110,7 +121,7 @@ int BookViewRouting::DragMove(POINT p, UINT flags) {
                     (cw < extent[0] || ch < extent[1]);
       if (book && !book->GetTextSelect() && CanCaptureDrag() && larger) {
         if (HCURSOR cursor = CVespCursor::Instance().GetHandDragCursor()) SetCursor(cursor);
-        SetCapture(m_view.GetViewWindow());
+        SetCapture(m_panel.ViewWindow());
         m_dragState = kDragging;
       }
     }
@@ -133,7 +144,7 @@ int BookViewRouting::DragMove(POINT p, UINT flags) {
       GetCursorPos(&c);
       int before = m_autoScrollDirection;
       m_autoScrollDirection = (c.x - m_pressPoint.x > 0 ? 8 : 4) + (c.y - m_pressPoint.y > 0 ? 2 : 1);
-      HWND main = m_view.MainWindow();
+      HWND main = m_panel.MainWindow();
       if (before == 0 && IsWindow(main))
         SetTimer(main, TimerId(), kAutoScrollMs, &AutoScrollTimerProc);
     }
@@ -144,7 +155,7 @@ int BookViewRouting::DragMove(POINT p, UINT flags) {
 }
 
 void BookViewRouting::AutoScrollStep(int d) {
-  IZQFrame* frame = m_view.GetDocument();
+  IZQFrame* frame = m_frame;
   if (!frame) return;
   int ax = (d & 4) ? kAutoScrollStep : (d & 8) ? -kAutoScrollStep : 0;
   int ay = (d & 1) ? kAutoScrollStep : (d & 2) ? -kAutoScrollStep : 0;
@@ -158,8 +169,8 @@ void BookViewRouting::AutoScrollStep(int d) {
 }
 
 void BookViewRouting::EndDrag() {
-  if (!m_view.GetViewWindow() || !m_view.GetDocument()) return;
-  HWND main = m_view.MainWindow();
+  if (!m_panel.ViewWindow() || !m_frame) return;
+  HWND main = m_panel.MainWindow();
   if (IsWindow(main)) KillTimer(main, TimerId());
   m_autoScrollDirection = 0;
   if (m_dragState == kDragging) {
@@ -172,14 +183,14 @@ void BookViewRouting::EndDrag() {
 }
 
 bool BookViewRouting::CanCaptureDrag() {
-  IZQFrame* frame = m_view.GetDocument();
-  if (!m_view.ViewHost() || !frame) return false;
+  IZQFrame* frame = m_frame;
+  if (!m_panel.ViewHost() || !frame) return false;
   HWND capture = GetCapture();
   if (!capture) return true;
   int flags = 0;
   frame->GetDocumentFlags(&flags);  // answers E_NOTIMPL with the flags written
   if (!(flags & 0x200)) return false;
-  HWND view = m_view.GetViewWindow();
+  HWND view = m_panel.ViewWindow();
   for (HWND w = capture; w; w = GetParent(w)) {
     if (GetParent(w) == view) {
       ReleaseCapture();
@@ -191,7 +202,7 @@ bool BookViewRouting::CanCaptureDrag() {
 
 void BookViewRouting::UpdateCursor(POINT p) {
   CVespCursor& cursors = CVespCursor::Instance();
-  if (CBkWnd* panel = m_view.GetPagePanel()) {
+  if (CBkWnd* panel = m_panel.GetPagePanel()) {
     HWND host = panel->GetHostHwnd();
     if (IsWindow(host) && !IsWindowEnabled(host)) {
       SetCursor(cursors.GetArrowCursor());
@@ -199,20 +210,20 @@ void BookViewRouting::UpdateCursor(POINT p) {
     }
     if (!IsWindowAtPoint(host, p)) {
       // Over a shown arrow the arrow's own cursor stays.
-      if (m_view.Aids().IsOverShownArrow(p)) return;
+      if (m_aids.IsOverShownArrow(p)) return;
       SetCursor(cursors.GetArrowCursor());
       return;
     }
   }
-  BookBiz* book = m_view.GetBook();
-  if (!book || !IsPointInView(p) || m_view.FullScreen().IsOverFloatBar(p)) return;
+  BookBiz* book = m_book;
+  if (!book || !IsPointInView(p) || m_floatBar.IsOverFloatBar(p)) return;
   POINT client = p;
-  ScreenToClient(m_view.GetViewWindow(), &client);
-  IZQFrame* frame = m_view.GetDocument();
+  ScreenToClient(m_panel.ViewWindow(), &client);
+  IZQFrame* frame = m_frame;
   int code = 0;
   if (!frame || FAILED(frame->HitTest(client.x, client.y, &code))) code = 0;
   HCURSOR cursor;
-  if (m_view.PageMode() == 3) cursor = cursors.GetTextCursor();
+  if (m_panel.PageMode() == 3) cursor = cursors.GetTextCursor();
   else if (code == 6) cursor = cursors.GetHandCursor();
   else if (!book->GetTextSelect()) cursor = cursors.GetHandMoveCursor();
   else if (code == 0 || code == 7) cursor = cursors.GetArrowCursor();
@@ -221,46 +232,47 @@ void BookViewRouting::UpdateCursor(POINT p) {
 }
 
 bool BookViewRouting::IsWheelForOthers() {
-  if (!m_view.GetPagePanel()) return false;
+  if (!m_panel.GetPagePanel()) return false;
   POINT c = {0, 0};
   GetCursorPos(&c);
   if (!IsPointInView(c)) return true;
   HWND under = WindowFromPoint(c);
-  if (under && IsOutsideChildChain(under, m_view.GetViewWindow())) return true;
-  return m_view.Menus().IsShowing();
+  if (under && IsOutsideChildChain(under, m_panel.ViewWindow())) return true;
+  return m_menus.IsShowing();
 }
 
 bool BookViewRouting::IsCommandForFocus(int command) {
-  CBkWnd* panel = m_view.GetPagePanel();
+  CBkWnd* panel = m_panel.GetPagePanel();
   if (!panel) return false;
   HWND focus = GetFocus();
   if (!focus || !IsWindowVisible(focus)) return false;
-  BookViewAids& aids = m_view.Aids();
-  BookViewFullScreen& fullScreen = m_view.FullScreen();
-  CBkWnd* pageEdit = m_view.FindTool(3032);
-  CBkWnd* zoomEdit = m_view.FindTool(3037);
+  CBkWnd* pageEdit = m_panel.FindTool(kMainPageEdit);
+  CBkWnd* zoomEdit = m_panel.FindTool(kMainZoomEdit);
   if (pageEdit && zoomEdit) {
     // The tool bar's edits keep Left and Right for their caret; the search box its own keys.
     if (focus == pageEdit->GetRealHwnd() || focus == zoomEdit->GetRealHwnd())
-      return command == 72 || command == 73;
-    if (aids.IsSearchBoxFocused() &&
-        (command == 64 || command == 72 || command == 73 || command == 79))
+      return command == kCmdLeft || command == kCmdRight;
+    if (m_aids.IsSearchBoxFocused() &&
+        (command == kCmdEscape || command == kCmdLeft || command == kCmdRight ||
+         command == kCmdSpace))
       return true;
   }
   if (focus == panel->GetHostHwnd()) {
-    if (command < 70 || command > 73) return false;
-    CBkWnd* lists[3] = {m_view.FindPanel(10205), m_view.FindPanel(10303), m_view.FindPanel(10403)};
+    if (command < kCmdLineUp || command > kCmdRight) return false;
+    CBkWnd* lists[3] = {m_panel.FindPanel(kBookmarkListId), m_panel.FindPanel(kThumbnailViewId),
+                        m_panel.FindPanel(kCatalogTreeId)};
     if (!lists[0] || !lists[1] || !lists[2]) return false;
     for (CBkWnd* list : lists) {
       if (list->HasFocus()) return true;
     }
     return false;
   }
-  if (focus == fullScreen.FloatBarPageEdit()) return command == 64 || command == 72 || command == 73;
-  HWND view = m_view.GetViewWindow();
+  if (focus == m_floatBar.FloatBarPageEdit())
+    return command == kCmdEscape || command == kCmdLeft || command == kCmdRight;
+  HWND view = m_panel.ViewWindow();
   for (HWND w = focus; w; w = GetParent(w)) {
-    if (w == view || fullScreen.IsFloatBarWindow(w)) return false;
-    if (aids.IsAidWindow(w)) return false;
+    if (w == view || m_floatBar.IsFloatBarWindow(w)) return false;
+    if (m_aids.IsAidWindow(w)) return false;
     if (!IsPlainChild(w)) return true;
   }
   return false;
@@ -268,16 +280,16 @@ bool BookViewRouting::IsCommandForFocus(int command) {
 
 int BookViewRouting::HandleCommandInFocus(int command) {
   HWND focus = GetFocus();
-  if (!focus || !IsWindowVisible(focus) || command != 64) return 0;
-  if (focus == m_view.FullScreen().FloatBarPageEdit()) {
+  if (!focus || !IsWindowVisible(focus) || command != kCmdEscape) return 0;
+  if (focus == m_floatBar.FloatBarPageEdit()) {
     // Esc in the bar's page edit drops the selection and leaves the caret at the end.
     SendMessageW(focus, EM_SETSEL, 0xFFFF, 0xFFFF);
     SendMessageW(focus, EM_SCROLLCARET, 0, 0);
-  } else if (m_view.Aids().IsSearchBoxFocused()) {
-    m_view.Aids().CloseSearchBox();
+  } else if (m_aids.IsSearchBoxFocused()) {
+    m_aids.CloseSearchBox();
   } else {
     return 0;
   }
-  if (HWND view = m_view.GetViewWindow()) SetFocus(view);
+  if (HWND view = m_panel.ViewWindow()) SetFocus(view);
   return 1;
 }

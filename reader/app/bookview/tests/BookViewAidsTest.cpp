@@ -18,6 +18,7 @@
 #include "app/BookSearchWin.h"
 #include "app/BookTipUI.h"
 #include "app/BookUI.h"
+#include "app/BookViewIds.h"
 #include "app/FullScreenReadUI.h"
 #include "app/HotkeyTables.h"
 #include "app/SettingBiz.h"
@@ -184,41 +185,41 @@ TEST_F(ViewAids, ViewCommandsCallTheDocumentAndReport) {
     const char* calls;
     const char* report;
   } rows[] = {
-      {53, 1, true, false, "", "Narrow ShortCut 0"},
-      {53, 3, true, false, "", ""},
-      {56, 1, true, false, "SetFitMode(3)", "PageFit ShortCut 0"},
-      {56, 3, true, false, "", ""},
-      {57, 3, true, false, "", ""},
-      {58, 3, true, false, "SetFitMode(2)", "WidthFit ShortCut 0"},
-      {59, 1, true, false, "", "SelectText ShortCut 0"},
-      {59, 3, true, false, "", ""},
-      {60, 3, true, false, "", ""},
-      {64, 1, true, false, "", ""},
-      {70, 1, true, false, "ScrollBy(1)", ""},
-      {73, 3, true, false, "", "NextPage ShortCut 0"},
-      {74, 3, true, false, "FirstPage", ""},
-      {75, 1, true, false, "", "Print ShortCut 0"},
-      {75, 3, true, false, "", ""},
-      {76, 1, true, false, "LastPage", ""},
-      {88, 1, true, false, "Rotate(0,0)", ""},
-      {52, 1, true, false, "", "Catalog1 ShortCut 0"},
+      {kCmdZoomOut, 1, true, false, "", "Narrow ShortCut 0"},
+      {kCmdZoomOut, 3, true, false, "", ""},
+      {kCmdFitPage, 1, true, false, "SetFitMode(3)", "PageFit ShortCut 0"},
+      {kCmdFitPage, 3, true, false, "", ""},
+      {kCmdActualSize, 3, true, false, "", ""},
+      {kCmdFitWidth, 3, true, false, "SetFitMode(2)", "WidthFit ShortCut 0"},
+      {kCmdTextSelect, 1, true, false, "", "SelectText ShortCut 0"},
+      {kCmdTextSelect, 3, true, false, "", ""},
+      {kCmdHand, 3, true, false, "", ""},
+      {kCmdEscape, 1, true, false, "", ""},
+      {kCmdLineUp, 1, true, false, "ScrollBy(1)", ""},
+      {kCmdRight, 3, true, false, "", "NextPage ShortCut 0"},
+      {kCmdFirstPage, 3, true, false, "FirstPage", ""},
+      {kCmdPrint, 1, true, false, "", "Print ShortCut 0"},
+      {kCmdPrint, 3, true, false, "", ""},
+      {kCmdLastPage, 1, true, false, "LastPage", ""},
+      {kCmdRotateClockwise, 1, true, false, "Rotate(0,0)", ""},
+      {kCmdToggleNavigation, 1, true, false, "", "Catalog1 ShortCut 0"},
       {65, 1, true, false, "", ""},
       {300, 3, true, false, "", ""},
-      {54, 1, true, true, "", "Enlarge ShortCut 1"},
-      {60, 1, true, true, "", "SelectHand ShortCut 1"},
-      {71, 3, true, true, "ScrollBy(-1)", ""},
-      {72, 1, true, true, "", "PrePage ShortCut 1"},
-      {89, 3, true, true, "Rotate(1,0)", ""},
-      {62, 1, true, true, "", "ExitScreen ShortCut 0"},
-      {64, 3, true, true, "", "ExitScreen ShortCut 0"},
-      {62, 1, true, false, "", "FullScreen ShortCut 1"},
-      {53, 1, false, false, "", ""},
-      {55, 1, false, false, "", "TextSearch ShortCut 0"},
-      {58, 1, false, false, "", ""},
-      {63, 1, false, false, "", "AddBookMark ShortCut 0"},
-      {70, 1, false, false, "", ""},
-      {89, 1, false, false, "", ""},
-      {52, 1, false, false, "", "Catalog1 ShortCut 0"},
+      {kCmdZoomIn, 1, true, true, "", "Enlarge ShortCut 1"},
+      {kCmdHand, 1, true, true, "", "SelectHand ShortCut 1"},
+      {kCmdLineDown, 3, true, true, "ScrollBy(-1)", ""},
+      {kCmdLeft, 1, true, true, "", "PrePage ShortCut 1"},
+      {kCmdRotateCounterClockwise, 3, true, true, "Rotate(1,0)", ""},
+      {kCmdFullScreen, 1, true, true, "", "ExitScreen ShortCut 0"},
+      {kCmdEscape, 3, true, true, "", "ExitScreen ShortCut 0"},
+      {kCmdFullScreen, 1, true, false, "", "FullScreen ShortCut 1"},
+      {kCmdZoomOut, 1, false, false, "", ""},
+      {kCmdSearch, 1, false, false, "", "TextSearch ShortCut 0"},
+      {kCmdFitWidth, 1, false, false, "", ""},
+      {kCmdAddBookmark, 1, false, false, "", "AddBookMark ShortCut 0"},
+      {kCmdLineUp, 1, false, false, "", ""},
+      {kCmdRotateCounterClockwise, 1, false, false, "", ""},
+      {kCmdToggleNavigation, 1, false, false, "", "Catalog1 ShortCut 0"},
   };
   for (const Row& row : rows) {
     m_frame.pageMode = row.mode;
@@ -264,14 +265,19 @@ TEST_F(ViewAids, RightClickMenuItemsFollowTheDocument) {
     if (row.navigation) ui.SetNavigationExpanded(true);
     CBkMenu* menu = BuildMenu(0);
     ASSERT_NE(nullptr, menu);
-    EXPECT_EQ(2006, menu->GetID());
+    EXPECT_EQ(kMenuBookRightClick, menu->GetID());
     EXPECT_EQ(row.items, ItemIds(menu)) << row.ending << " mode " << row.mode;
-    if (row.tool) EXPECT_EQ(row.tool, TextOf(CBkMenu::GetItemFirstChild(menu, 1046)));
-    EXPECT_EQ(row.screen, TextOf(CBkMenu::GetItemFirstChild(menu, 1049)));
-    if (row.pages) EXPECT_EQ(row.pages, TextOf(CBkMenu::GetItemFirstChild(menu, 1051)));
-    EXPECT_EQ(row.panel, TextOf(CBkMenu::GetItemFirstChild(menu, 1053)));
-    EXPECT_EQ(row.fitChecked, CheckedAt(menu, 1050, 2)) << row.ending << " mode " << row.mode;
-    EXPECT_EQ(m_book->GetReadingColour() - 1, CheckedAt(menu, 1052, 5));
+    if (row.tool) {
+      EXPECT_EQ(row.tool, TextOf(CBkMenu::GetItemFirstChild(menu, kItemBookMouseMode)));
+    }
+    EXPECT_EQ(row.screen, TextOf(CBkMenu::GetItemFirstChild(menu, kItemBookMenuFullScreen)));
+    if (row.pages) {
+      EXPECT_EQ(row.pages, TextOf(CBkMenu::GetItemFirstChild(menu, kItemBookPageMode)));
+    }
+    EXPECT_EQ(row.panel, TextOf(CBkMenu::GetItemFirstChild(menu, kItemBookNavigation)));
+    EXPECT_EQ(row.fitChecked, CheckedAt(menu, kItemBookFit, 2))
+        << row.ending << " mode " << row.mode;
+    EXPECT_EQ(m_book->GetReadingColour() - 1, CheckedAt(menu, kItemBookBackground, 5));
   }
   // Rebuilt at every opening: a spread's menu loses items the next single-page one has again.
   m_frame.pageMode = 3;
@@ -293,7 +299,8 @@ TEST_F(ViewAids, RightClickMenuItemsFollowTheDocument) {
   const testshot::Picture shot = testshot::CaptureWindow(menu->m_hWnd);
   EXPECT_TRUE(testshot::SaveBmp(shot, testshot::TestsFolderFile(L"bookview-menu-rightclick.bmp")));
   // Every row is laid out and drawn: its label leaves dark pixels in it.
-  for (int id : {1046, 1047, 1053, 1055}) EXPECT_GT(InkOfItem(shot, menu, id), 20) << id;
+  for (int id : {kItemBookMouseMode, kItemBookMenuSearch, kItemBookNavigation, kItemBookMenuPrint})
+    EXPECT_GT(InkOfItem(shot, menu, id), 20) << id;
 }
 
 // The key text (second child) of a menu item.
@@ -319,22 +326,22 @@ TEST_F(ViewAids, RightClickMenuShowsTheKeysTheHotKeySettingsGive) {
   }
   // A key changed in the settings (as the settings dialog applies it) shows at the next
   // opening; a long one widens the menu instead of running over its label.
-  ASSERT_TRUE(CSettingBiz::UpdateHotkey(HotkeyItem{63, 1, 1, 1, VK_F12}));
-  ASSERT_TRUE(CSettingBiz::UpdateHotkey(HotkeyItem{55, 0, 0, 0, 0}));  // none: no text
+  ASSERT_TRUE(CSettingBiz::UpdateHotkey(HotkeyItem{kCmdAddBookmark, 1, 1, 1, VK_F12}));
+  ASSERT_TRUE(CSettingBiz::UpdateHotkey(HotkeyItem{kCmdSearch, 0, 0, 0, 0}));  // none: no text
   menu = OpenMenu(0);
   ASSERT_TRUE(Shown(menu));
   bvtest::Pump(30);
-  CBkText* key = KeyTextOf(menu, 1048);
+  CBkText* key = KeyTextOf(menu, kItemBookAddBookmark);
   ASSERT_NE(nullptr, key);
   EXPECT_EQ(L"Ctrl+Shift+Alt+F12", TextOf(key));
-  EXPECT_EQ(L"", TextOf(KeyTextOf(menu, 1047)));
-  CBkText* label = dynamic_cast<CBkText*>(CBkMenu::GetItemFirstChild(menu, 1048));
+  EXPECT_EQ(L"", TextOf(KeyTextOf(menu, kItemBookMenuSearch)));
+  CBkText* label = dynamic_cast<CBkText*>(CBkMenu::GetItemFirstChild(menu, kItemBookAddBookmark));
   ASSERT_NE(nullptr, label);
   RECT keyText{}, labelText{};
   ASSERT_TRUE(key->MeasureText(&keyText));
   ASSERT_TRUE(label->MeasureText(&labelText));
   const RECT& keyRect = key->Rect();
-  const RECT& item = CBkMenu::FindMenuItem(menu, 1048, 0)->Rect();
+  const RECT& item = CBkMenu::FindMenuItem(menu, kItemBookAddBookmark, 0)->Rect();
   EXPECT_GE(keyRect.right - keyRect.left, keyText.right - keyText.left) << "the whole key shows";
   EXPECT_GE(keyRect.left, labelText.right) << "the key starts after the label";
   EXPECT_LE(keyRect.right, item.right);
@@ -353,7 +360,7 @@ TEST_F(ViewAids, SelectionMenuOffersWhatLiesUnderThePointer) {
     ViewFor(true, false);
     CBkMenu* menu = BuildMenu(row.code);
     ASSERT_NE(nullptr, menu) << row.code;
-    EXPECT_EQ(2007, menu->GetID());
+    EXPECT_EQ(kMenuBookSelection, menu->GetID());
     EXPECT_EQ(row.items, ItemIds(menu)) << row.code;
   }
   // Over an image, twice: the menu keeps its window and the second opening has the size of the
@@ -364,7 +371,8 @@ TEST_F(ViewAids, SelectionMenuOffersWhatLiesUnderThePointer) {
     EXPECT_FALSE(Shown(m_ui->Menus().RightClickMenu()));
     bvtest::Pump(30);
     const testshot::Picture shot = testshot::CaptureWindow(menu->m_hWnd);
-    for (int id : {1076, 1077}) EXPECT_GT(InkOfItem(shot, menu, id), 20) << id << " " << opening;
+    for (int id : {kItemBookCopyImage, kItemBookSaveImage})
+      EXPECT_GT(InkOfItem(shot, menu, id), 20) << id << " " << opening;
     if (opening == 0) {
       EXPECT_TRUE(testshot::SaveBmp(testshot::CaptureScreenOf(menu->m_hWnd),
                                     testshot::TestsFolderFile(L"bookview-menu-selection.bmp")));
@@ -386,28 +394,28 @@ TEST_F(ViewAids, MenuCommandsRunAndReport) {
     const char* calls;
     const char* report;
   } rows[] = {
-      {2006, 1047, L"txt", "", "TextSearch ContentMenu 0"},
-      {2006, 1048, L"txt", "", "AddBookMark ContentMenu 0"},
-      {2006, 1049, L"txt", "", "FullScreen ContentMenu 1"},
-      {2006, 1050, L"txt", "SetFitMode(2)", "WidthFit ContentMenu 0"},
-      {2006, 1051, L"txt", "", "PageMode0 ContentMenu 0"},
-      {2006, 1053, L"txt", "", "Catalog1 ShortCut 0"},
-      {2006, 1055, L"txt", "", ""},
+      {kMenuBookRightClick, kItemBookMenuSearch, L"txt", "", "TextSearch ContentMenu 0"},
+      {kMenuBookRightClick, kItemBookAddBookmark, L"txt", "", "AddBookMark ContentMenu 0"},
+      {kMenuBookRightClick, kItemBookMenuFullScreen, L"txt", "", "FullScreen ContentMenu 1"},
+      {kMenuBookRightClick, kItemBookFit, L"txt", "SetFitMode(2)", "WidthFit ContentMenu 0"},
+      {kMenuBookRightClick, kItemBookPageMode, L"txt", "", "PageMode0 ContentMenu 0"},
+      {kMenuBookRightClick, kItemBookNavigation, L"txt", "", "Catalog1 ShortCut 0"},
+      {kMenuBookRightClick, kItemBookMenuPrint, L"txt", "", ""},
       {2006, 4242, L"txt", "", ""},
-      {2007, 1075, L"txt", "", "TextCopy ContentMenu 0"},
-      {2007, 1046, L"txt", "", ""},
-      {2006, 1071, L"pdf", "SetFitMode(2)", "WidthFit ContentMenu 0"},
-      {2006, 1072, L"pdf", "SetFitMode(3)", "PageFit ContentMenu 0"},
-      {2006, 1051, L"pdf", "", ""},
-      {2006, 1053, L"pdf", "", "Thumbnail1 ShortCut 0"},
-      {2006, 1073, L"pdf", "Rotate(0,0)", ""},
-      {2006, 1074, L"pdf", "Rotate(1,0)", ""},
-      {2007, 1076, L"pdf", "", "ImageCopy ContentMenu 0"},
-      {2007, 1077, L"pdf", "", "ImageSaveAs ContentMenu 0"},
+      {kMenuBookSelection, kItemBookCopyText, L"txt", "", "TextCopy ContentMenu 0"},
+      {kMenuBookSelection, kItemBookMouseMode, L"txt", "", ""},
+      {kMenuBookRightClick, kItemFitWidth, L"pdf", "SetFitMode(2)", "WidthFit ContentMenu 0"},
+      {kMenuBookRightClick, kItemFitPage, L"pdf", "SetFitMode(3)", "PageFit ContentMenu 0"},
+      {kMenuBookRightClick, kItemBookPageMode, L"pdf", "", ""},
+      {kMenuBookRightClick, kItemBookNavigation, L"pdf", "", "Thumbnail1 ShortCut 0"},
+      {kMenuBookRightClick, kItemBookRotateClockwise, L"pdf", "Rotate(0,0)", ""},
+      {kMenuBookRightClick, kItemBookRotateCounterClockwise, L"pdf", "Rotate(1,0)", ""},
+      {kMenuBookSelection, kItemBookCopyImage, L"pdf", "", "ImageCopy ContentMenu 0"},
+      {kMenuBookSelection, kItemBookSaveImage, L"pdf", "", "ImageSaveAs ContentMenu 0"},
   };
   for (const Row& row : rows) {
     ViewFor(true, false, row.ending);
-    CBkMenu* menu = BuildMenu(row.menu == 2006 ? 0 : 3);
+    CBkMenu* menu = BuildMenu(row.menu == kMenuBookRightClick ? 0 : 3);
     ASSERT_NE(nullptr, menu);
     m_frame.calls.clear();
     m_stats.Clear();
@@ -505,7 +513,7 @@ TEST_F(ViewAids, ArrowsAreMadeUnderThePageHostAndFlankThePage) {
     EXPECT_TRUE(::IsWindowVisible(arrow->m_hWnd));
   }
   ui.UpdateArrows(true);
-  const RECT host = m_host->Find(1036)->Rect();
+  const RECT host = m_host->Find(kPageViewHost)->Rect();
   const RECT panel = m_host->Panel()->Rect();
   for (BookArrow* arrow : arrows) {
     EXPECT_FALSE(::IsWindowVisible(arrow->m_hWnd));
@@ -612,7 +620,7 @@ TEST_F(ViewAids, ArrowsWantedBeforeTheAttachWaitForIt) {
 
 TEST_F(ViewAids, SearchBoxSitsAtThePageTopRightAndShowsItsHits) {
   BookUI& ui = MakeView(true);
-  ui.RunCommand(55);
+  ui.RunCommand(kCmdSearch);
   CBookSearchWin* box = ui.Aids().SearchBox();
   ASSERT_TRUE(Shown(box));
   RECT r;
@@ -628,7 +636,7 @@ TEST_F(ViewAids, SearchBoxSitsAtThePageTopRightAndShowsItsHits) {
   ASSERT_NE(nullptr, edit);
   EXPECT_EQ(edit, ::GetFocus());
   // Ctrl+F again keeps the box and its place.
-  ui.RunCommand(55);
+  ui.RunCommand(kCmdSearch);
   EXPECT_TRUE(Shown(box));
 
   ::SetWindowTextW(edit, L"归途");
@@ -696,7 +704,7 @@ TEST_F(ViewAids, TipsAreCentredAndOnlyTheZoomTipReplacesOne) {
   BookUI& ui = MakeView(true);
   RECT view;
   ::GetWindowRect(ui.GetViewWindow(), &view);
-  ui.RunCommand(72);  // the first page: "当前页为第一页", 150 wide over the view
+  ui.RunCommand(kCmdLeft);  // the first page: "当前页为第一页", 150 wide over the view
   ASSERT_NE(nullptr, m_tip.m_hWnd);
   EXPECT_EQ(L"当前页为第一页", m_tip.Text());
   RECT r;
@@ -735,14 +743,14 @@ TEST_F(ViewAids, TipsAreCentredAndOnlyTheZoomTipReplacesOne) {
 
 TEST_F(ViewAids, NavigationTabBarShowsAndHidesThePanel) {
   BookUI& ui = MakeView(true, L"pdf");
-  auto* bar = dynamic_cast<CBkPinToolBar*>(m_host->Find(10101));
+  auto* bar = dynamic_cast<CBkPinToolBar*>(m_host->Find(kNavTabBar));
   ASSERT_NE(nullptr, bar);
   EXPECT_EQ(-1, ui.GetNavigationTab());
   // F4 opens the panel on its first tab, F4 again hides it and keeps the tab.
-  ui.RunCommand(52);
+  ui.RunCommand(kCmdToggleNavigation);
   EXPECT_TRUE(ui.IsNavigationExpanded());
   EXPECT_EQ(0, ui.GetNavigationTab());
-  ui.RunCommand(52);
+  ui.RunCommand(kCmdToggleNavigation);
   EXPECT_FALSE(ui.IsNavigationExpanded());
   EXPECT_EQ(0, ui.GetNavigationTab());
   // Picking the bookmarks (third for a pdf) remembers them; picking them again hides the panel.
@@ -752,29 +760,29 @@ TEST_F(ViewAids, NavigationTabBarShowsAndHidesThePanel) {
   CBkPinToolBar::SelectItemAt(2, bar);
   EXPECT_FALSE(ui.IsNavigationExpanded());
   m_stats.Clear();
-  ui.RunCommand(52);
+  ui.RunCommand(kCmdToggleNavigation);
   EXPECT_TRUE(ui.IsNavigationExpanded());
   EXPECT_EQ(2, CBkPinToolBar::GetSelectedIndex(bar));
   EXPECT_EQ("BookMark1 ShortCut 0", m_stats.Joined());
   // Collapse, then the open button brings the same tab back; close hides it.
-  for (int id : {10111, 10110, 10104}) {
+  for (int id : {kNavCollapse, kNavOpen, kNavClose}) {
     BkNotifyRecord click = {WM_LBUTTONUP, 0, 0, m_host->Find(id), 0, 0};
     ui.OnNotify(&click);
-    EXPECT_EQ(id == 10110, ui.IsNavigationExpanded()) << id;
+    EXPECT_EQ(id == kNavOpen, ui.IsNavigationExpanded()) << id;
   }
   EXPECT_EQ(2, ui.GetNavigationTab());
   // A txt document has no thumbnails: its first tab is the catalog.
   MakeView(true, L"txt");
-  EXPECT_FALSE(m_host->Find(10150)->IsVisible());
-  m_ui->RunCommand(52);
+  EXPECT_FALSE(m_host->Find(kNavThumbnailTab)->IsVisible());
+  m_ui->RunCommand(kCmdToggleNavigation);
   EXPECT_EQ(0, m_ui->GetNavigationTab());
-  EXPECT_FALSE(m_host->Find(10150)->IsVisible()) << "nor once the panel shows";
+  EXPECT_FALSE(m_host->Find(kNavThumbnailTab)->IsVisible()) << "nor once the panel shows";
   // The catalog's button is the bar's first: selected, and in the first place.
-  auto* txtBar = dynamic_cast<CBkPinToolBar*>(m_host->Find(10101));
+  auto* txtBar = dynamic_cast<CBkPinToolBar*>(m_host->Find(kNavTabBar));
   ASSERT_NE(nullptr, txtBar);
-  EXPECT_EQ(m_host->Find(10151), txtBar->GetSelected());
-  EXPECT_EQ(m_host->Find(10151), CBkToolBar::GetEnabledItemAt(txtBar, 0));
-  EXPECT_EQ(txtBar->Rect().top + txtBar->GetSpacing(), m_host->Find(10151)->Rect().top);
+  EXPECT_EQ(m_host->Find(kNavCatalogTab), txtBar->GetSelected());
+  EXPECT_EQ(m_host->Find(kNavCatalogTab), CBkToolBar::GetEnabledItemAt(txtBar, 0));
+  EXPECT_EQ(txtBar->Rect().top + txtBar->GetSpacing(), m_host->Find(kNavCatalogTab)->Rect().top);
   EXPECT_EQ("Catalog1 ShortCut 0", m_stats.Joined());
 }
 

@@ -9,7 +9,9 @@
 #include "FakeFrame.h"
 #include "TestHost.h"
 #include "app/BookBiz.h"
+#include "app/BookNavgtUI.h"
 #include "app/BookUI.h"
+#include "app/BookViewIds.h"
 #include "app/HotkeyTables.h"
 #include "bk/BkPanel.h"
 #include "ctl/BkScroll.h"
@@ -126,8 +128,8 @@ TEST_F(BookViewLayout, BarsShowOnlyWhenTheDocumentIsLongerThanTheView) {
   };
   for (const Case& c : cases) {
     ui.OnExtentChanged(c.singlePage, c.width, c.height);
-    EXPECT_EQ(c.hShown, Bar(1038)->IsVisible() != FALSE) << c.width << "x" << c.height;
-    EXPECT_EQ(c.vShown, Bar(1037)->IsVisible() != FALSE) << c.width << "x" << c.height;
+    EXPECT_EQ(c.hShown, Bar(kPageHScroll)->IsVisible() != FALSE) << c.width << "x" << c.height;
+    EXPECT_EQ(c.vShown, Bar(kPageVScroll)->IsVisible() != FALSE) << c.width << "x" << c.height;
     EXPECT_EQ(c.hShown, ui.IsHScrollVisible());
   }
   ui.OnExtentChanged(true, 400, 900);
@@ -161,8 +163,8 @@ TEST_F(BookViewLayout, ResizingTellsTheDocumentItsViewRectangle) {
   // Now the document is wider than the view, but a spread hides both bars.
   m_frame.pageMode = 3;
   MoveWindow(ui.GetViewWindow(), 10, 10, 150, 120, FALSE);
-  EXPECT_FALSE(Bar(1037)->IsVisible());
-  EXPECT_FALSE(Bar(1038)->IsVisible());
+  EXPECT_FALSE(Bar(kPageVScroll)->IsVisible());
+  EXPECT_FALSE(Bar(kPageHScroll)->IsVisible());
 }
 
 TEST_F(BookViewLayout, ToolBarFollowsThePageMode) {
@@ -175,28 +177,28 @@ TEST_F(BookViewLayout, ToolBarFollowsThePageMode) {
     m_frame.zoom = 125;
     BookUI& ui = MakeView();
     ui.UpdateZoomControls(kFitWidth, false);
-    for (int id : {3036, 3037, 3005, 3006, 3002}) {
+    for (int id : {kToolZoomMenu, kMainZoomEdit, kToolFit, kToolFitMenu, kToolPrint}) {
       EXPECT_EQ(c.disabled, Tool(id)->IsDisabled() != FALSE) << id << " mode " << c.mode;
     }
     // The zoom steps stop at the ends of the zoom list as well.
-    EXPECT_EQ(c.disabled || m_book.IsAtZoomLimit(true), Tool(3034)->IsDisabled() != FALSE);
-    EXPECT_EQ(c.disabled || m_book.IsAtZoomLimit(false), Tool(3035)->IsDisabled() != FALSE);
-    EXPECT_EQ(!c.disabled, Tool(3038)->IsVisible() != FALSE) << c.mode;
-    EXPECT_EQ(L"125%", ToolText(3037));
+    EXPECT_EQ(c.disabled || m_book.IsAtZoomLimit(true), Tool(kToolZoomIn)->IsDisabled() != FALSE);
+    EXPECT_EQ(c.disabled || m_book.IsAtZoomLimit(false), Tool(kToolZoomOut)->IsDisabled() != FALSE);
+    EXPECT_EQ(!c.disabled, Tool(kToolZoomGroup)->IsVisible() != FALSE) << c.mode;
+    EXPECT_EQ(L"125%", ToolText(kMainZoomEdit));
     // A document without pages still shows page 1 of 1 in the main tool bar.
-    EXPECT_EQ(L"1", ToolText(3032));
-    EXPECT_EQ(L"/1", ToolText(3033));
+    EXPECT_EQ(L"1", ToolText(kMainPageEdit));
+    EXPECT_EQ(L"/1", ToolText(kMainPageCount));
   }
 }
 
 TEST_F(BookViewLayout, PageControlsAreLeftAloneWhileInactive) {
   BookUI& ui = MakeView();
-  Tool(3032)->SetText(L"7");
+  Tool(kMainPageEdit)->SetText(L"7");
   ui.SetActive(0);
   ui.UpdatePageControls();
-  EXPECT_EQ(L"7", ToolText(3032));
+  EXPECT_EQ(L"7", ToolText(kMainPageEdit));
   ui.SetActive(1);
-  EXPECT_EQ(L"1", ToolText(3032));
+  EXPECT_EQ(L"1", ToolText(kMainPageEdit));
 }
 
 TEST_F(BookViewLayout, CommandsReachTheDocument) {
@@ -205,10 +207,18 @@ TEST_F(BookViewLayout, CommandsReachTheDocument) {
     int mode;
     const char* calls;
   } cases[] = {
-      {70, 1, "ScrollBy(1)"},     {71, 1, "ScrollBy(-1)"},   {74, 3, "FirstPage"},
-      {76, 1, "LastPage"},        {88, 1, "Rotate(0,0)"},    {89, 3, "Rotate(1,0)"},
-      {58, 3, "SetFitMode(2)"},   {56, 1, "SetFitMode(3)"},  {56, 3, ""},
-      {53, 3, ""},                {65, 1, ""},               {300, 1, ""},
+      {kCmdLineUp, 1, "ScrollBy(1)"},
+      {kCmdLineDown, 1, "ScrollBy(-1)"},
+      {kCmdFirstPage, 3, "FirstPage"},
+      {kCmdLastPage, 1, "LastPage"},
+      {kCmdRotateClockwise, 1, "Rotate(0,0)"},
+      {kCmdRotateCounterClockwise, 3, "Rotate(1,0)"},
+      {kCmdFitWidth, 3, "SetFitMode(2)"},
+      {kCmdFitPage, 1, "SetFitMode(3)"},
+      {kCmdFitPage, 3, ""},
+      {kCmdZoomOut, 3, ""},
+      {65, 1, ""},
+      {300, 1, ""},
   };
   for (const Case& c : cases) {
     m_frame.pageMode = c.mode;
@@ -219,7 +229,8 @@ TEST_F(BookViewLayout, CommandsReachTheDocument) {
 }
 
 TEST_F(BookViewLayout, CommandsNeedTheBusinessObject) {
-  for (int command : {70, 71, 74, 76, 88, 89, 58}) {
+  for (int command : {kCmdLineUp, kCmdLineDown, kCmdFirstPage, kCmdLastPage, kCmdRotateClockwise,
+                      kCmdRotateCounterClockwise, kCmdFitWidth}) {
     BookUI& ui = MakeView(false);
     EXPECT_EQ(1, ui.RunCommand(command));
     EXPECT_EQ("", m_frame.Joined()) << command;
@@ -243,7 +254,7 @@ TEST_F(BookViewLayout, VerticalBarNotifications) {
     BookUI& ui = MakeView();
     m_frame.scroll[0] = 5;
     m_frame.scroll[1] = 40;
-    BkNotifyRecord record = {c.code, 0, 0, Bar(1037), c.data, 0};
+    BkNotifyRecord record = {c.code, 0, 0, Bar(kPageVScroll), c.data, 0};
     EXPECT_EQ(c.answer, ui.OnNotify(&record)) << std::hex << c.code;
     EXPECT_EQ(c.calls, m_frame.Joined());
     // The bar takes the document's own answer as its position.
@@ -277,7 +288,7 @@ TEST_F(BookViewLayout, HorizontalBarStaysInsideTheDocument) {
     m_frame.calls.clear();
     m_frame.scroll[0] = c.x;
     m_frame.scroll[1] = 9;
-    BkNotifyRecord record = {c.code, 0, 0, Bar(1038), c.data, 0};
+    BkNotifyRecord record = {c.code, 0, 0, Bar(kPageHScroll), c.data, 0};
     ui.OnNotify(&record);
     EXPECT_EQ("SetScrollPos(" + std::to_string(c.expectedX) + ",9,0)", m_frame.Joined())
         << std::hex << c.code << std::dec << " from " << c.x;
@@ -285,14 +296,14 @@ TEST_F(BookViewLayout, HorizontalBarStaysInsideTheDocument) {
   }
   BookUI& ui = MakeView();
   m_frame.extentFails = true;
-  BkNotifyRecord record = {BKN_SCROLL_LINEDOWN, 0, 0, Bar(1038), 0, 0};
+  BkNotifyRecord record = {BKN_SCROLL_LINEDOWN, 0, 0, Bar(kPageHScroll), 0, 0};
   EXPECT_EQ(0, ui.OnNotify(&record));
   EXPECT_EQ("", m_frame.Joined());
 }
 
 TEST_F(BookViewLayout, PageTurnEffectNotifications) {
   BookUI& ui = MakeView();
-  CBkWnd* host = m_panel->root->FindChildById(1036);
+  CBkWnd* host = m_panel->root->FindChildById(kPageViewHost);
   ui.SetEffectRunning(true);
   BkNotifyRecord started = {0x20000001, 0, 0, host, 7, 0};
   EXPECT_EQ(1, ui.OnNotify(&started));
@@ -466,17 +477,17 @@ TEST_F(BookViewLayout, NavigationPanelMovesTheViewHost) {
     m_ui.reset(new BookUI(m_hostWindow, &m_book, &m_frame));
     m_ui->Attach(panel.root, m_tools->root);
     m_ui->SetNavigationExpanded(c.expanded);
-    CBkWnd* container = panel.root->FindChildById(10100);
-    CBkWnd* host = panel.root->FindChildById(1036);
-    CBkWnd* hbar = panel.root->FindChildById(1038);
+    CBkWnd* container = panel.root->FindChildById(kNavContainer);
+    CBkWnd* host = panel.root->FindChildById(kPageViewHost);
+    CBkWnd* hbar = panel.root->FindChildById(kPageHScroll);
     EXPECT_EQ(c.containerRight, container->Rect().right) << c.expanded << " mode " << c.mode;
     EXPECT_EQ(c.hostLeft, host->Rect().left) << c.expanded << " mode " << c.mode;
     EXPECT_EQ(c.hostRight, host->Rect().right) << c.expanded << " mode " << c.mode;
     EXPECT_EQ(c.hostLeft, hbar->Rect().left);
     EXPECT_EQ(c.expanded, container->IsVisible() != FALSE);
-    EXPECT_EQ(c.expanded, panel.root->FindChildById(10102)->IsVisible() != FALSE);
-    EXPECT_EQ(!c.expanded, panel.root->FindChildById(10110)->IsVisible() != FALSE);
-    EXPECT_EQ(c.expanded, panel.root->FindChildById(10111)->IsVisible() != FALSE);
+    EXPECT_EQ(c.expanded, panel.root->FindChildById(kNavgtBodyId)->IsVisible() != FALSE);
+    EXPECT_EQ(!c.expanded, panel.root->FindChildById(kNavOpen)->IsVisible() != FALSE);
+    EXPECT_EQ(c.expanded, panel.root->FindChildById(kNavCollapse)->IsVisible() != FALSE);
     EXPECT_EQ(c.expanded, m_ui->IsNavigationExpanded());
     // The engine's window lies over the host.
     RECT view;

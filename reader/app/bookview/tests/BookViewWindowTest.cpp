@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/BookUI.h"
+#include "app/BookViewIds.h"
 #include "app/VespCursor.h"
 
 namespace {
@@ -50,7 +51,7 @@ TEST(BookViewWindow, WithoutMainWindowNoViewAndQueriesAnswerZero) {
   EXPECT_FALSE(ui.IsHScrollVisible());
   EXPECT_EQ(-1, ui.PageMode());
   EXPECT_EQ(0, ui.GotoPageNumber(5));
-  EXPECT_EQ(1, ui.RunCommand(70));
+  EXPECT_EQ(1, ui.RunCommand(kCmdLineUp));
   EXPECT_EQ(0, ui.OnMouseWheel(-240));
 }
 

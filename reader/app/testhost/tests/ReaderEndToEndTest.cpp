@@ -17,6 +17,7 @@
 #include "app/BookList.h"
 #include "app/BookSearchWin.h"
 #include "app/BookUI.h"
+#include "app/BookViewIds.h"
 #include "app/FullScreenReadUI.h"
 #include "HistoryStore.h"
 #include "WindowShot.h"
@@ -238,7 +239,7 @@ TEST_F(ReaderEndToEnd, SinglePagesScrollByBarsWheelAndTheHandTool) {
   ASSERT_NE(nullptr, book);
   ToSinglePage(book);
   HWND host = m_host.Window();
-  CBkScroll* vbar = Bar(1037);
+  CBkScroll* vbar = Bar(kPageVScroll);
   ASSERT_NE(nullptr, vbar);
   ASSERT_TRUE(vbar->IsVisible());
   EXPECT_EQ(1, book->GetCurrentPage());
@@ -289,7 +290,7 @@ TEST_F(ReaderEndToEnd, SinglePagesScrollByBarsWheelAndTheHandTool) {
 
   // Zoomed in past the view's width the horizontal bar shows; its track scrolls sideways.
   for (int i = 0; i < 3; ++i) Key(VK_OEM_PLUS, true);
-  CBkScroll* hbar = Bar(1038);
+  CBkScroll* hbar = Bar(kPageHScroll);
   ASSERT_NE(nullptr, hbar);
   ASSERT_TRUE(apptest::PumpUntil([&] { return hbar->IsVisible() != FALSE; })) << book->GetFrame();
   apptest::PumpFor(100);

@@ -13,10 +13,14 @@
 #include "IZQFrame.h"
 #include "WString.h"
 #include "app/BookViewAids.h"
+#include "app/BookViewCommands.h"
 #include "app/BookViewFullScreen.h"
+#include "app/BookViewFullScreenHost.h"
 #include "app/BookViewMenus.h"
+#include "app/BookViewPanel.h"
 #include "app/BookViewPort.h"
 #include "app/BookViewRouting.h"
+#include "app/WindowAncestry.h"
 #include "app/FullScreenView.h"
 #include "bk/BkTypes.h"
 #include "winlayer/WindowObject.h"
@@ -25,7 +29,6 @@ class BookBiz;
 class BookUI;
 class CBkWnd;
 class CBkScroll;
-class BookToolbarUI;
 
 // What the view asks a save-file chooser for. The program runs the window layer's chooser
 // (wl::CFileChooser); tests answer in its place (BookUI::SetFileChooser).
@@ -49,9 +52,6 @@ struct BookScrollInfo {
   int reserved;  // 0
 };
 static_assert(sizeof(BookScrollInfo) == 28, "seven 32-bit fields");
-
-// Posted to the view's window: the arrows whose making was deferred are made.
-constexpr UINT kBookViewArrowsDue = WM_APP + 0x170;
 
 // The window the engine draws into. Its background is the engine's: WM_ERASEBKGND erases
 // nothing, and WM_SIZE tells the view to lay out again.
@@ -100,9 +100,19 @@ struct BookReadingClock {
 };
 
 // The view is composed of parts it owns: its floating aids (arrows, search box, tips), full
-// screen with its tool bar, its two context menus, and the routing of its mouse and keys. The
-// interfaces it implements are answered by those parts where they belong.
-class BookUI : public INotify, public IBookView, public IFullScreenView, public IFloatBarOwner {
+// screen with its tool bar, its two context menus, and the routing of its mouse and keys. Each
+// part is given only the narrow interfaces it needs: the page panel (IBookViewPanel), the
+// command sink (IBookViewCommands), the full-screen host (IFullScreenHost), and the other
+// parts' own (IFloatingAids, IFloatBarState, IContextMenuState). The interfaces the business
+// object, the main window and the full-screen window call are answered here, from the part each
+// call belongs to.
+class BookUI : public INotify,
+               public IBookView,
+               public IFullScreenView,
+               public IFloatBarOwner,
+               public IBookViewPanel,
+               public IBookViewCommands,
+               public IFullScreenHost {
  public:
   BookUI(HWND mainWindow, BookBiz* book, IZQFrame* frame);
   virtual ~BookUI();
@@ -117,7 +127,6 @@ class BookUI : public INotify, public IBookView, public IFullScreenView, public 
   BookViewFullScreen& FullScreen() { return m_fullScreen; }
   BookViewMenus& Menus() { return m_menus; }
   BookViewRouting& Routing() { return m_routing; }
-  BookToolbarUI* GetFloatBar() const { return m_fullScreen.FloatBar(); }
 
   // Construction and attachment.
   void Attach(CBkWnd* pagePanel, CBkWnd* mainToolArea) override;
@@ -125,6 +134,7 @@ class BookUI : public INotify, public IBookView, public IFullScreenView, public 
   HWND GetViewWindow();
 
   // Layout and scroll bars.
+  // The engine's window changed size (BookView's WM_SIZE).
   void OnViewSized();
   void OnExtentChanged(bool singlePage, int width, int height) override;
   void RelayoutScrollBars() override;
@@ -133,8 +143,6 @@ class BookUI : public INotify, public IBookView, public IFullScreenView, public 
   void GetHScrollInfo(BookScrollInfo* out);
   bool IsHScrollVisible();
   void SetNavigationExpanded(bool expanded);
-  // Keeps the engine's window over the view host control.
-  void PlaceViewWindow();
 
   // Tool-bar refresh.
   void UpdateZoomControls(int fitType, bool showZoomTip) override;
@@ -145,24 +153,14 @@ class BookUI : public INotify, public IBookView, public IFullScreenView, public 
   void ApplyMouseMode(int mode) override;
 
   // Commands.
-  // One screen up or down; where the scroll cannot move, a page before or after is turned to
-  // (the previous one from its bottom), else the first-page or last-page tip.
-  void ScrollScreenUp();
-  void ScrollScreenDown();
   void PrevPage() override;
   void NextPage() override;
   int GotoPageNumber(int page) override;
   void ZoomIn() override;
   void ZoomOut() override;
-  void SelectTextTool();
-  void SelectHandTool();
-  void CopyText();
-  void CopyImage();
-  // Fit width or fit page (kFitWidth, kFitPage), following the window from now on.
-  void ApplyFit(int fitType);
+  void CopyText() override;
   void ToggleSearch() override;
   void ShowSearchResult(int current, int total) override;
-  void AddBookmark();
   void EnterFullScreen() override;
   void LeaveFullScreen() override;
   void OpenPrintDialog() override;
@@ -171,8 +169,6 @@ class BookUI : public INotify, public IBookView, public IFullScreenView, public 
   void ShowWrongPassword() override;
   void ShowTip(const wchar_t* text) override;
   void ShowNavigationTip() override;
-  // The usage record of a command of this view ("ClientFunction").
-  void ReportClientFunction(const wchar_t* func, const wchar_t* source);
 
   // Full-screen tool bar and arrows, as the full-screen window and the document ask for them.
   bool IsInFloatBarZone(POINT screenPoint) override;
@@ -189,14 +185,14 @@ class BookUI : public INotify, public IBookView, public IFullScreenView, public 
   // Command layer: keys, wheel, notifications, menus.
   int OnKeyCommand(UINT virtualKey) override;
   // Runs one command of the hot-key table (the key lookup done); 1 as OnKeyCommand answers.
-  int RunCommand(int command);
+  int RunCommand(int command) override;
   int OnNotify(const BkNotifyRecord* record) override;
   int OnMouseWheel(int delta) override;
   int OnMouseEvent(POINT screenPoint, UINT keyFlags) override;
   void OnViewResized() override;
   void SetActive(bool active) override;
-  void ToggleNavigation();
-  int SaveImageAs();
+  void ToggleNavigation() override;
+  int SaveImageAs() override;
   // The choices of the two save dialogs for a document title.
   static BookFileChoice SaveImageChoice(const wchar_t* title);
   static BookFileChoice ExportTextChoice(const wchar_t* title);
@@ -219,34 +215,48 @@ class BookUI : public INotify, public IBookView, public IFullScreenView, public 
   void SetOpenStatistics(int openMs, int fileSize) override;
   void HideAndResetSearch() override;
   void GotoPage(int page) override { GotoPageNumber(page); }
-
-  // State the parts, the command layer and the routing read.
   BookBiz* GetBook() const override { return m_book; }
-  IZQFrame* GetDocument() const { return m_frame; }
-  HWND MainWindow() const { return m_mainWindow; }
-  CBkWnd* GetPagePanel() const { return m_pagePanel; }
-  CBkWnd* GetMainToolArea() const { return m_mainToolArea; }
-  // The page panel's control the engine's window lies over (1036).
-  CBkWnd* ViewHost() const { return m_viewHost; }
-  // A control of the main tool area or of the page panel by id, null when missing.
-  CBkWnd* FindTool(int id);
-  CBkWnd* FindPanel(int id);
-  bool IsNavigationExpanded() const { return m_navigationExpanded; }
+
+  // The view's state as the tests read it.
+  bool IsNavigationExpanded() const override { return m_navigationExpanded; }
   int GetNavigationTab() const { return m_navigationTab; }
   bool IsScrollFeedback() const { return m_scrollFeedback; }
   bool IsEffectRunning() const { return m_effectRunning; }
   void SetEffectRunning(bool on) { m_effectRunning = on; }
   const BookReadingClock& GetReadingClock() const { return m_clock; }
-  // The reading time up to now goes to its total (full screen or not, the page mode now).
-  void CountReadingTime(bool fullScreen);
   // The page mode of the document, -1 without one.
-  int PageMode();
+  int PageMode() override;
 
   // The clock of the reading time (GetTickCount unless a test sets another).
   using TickSource = DWORD (*)();
   static void SetTickSource(TickSource source);
 
  private:
+  // IBookViewPanel: the page panel the parts work in.
+  CBkWnd* GetPagePanel() const override { return m_pagePanel; }
+  CBkWnd* ViewHost() const override { return m_viewHost; }
+  HWND MainWindow() const override { return m_mainWindow; }
+  CBkWnd* FindTool(int id) override;
+  CBkWnd* FindPanel(int id) override;
+  void PlaceViewWindow() override;
+
+  // IBookViewCommands: what the menus run beyond the public commands.
+  void AddBookmark() override;
+  void ApplyFit(int fitType) override;
+  void CopyImage() override;
+  void ReportClientFunction(const wchar_t* func, const wchar_t* source) override;
+
+  // IFullScreenHost.
+  IFullScreenView* ScreenView() override { return this; }
+  IFloatBarOwner* BarOwner() override { return this; }
+  void OnFullScreenEntering() override { SetNavigationExpanded(false); }
+  void OnFullScreenChanged(bool wasOn) override;
+  void OnFloatBarComing() override { m_menus.CloseRightClickMenu(); }
+
+  // One screen up or down; where the scroll cannot move, a page before or after is turned to
+  // (the previous one from its bottom), else the first-page or last-page tip.
+  void ScrollScreenUp();
+  void ScrollScreenDown();
   int OnNavigationNotify(const BkNotifyRecord* record);
   void OnNavigationTabSelected(int index);
   void ReportNavigation(const wchar_t* source);
@@ -270,7 +280,7 @@ class BookUI : public INotify, public IBookView, public IFullScreenView, public 
   CBkWnd* m_mainToolArea = nullptr;
   CBkWnd* m_navContainer = nullptr;
   CBkWnd* m_navContent = nullptr;
-  CBkWnd* m_spacer[4] = {};  // 10106-10109
+  CBkWnd* m_spacer[4] = {};  // kNavFirstSpacer and the three after it
   CBkWnd* m_navTabBar = nullptr;
   CBkWnd* m_viewHost = nullptr;
   CBkWnd* m_expandButton = nullptr;
@@ -285,17 +295,13 @@ class BookUI : public INotify, public IBookView, public IFullScreenView, public 
   bool m_scrollFeedback = true;
   bool m_effectRunning = false;
   BookReadingClock m_clock;
-  // The parts, made after the state they read; the destructor takes full screen and the view
-  // window down first, then the parts go in the reverse of this order.
-  BookViewMenus m_menus;
+  // The parts, each made after the parts it is given; the destructor takes full screen and the
+  // view window down first, then the parts go in the reverse of this order.
   BookViewAids m_aids;
-  BookViewRouting m_routing;
   BookViewFullScreen m_fullScreen;
+  BookViewMenus m_menus;
+  BookViewRouting m_routing;
 };
 
-// Window ancestry tests (false for a null window or one that is not a window).
-bool IsWindowWithin(HWND window, HWND ancestor);
-bool IsOutsideChildChain(HWND window, HWND ancestor);
-bool IsWindowAtPoint(HWND window, POINT screenPoint);
 
 

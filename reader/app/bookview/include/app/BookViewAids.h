@@ -1,23 +1,34 @@
 // The floating aids of one reading view: the page-turn arrows beside the page, the search box
 // at the page panel's top right, and the short message tips over the view. The view owns one
 // and makes it with itself; the aids' windows are made when first shown and float over the
-// window that holds the page panel (the full-screen window in full screen). UI thread only.
+// window that holds the page panel (the full-screen window in full screen). It reads the page
+// panel through IBookViewPanel and answers the other parts through IFloatingAids. UI thread
+// only.
 #pragma once
 
 #include <windows.h>
 
 #include <memory>
 
+#include "app/BookViewFloatingAids.h"
+
+// Posted to the view's window: the arrows whose making was deferred are made.
+constexpr UINT kBookViewArrowsDue = WM_APP + 0x170;
+
 class BookArrow;
 class BookArrowLeft;
 class BookArrowRight;
-class BookUI;
+class BookBiz;
 class CBookSearchWin;
+class IBookViewPanel;
+class INotify;
+struct IZQFrame;
 
-class BookViewAids {
+class BookViewAids : public IFloatingAids {
  public:
-  explicit BookViewAids(BookUI& view);
-  ~BookViewAids();
+  // The search box reports to `searchSink`.
+  BookViewAids(IBookViewPanel& panel, INotify* searchSink, BookBiz* book, IZQFrame* frame);
+  virtual ~BookViewAids();
   BookViewAids(const BookViewAids&) = delete;
   BookViewAids& operator=(const BookViewAids&) = delete;
 
@@ -30,8 +41,8 @@ class BookViewAids {
   void UpdateArrowSkins();
   // The arrows' windows go under `owner` (kept, not made again).
   void MoveArrowsUnder(HWND owner);
-  // A shown arrow lies under the screen point (it keeps its own cursor there).
-  bool IsOverShownArrow(POINT screenPoint);
+  bool IsOverShownArrow(POINT screenPoint) override;
+  void ReturnArrowsTo(HWND owner) override;
   // From here until a step posted to the view's window, arrows an update would make are made
   // in that step (an open's attach: its window thread has the tab, the first paints and the
   // page to do first).
@@ -50,22 +61,21 @@ class BookViewAids {
   void ShowSearchBox(bool show, bool reset);
   void ShowSearchResult(int current, int total);
   bool IsSearchBoxShowing();
-  bool IsSearchBoxFocused();
-  // Esc in the box: it closes.
-  void CloseSearchBox();
+  bool IsSearchBoxFocused() override;
+  void CloseSearchBox() override;
   // A box marked open is made again under `owner` with its text and counts.
   void MoveSearchBoxUnder(HWND owner);
-  // The window is the search box's or an arrow's.
-  bool IsAidWindow(HWND window);
+  bool IsAidWindow(HWND window) override;
+
+  void FollowPagePanel(HWND owner) override;
 
   // ---- Tips: the program's tip window centred over the view or the page panel.
   // A tip still on screen stays; with replaceText it takes the new text (the zoom tip).
   void ShowViewTip(const wchar_t* text, int width, bool replaceText);
   void ShowPageTip(const wchar_t* text) { ShowViewTip(text, 150, false); }
   void ShowTip(const wchar_t* text) { ShowViewTip(text, 240, false); }
-  void ShowPanelTip(const wchar_t* text, int width);
-  // The message tip and the bookmark-name tip go.
-  void HideTips();
+  void ShowPanelTip(const wchar_t* text, int width) override;
+  void HideTips() override;
 
   CBookSearchWin* SearchBox() const { return m_searchBox.get(); }
   BookArrowLeft* LeftArrow() const { return m_leftArrow.get(); }
@@ -78,7 +88,9 @@ class BookViewAids {
   // made while `showMade` is false waits hidden in m_madeUnshown for the next step.
   void UpdateArrows(bool show, int makeAtMost, bool showMade = true);
 
-  BookUI& m_view;
+  IBookViewPanel& m_panel;
+  BookBiz* m_book;
+  IZQFrame* m_frame;
   // Declared in the reverse of their destruction: the search box goes first, then the arrows
   // (each takes its window with it).
   std::unique_ptr<BookArrowRight> m_rightArrow;

@@ -1,19 +1,26 @@
 // Full screen for one reading view: its page panel moves into the full-screen window and back,
 // the floating aids follow the window that holds the panel, and the full-screen tool bar rises
-// from the bottom of the page. The view owns one; UI thread only.
+// from the bottom of the page. The view owns one and is its host (IFullScreenHost); the other
+// parts hear of the bar through IFloatBarState. UI thread only.
 #pragma once
 
 #include <windows.h>
 
 #include <memory>
 
-class BookToolbarUI;
-class BookUI;
+#include "app/BookViewFloatBar.h"
 
-class BookViewFullScreen {
+class BookBiz;
+class BookToolbarUI;
+class IBookViewPanel;
+class IFloatingAids;
+class IFullScreenHost;
+
+class BookViewFullScreen : public IFloatBarState {
  public:
-  explicit BookViewFullScreen(BookUI& view);
-  ~BookViewFullScreen();
+  BookViewFullScreen(IBookViewPanel& panel, IFullScreenHost& host, IFloatingAids& aids,
+                     BookBiz* book);
+  virtual ~BookViewFullScreen();
   BookViewFullScreen(const BookViewFullScreen&) = delete;
   BookViewFullScreen& operator=(const BookViewFullScreen&) = delete;
 
@@ -32,17 +39,16 @@ class BookViewFullScreen {
   // ---- The tool bar.
   // The strip at the bottom of the page that calls the bar up (not while it shows).
   bool IsInFloatBarZone(POINT screenPoint);
-  bool IsOverFloatBar(POINT screenPoint);
+  bool IsOverFloatBar(POINT screenPoint) override;
+  void SendFloatBarAway() override;
   void ShowFloatBar();
   void HideFloatBar(bool animated);
   // The bar's state (BookToolbarFade::State; hidden without a bar).
   int FloatBarState();
   // The bar's window exists and it is fading in or shown.
   bool IsFloatBarFadingInOrShown();
-  // The window of the bar's page-number edit, null without one.
-  HWND FloatBarPageEdit();
-  // The window is the bar's own or its layered companion.
-  bool IsFloatBarWindow(HWND window);
+  HWND FloatBarPageEdit() override;
+  bool IsFloatBarWindow(HWND window) override;
   // The bar's zoom buttons follow the zoom limits; its page and count the document.
   void UpdateFloatBarZoom();
   void UpdateFloatBarPage();
@@ -51,7 +57,10 @@ class BookViewFullScreen {
   BookToolbarUI* FloatBar() const { return m_floatBar.get(); }
 
  private:
-  BookUI& m_view;
+  IBookViewPanel& m_panel;
+  IFullScreenHost& m_host;
+  IFloatingAids& m_aids;
+  BookBiz* m_book;
   std::unique_ptr<BookToolbarUI> m_floatBar;
   bool m_on = false;
 };

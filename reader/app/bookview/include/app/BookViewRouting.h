@@ -1,19 +1,26 @@
 // The mouse and keys of one reading view: the hand drag that moves a document larger than the
 // view, the middle-button auto-scroll, the cursor over the page, whether the wheel is the
 // view's, and which command keys belong to the control that has the focus. The view owns one;
+// the aids, the full-screen bar and the menus are asked only what the routing needs of them.
 // UI thread only.
 #pragma once
 
 #include <windows.h>
 
-class BookUI;
+class BookBiz;
+class IBookViewPanel;
+class IContextMenuState;
+class IFloatBarState;
+class IFloatingAids;
+struct IZQFrame;
 
 class BookViewRouting {
  public:
   // Drag states.
   enum : int { kIdle = 0, kPressed = 1, kDragging = 2, kElsewhere = 3 };
 
-  explicit BookViewRouting(BookUI& view);
+  BookViewRouting(IBookViewPanel& panel, IFloatingAids& aids, IFloatBarState& floatBar,
+                  IContextMenuState& menus, BookBiz* book, IZQFrame* frame);
   ~BookViewRouting();
   BookViewRouting(const BookViewRouting&) = delete;
   BookViewRouting& operator=(const BookViewRouting&) = delete;
@@ -45,7 +52,12 @@ class BookViewRouting {
   UINT_PTR TimerId() const { return reinterpret_cast<UINT_PTR>(this); }
   void GetViewClientSize(int* width, int* height);
 
-  BookUI& m_view;
+  IBookViewPanel& m_panel;
+  IFloatingAids& m_aids;
+  IFloatBarState& m_floatBar;
+  IContextMenuState& m_menus;
+  BookBiz* m_book;
+  IZQFrame* m_frame;
   int m_dragState = kIdle;
   POINT m_pressPoint = {0, 0};
   int m_pressScroll[2] = {0, 0};
