@@ -301,6 +301,12 @@ TextWorker::Results TextWorker::TakeResults() {
   });
 }
 
+bool TextWorker::ReadForRun(int page, const std::function<bool()>& given, std::wstring* text,
+                            bool* read) {
+  *text = m_extractor->ExtractText(page, given, read);
+  return *read || !given();
+}
+
 void TextWorker::SearchStep(std::unique_lock<std::mutex>& hold) {
   const SearchQuery query = m_query;
   const int page = m_searchNext;
@@ -314,13 +320,10 @@ void TextWorker::SearchStep(std::unique_lock<std::mutex>& hold) {
   const auto given = [&] { return Preempted() || m_searchGeneration.load() != generation; };
   // A page that fails is counted as searched, without hits: the run still ends.
   const bool ran = m_core.Guard(PageNamed(L"search page ", page), [&] {
-    if (!kept) {
-      text = m_extractor->ExtractText(page, given, &read);
-      // Given up for a waiting answer or a new search: this page comes again.
-      if (!read && given()) {
-        givenUp = true;
-        return;
-      }
+    // Given up for a waiting answer or a new search: this page comes again.
+    if (!kept && !ReadForRun(page, given, &text, &read)) {
+      givenUp = true;
+      return;
     }
     matches = FindInPage(text, query.needle, query.matchCase);
   });
@@ -356,12 +359,9 @@ void TextWorker::WholeStep(std::unique_lock<std::mutex>& hold) {
   hold.unlock();
   const auto given = [&] { return Preempted() || m_wholeGeneration.load() != generation; };
   const bool ran = m_core.Guard(PageNamed(L"whole-text page ", page), [&] {
-    if (!kept) {
-      text = m_extractor->ExtractText(page, given, &read);
-      if (!read && given()) {
-        givenUp = true;
-        return;
-      }
+    if (!kept && !ReadForRun(page, given, &text, &read)) {
+      givenUp = true;
+      return;
     }
     if (page > 0) piece = L"\r\n";
     AppendCrLf(&piece, text);

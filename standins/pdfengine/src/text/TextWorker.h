@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -139,6 +140,9 @@ class TextWorker {
   void UrgentStep(std::unique_lock<std::mutex>& hold);
   void ImageStep(std::unique_lock<std::mutex>& hold);
   void WantedStep(std::unique_lock<std::mutex>& hold);
+  // A page's text read for a search or whole-text step, without the lock; false when the read
+  // was given up (given() said so before it ended): the step leaves the page for later.
+  bool ReadForRun(int page, const std::function<bool()>& given, std::wstring* text, bool* read);
   void SearchStep(std::unique_lock<std::mutex>& hold);
   void WholeStep(std::unique_lock<std::mutex>& hold);
 
