@@ -61,15 +61,15 @@ CWString PositionText(IZQDocument* document) {
   return CWString(position->GetString());
 }
 
-// The frames whose settle timer runs, by the timer's id (window thread only).
-std::map<UINT_PTR, CZQFrameImplVesp*>& SettleTimers() {
+// The frames whose save timer runs, by the timer's id (window thread only).
+std::map<UINT_PTR, CZQFrameImplVesp*>& SaveTimers() {
   static std::map<UINT_PTR, CZQFrameImplVesp*> s_timers;
   return s_timers;
 }
 
-void CALLBACK OnSettleTimer(HWND, UINT, UINT_PTR id, DWORD) {
-  auto it = SettleTimers().find(id);
-  if (it == SettleTimers().end()) {
+void CALLBACK OnSaveTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  auto it = SaveTimers().find(id);
+  if (it == SaveTimers().end()) {
     KillTimer(nullptr, id);
     return;
   }
@@ -151,7 +151,7 @@ HRESULT CZQFrameImplVesp::OpenDocument(const CWString& path, ZQOpenParams* param
 
 HRESULT CZQFrameImplVesp::Close() {
   HRESULT result = E_FAIL;
-  StopSettleTimer();
+  StopSaveTimer();
   if (m_document) {
     m_client.Release();
     // The writes below are the book's last: none of this frame's waits behind them.
@@ -180,21 +180,26 @@ std::wstring CZQFrameImplVesp::WriterKey() const {
 
 void CZQFrameImplVesp::ReadingPlaceMoved() {
   if (!m_document) return;  // the open's own reports: nothing was read yet
-  // Every move starts the wait again: only a place the reader stays on is saved.
-  StopSettleTimer();
-  m_settleTimer = SetTimer(nullptr, 0, kSettleMs, OnSettleTimer);
-  if (m_settleTimer) SettleTimers()[m_settleTimer] = this;
+  // The wait runs from the first move not yet saved, so steady paging is saved as it goes. A
+  // window thread kept busy by input delays its timer; the move that finds the wait over saves.
+  if (m_saveTimer) {
+    if (GetTickCount() - m_firstUnsavedMove >= kSaveWithinMs) SaveReadingPlace();
+    return;
+  }
+  m_firstUnsavedMove = GetTickCount();
+  m_saveTimer = SetTimer(nullptr, 0, kSaveWithinMs, OnSaveTimer);
+  if (m_saveTimer) SaveTimers()[m_saveTimer] = this;
 }
 
-void CZQFrameImplVesp::StopSettleTimer() {
-  if (!m_settleTimer) return;
-  KillTimer(nullptr, m_settleTimer);
-  SettleTimers().erase(m_settleTimer);
-  m_settleTimer = 0;
+void CZQFrameImplVesp::StopSaveTimer() {
+  if (!m_saveTimer) return;
+  KillTimer(nullptr, m_saveTimer);
+  SaveTimers().erase(m_saveTimer);
+  m_saveTimer = 0;
 }
 
 void CZQFrameImplVesp::SaveReadingPlace() {
-  StopSettleTimer();
+  StopSaveTimer();
   if (!m_document) return;
   CZVPtr<IZVString> position;
   if (FAILED(position.CreateInstance(3)) ||

@@ -3,8 +3,8 @@
 // path's category that takes it, forwards every read and display operation to it, keeps the
 // book's bookmarks and writes the history entry and the book record at close. What the user
 // makes meanwhile is written as it is made, off the window thread: the book record at every
-// change of the bookmarks, the reading place (history entry and book record) once the reader
-// has stayed on it a few seconds.
+// change of the bookmarks, the reading place (history entry and book record) within a moment
+// of every move, however the reader goes on paging.
 #pragma once
 
 #include <string>
@@ -143,14 +143,15 @@ class CZQFrameImplVesp : public CZVObjectRoot<IZQFrame, 1018>, public IZQFrameNo
   bool HasClient() const { return static_cast<bool>(m_client); }
   const CBookInfo& Identity() const { return m_identity; }
 
-  // The engine reported a move: the place is saved once it has stayed kSettleMs.
+  // The engine reported a move: the place is saved at most kSaveWithinMs after the first move
+  // not yet saved; later moves do not push the save back.
   void ReadingPlaceMoved();
-  // Saves the reading place now when it moved since it was last saved (the settle timer's
-  // turn; the window thread only).
+  // Saves the reading place now when it moved since it was last saved (the save timer's turn;
+  // the window thread only).
   void SaveReadingPlace();
 
-  // How long the reading place stays before it is saved.
-  static const UINT kSettleMs = 3000;
+  // The longest a move of the reading place waits before it is written.
+  static const UINT kSaveWithinMs = 500;
 
  private:
   HRESULT OpenDocument(const CWString& path, ZQOpenParams* params);
@@ -170,7 +171,7 @@ class CZQFrameImplVesp : public CZVObjectRoot<IZQFrame, 1018>, public IZQFrameNo
   void SaveBookRecordLater();
   // The book's key in the writer: its record file's digest.
   std::wstring WriterKey() const;
-  void StopSettleTimer();
+  void StopSaveTimer();
 
   HWND m_parent = nullptr;
   CZVPtr<IZQFrameNotifier> m_client;
@@ -180,7 +181,8 @@ class CZQFrameImplVesp : public CZVObjectRoot<IZQFrame, 1018>, public IZQFrameNo
   CBookInfo m_identity;
   CZVPtr<IZQCommonDAO> m_books;
   CZVPtr<CZQEngineRelay> m_relay;  // what the engine holds as its notifier
-  UINT_PTR m_settleTimer = 0;      // the thread timer of a place not yet saved
+  UINT_PTR m_saveTimer = 0;        // the thread timer of a place not yet saved
+  DWORD m_firstUnsavedMove = 0;    // tick of the first move since the last save
   CWString m_savedPlace;           // the position text last saved
 };
 

@@ -1,7 +1,7 @@
 // The notifier the document engines get in the open record: every notice passes to the frame
 // (and from there to the reader's notifier), and a move of the reading place tells the frame
-// to save it once the reader has settled. The engine's references keep only this object
-// alive, never the frame; the frame cuts it loose when it lets its document go.
+// to save it within a moment. The engine's references keep only this object alive, never the
+// frame; the frame cuts it loose when it lets its document go.
 #pragma once
 
 #include "IZQFrame.h"

@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include <functional>
+#include <set>
 #include <string>
 
 #include "FrameTestSupport.h"
@@ -60,6 +61,14 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
   }
 }
 
+// The turn tick of the place "...,offset=<token>,fileindex=0,currentpos=<tick>" in the text;
+// 0 when there is none.
+DWORD TurnTickIn(const std::wstring& text, const std::wstring& token) {
+  const std::wstring mark = L"offset=" + token + L",fileindex=0,currentpos=";
+  const size_t at = text.find(mark);
+  return at == std::wstring::npos ? 0 : wcstoul(text.c_str() + at + mark.size(), nullptr, 10);
+}
+
 bool WriterIdle() {
   RecordWriter* writer = RecordWriter::Existing();
   return !writer || writer->WaitUntilIdle(10000);
@@ -76,6 +85,29 @@ class FrameSaving : public ::testing::Test {
   }
   std::wstring Position(int page) {
     return L"page=" + std::to_wstring(page) + L",offset=" + m_unique + L",fileindex=0,currentpos=0";
+  }
+  // Starts frame_kill_fixture.exe in that mode on the book and waits for its change.
+  void StartFixture(const wchar_t* mode, const std::wstring& value, kit::CHandle* process) {
+    const std::wstring signal = m_folder / (std::wstring(mode) + L".signal");
+    std::wstring line = L"\"" + TestsFolder() + L"frame_kill_fixture.exe\" " + mode + L" \"" +
+                        m_path + L"\" \"" + value + L"\" \"" + signal + L"\"";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &info));
+    *process = kit::CHandle(info.hProcess);
+    kit::CHandle thread(info.hThread);
+    const bool changed = PumpUntil(
+        [&] {
+          return GetFileAttributesW(signal.c_str()) != INVALID_FILE_ATTRIBUTES ||
+                 WaitForSingleObject(process->Get(), 0) == WAIT_OBJECT_0;
+        },
+        30000);
+    DWORD code = 0;
+    const bool running = changed && GetExitCodeProcess(process->Get(), &code) && code == STILL_ACTIVE;
+    if (!running) TerminateProcess(process->Get(), 9);
+    ASSERT_TRUE(running) << "the program ended with " << code << " before making its change";
   }
   TempFolder m_folder;
   std::wstring m_path;
@@ -107,8 +139,7 @@ TEST_F(FrameSaving, EveryChangeOfTheBookmarksIsStoredWithoutAClose) {
   EXPECT_NE(std::wstring::npos, StoredMarks(m_path).find(L"<data/>"));
 }
 
-// A run of moves is saved once, a few seconds after the last; a place already saved is not
-// written again.
+// A quick run of moves is saved once; a place already saved is not written again.
 TEST_F(FrameSaving, TheReadingPlaceIsSavedOnceTheReaderStaysOnIt) {
   CZVPtr<IZQFrame> frame = NewFrame();
   ASSERT_EQ(S_OK, OpenOn(frame.p, m_path, &m_notifier));
@@ -130,7 +161,7 @@ TEST_F(FrameSaving, TheReadingPlaceIsSavedOnceTheReaderStaysOnIt) {
   EXPECT_EQ(histories + 1, RecordWriter::Instance().HistoriesWritten());
   EXPECT_EQ(books + 1, RecordWriter::Instance().BooksWritten());
   // Staying longer on the same place writes nothing more.
-  PumpUntil([] { return false; }, CZQFrameImplVesp::kSettleMs + 500);
+  PumpUntil([] { return false; }, CZQFrameImplVesp::kSaveWithinMs + 1000);
   ASSERT_TRUE(WriterIdle());
   EXPECT_EQ(histories + 1, RecordWriter::Instance().HistoriesWritten());
   EXPECT_EQ(books + 1, RecordWriter::Instance().BooksWritten());
@@ -153,30 +184,61 @@ TEST_F(FrameSaving, ABookmarkAndAPlaceSurviveTheProcessBeingKilled) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.mode, c.mode + wcslen(c.mode)));
-    const std::wstring signal = m_folder / (std::wstring(c.mode) + L".signal");
-    std::wstring line = L"\"" + TestsFolder() + L"frame_kill_fixture.exe\" " + c.mode + L" \"" +
-                        m_path + L"\" \"" + c.value + L"\" \"" + signal + L"\"";
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info = {};
-    ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &startup, &info));
-    kit::CHandle process(info.hProcess), thread(info.hThread);
-    const bool changed = PumpUntil(
-        [&] {
-          return GetFileAttributesW(signal.c_str()) != INVALID_FILE_ATTRIBUTES ||
-                 WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0;
-        },
-        30000);
-    DWORD code = 0;
-    EXPECT_TRUE(changed && !(GetExitCodeProcess(process.Get(), &code) && code != STILL_ACTIVE))
-        << "the program ended with " << code << " before making its change";
+    kit::CHandle process;
+    ASSERT_NO_FATAL_FAILURE(StartFixture(c.mode, c.value, &process));
     const bool stored = PumpUntil(c.stored, 20000);
     TerminateProcess(process.Get(), 9);
     WaitForSingleObject(process.Get(), 10000);
     EXPECT_TRUE(stored) << "written while the program ran";
     EXPECT_TRUE(c.stored()) << "kept after the kill";
   }
+}
+
+// Pages turned without a pause, in a process of its own: the place on the disk (the history's
+// file and the book record) is never more than about a second behind the turns, and after a
+// kill in the middle of the turning it is one of the last second.
+TEST_F(FrameSaving, APlaceTurnedOnWithoutAPauseIsOnTheDiskWithinASecondAndAfterAKill) {
+  const DWORD kBehindMs = 1000;
+  kit::CHandle process;
+  ASSERT_NO_FATAL_FAILURE(StartFixture(L"turning", m_unique, &process));
+  struct Killer {
+    HANDLE process;
+    ~Killer() { TerminateProcess(process, 9), WaitForSingleObject(process, 10000); }
+  } killer{process.Get()};
+  // Its first place waits for the first save: the watch starts once the turning has run that
+  // long.
+  PumpUntil([] { return false; }, kBehindMs + 200);
+  DWORD worst = 0;
+  std::set<DWORD> seen;
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < 4000) {
+    const DWORD now = GetTickCount();
+    const DWORD inHistory = TurnTickIn(HistoryFileText(), m_unique);
+    CBookVesp book;
+    const DWORD inBook =
+        StoredBook(m_path, book) ? TurnTickIn(book.progress.GetString(), m_unique) : 0;
+    // A file read while the writer replaces it gives nothing: that look is skipped.
+    for (DWORD tick : {inHistory, inBook}) {
+      if (!tick) continue;
+      if (now - tick > worst) worst = now - tick;
+      seen.insert(tick);
+    }
+    PumpUntil([] { return false; }, 50);
+  }
+  EXPECT_LE(worst, kBehindMs) << "the stored place fell behind the turns";
+  EXPECT_GE(seen.size(), 4u) << "the stored place followed the turning";
+
+  const DWORD killed = GetTickCount();
+  TerminateProcess(process.Get(), 9);
+  WaitForSingleObject(process.Get(), 10000);
+  const DWORD inHistory = TurnTickIn(HistoryFileText(), m_unique);
+  CBookVesp book;
+  ASSERT_TRUE(StoredBook(m_path, book));
+  const DWORD inBook = TurnTickIn(book.progress.GetString(), m_unique);
+  ASSERT_NE(0u, inHistory);
+  ASSERT_NE(0u, inBook);
+  EXPECT_LE(killed - inHistory, kBehindMs) << "the history kept a place of the last second";
+  EXPECT_LE(killed - inBook, kBehindMs) << "the book record kept a place of the last second";
 }
 
 }  // namespace

@@ -77,6 +77,7 @@ const LayoutControl kControls[] = {
     {L"book_mark_tip.xml", 10206, "text"}, {L"book_mark_tip.xml", 10207, "imgbtn"},
     {L"book_password.xml", 1006, "imgbtn"}, {L"book_password.xml", 1074, "button"},
     {L"book_password.xml", 1075, "button"}, {L"book_password.xml", 1081, "edit"},
+    {L"book_password.xml", 1078, "text"},
     {L"printdlg.xml", 2001, "imgbtn"}, {L"printdlg.xml", 2002, "button"},
     {L"printdlg.xml", 2004, "button"}, {L"printdlg.xml", 2005, "button"},
     {L"printdlg.xml", 2011, "combobox_ex"}, {L"printdlg.xml", 2017, "spinbutton"},

@@ -206,7 +206,7 @@ TEST_F(ThemeShots, MainWindowWithATabPage) {
 // Each dialog and floating window as far as a plain dialog shows it.
 const Shot kShots[] = {
     {"about", L"about_dialog.xml", 380, 236},
-    {"password", L"book_password.xml", 360, 188},
+    {"password", L"book_password.xml", 360, 212},
     {"print", L"printdlg.xml", 720, 540},
     {"search", L"book_search_win.xml", 336, 40},
     {"fullscreen-toolbar", L"book_toolbar.xml", 304, 44},

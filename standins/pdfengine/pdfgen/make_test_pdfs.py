@@ -4,6 +4,7 @@ outline, a password, and the damaged and extreme forms the engine must survive.
 Usage: make_test_pdfs.py <output folder>"""
 import os
 import random
+import re
 import sys
 
 from pdfwriter import (CjkFont, Document, Raw, Ref, StandardSecurity, Stream, SystemCjkFont,
@@ -122,6 +123,20 @@ def write(folder, name, data):
         f.write(data)
 
 
+def with_leading_bytes(pdf, count, counted):
+    """The file after `count` bytes that are no PDF (a mail header, a writer's own prefix), as
+    some files come. `counted`: the table's offsets count from the file's first byte, as when the
+    bytes were written with the file, instead of from its header."""
+    lead = (b"Content-Type: application/pdf\r\nX-Note: " + b"\x00\x9c#." * 300)[:count - 2] + b"\r\n"
+    if not counted:
+        return lead + pdf
+    at = pdf.rindex(b"xref\n")
+    head, tail = pdf[:at], pdf[at:]
+    tail = re.sub(rb"(?m)^(\d{10}) 00000 n ", lambda m: b"%010d 00000 n " % (int(m.group(1)) + count), tail)
+    tail = re.sub(rb"startxref\n(\d+)", lambda m: b"startxref\n%d" % (int(m.group(1)) + count), tail)
+    return lead + head + tail
+
+
 def looping_outline():
     """An outline whose items point back at each other, both across and down."""
     # Rewritten by hand: a ring of three items, the last's /Next the first, the second's /First
@@ -210,6 +225,14 @@ def main():
     write(folder, "garbage.pdf", bytes(rng.randrange(256) for _ in range(4096)))
     write(folder, "text-named.pdf", "这是一个文本文件，只是名字叫 pdf。\r\nJust text.\r\n".encode("utf-8"))
     write(folder, "damaged-xref.pdf", damaged_xref(document(3).write()))
+    three = document(3).write()
+    write(folder, "leading-3.pdf", with_leading_bytes(three, 3, False))
+    write(folder, "leading-600.pdf", with_leading_bytes(three, 600, False))
+    write(folder, "leading-1000.pdf", with_leading_bytes(three, 1000, False))
+    write(folder, "leading-600-counted.pdf", with_leading_bytes(three, 600, True))
+    # The header beyond the first kilobyte, where the library no longer looks for it.
+    write(folder, "leading-1500.pdf", with_leading_bytes(three, 1500, False))
+    write(folder, "leading-5000-counted.pdf", with_leading_bytes(three, 5000, True))
     zero = Document()
     write(folder, "zero-pages.pdf", zero.write())
     write(folder, "huge-page.pdf", document(1, sizes=[(14400, 14400)]).write())

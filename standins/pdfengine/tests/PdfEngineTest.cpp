@@ -511,6 +511,33 @@ TEST_F(PdfEngine, DamagedAndExtremeFilesOpenOrFailClearly) {
   }
 }
 
+// Some files carry bytes before their "%PDF-" header (a mail header, a writer's own prefix).
+// The library reads them, whether the table's offsets count from the header or from the file's
+// first byte, and also with the header beyond the first kilobyte, where it no longer looks for
+// it: the engine takes every one of them.
+TEST_F(PdfEngine, AFileWithBytesBeforeItsHeaderOpensAndShowsItsPages) {
+  for (const wchar_t* file : {L"leading-3.pdf", L"leading-600.pdf", L"leading-1000.pdf",
+                              L"leading-600-counted.pdf", L"leading-1500.pdf",
+                              L"leading-5000-counted.pdf"}) {
+    const std::string name(file, file + wcslen(file));
+    HRESULT hr = E_FAIL;
+    CZVPtr<IZQDocument> opened = OpenPdf(Fixture(file), host.Get(), notifier.Notifier(), &hr);
+    EXPECT_EQ(S_OK, hr) << name;
+    if (!opened) continue;
+    CZQPdfImpl* p = static_cast<CZQPdfImpl*>(opened.p);
+    int count = 0;
+    opened->GetPageCount(&count);
+    EXPECT_EQ(3, count) << name;
+    // Drawn, first and last: the objects are found where the table says.
+    ASSERT_TRUE(PumpUntil([&] { return p->ShownPagesReady(); })) << name;
+    EXPECT_FALSE(p->PageFailed(0)) << name;
+    opened->LastPage();
+    ASSERT_TRUE(PumpUntil([&] { return p->ShownPagesReady(); })) << name;
+    EXPECT_FALSE(p->PageFailed(2)) << name;
+    opened->SetFrameNotifier(nullptr);
+  }
+}
+
 TEST_F(PdfEngine, APageThatTakesTooLongIsAbandonedAndShownAsFailed) {
   Open(L"slow.pdf");
   pdf->SetPageTimeLimit(1);

@@ -16,6 +16,12 @@ void Overwrite(wchar_t* text, size_t count) {
 
 BookPasswordUI::BookPasswordUI() = default;
 
+void BookPasswordUI::SetFilePath(const wchar_t* path) {
+  m_fileName = path ? path : L"";
+  const size_t slash = m_fileName.find_last_of(L"\\/");
+  if (slash != std::wstring::npos) m_fileName.erase(0, slash + 1);
+}
+
 BookPasswordUI::~BookPasswordUI() { Wipe(); }
 
 std::wstring BookPasswordUI::GetPassword() const {
@@ -36,6 +42,11 @@ int BookPasswordUI::RegisterDropTarget() {
   int result = CBkDialog::RegisterDropTarget();
   for (int id : {kOkId, kCancelId, kCloseId, kEditId})
     if (CBkWnd* control = FindChildById(id)) control->SetNotify(this);
+  if (CBkWnd* name = FindChildById(kFileNameId)) {
+    name->SetText(m_fileName.c_str());
+    // The whole name when the line cuts it short.
+    CBkWnd::SetToolTipText(name, m_fileName.c_str());
+  }
   // Masked whatever the layout says: a password never shows on screen.
   if (auto* edit = dynamic_cast<CBkEdit*>(FindChildById(kEditId))) {
     if (edit->m_hWnd) {

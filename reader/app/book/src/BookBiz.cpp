@@ -196,7 +196,9 @@ int BookBiz::Open(const wchar_t* path) {
                  ? m_openResult
                  : ResultOfOpenFailure(rc);
     // The record that gave the start position goes, so a broken one cannot block the next open.
-    if (historyId) store->DeleteRecord(historyId);
+    // An open the password ended never tried the position: the book and its record stay.
+    const bool passwordEnded = result == ZQ_OPEN_CANCELLED || result == ZQ_OPEN_BAD_PASSWORD;
+    if (historyId && !passwordEnded) store->DeleteRecord(historyId);
   } else {
     m_frame->SetActionMode(0);
     ApplyDocumentSettings();

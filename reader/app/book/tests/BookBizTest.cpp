@@ -42,17 +42,18 @@ TEST_F(BookBizTest, OpenResultsAndTheHistoryRecordThatSuppliedThePosition) {
     int expected;
     bool recordKept;
   } cases[] = {
-      // Every failure deletes the record whose position the open was given.
+      // Every failure deletes the record whose position the open was given, but for an open
+      // the password ended, which never tried the position.
       {S_OK, 0, false, ZQ_OPEN_OK, true},
       {(HRESULT)0x88000002L, 0, false, ZQ_OPEN_NO_ENGINE, false},
-      {(HRESULT)0x88000005L, 0, false, ZQ_OPEN_CANCELLED, false},
+      {(HRESULT)0x88000005L, 0, false, ZQ_OPEN_CANCELLED, true},
       {(HRESULT)0x88000006L, 0, false, ZQ_OPEN_TOO_LARGE, false},
       {(HRESULT)0x88000007L, 0, false, ZQ_OPEN_NO_ACCESS, false},
       {(HRESULT)0x88000009L, 0, false, ZQ_OPEN_NO_ENGINE, false},
       {E_FAIL, 0, false, ZQ_OPEN_FAILED, false},
-      {E_FAIL, 7, false, ZQ_OPEN_BAD_PASSWORD, false},
-      {E_FAIL, 8, false, ZQ_OPEN_CANCELLED, false},
-      {E_FAIL, 0, true, ZQ_OPEN_CANCELLED, false},  // the password box cancelled
+      {E_FAIL, 7, false, ZQ_OPEN_BAD_PASSWORD, true},
+      {E_FAIL, 8, false, ZQ_OPEN_CANCELLED, true},
+      {E_FAIL, 0, true, ZQ_OPEN_CANCELLED, true},  // the password box cancelled
   };
   for (const Case& c : cases) {
     SetUpFakeFrame();

@@ -6,7 +6,11 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <shlobj.h>
+
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "BookTestSupport.h"
@@ -45,7 +49,8 @@ class BookEndToEnd : public ::testing::Test {
     static ULONG_PTR token = 0;
     Gdiplus::GdiplusStartupInput input;
     Gdiplus::GdiplusStartup(&token, &input, nullptr);
-    ASSERT_TRUE(RegisterProgramModules({L"ZQDataVesp.dll", L"ZQTxtVesp.dll", L"ZQFrameVesp.dll"}));
+    ASSERT_TRUE(RegisterProgramModules(
+        {L"ZQDataVesp.dll", L"ZQTxtVesp.dll", L"ZQFrameVesp.dll", L"ZQPdfVesp.dll"}));
   }
   void SetUp() override {
     SetBookViewMaker(MakeShownView);
@@ -208,6 +213,93 @@ TEST_F(BookEndToEnd, ALockedFileIsRefused) {
   EXPECT_NE(ZQ_OPEN_OK, result);
   CloseHandle(locked);
   EXPECT_EQ(0, list.GetCount());
+}
+
+// Every file of the per-user data folder (the history, the book records), by path: its bytes.
+void ReadFolder(const std::wstring& folder, std::map<std::wstring, std::string>* files) {
+  WIN32_FIND_DATAW found = {};
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    const std::wstring path = folder + L"\\" + name;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      ReadFolder(path, files);
+      continue;
+    }
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    std::string bytes;
+    char chunk[65536];
+    DWORD read = 0;
+    while (file != INVALID_HANDLE_VALUE && ReadFile(file, chunk, sizeof chunk, &read, nullptr) &&
+           read > 0)
+      bytes.append(chunk, read);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    (*files)[path] = bytes;
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
+std::map<std::wstring, std::string> StoredFiles() {
+  wchar_t appData[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData);
+  std::map<std::wstring, std::string> files;
+  ReadFolder(std::wstring(appData) + L"\\Zorvo\\FolianVesp\\data", &files);
+  return files;
+}
+
+IBookView* MakeUnlockingView(HWND, BookBiz*, IZQFrame*) {
+  g_lastView = new CTestView(900, 700);
+  g_lastView->passwordAnswer = L"secret-42";
+  return g_lastView;
+}
+
+// A protected PDF read once, then opened again and its password box cancelled: the user only
+// declined to type it now. The book stays in the history (and so in the recent list) with its
+// place, and the stored files are byte for byte what they were.
+TEST_F(BookEndToEnd, ACancelledPasswordLeavesTheHistoryAndTheBookRecordAsTheyWere) {
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring fixture(self);
+  fixture = fixture.substr(0, fixture.find_last_of(L'\\') + 1) + L"pdf-fixtures\\password.pdf";
+  const std::wstring pdf = TestFolder() + L"\\e2e-locked.pdf";
+  ASSERT_TRUE(CopyFileW(fixture.c_str(), pdf.c_str(), FALSE));
+
+  int asked = 0;
+  g_duringAskPassword = [&] { ++asked; };
+  SetBookViewMaker(MakeUnlockingView);
+  int result = 0;
+  BookBiz* book = list.OpenBook(pdf.c_str(), &result);
+  ASSERT_EQ(ZQ_OPEN_OK, result);
+  ASSERT_NE(nullptr, book);
+  EXPECT_EQ(1, asked);
+  list.CloseAll();
+  ASSERT_TRUE(list.FlushHistory());
+  COpenHistoryVesp before;
+  ASSERT_TRUE(FindHistory(pdf.c_str(), &before));
+  const std::map<std::wstring, std::string> stored = StoredFiles();
+  ASSERT_FALSE(stored.empty());
+
+  SetBookViewMaker(MakeTestView);  // its box is cancelled
+  EXPECT_EQ(nullptr, list.OpenBook(pdf.c_str(), &result));
+  EXPECT_EQ(ZQ_OPEN_CANCELLED, result);
+  EXPECT_EQ(2, asked);
+  g_duringAskPassword = nullptr;
+  EXPECT_EQ(0, list.GetCount());
+  ASSERT_TRUE(list.FlushHistory());
+  const std::map<std::wstring, std::string> now = StoredFiles();
+  EXPECT_EQ(stored.size(), now.size());
+  for (const auto& file : stored) {
+    const auto it = now.find(file.first);
+    EXPECT_TRUE(it != now.end() && it->second == file.second)
+        << std::string(file.first.begin(), file.first.end()) << " changed";
+  }
+  COpenHistoryVesp after;
+  ASSERT_TRUE(FindHistory(pdf.c_str(), &after)) << "the book is still in the history";
+  EXPECT_EQ(std::wstring(before.progress.GetString()), std::wstring(after.progress.GetString()));
+  DeleteFileW(pdf.c_str());
 }
 
 }  // namespace

@@ -89,6 +89,7 @@ void BookUI::ExportText() {
 bool BookUI::AskPassword(CWString* password) {
   if (!password) return false;
   BookPasswordUI dialog;
+  if (m_book) dialog.SetFilePath(m_book->GetPath().GetString());
   if (dialog.RunModal(L"book_password.xml", m_mainWindow) != 1) return false;
   std::wstring text = dialog.GetPassword();
   dialog.Wipe();

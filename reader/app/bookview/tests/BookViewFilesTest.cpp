@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "BookTestSupport.h"
 #include "ViewTestSupport.h"
@@ -14,6 +16,10 @@
 #include "app/BookList.h"
 #include "app/BookUI.h"
 #include "app/HotkeyTables.h"
+#include "bk/BkControlRef.h"
+#include "bk/BkPanel.h"
+#include "bk/BkWnd.h"
+#include "bk/KeyTable.h"
 
 namespace {
 
@@ -182,6 +188,52 @@ TEST_F(ViewFiles, PasswordTypedInTheBoxReachesTheDocument) {
               std::wstring(m_fake->password))
         << row.key;
   }
+}
+
+// The texts of every control of the window's tree, found through the toolkit's key table.
+std::vector<std::wstring> TextsOfTree(HWND window) {
+  std::vector<std::wstring> texts;
+  // A control made now has the highest key so far.
+  CBkControlRef<CBkWnd> newest(CBkObjectPool::Instance().CreateByTag("div"));
+  const int last = newest ? newest->GetKey() : 0;
+  for (int key = 1; key < last; ++key) {
+    CBkWnd* control = FindBkWndByKey(key);
+    if (!control || control->GetHostHwnd() != window) continue;
+    if (const wchar_t* text = control->GetText()) {
+      if (*text) texts.push_back(text);
+    }
+  }
+  return texts;
+}
+
+// With another document open (its tab current, its name in the main window's title), the
+// password box names the file that asks.
+TEST_F(ViewFiles, ThePasswordBoxNamesItsFile) {
+  ASSERT_NE(nullptr, Open(L"atlas.pdf", "%PDF-1.4"));
+  m_fake->askPassword = 1;
+  std::vector<std::wstring> texts;
+  bvtest::ModalScript script(m_host.Window(), [&](HWND dialog) {
+    bvtest::Pump(30);
+    texts = TextsOfTree(dialog);
+    testshot::SaveBmp(testshot::CaptureWindow(dialog),
+                      testshot::TestsFolderFile(L"bookview_password_names_file.bmp"));
+    ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  // A name of the user's own language, written as the system names it.
+  const std::wstring locked = TestFolder() + L"\\季度报告 locked.pdf";
+  HANDLE file = ::CreateFileW(locked.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, file);
+  DWORD written = 0;
+  ::WriteFile(file, "%PDF-1.4", 8, &written, nullptr);
+  ::CloseHandle(file);
+  int result = 0;
+  m_list.OpenBook(locked.c_str(), &result);
+  EXPECT_EQ(E_FAIL, m_fake->passwordAnswer) << "cancelled";
+  ASSERT_TRUE(script.Done());
+  EXPECT_TRUE(std::find(texts.begin(), texts.end(), L"季度报告 locked.pdf") != texts.end())
+      << "the box names its file";
+  for (const std::wstring& text : texts)
+    EXPECT_EQ(std::wstring::npos, text.find(L"atlas")) << "not the other document";
 }
 
 }  // namespace

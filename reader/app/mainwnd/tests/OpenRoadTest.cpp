@@ -133,11 +133,13 @@ TEST_F(OpenRoad, OnlyDocumentsThisProcessPostedAreOpened) {
   EXPECT_EQ(txt, CurrentPath());
 }
 
-// A password box the user cancels is his choice: nothing is said, also after a wrong try. A
-// hand-over of the same document while the box is up opens no second box and says nothing.
+// A password box the user cancels is his choice: nothing is said, also after a wrong try, and
+// the book read before stays in the recent list. A hand-over of the same document while the
+// box is up opens no second box and says nothing.
 TEST_F(OpenRoad, ACancelledPasswordBoxSaysNothingAndAHandOverMeanwhileJoinsIt) {
-  ASSERT_TRUE(Build());
   const std::wstring pdf = WriteText(L"locked.pdf", "%PDF-1.4 locked");
+  SaveHistory(pdf.c_str(), L"page=2,offset=0,fileindex=0,currentpos=0");
+  ASSERT_TRUE(Build());
   for (int wrongFirst : {0, 1}) {
     SCOPED_TRACE(wrongFirst ? "a wrong try, then cancel" : "cancel");
     m_fake->askPassword = 1;
@@ -161,6 +163,10 @@ TEST_F(OpenRoad, ACancelledPasswordBoxSaysNothingAndAHandOverMeanwhileJoinsIt) {
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().text;
     EXPECT_EQ(0, TabCount());
     EXPECT_TRUE(m_ui->GetStartPage()->IsVisible());
+    IBkList* recent = RecentList(this, m_ui.get());
+    ASSERT_NE(nullptr, recent);
+    ASSERT_EQ(1, recent->GetRowCount()) << "the book is still in the recent list";
+    EXPECT_STREQ(L"saved", recent->GetItemText(0, 0, 0));
   }
 }
 

@@ -4,6 +4,7 @@
 #include "document/PdfDocument.h"
 #include "kit/Guard.h"
 #include "library/PdfContent.h"
+#include "library/PdfFile.h"
 #include "library/PdfLibrary.h"
 
 CZQPdfFactoryImpl::CZQPdfFactoryImpl() {
@@ -14,7 +15,10 @@ CZQPdfFactoryImpl::CZQPdfFactoryImpl() {
 HRESULT CZQPdfFactoryImpl::CreateDocument(const wchar_t* path, HWND parent, ZQOpenParams params,
                                           IZQDocument** out) {
   HRESULT result = kit::GuardedHr([&]() -> HRESULT {
-    if (!pdfengine::IsPdfFile(path)) return E_NOTIMPL;
+    // Some files have their header further than the library looks for it, or none, and the
+    // library reads them all the same: what it reads is taken.
+    if (!pdfengine::IsPdfFile(path) && !(path && pdfengine::LibraryReadsFile(path)))
+      return E_NOTIMPL;
     if (!out) return E_POINTER;
     TrakLog(L"#End:file_preprocess");
     TrakLog(L"#Start:kernel_load_show");

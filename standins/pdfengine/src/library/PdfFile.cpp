@@ -165,6 +165,11 @@ OpenedPdf OpenPdfFile(const std::wstring& path, const std::string* password) {
   return OpenPdf(ReadPdfSource(path), password);
 }
 
+bool LibraryReadsFile(const std::wstring& path) {
+  const OpenStatus status = OpenPdfFile(path, nullptr).status;
+  return status == OpenStatus::kOk || status == OpenStatus::kNeedPassword;
+}
+
 OpenedPdf OpenPdfBytes(const char* data, size_t size, const std::string* password) {
   if (!data || size == 0) return OpenedPdf();
   return Open(new MemStream(data, 0, static_cast<Goffset>(size), Object(objNull)), std::wstring(),

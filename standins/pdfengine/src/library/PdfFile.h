@@ -38,6 +38,10 @@ PdfSource ReadPdfSource(const std::wstring& path);
 OpenedPdf OpenPdf(const PdfSource& source, const std::string* password);
 OpenedPdf OpenPdfFile(const std::wstring& path, const std::string* password);
 
+// Whether the library reads the file as a PDF with pages (or one that wants a password), for a
+// file without the "%PDF-" mark where the factory looks for it.
+bool LibraryReadsFile(const std::wstring& path);
+
 // The same over bytes in memory, which must outlive the document.
 OpenedPdf OpenPdfBytes(const char* data, size_t size, const std::string* password);
 
