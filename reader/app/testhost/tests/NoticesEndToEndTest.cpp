@@ -1,7 +1,8 @@
 // What the reader says after the user's commands, in the stand-in main window with the real
-// view, frame and engine: the bookmark tip over the page or the panel, wholly inside the
-// window; the saved text's and the snapshot's place in a tip, and a box when nothing could be
-// saved (the file an existing one stays as it was). Pictures notices-*.bmp in the tests folder.
+// view, frame and engines: the bookmark tip over the page or the panel, wholly inside the
+// window; the place of a PDF's saved text and of a snapshot in a tip, and a box when nothing
+// could be saved (a file already there stays as it was). Pictures notices-*.bmp in the tests
+// folder.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -225,9 +226,16 @@ TEST_F(Notices, TheBookmarkTipShowsOverWhatTheUserLooksAtInsideTheWindow) {
   ReaderTestHost::Save(m_host.CaptureScreen(), L"notices-bookmark-open.bmp");
 }
 
-// The text saved: a tip names the file, wholly inside the window. A file the save cannot
+// The text of a PDF saved: a tip names the file, wholly inside the window. A file the save cannot
 // replace (another program holds it): a box says so and the file keeps what it held.
 TEST_F(Notices, ASavedTextNamesItsPlaceAndAFailedSaveSaysSoAndKeepsTheOldFile) {
+  // PDF to text, the command of the main menu and the File menu (the view's export).
+  int result = 0;
+  m_book = m_host.Open(apptest::ProgramFolder() + L"\\data\\sample.pdf", &result);
+  ASSERT_EQ(ZQ_OPEN_OK, result);
+  ASSERT_NE(nullptr, m_book);
+  ASSERT_TRUE(m_book->IsPdf());
+  ASSERT_TRUE(m_host.WaitForFirstPage());
   g_exportPath =
       apptest::ReaderTestSession::Instance()->ScratchFile(L"notices\\导出的文本.txt");
   DeleteFileW(g_exportPath.c_str());
@@ -239,7 +247,7 @@ TEST_F(Notices, ASavedTextNamesItsPlaceAndAFailedSaveSaysSoAndKeepsTheOldFile) {
   EXPECT_TRUE(Inside(tip, WindowRect())) << Describe(tip);
   ReaderTestHost::Save(m_host.CaptureScreen(), L"notices-text-saved.bmp");
   const std::string saved = ReadBytes(g_exportPath);
-  EXPECT_LT(1000u, saved.size());
+  EXPECT_LT(100u, saved.size());
   BookTipUI::Instance()->Hide();
 
   {
