@@ -119,7 +119,8 @@ HWND NewWindow(DWORD pid, const std::vector<HWND>& before, DWORD ms = 10000) {
   return found;
 }
 
-// The selection menu (menu_book_rightclick_selecttext.xml: a body 148 px wide) once it shows.
+// The selection menu (menu_book_rightclick_selecttext.xml: a body 148 px wide in 4 px of air
+// each side) once it shows.
 HWND SelectionMenu(DWORD pid, const std::vector<HWND>& before) {
   HWND found = nullptr;
   WaitFor(
@@ -127,7 +128,7 @@ HWND SelectionMenu(DWORD pid, const std::vector<HWND>& before) {
         for (HWND w : WindowsOf(pid)) {
           RECT r{};
           GetWindowRect(w, &r);
-          if (r.right - r.left == 148 && std::find(before.begin(), before.end(), w) == before.end()) found = w;
+          if (r.right - r.left == 156 && std::find(before.begin(), before.end(), w) == before.end()) found = w;
         }
         return found != nullptr;
       },

@@ -1,5 +1,6 @@
 #include "app/BookTipUI.h"
 
+#include "ctl/BkText.h"
 #include "kit/Guard.h"
 
 namespace {
@@ -76,6 +77,26 @@ void BookTipUI::Show(const RECT& rect, HWND parent, const wchar_t* text) {
                  rect.bottom - rect.top, SWP_NOACTIVATE | SWP_NOZORDER);
   m_fade.Start();
   StartFrameTimer(&m_timer, m_hWnd, BookTipFade::kFrameMs, kTipFrameKey);
+}
+
+void BookTipUI::FitText(int maxWidth) {
+  if (!m_hWnd) return;
+  auto* label = dynamic_cast<CBkText*>(FindChildById(kTextId));
+  if (!label) return;
+  RECT extent{};
+  if (!label->MeasureText(&extent)) return;
+  RECT window{};
+  ::GetWindowRect(m_hWnd, &window);
+  const int width = window.right - window.left;
+  const RECT& box = label->Rect();
+  // The window less the label's box is what the frame keeps around the text.
+  const int frame = width - (box.right - box.left);
+  int wanted = extent.right - extent.left + frame;
+  if (wanted > maxWidth) wanted = maxWidth;
+  if (wanted <= width) return;
+  const int left = window.left - (wanted - width) / 2;
+  ::SetWindowPos(m_hWnd, nullptr, left, window.top, wanted, window.bottom - window.top,
+                 SWP_NOACTIVATE | SWP_NOZORDER);
 }
 
 void BookTipUI::SetText(const wchar_t* text) {

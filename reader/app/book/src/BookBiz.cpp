@@ -3,6 +3,7 @@
 #include <wchar.h>
 
 #include <memory>
+#include <string>
 
 #include "HistoryStore.h"
 #include "ZQErrors.h"
@@ -638,8 +639,9 @@ bool BookBiz::SaveSelectedImage(const wchar_t* path) {
   return image && SaveImageFile(path, image.get(), mime);
 }
 
-bool BookBiz::SaveText(const wchar_t* path, bool* stopped) {
+bool BookBiz::SaveText(const wchar_t* path, bool* stopped, DWORD* fileError) {
   if (stopped) *stopped = false;
+  if (fileError) *fileError = 0;
   CZVString text;
   if (!m_frame || !path || !*path || !text) return false;
   const HRESULT hr = m_frame->GetSelectedText(2, text.p);
@@ -647,15 +649,40 @@ bool BookBiz::SaveText(const wchar_t* path, bool* stopped) {
   if (FAILED(hr)) return false;
   CWString folder;
   if (SplitPath(path, &folder, nullptr, nullptr) && !folder.IsEmpty()) CreateDirectoryPath(folder);
-  kit::CFileHandle file(CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.Valid()) return false;
-  const unsigned char bom[2] = {0xFF, 0xFE};
-  DWORD written = 0;
-  bool ok = WriteFile(file.Get(), bom, 2, &written, nullptr) && written == 2;
-  const DWORD bytes = static_cast<DWORD>(text->GetLength()) * 2;
-  if (ok && bytes) ok = WriteFile(file.Get(), text->GetString(), bytes, &written, nullptr) && written == bytes;
-  return file.Close() && ok;
+  // Written beside the target and renamed over it when complete: a full disk or a refused
+  // folder leaves the file the user had, not half a text.
+  const std::wstring partial = std::wstring(path) + L".part";
+  DWORD error = 0;
+  // A file the user marked read-only is not replaced (as the system refuses to overwrite it).
+  const DWORD existing = GetFileAttributesW(path);
+  if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_READONLY)) {
+    if (fileError) *fileError = ERROR_ACCESS_DENIED;
+    return false;
+  }
+  {
+    kit::CFileHandle file(CreateFileW(partial.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) {
+      error = GetLastError();
+    } else {
+      const unsigned char bom[2] = {0xFF, 0xFE};
+      DWORD written = 0;
+      bool ok = WriteFile(file.Get(), bom, 2, &written, nullptr) && written == 2;
+      const DWORD bytes = static_cast<DWORD>(text->GetLength()) * 2;
+      if (ok && bytes)
+        ok = WriteFile(file.Get(), text->GetString(), bytes, &written, nullptr) && written == bytes;
+      if (!ok) error = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
+      if (!file.Close() && !error) error = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
+    }
+  }
+  if (!error && !MoveFileExW(partial.c_str(), path, MOVEFILE_REPLACE_EXISTING))
+    error = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
+  if (error) {
+    DeleteFileW(partial.c_str());
+    if (fileError) *fileError = error;
+    return false;
+  }
+  return true;
 }
 
 void BookBiz::ShowPrint() {

@@ -12,6 +12,7 @@
 #include "app/ImageFiles.h"
 #include "app/PrintDlg.h"
 #include "app/ReaderMessageBox.h"
+#include "app/SaveNotice.h"
 #include "app/VespCursor.h"
 #include "winlayer/FileChooser.h"
 
@@ -82,8 +83,16 @@ void BookUI::ExportText() {
   std::wstring path;
   if (!s_chooser(ExportTextChoice(title.GetString()), m_mainWindow, &path)) return;
   bool stopped = false;
-  if (!m_book->SaveText(path.c_str(), &stopped) && !stopped)
+  DWORD fileError = 0;
+  if (m_book->SaveText(path.c_str(), &stopped, &fileError)) {
+    // Said over the page, where the user waited for it.
+    ShowSavedTip(GetViewWindow() ? GetViewWindow() : m_mainWindow, path);
+  } else if (fileError) {
+    // The document gave its text; the file could not be written: said as such, with the place.
+    ShowMessage(SaveFailureText(path, fileError).c_str(), L"保存失败", 1);
+  } else if (!stopped) {
     ShowMessage(L"此文档不允许导出文本。", L"导出TXT", 1);
+  }
 }
 
 bool BookUI::AskPassword(CWString* password) {

@@ -10,7 +10,7 @@
 #include "app/BookViewIds.h"
 #include "app/BookViewPanel.h"
 #include "app/MenuKeyTexts.h"
-#include "app/Snapshot.h"
+#include "app/SnapshotWatch.h"
 #include "bk/BkWnd.h"
 #include "ctl/BkMenu.h"
 #include "effects/ToolkitHelpers.h"
@@ -194,7 +194,7 @@ int BookViewMenus::RunMenuCommand(int item) {
       m_commands.ToggleNavigation();
       break;
     case kItemBookMenuSnapshot:
-      StartSnapshot(m_panel.MainWindow());
+      SnapshotWatch::Start(m_panel.MainWindow());
       m_commands.ReportClientFunction(L"Snapshot", source);
       break;
     case kItemBookMenuPrint: {

@@ -16,7 +16,7 @@
 #include "app/ReaderMessageBox.h"
 #include "app/ReaderUI.h"
 #include "app/SettingBiz.h"
-#include "app/Snapshot.h"
+#include "app/SnapshotWatch.h"
 #include "app/VespReport.h"
 #include "ctl/BkMenu.h"
 #include "ctl/BkTabControl.h"
@@ -186,7 +186,7 @@ class CReaderUICommandHost : public IMainCommandHost {
     dialog.Run(owner);
   }
   void StartUpdateCheck() override { AutoUpdate::StartUserCheck(); }
-  void StartSnapshot() override { ::StartSnapshot(m_ui.m_hWnd); }
+  void StartSnapshot() override { SnapshotWatch::Start(m_ui.m_hWnd); }
   int OpenWebAddress(const wchar_t* address) override { return ShellOpen(m_ui.m_hWnd, address); }
   void ShowNoMailClient() override {
     ReaderMessageBox box(L"本地没有邮件客户端，无法进行反馈!\r\n", L"提示", 1, 0);

@@ -169,6 +169,13 @@ void BookNavgtUI::ShowMessageTip(const wchar_t* text, bool hide) {
   HWND host = HostWindow();
   if (!m_container || !host) return;
   RECT area = m_container->Rect();
+  // Collapsed, the panel is only the strip at the window's edge, and a tip centred there hangs
+  // off the window: it goes over the page the user reads instead.
+  if (!m_container->IsVisible() || !IsBodyVisible()) {
+    CBkWnd* parent = m_container->GetParentWnd();
+    CBkWnd* view = parent ? parent->FindChildById(kPageViewHostId) : nullptr;
+    if (view && view->Rect().right > view->Rect().left) area = view->Rect();
+  }
   POINT corner{area.left, area.top};
   ::ClientToScreen(host, &corner);
   const int cx = corner.x + (area.right - area.left) / 2;

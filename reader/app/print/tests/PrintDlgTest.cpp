@@ -560,4 +560,42 @@ TEST_F(PrintDialog, ShownPreviewAndWarnings) {
   EXPECT_TRUE(alert);
 }
 
+// Dark pixels of the arrow glyph in a button's box of the captured dialog.
+int InkIn(const Shot& shot, const RECT& box) {
+  int ink = 0;
+  for (int y = box.top; y < box.bottom; ++y)
+    for (int x = box.left; x < box.right; ++x) {
+      const DWORD p = shot.At(x, y) & 0xFFFFFF;
+      ink += ((p >> 16) & 0xFF) < 0xC0 && ((p >> 8) & 0xFF) < 0xC0 && (p & 0xFF) < 0xC8;
+    }
+  return ink;
+}
+
+// The copies box shows its two arrows in the theme's spin skin (the down one muted at the
+// minimum); a click on the up arrow counts a copy more and wakes the down arrow.
+TEST_F(PrintDialog, TheCopiesArrowsAreDrawnAndStepTheCopies) {
+  Open();
+  ShowWindow(window, SW_SHOWNOACTIVATE);
+  Pump();
+  auto* spin = dynamic_cast<CBkSpinButton*>(C(kPrintCopies));
+  ASSERT_NE(nullptr, spin);
+  ASSERT_NE(nullptr, spin->UpButton());
+  ASSERT_NE(nullptr, spin->DownButton());
+  const RECT up = spin->UpButton()->Rect();
+  const RECT down = spin->DownButton()->Rect();
+  ASSERT_LT(8, up.right - up.left);
+  ASSERT_LT(8, down.bottom - down.top);
+  Shot shot = Capture(window);
+  shot.Save(TestFolder() + L"\\print-dialog-copies.bmp");
+  EXPECT_LT(6, InkIn(shot, up)) << "the up arrow is drawn";
+  const int mutedDown = InkIn(shot, down);
+  ClickControl(window, spin->UpButton());
+  Pump();
+  EXPECT_EQ(L"2", EditText(kPrintCopiesEdit));
+  shot = Capture(window);
+  shot.Save(TestFolder() + L"\\print-dialog-copies-2.bmp");
+  EXPECT_LT(6, InkIn(shot, down)) << "the down arrow is drawn once it can step";
+  EXPECT_LT(mutedDown, InkIn(shot, down));
+}
+
 }  // namespace

@@ -46,6 +46,9 @@ class BookTipUI : public CBkFloatingWindow {
   // Shows `text` in a new tip placed at `rect` (screen) under `parent`; the tip shown before
   // goes either way, and nothing shows when `parent` is no window.
   void Show(const RECT& rect, HWND parent, const wchar_t* text);
+  // Widens a live tip about its middle so that its text shows whole, to at most `maxWidth`
+  // (never narrower than it is).
+  void FitText(int maxWidth);
   // Replaces the text of a live tip and re-arms its timer; the fade goes on as it was.
   void SetText(const wchar_t* text);
   // Cuts the tip short: hidden and destroyed at once.

@@ -93,8 +93,10 @@ class BookBiz : public CZVObjectRoot<IZQImageProvider, 0>,
   bool CopySelectedText();
   bool CopySelectedImage();
   bool SaveSelectedImage(const wchar_t* path);
-  // stopped (when given) tells a user's stop of a long export from a refusal.
-  bool SaveText(const wchar_t* path, bool* stopped = nullptr);
+  // stopped (when given) tells a user's stop of a long export from a refusal; fileError (when
+  // given) the system's error when the text was had but the file could not be written (0
+  // otherwise). A failed write leaves a file already there as it was.
+  bool SaveText(const wchar_t* path, bool* stopped = nullptr, DWORD* fileError = nullptr);
   void ShowPrint();
   HRESULT Print(HDC printer, int kind, const ZQPageRange* ranges, int count);
   void ShowNavigationPage(int type);

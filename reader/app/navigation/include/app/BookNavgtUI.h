@@ -48,6 +48,8 @@ enum : int {
   kCatalogNoneId = 10401,
   kCatalogAutoId = 10402,
   kCatalogTreeId = 10403,
+  // The tab page's view host beside the panel (a sibling of the container).
+  kPageViewHostId = 1036,
 };
 
 // The bookmark menu's layout and the delay of a re-opened edit.
