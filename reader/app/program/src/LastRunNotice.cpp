@@ -53,6 +53,7 @@ void LastRunNotice::Tell(ReaderUI* main) {
     ++reopened;
   }
   TrakLog(L"LastRunNotice: %d documents opened again", reopened);
+  // Information, not a warning: nothing is asked of the user and nothing was lost.
   RunReaderMessageBox(main->m_hWnd, reopened ? kLastRunCrashedText : kLastRunCrashedBareText,
-                      kStartFailedCaption, 0, 0);
+                      kStartFailedCaption, 1, 0);
 }
