@@ -2,6 +2,7 @@
 """Writes the engine's test files into a folder: ordinary documents of known geometry, an
 outline, a password, and the damaged and extreme forms the engine must survive.
 Usage: make_test_pdfs.py <output folder>"""
+import math
 import os
 import random
 import re
@@ -116,6 +117,61 @@ def system_cjk_fonts():
         content = "0 g\n" + text_content("F1", font, [text], 48, 60, 700, 60)
         doc.add_page(A4[0], A4[1], content.encode("latin-1"), {"Font": {"F1": ref}})
     return doc.write()
+
+
+# Text of many kinds on one page each, for readings of a page's text that stop part way: many
+# fonts (embedded subsets of three faces and standard faces the file does not embed), text
+# turned by a quarter, a half, three quarters and at a slant, the same line drawn twice over
+# itself (a fake bold) and nearly over itself, text that runs off the page, a marked span with
+# its own text, text inside a form; and a chapter's first page: a heading, a picture, a body.
+def text_kinds_document():
+    doc = Document()
+    width, height = A4
+    faces = [CjkFont(LATIN + CHINESE, name="ZVKindsA"),
+             CjkFont(LATIN + CHINESE, number=1, name="ZVKindsB"),
+             CjkFont(LATIN, path="/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", name="ZVKindsC")]
+    fonts = {"F%d" % (i + 1): f.objects(doc) for i, f in enumerate(faces)}
+    for i, base in enumerate(("Helvetica", "Times-Bold", "Courier-Oblique")):
+        fonts["S%d" % (i + 1)] = doc.add({"Type": Raw("/Font"), "Subtype": Raw("/Type1"),
+                                          "BaseFont": Raw("/" + base),
+                                          "Encoding": Raw("/WinAnsiEncoding")})
+    ops = ["0 g"]
+    y = 800
+    for i, face in enumerate(faces):
+        for size in (7, 12, 19):
+            ops.append("BT /F%d %d Tf 40 %d Td %s Tj ET" % (i + 1, size, y, face.encode(LATIN[:40])))
+            y -= size + 6
+    for i in range(3):
+        ops.append("BT /S%d 11 Tf 40 %d Td (Standard face %d, not embedded) Tj ET" % (i + 1, y, i + 1))
+        y -= 17
+    # One glyph a show: many operations, and so many checks for a stop between them.
+    ops.append("BT /F1 10 Tf 40 %d Td" % y)
+    for c in CHINESE + LATIN[:30]:
+        ops.append("%s Tj %.2f 0 Td" % (faces[0].encode(c), faces[0].text_width(c, 10)))
+    ops.append("ET")
+    for angle, x, yy in ((90, 560, 300), (180, 500, 120), (270, 30, 500), (30, 200, 200), (-45, 300, 420)):
+        a = math.radians(angle)
+        ops.append("BT /F2 14 Tf %.4f %.4f %.4f %.4f %d %d Tm %s Tj ET" % (
+            math.cos(a), math.sin(a), -math.sin(a), math.cos(a), x, yy, faces[1].encode("Turned " + CHINESE[:6])))
+    for dx in (0, 0, 0.4):
+        ops.append("BT /F1 16 Tf %.1f 260 Td %s Tj ET" % (60 + dx, faces[0].encode("Over itself 第一二三")))
+    ops.append("BT /F3 18 Tf 480 60 Td %s Tj ET" % faces[2].encode("Off the page edge ABCDEFGHIJ"))
+    ops.append("BT /F3 18 Tf -60 30 Td %s Tj ET" % faces[2].encode("ABCDEFGHIJ left of it"))
+    ops.append("/Span << /ActualText (%s) >> BDC BT /F1 12 Tf 60 230 Td %s Tj ET EMC"
+               % ("Actual text", faces[0].encode("abc")))
+    form = doc.add(Stream(("BT /F2 13 Tf 0 0 Td %s Tj ET" % faces[1].encode("Inside a form 目录")).encode("latin-1"),
+                          {"Type": Raw("/XObject"), "Subtype": Raw("/Form"), "BBox": [0, 0, 300, 40],
+                           "Resources": {"Font": {"F2": fonts["F2"]}}}))
+    ops.append("q 1 0 0 1 300 90 cm /Fm1 Do Q q 0 1 -1 0 150 600 cm /Fm1 Do Q")
+    doc.add_page(width, height, "\n".join(ops).encode("latin-1"), {"Font": fonts, "XObject": {"Fm1": form}})
+
+    image = doc.add(rgb_image(PICTURE[0], PICTURE[1], lambda x, y: (x * 2, y * 3, 200)))
+    content = "BT /F1 20 Tf 0.1 g 64 757 Td %s Tj ET\n" % faces[0].encode("第一章")
+    content += "q 240 0 0 150 177 567 cm /Im1 Do Q\n"
+    lines = [(CHINESE * 3)[k:k + 24] for k in range(0, 40)]
+    content += "0.15 g\n" + text_content("F1", faces[0], lines, 11, 64, 537, 18)
+    doc.add_page(width, height, content.encode("latin-1"), {"Font": fonts, "XObject": {"Im1": image}})
+    return doc
 
 
 def write(folder, name, data):
@@ -285,6 +341,7 @@ def main():
         slow_first.add_page(595, 842, ("%.2f %.2f %.2f rg 40 40 515 762 re f\n" % (r, g, b)).encode("latin-1"))
     write(folder, "slow-first.pdf", slow_first.write())
     write(folder, "long-operations.pdf", long_operations_document().write())
+    write(folder, "text-kinds.pdf", text_kinds_document().write())
 
 
 if __name__ == "__main__":

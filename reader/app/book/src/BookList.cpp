@@ -84,6 +84,20 @@ BookList::~BookList() {
 
 BookList* BookList::Instance() { return s_instance; }
 
+namespace {
+BookList::OpenBooksListener s_openBooksListener = nullptr;
+}  // namespace
+
+void BookList::SetOpenBooksListener(OpenBooksListener listener) { s_openBooksListener = listener; }
+
+void BookList::TellOpenBooks() const {
+  if (!s_openBooksListener) return;
+  std::vector<CWString> paths;
+  paths.reserve(m_books.size());
+  for (const std::unique_ptr<BookBiz>& book : m_books) paths.push_back(book->GetPath());
+  s_openBooksListener(paths);
+}
+
 BookBiz* BookList::GetAt(int index) const {
   return index >= 0 && index < GetCount() ? m_books[index].get() : nullptr;
 }
@@ -136,6 +150,7 @@ BookBiz* BookList::OpenBook(const wchar_t* path, int* result) {
     AddHistory(book.get());
     opened = book.get();
     m_books.push_back(std::move(book));
+    TellOpenBooks();
   }
   // This run's entries and a deleted broken position survive a crash.
   FlushHistory();
@@ -158,6 +173,7 @@ bool BookList::CloseBook(const wchar_t* path) {
   if (found == m_books.end()) return false;
   std::unique_ptr<BookBiz> book = std::move(*found);
   m_books.erase(found);
+  TellOpenBooks();
   CloseOne(std::move(book));
   FlushHistory();
   return true;
@@ -167,6 +183,7 @@ void BookList::CloseAll() {
   std::vector<std::unique_ptr<BookBiz>> books;
   books.swap(m_books);
   const bool any = !books.empty();
+  if (any) TellOpenBooks();
   for (std::unique_ptr<BookBiz>& book : books) CloseOne(std::move(book));
   if (any) FlushHistory();
 }

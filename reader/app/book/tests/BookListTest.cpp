@@ -91,6 +91,27 @@ TEST_F(BookListTest, MouseModeReachesEveryBook) {
   EXPECT_TRUE(g_lastView->Called(L"ApplyMouseMode(2)"));
 }
 
+std::vector<std::vector<CWString>> g_told;
+void TellOpenBooks(const std::vector<CWString>& paths) { g_told.push_back(paths); }
+
+// The listener hears the open documents after every open and close that changes them, in
+// their order; a failed open and a close of what is not open say nothing.
+TEST_F(BookListTest, TheListenerHearsTheOpenBooksAsTheyChange) {
+  g_told.clear();
+  BookList::SetOpenBooksListener(&TellOpenBooks);
+  int result = 0;
+  ASSERT_NE(nullptr, list.OpenBook(first.c_str(), &result));
+  ASSERT_NE(nullptr, list.OpenBook(second.c_str(), &result));
+  EXPECT_EQ(nullptr, list.OpenBook(L"Z:\\nowhere\\missing.txt", &result));
+  EXPECT_FALSE(list.CloseBook(L"Z:\\nowhere\\missing.txt"));
+  EXPECT_TRUE(list.CloseBook(first.c_str()));
+  list.CloseAll();
+  BookList::SetOpenBooksListener(nullptr);
+  const CWString a(first.c_str()), b(second.c_str());
+  const std::vector<std::vector<CWString>> expected = {{a}, {a, b}, {b}, {}};
+  EXPECT_EQ(expected, g_told);
+}
+
 TEST_F(BookListTest, CurrentBookOperationsNeedAnOwner) {
   int result = 0;
   BookBiz* book = list.OpenBook(first.c_str(), &result);

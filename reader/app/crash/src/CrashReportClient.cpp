@@ -122,6 +122,8 @@ bool CrashReportClient::Report(EXCEPTION_POINTERS* pointers) {
     while (InterlockedCompareExchange(&m_reporting, 1, 1) != 0) Sleep(10);
     return false;
   }
+  // Said at the next start whether or not a reporter runs.
+  m_marker.Write();
   const bool reported = ReportOnce(pointers);
   InterlockedExchange(&m_reporting, 0);
   return reported;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <thread>
 
 #include "CrashTestSupport.h"
@@ -276,4 +277,56 @@ TEST(InvalidParameterHandler, RegisteredWithTheRuntime) {
   InstallInvalidParameterHandler();
   EXPECT_EQ(_get_invalid_parameter_handler(), &InvalidParameterHandler);
   EXPECT_NE(std::get_terminate(), before);
+}
+
+namespace {
+
+bool WriteWholeFile(const CWString& path, const char* text) {
+  kit::CFileHandle file(CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  DWORD written = 0;
+  return file && WriteFile(file.Get(), text, static_cast<DWORD>(strlen(text)), &written, nullptr);
+}
+
+}  // namespace
+
+// The marker's lives: armed and never written (a run that was killed) it says nothing; a clean
+// end takes it away; written, it names the documents last told, in order, and only those that
+// fit; a file that is not a marker says nothing and goes.
+TEST(CrashMarker, SaysACrashOnlyWhenTheFilterWroteIt) {
+  const CWString path = TestsFolder() + L"\\crash-marker-lives.dat";
+  std::vector<CWString> documents{L"stale"};
+  {
+    CrashMarker marker;
+    ASSERT_TRUE(marker.Arm(path));
+    EXPECT_NE(GetFileAttributesW(path), INVALID_FILE_ATTRIBUTES);
+  }  // killed: the handle goes, the file stays empty
+  EXPECT_FALSE(TakeCrashMarker(path, &documents));
+  EXPECT_TRUE(documents.empty());
+  EXPECT_EQ(GetFileAttributesW(path), INVALID_FILE_ATTRIBUTES);
+
+  {
+    CrashMarker marker;
+    ASSERT_TRUE(marker.Arm(path));
+    marker.SetDocuments({L"D:\\a.txt"});
+    marker.Disarm();
+    EXPECT_EQ(GetFileAttributesW(path), INVALID_FILE_ATTRIBUTES) << "a clean end";
+    EXPECT_FALSE(marker.Write());
+  }
+
+  auto marker = std::make_unique<CrashMarker>();
+  ASSERT_TRUE(marker->Arm(path));
+  EXPECT_TRUE(marker->Write());  // before any document was told: the first line alone
+  marker->SetDocuments({L"D:\\a.txt", L"D:\\b.pdf"});
+  marker->SetDocuments({L"D:\\b.pdf", CWString(L'x', CrashMarker::kChars), L"E:\\书.txt"});
+  EXPECT_TRUE(marker->Write());
+  marker.reset();
+  ASSERT_TRUE(TakeCrashMarker(path, &documents));
+  ASSERT_EQ(documents.size(), 2u);
+  EXPECT_EQ(documents[0], CWString(L"D:\\b.pdf"));
+  EXPECT_EQ(documents[1], CWString(L"E:\\书.txt"));
+  EXPECT_FALSE(TakeCrashMarker(path, &documents));
+
+  ASSERT_TRUE(WriteWholeFile(path, "not a marker\r\nD:\\a.txt\r\n"));
+  EXPECT_FALSE(TakeCrashMarker(path, &documents));
+  EXPECT_EQ(GetFileAttributesW(path), INVALID_FILE_ATTRIBUTES);
 }

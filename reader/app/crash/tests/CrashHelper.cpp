@@ -33,6 +33,15 @@ int Crash(const char* mode) {
   CrashReportClient::Install();
   InstallInvalidParameterHandler();
   int values[3] = {3, 1, 2};
+  // "marked": the crash marker armed at ZV_CRASH_MARKER with two documents open, then an
+  // access violation.
+  wchar_t marker[MAX_PATH] = {};
+  if (strcmp(mode, "marked") == 0 && GetEnvironmentVariableW(L"ZV_CRASH_MARKER", marker, MAX_PATH - 1)) {
+    CrashMarker& m = CrashReportClient::Instance().Marker();
+    m.Arm(marker);
+    m.SetDocuments({L"C:\\books\\first.txt", L"C:\\books\\第二本.pdf"});
+    mode = "access";
+  }
   if (strcmp(mode, "access") == 0) {
     volatile int* nowhere = nullptr;
     *nowhere = 1;

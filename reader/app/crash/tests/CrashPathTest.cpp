@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "CrashTestSupport.h"
+#include "app/CrashMarker.h"
 #include "app/CrashRecord.h"
 #include "kit/Handles.h"
 
@@ -141,4 +142,26 @@ TEST(CrashPath, TheReporterRefusesWhatIsNotARecord) {
   }
   EXPECT_TRUE(ReportFiles(GetCurrentProcessId(), L"rec").empty());
   EXPECT_TRUE(ReportFiles(GetCurrentProcessId(), L"dmp").empty());
+}
+
+// A crash leaves its marker with the documents that were open; the next start takes it once.
+TEST(CrashPath, ACrashLeavesItsMarkerWithTheOpenDocuments) {
+  const CWString helper = TestsFolder() + L"\\crash_helper.exe";
+  const CWString marker = TestsFolder() + L"\\crash-marker-test.dat";
+  DeleteFileW(marker);
+  ASSERT_TRUE(SetEnvironmentVariableW(L"ZV_CRASH_MARKER", marker));
+  const ProgramRun run = RunProgram(helper, L"\"" + helper + L"\" marked", 90000);
+  SetEnvironmentVariableW(L"ZV_CRASH_MARKER", nullptr);
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.exitCode, 0xC0000005u);
+  DeleteReport(run.processId);
+  std::vector<CWString> documents;
+  ASSERT_TRUE(TakeCrashMarker(marker, &documents));
+  ASSERT_EQ(documents.size(), 2u);
+  EXPECT_EQ(documents[0], CWString(L"C:\\books\\first.txt"));
+  EXPECT_EQ(documents[1], CWString(L"C:\\books\\第二本.pdf"));
+  // Taken once: the file is gone, a later start says nothing.
+  EXPECT_EQ(GetFileAttributesW(marker), INVALID_FILE_ATTRIBUTES);
+  EXPECT_FALSE(TakeCrashMarker(marker, &documents));
+  EXPECT_TRUE(documents.empty());
 }

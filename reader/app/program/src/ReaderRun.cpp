@@ -12,6 +12,7 @@
 #include "app/CrashReportClient.h"
 #include "app/EngineWarmUp.h"
 #include "app/GlobalSettingDlg.h"
+#include "app/LastRunNotice.h"
 #include "app/ProgramStart.h"
 #include "app/ReaderPaths.h"
 #include "app/ReaderUI.h"
@@ -93,6 +94,10 @@ int RunReader(const wchar_t* commandLine) {
   tray.CreateTray(kReaderInstance.trayTitle);
   TrakLog(L"Time %u: tray", static_cast<unsigned>(::GetTickCount() - start));
 
+  // Before the first document opens: a crash of the last run is told after this run's
+  // documents are there, and this run's own crash leaves its marker.
+  auto lastRun = std::make_unique<LastRunNotice>(CrashMarkerPath());
+
   ReaderUI* main = new ReaderUI();
   DWORD loopStart = start;
   if (CreateMainDialogFromXml(main, ::GetDesktopWindow())) {
@@ -105,6 +110,7 @@ int RunReader(const wchar_t* commandLine) {
     tray.SetMainWindow(main, [main] { main->Exit(); });
     TrakLog(L"Time %u: main window", static_cast<unsigned>(::GetTickCount() - start));
     if (*commandLine) commandLineResult = main->OpenCommandLine(commandLine);
+    lastRun->Tell(main);
     loopStart = ::GetTickCount();
     TrakLog(L"Time %u: message loop", static_cast<unsigned>(loopStart - start));
     loop.Run();
@@ -119,6 +125,8 @@ int RunReader(const wchar_t* commandLine) {
   CGlobalSettingDlg::SetUpdateCheckAction(nullptr);
   kit::GuardedRun([&] { delete main; });
   main = nullptr;
+  // The run ended cleanly: nothing to tell the next start.
+  lastRun.reset();
   if (tray.m_hWnd && ::IsWindow(tray.m_hWnd)) {
     tray.DeleteTrayMenu();
     ::DestroyWindow(tray.m_hWnd);

@@ -10,6 +10,7 @@
 
 #include "ProgramTestSupport.h"
 #include "WindowShot.h"
+#include "app/LastRunNotice.h"
 #include "app/ProgramStart.h"
 #include "app/SingleInstance.h"
 #include "kit/Handles.h"
@@ -365,6 +366,64 @@ TEST_F(RunningReader, APasswordBoxComesForwardForASecondHandOverAndACancelSaysNo
   EXPECT_TRUE(BoxesOver(m_main).empty()) << "a cancel is the user's own choice";
   EXPECT_EQ(std::wstring(L"福莲阅读器轻享版"), TextOf(m_main));
   EndReader(m_first, m_firstThread);
+}
+
+bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// A crash from outside, as a fault in any of its threads would be: a thread of the reader
+// started at an address where nothing is.
+bool CrashFromOutside(const kit::CHandle& process) {
+  kit::CHandle thread(::CreateRemoteThread(process.Get(), nullptr, 0,
+                                           reinterpret_cast<LPTHREAD_START_ROUTINE>(0x10), nullptr, 0,
+                                           nullptr));
+  return thread.Valid();
+}
+
+// A reader that crashed with a book open: its marker survives the crash; the next start opens
+// the book again and says once, in the theme's box, that the reader closed unexpectedly; the
+// start after a clean end says nothing, and neither does the start after a kill.
+TEST_F(RunningReader, ACrashIsToldOnceAtTheNextStartAndItsBooksOpenAgain) {
+  const std::wstring marker = CrashMarkerPath().GetString();
+  ::DeleteFileW(marker.c_str());
+  const std::wstring book = m_book.File(L"hand-over.txt");
+  m_first = StartProgram(m_program, L"\"" + book + L"\"", &m_firstThread);
+  ASSERT_TRUE(m_first.Valid());
+  ASSERT_TRUE(WaitCount(kPageShown, 1, 60000)) << "the book shown";
+  ASSERT_TRUE(CrashFromOutside(m_first));
+  const DWORD code = WaitExit(m_first, 90000);
+  EXPECT_EQ(0xC0000005u, code) << "the reader ended with its fault";
+  ASSERT_TRUE(Exists(marker)) << "the marker survives the crash";
+
+  // The next start: the book again, the box over the main window, once.
+  StartFirst();
+  ASSERT_TRUE(WaitCount(L"LastRunNotice: the last run crashed with 1 documents open", 1, 20000));
+  EXPECT_TRUE(WaitCount(L"LastRunNotice: 1 documents opened again", 1, 20000));
+  EXPECT_TRUE(WaitCount(kPageShown, 1, 30000)) << "the book opened again";
+  ASSERT_TRUE(programtest::PumpUntil([&] { return BoxesOver(m_main).size() == 1; }, 30000))
+      << "the notice";
+  HWND box = BoxesOver(m_main)[0];
+  programtest::PumpUntil([&] { return ::GetForegroundWindow() == box; }, 5000);
+  testshot::SaveBmp(testshot::CaptureScreenOf(box),
+                    testshot::TestsFolderFile(L"program_crash_notice.bmp"));
+  TypeKey(VK_RETURN);
+  ASSERT_TRUE(programtest::PumpUntil([&] { return BoxesOver(m_main).empty(); }, 20000));
+  EndReader(m_first, m_firstThread);
+  EXPECT_FALSE(Exists(marker)) << "a clean end leaves nothing";
+
+  // A clean end, then a kill: neither start after them says anything.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round ? "after a kill" : "after a clean end");
+    StartFirst();
+    programtest::PumpFor(3000);
+    EXPECT_TRUE(BoxesOver(m_main).empty());
+    EXPECT_EQ(0u, CountTexts(L"LastRunNotice: the last run crashed"));
+    if (round == 0) {
+      ::TerminateProcess(m_first.Get(), 9);
+      WaitExit(m_first, 10000);
+    } else {
+      EndReader(m_first, m_firstThread);
+    }
+  }
 }
 
 }  // namespace

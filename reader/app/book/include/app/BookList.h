@@ -43,6 +43,11 @@ class BookList {
   // The process's one list while it lives, else null.
   static BookList* Instance();
 
+  // Told the open documents' paths, in their order, whenever a book opens or closes (the
+  // program keeps them ready for the crash marker); null for none.
+  using OpenBooksListener = void (*)(const std::vector<CWString>& paths);
+  static void SetOpenBooksListener(OpenBooksListener listener);
+
   void SetMainWindow(HWND window) { m_mainWindow = window; }
   HWND GetMainWindow() const { return m_mainWindow; }
   void SetOwner(IBookListOwner* owner) { m_owner = owner; }
@@ -86,6 +91,7 @@ class BookList {
 
  private:
   void CloseOne(std::unique_ptr<BookBiz> book);
+  void TellOpenBooks() const;
 
   // Made before the books and gone after them: the process's settings and print dialog when
   // this list made them (empty when the process had its own already).

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "WString.h"
+#include "app/CrashMarker.h"
 #include "app/CrashRecord.h"
 #include "kit/Handles.h"
 
@@ -63,6 +64,9 @@ class CrashReportClient {
   // Writes the record and runs the reporter: true when the reporter was started.
   bool Report(EXCEPTION_POINTERS* pointers);
 
+  // The marker a crash leaves for the next start (the reader arms it for its main run).
+  CrashMarker& Marker() { return m_marker; }
+
   const ZVExceptionContext& Record() const { return m_record; }
   const CWString& ReporterPath() const { return m_reporterPath; }
   const CWString& MemoryName() const { return m_memoryName; }
@@ -93,6 +97,7 @@ class CrashReportClient {
   CWString m_memoryName;
   std::vector<wchar_t> m_commandLine;  // writable, as CreateProcessW wants it
   CSharingMemory m_memory;
+  CrashMarker m_marker;
   DWORD m_waitMs = kReporterWaitMs;
   volatile LONG m_reporting = 0;
   kit::CHandle m_suspended[kMaxSuspended];
