@@ -9,6 +9,7 @@
 #include "ZvTrakLog.h"
 #include "app/AboutDialog.h"
 #include "app/AutoUpdate.h"
+#include "app/BookUI.h"
 #include "app/CrashReportClient.h"
 #include "app/EngineWarmUp.h"
 #include "app/GlobalSettingDlg.h"
@@ -93,6 +94,8 @@ int RunReader(const wchar_t* commandLine) {
   tray.CreateTray(kReaderInstance.trayTitle);
   TrakLog(L"Time %u: tray", static_cast<unsigned>(::GetTickCount() - start));
 
+  // The books the main window opens are read in the reading view.
+  SetBookViewMaker(&BookUI::Make);
   ReaderUI* main = new ReaderUI();
   DWORD loopStart = start;
   if (CreateMainDialogFromXml(main, ::GetDesktopWindow())) {
