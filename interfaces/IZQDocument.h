@@ -1,7 +1,8 @@
 // The document-engine interfaces: the document with its read and display controllers, the
 // factory every engine exposes, and the chapter heading. The order of the operations is the
 // binary contract between modules built apart: never reorder, insert or remove one. Slots
-// marked reserved keep their place, argument count and answer.
+// marked reserved keep their place, argument count and answer. Their codes are named once: the
+// hit-test answers here, the page and fit modes in ZQDocTypes.h, the results in ZQErrors.h.
 #pragma once
 
 #include <ole2.h>
@@ -15,6 +16,18 @@
 
 struct IZQFrameNotifier;
 struct IZQImageProvider;
+
+// What lies under a point (IZQDisplayController::HitTest). Every engine answers 0, 1, 3, 4 and
+// 7 as the text engine does; 5 and 6 come from engines with images and links.
+enum : int {
+  ZQ_HIT_NOTHING = 0,
+  ZQ_HIT_CHARACTER = 1,  // a character that is not a blank
+  ZQ_HIT_SELECTION = 3,  // inside the selection, or anywhere while all is selected
+  ZQ_HIT_SEARCH_HIT = 4,
+  ZQ_HIT_IMAGE = 5,
+  ZQ_HIT_HAND = 6,   // an element the reader shows the hand cursor over (a link)
+  ZQ_HIT_BLANK = 7,  // a blank (U+0020, U+3000) while a selection or a search hit exists
+};
 
 // Reached through the document's second base; has no IZVInterface part of its own.
 struct IZQReadController {

@@ -8,6 +8,11 @@
 #include "ZQOpenParams.h"
 #include "ZVCom.h"
 
+// What an outside engine reports through IZQFrameNotifier::OnError while it opens a document:
+// the typed password is wrong (the reader says so and the open fails), or the open was given up
+// as a cancelled password request.
+enum : int { ZQ_ERROR_WRONG_PASSWORD = 7, ZQ_ERROR_OPEN_CANCELLED = 8 };
+
 // The reader's callback interface. Senders ignore the results unless said.
 struct IZQFrameNotifier : IZVInterface {
   ZV_INTERFACE_ID(1013);
@@ -28,6 +33,7 @@ struct IZQFrameNotifier : IZVInterface {
   // 1-based current hit and the number of hits (0, 0 when nothing was found).
   virtual HRESULT OnSearchResult(int current, int total) = 0;
   virtual HRESULT OnPageShown(int page) = 0;
+  // code: an engine's HRESULT, or one of ZQ_ERROR_* at an open.
   virtual HRESULT OnError(int code, int a, int b) = 0;
   // The bitmap is handed over to the receiver.
   virtual HRESULT OnPrintPreviewReady(HBITMAP preview, int page) = 0;

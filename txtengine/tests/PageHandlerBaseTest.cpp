@@ -128,9 +128,9 @@ TEST(PageHandlerBase, WithoutADocumentNothingIsShownOrHit) {
   hit.page = 1;
   hit.text = L"x";
   EXPECT_EQ(0, handler.ShowSearchHit(true, false, false, hit, false));
-  EXPECT_EQ(CTxtPageHandlerBase::kHitNothing, handler.HitTest(10, 10));
+  EXPECT_EQ(ZQ_HIT_NOTHING, handler.HitTest(10, 10));
   handler.SetSelectAll(1);
-  EXPECT_EQ(CTxtPageHandlerBase::kHitSelection, handler.HitTest(10, 10));
+  EXPECT_EQ(ZQ_HIT_SELECTION, handler.HitTest(10, 10));
   EXPECT_FALSE(handler.OnSelectMouseDown(POINT{1, 1}));
 }
 

@@ -629,18 +629,18 @@ TEST_F(SinglePage, HitTestTellsTextSelectionAndBlankApart) {
   };
   const POINT letter = LinePoint(0, 4 * 14 + 3, lh);
   const POINT blank = LinePoint(2, 5, lh);
-  EXPECT_EQ(CTxtPageHandlerBase::kHitCharacter, hit(letter));
-  EXPECT_EQ(CTxtPageHandlerBase::kHitNothing, hit(blank));
+  EXPECT_EQ(ZQ_HIT_CHARACTER, hit(letter));
+  EXPECT_EQ(ZQ_HIT_NOTHING, hit(blank));
   ASSERT_TRUE(handler->OnSelectMouseDown(LinePoint(0, 4 * 14 + 1, lh)));
   handler->OnSelectMouseMove(LinePoint(1, 4 * 14 + 20, lh));
   handler->OnSelectMouseUp();
-  EXPECT_EQ(CTxtPageHandlerBase::kHitSelection, hit(LinePoint(0, 4 * 14 + 20, lh)));
-  EXPECT_EQ(CTxtPageHandlerBase::kHitBlank, hit(blank));
-  EXPECT_EQ(CTxtPageHandlerBase::kHitCharacter, hit(LinePoint(2, 4 * 14 + 3, lh)));
+  EXPECT_EQ(ZQ_HIT_SELECTION, hit(LinePoint(0, 4 * 14 + 20, lh)));
+  EXPECT_EQ(ZQ_HIT_BLANK, hit(blank));
+  EXPECT_EQ(ZQ_HIT_CHARACTER, hit(LinePoint(2, 4 * 14 + 3, lh)));
   handler->ClearSelection();
-  EXPECT_EQ(CTxtPageHandlerBase::kHitNothing, hit(blank));
+  EXPECT_EQ(ZQ_HIT_NOTHING, hit(blank));
   handler->SetSelectAll(1);
-  EXPECT_EQ(CTxtPageHandlerBase::kHitSelection, hit(blank));
+  EXPECT_EQ(ZQ_HIT_SELECTION, hit(blank));
 }
 
 TEST_F(SinglePage, DraggingBesideTheColumnSelectsFromItsLeftEdgeAtThePointersLine) {

@@ -243,7 +243,7 @@ int main(int argc, char** argv) {
     SettleSplit(host);
     const Turns two = TimeTurns(host, 40);
     host.CurrentView()->OnKeyCommand(VK_F5);  // single page
-    apptest::PumpUntil([&] { return host.CurrentBook()->GetPageMode() == 1; }, 5000);
+    apptest::PumpUntil([&] { return host.CurrentBook()->GetPageMode() == ZQ_PAGEMODE_SINGLE; }, 5000);
     SettleSplit(host);
     const Turns one = TimeTurns(host, 40);
     host.CurrentView()->OnKeyCommand(VK_F5);  // back to the spread the next open starts in

@@ -426,7 +426,7 @@ TEST_F(PdfEngine, APasswordIsAskedForUntilItIsRightOrTheUserCancels) {
     EXPECT_EQ(c.result == S_OK, static_cast<bool>(opened)) << c.what;
     EXPECT_EQ(c.asked, asker.asked) << c.what;
     EXPECT_EQ(c.wrong, asker.Count("OnError")) << c.what;
-    if (c.wrong) EXPECT_EQ(CZQPdfImpl::kErrorWrongPassword, asker.Last("OnError")->a) << c.what;
+    if (c.wrong) EXPECT_EQ(ZQ_ERROR_WRONG_PASSWORD, asker.Last("OnError")->a) << c.what;
     if (opened) {
       int count = 0;
       opened->GetPageCount(&count);

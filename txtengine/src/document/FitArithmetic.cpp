@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "ZQDocTypes.h"
+
 namespace {
 
 // trunc(span / size × 100) in floating point.
@@ -16,12 +18,12 @@ int Percent(int span, int size) {
 int ComputeFitZoom(const FitInput& in, int currentZoom, RECT* area) {
   RECT r = in.client;
   int zoom = currentZoom;
-  if (in.pageMode == 1) {
+  if (in.pageMode == ZQ_PAGEMODE_SINGLE) {
     r.left += in.marginLeft;
     r.right -= in.marginRight;
-    if (in.fitMode == 2 && in.pageWidth > 0) zoom = Percent(r.right - r.left, in.pageWidth);
-    if (in.fitMode == 3) zoom = Percent(r.bottom - r.top, kSinglePageFitHeight);
-  } else if (in.pageMode == 3 && in.pageWidth > 0 && in.pageHeight > 0) {
+    if (in.fitMode == ZQ_FIT_WIDTH && in.pageWidth > 0) zoom = Percent(r.right - r.left, in.pageWidth);
+    if (in.fitMode == ZQ_FIT_PAGE) zoom = Percent(r.bottom - r.top, kSinglePageFitHeight);
+  } else if (in.pageMode == ZQ_PAGEMODE_DOUBLE && in.pageWidth > 0 && in.pageHeight > 0) {
     int zx = Percent(r.right - r.left, in.pageWidth);
     int zy = Percent(r.bottom - r.top, in.pageHeight);
     zoom = static_cast<unsigned>(zx) < static_cast<unsigned>(zy) ? zx : zy;

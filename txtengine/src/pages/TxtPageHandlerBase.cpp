@@ -462,23 +462,23 @@ void CTxtPageHandlerBase::ClearSearchHit() {
 }
 
 int CTxtPageHandlerBase::HitTest(int x, int y) {
-  if (m_selectAll) return kHitSelection;
-  if (!m_view || !m_view->GetDocument()) return kHitNothing;
+  if (m_selectAll) return ZQ_HIT_SELECTION;
+  if (!m_view || !m_view->GetDocument()) return ZQ_HIT_NOTHING;
   POINT point = {x, y};
   ScreenToClient(m_view->GetViewWindow(), &point);
-  if (m_selectionRange && m_view->PointInRange(m_selectionRange, point)) return kHitSelection;
+  if (m_selectionRange && m_view->PointInRange(m_selectionRange, point)) return ZQ_HIT_SELECTION;
   if ((GetPageMode() == 1 || m_selectMode) && m_hitRange &&
       m_view->PointInRange(m_hitRange, point))
-    return kHitSearchHit;
+    return ZQ_HIT_SEARCH_HIT;
   pv::RangePtr range = m_view->RangeFromPoint(point);
   if (range && range->Expand(L"character")) {
     CWString text = range->GetText();
     text.Remove(L'\x3000');
     text.Remove(L' ');
-    if (!text.IsEmpty()) return kHitCharacter;
-    if (m_selectionRange || m_hitRange) return kHitBlank;
+    if (!text.IsEmpty()) return ZQ_HIT_CHARACTER;
+    if (m_selectionRange || m_hitRange) return ZQ_HIT_BLANK;
   }
-  return kHitNothing;
+  return ZQ_HIT_NOTHING;
 }
 
 void CTxtPageHandlerBase::SetTextColor(COLORREF colour) {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "IZQDocument.h"
 #include "ZQPosition.h"
 #include "WString.h"
 #include "pages/TxtPageLines.h"
@@ -38,14 +39,6 @@ class CTxtPageHandlerBase : public ISplitPageCallback,
                             public ITxtPageStoreEvents,
                             public ITxtPendingPosition {
  public:
-  // Hit-test answers.
-  enum HitCode : int {
-    kHitNothing = 0,
-    kHitCharacter = 1,
-    kHitSelection = 3,
-    kHitSearchHit = 4,
-    kHitBlank = 7,  // blank area while a selection or a search hit exists
-  };
   // The pending page that stands for "the last page, once the layout has finished".
   enum : int { kPendingLastPage = 0xFEFEFE };
 
@@ -178,7 +171,7 @@ class CTxtPageHandlerBase : public ISplitPageCallback,
   pv::RangePtr GetSearchHitRange() const { return m_hitRange; }
   void UnpaintSelection(const pv::RangePtr& range);
   void UnpaintSearchHit();
-  // What lies under a screen point (HitCode).
+  // What lies under a screen point (ZQ_HIT_*).
   int HitTest(int x, int y);
 
   // Select-all: set by the document's SelectAll, cleared by the view.

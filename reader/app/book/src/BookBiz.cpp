@@ -95,11 +95,11 @@ bool IsUsablePosition(const CWString& text) {
 
 int ResultOfOpenFailure(HRESULT rc) {
   switch (static_cast<unsigned>(rc)) {
-    case 0x88000002u: return ZQ_OPEN_NO_ENGINE;
-    case 0x88000005u: return ZQ_OPEN_CANCELLED;
-    case 0x88000006u: return ZQ_OPEN_TOO_LARGE;
-    case 0x88000007u: return ZQ_OPEN_NO_ACCESS;
-    case 0x88000009u: return ZQ_OPEN_NO_ENGINE;
+    case static_cast<unsigned>(ZQ_E_BAD_DOCUMENT): return ZQ_OPEN_NO_ENGINE;
+    case static_cast<unsigned>(ZQ_E_OPEN_CANCELLED): return ZQ_OPEN_CANCELLED;
+    case static_cast<unsigned>(ZQ_E_FILE_TOO_LARGE): return ZQ_OPEN_TOO_LARGE;
+    case static_cast<unsigned>(ZQ_E_ACCESS_DENIED): return ZQ_OPEN_NO_ACCESS;
+    case static_cast<unsigned>(ZQ_E_NO_ENGINE): return ZQ_OPEN_NO_ENGINE;
     default: return ZQ_OPEN_FAILED;
   }
 }
@@ -799,10 +799,10 @@ HRESULT BookBiz::OnPageShown(int) { return S_OK; }
 
 HRESULT BookBiz::OnError(int code, int, int) {
   if (!m_view) return S_OK;
-  if (code == 7) {
+  if (code == ZQ_ERROR_WRONG_PASSWORD) {
     m_view->ShowWrongPassword();
     m_openResult = ZQ_OPEN_BAD_PASSWORD;
-  } else if (code == 8) {
+  } else if (code == ZQ_ERROR_OPEN_CANCELLED) {
     m_openResult = ZQ_OPEN_CANCELLED;
   }
   return S_OK;

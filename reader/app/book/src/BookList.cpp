@@ -69,7 +69,9 @@ int CheckReadable(const wchar_t* path) {
 
 BookList::BookList() {
   if (!CSettingBiz::Instance()) m_ownSettings.reset(new CSettingBiz());
-  if (!CPrintDlg::Instance()) m_printDialog.reset(new CPrintDlg());
+  if (!CPrintDlg::Instance()) {
+    m_printDialog.reset(new CPrintDlg([] { return MakeCurrentBookPrintDocument(); }));
+  }
   s_instance = this;
 }
 

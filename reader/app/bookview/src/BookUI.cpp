@@ -211,7 +211,7 @@ void BookUI::SetNavigationExpanded(bool expanded) {
   if (!m_navContainer || !m_navTabBar || !m_navContent || !m_viewHost) return;
   m_navigationExpanded = expanded;
   CBkScroll* vbar = VScroll();
-  int v = PageMode() == 1 && vbar ? Width(vbar) : 0;
+  int v = PageMode() == ZQ_PAGEMODE_SINGLE && vbar ? Width(vbar) : 0;
   RECT parent = ParentRect(m_navContainer);
   RECT hostParent = ParentRect(m_viewHost);
   int containerLeft = m_navContainer->Rect().left - parent.left;
@@ -251,7 +251,7 @@ void BookUI::OnViewSized() {
   if (!m_pagePanel || !view) return;
   RECT client = {0, 0, 0, 0};
   GetClientRect(view, &client);
-  bool twoPage = PageMode() == 3;
+  bool twoPage = PageMode() == ZQ_PAGEMODE_DOUBLE;
   if (CBkScroll* bar = VScroll()) {
     bar->m_page = client.bottom;
     SetShown(bar, BarWanted(bar->m_page, bar->m_range, !twoPage));
@@ -450,7 +450,7 @@ void BookUI::UpdateMouseButtons() {
   CBkWnd* hand = FindTool(kToolHand);
   CBkWnd* text = FindTool(kToolTextSelect);
   if (!hand || !text) return;
-  if (PageMode() == 3) {
+  if (PageMode() == ZQ_PAGEMODE_DOUBLE) {
     SetDisabled(hand, true);
     SetDisabled(text, true);
     return;

@@ -28,7 +28,7 @@ int BookUI::OnKeyCommand(UINT virtualKey) {
   int command = CSettingBiz::CommandFromKey(static_cast<int>(virtualKey));
   if (command == 0) {
     bool ctrl = GetKeyState(VK_CONTROL) < 0;
-    if (ctrl && virtualKey == 'C' && m_book && (m_book->GetTextSelect() || PageMode() == 3)) {
+    if (ctrl && virtualKey == 'C' && m_book && (m_book->GetTextSelect() || PageMode() == ZQ_PAGEMODE_DOUBLE)) {
       HWND focus = GetFocus();
       CBkWnd* pageEdit = FindTool(kMainPageEdit);
       CBkWnd* zoomEdit = FindTool(kMainZoomEdit);
@@ -43,7 +43,7 @@ int BookUI::OnKeyCommand(UINT virtualKey) {
       return 0;
     }
     if (ctrl && virtualKey == 'A' && m_book && BookList::Instance() &&
-        BookList::Instance()->GetMouseMode() == kMouseTextSelect && PageMode() != 3 &&
+        BookList::Instance()->GetMouseMode() == kMouseTextSelect && PageMode() != ZQ_PAGEMODE_DOUBLE &&
         GetFocus() && m_frame) {
       if (!m_aids.IsSearchBoxFocused()) m_frame->SelectAll();
       return 0;
@@ -67,7 +67,7 @@ int BookUI::OnKeyCommand(UINT virtualKey) {
 
 int BookUI::RunCommand(int command) {
   int mode = PageMode();
-  if (NeedsOnePageMode(command) && (!m_book || mode == 3)) return 1;
+  if (NeedsOnePageMode(command) && (!m_book || mode == ZQ_PAGEMODE_DOUBLE)) return 1;
   switch (command) {
     case kCmdNextBackground:
       if (m_book && BookList::Instance()) {
@@ -165,16 +165,16 @@ int BookUI::RunCommand(int command) {
       if (m_book && m_frame) m_frame->LastPage();
       break;
     case kCmdSpace:
-      if (mode == 3) NextPage();
+      if (mode == ZQ_PAGEMODE_DOUBLE) NextPage();
       else ScrollScreenDown();
       break;
     case kCmdPageUp:
-      if (mode == 3) PrevPage();
-      else if (mode == 1) ScrollScreenUp();
+      if (mode == ZQ_PAGEMODE_DOUBLE) PrevPage();
+      else if (mode == ZQ_PAGEMODE_SINGLE) ScrollScreenUp();
       break;
     case kCmdPageDown:
-      if (mode == 3) NextPage();
-      else if (mode == 1) ScrollScreenDown();
+      if (mode == ZQ_PAGEMODE_DOUBLE) NextPage();
+      else if (mode == ZQ_PAGEMODE_SINGLE) ScrollScreenDown();
       break;
     case kCmdRotateClockwise:
     case kCmdRotateCounterClockwise:
@@ -196,10 +196,10 @@ int BookUI::OnMouseWheel(int delta) {
   if (notches == 0) return 0;
   int mode = PageMode();
   if (GetKeyState(VK_CONTROL) >= 0) {
-    m_frame->ScrollBy(mode == 3 ? notches : 3 * notches);
+    m_frame->ScrollBy(mode == ZQ_PAGEMODE_DOUBLE ? notches : 3 * notches);
     return 0;
   }
-  if (mode == 3 || !m_book) return 0;
+  if (mode == ZQ_PAGEMODE_DOUBLE || !m_book) return 0;
   POINT p = {0, 0};
   GetCursorPos(&p);
   ScreenToClient(GetViewWindow(), &p);

@@ -19,7 +19,7 @@ void BookReadingClock::Start(int entry, DWORD now) {
 
 void BookReadingClock::Add(bool fullScreen, DWORD now) {
   DWORD spent = now - lastTick;
-  bool single = lastPageMode == 1;
+  bool single = lastPageMode == ZQ_PAGEMODE_SINGLE;
   if (fullScreen) {
     (single ? normalTimeScreen : bookTimeScreen) += spent;
   } else {

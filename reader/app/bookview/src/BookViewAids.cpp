@@ -55,7 +55,7 @@ HWND BookViewAids::Owner() {
 void BookViewAids::UpdateArrows(bool show) { UpdateArrows(show, 2); }
 
 void BookViewAids::UpdateArrows(bool show, int makeAtMost, bool showMade) {
-  if (m_panel.PageMode() == 1) show = false;
+  if (m_panel.PageMode() == ZQ_PAGEMODE_SINGLE) show = false;
   int made = 0;
   m_lastShow = show;
   BookBiz* book = m_book;
@@ -176,7 +176,7 @@ void BookViewAids::ReturnArrowsTo(HWND owner) {
 void BookViewAids::FollowPagePanel(HWND owner) {
   MoveSearchBoxUnder(owner);
   MoveArrowsUnder(owner);
-  UpdateArrows(m_panel.PageMode() == 3);
+  UpdateArrows(m_panel.PageMode() == ZQ_PAGEMODE_DOUBLE);
   PositionArrows();
   UpdateArrowSkins();
 }

@@ -79,14 +79,14 @@ CBkMenu* BookViewMenus::BuildContextMenu() {
   ::ScreenToClient(view, &client);
   IZQFrame* frame = m_frame;
   int code = 0;
-  if (!frame || FAILED(frame->HitTest(client.x, client.y, &code))) code = 0;
+  if (!frame || FAILED(frame->HitTest(client.x, client.y, &code))) code = ZQ_HIT_NOTHING;
   CBkMenu* menu = nullptr;
-  if (code == 3 || code == 4 || code == 5) {
+  if (code == ZQ_HIT_SELECTION || code == ZQ_HIT_SEARCH_HIT || code == ZQ_HIT_IMAGE) {
     menu = m_selectionMenu.get();
     menu->SetNotify(m_sink);
     if (!menu->CreateFromXml(L"menu_book_rightclick_selecttext.xml", m_panel.MainWindow()))
       return nullptr;
-    if (code == 5) {
+    if (code == ZQ_HIT_IMAGE) {
       CBkMenu::DeleteMenuItem(menu, kItemBookCopyText);
     } else {
       CBkMenu::DeleteMenuItem(menu, kItemBookCopyImage);
@@ -104,7 +104,7 @@ CBkMenu* BookViewMenus::BuildContextMenu() {
 void BookViewMenus::AdjustRightClickMenu(CBkMenu* menu) {
   BookBiz* book = m_book;
   const int mode = m_panel.PageMode();
-  const bool spread = mode == 3;
+  const bool spread = mode == ZQ_PAGEMODE_DOUBLE;
   if (spread) CBkMenu::DeleteMenuItem(menu, kItemBookMouseMode);
   else SetLabel(menu, kItemBookMouseMode, book->GetTextSelect() ? L"手型拖动" : L"文本选择");
   if (m_commands.IsFullScreen()) SetLabel(menu, kItemBookMenuFullScreen, L"退出全屏");
@@ -116,7 +116,7 @@ void BookViewMenus::AdjustRightClickMenu(CBkMenu* menu) {
   }
   if (!book->IsPdf()) CBkMenu::DeleteMenuItem(menu, kItemBookRotate);
   if (book->IsTxt()) {
-    if (mode == 1) SetLabel(menu, kItemBookPageMode, L"双页阅读");
+    if (mode == ZQ_PAGEMODE_SINGLE) SetLabel(menu, kItemBookPageMode, L"双页阅读");
     else if (spread) SetLabel(menu, kItemBookPageMode, L"单页阅读");
   } else {
     CBkMenu::DeleteMenuItem(menu, kItemBookPageMode);
@@ -173,7 +173,7 @@ int BookViewMenus::RunMenuCommand(int item) {
     case kItemBookPageMode:
       if (book && book->IsTxt()) {
         book->TogglePageMode();
-        m_commands.ReportClientFunction(m_panel.PageMode() == 3 ? L"PageMode1" : L"PageMode0",
+        m_commands.ReportClientFunction(m_panel.PageMode() == ZQ_PAGEMODE_DOUBLE ? L"PageMode1" : L"PageMode0",
                                         source);
       }
       break;

@@ -221,12 +221,12 @@ void BookViewRouting::UpdateCursor(POINT p) {
   ScreenToClient(m_panel.ViewWindow(), &client);
   IZQFrame* frame = m_frame;
   int code = 0;
-  if (!frame || FAILED(frame->HitTest(client.x, client.y, &code))) code = 0;
+  if (!frame || FAILED(frame->HitTest(client.x, client.y, &code))) code = ZQ_HIT_NOTHING;
   HCURSOR cursor;
-  if (m_panel.PageMode() == 3) cursor = cursors.GetTextCursor();
-  else if (code == 6) cursor = cursors.GetHandCursor();
+  if (m_panel.PageMode() == ZQ_PAGEMODE_DOUBLE) cursor = cursors.GetTextCursor();
+  else if (code == ZQ_HIT_HAND) cursor = cursors.GetHandCursor();
   else if (!book->GetTextSelect()) cursor = cursors.GetHandMoveCursor();
-  else if (code == 0 || code == 7) cursor = cursors.GetArrowCursor();
+  else if (code == ZQ_HIT_NOTHING || code == ZQ_HIT_BLANK) cursor = cursors.GetArrowCursor();
   else cursor = cursors.GetTextCursor();
   SetCursor(cursor);
 }

@@ -497,10 +497,10 @@ int MainCommands::KeyTitleMenu(int index) {
 }
 
 int MainCommands::OnGlobalHotkey(int id) {
-  if (id == 200) {
+  if (id == kHotkeySnapshot) {
     m_host->StartSnapshot();
     Record(L"Snapshot", kClickShortCut);
-  } else if (id == 201) {
+  } else if (id == kHotkeyBossKey) {
     // The boss key: nothing of the reader stays on the screen.
     ICommandDocument* doc = m_host->CurrentDocument();
     if ((doc && doc->IsFullScreen()) || m_host->FullScreenWindow()) m_host->LeaveFullScreen();

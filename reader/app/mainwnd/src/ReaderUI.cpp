@@ -9,7 +9,6 @@
 #include "app/BookBiz.h"
 #include "app/BookMarkTip.h"
 #include "app/BookTipUI.h"
-#include "app/BookUI.h"
 #include "app/FullScreenReadUI.h"
 #include "app/IntroTip.h"
 #include "app/MoreBookListUI.h"
@@ -100,7 +99,6 @@ ReaderUI::ReaderUI()
       m_introTips(new IntroTipSet()) {
   s_instance = this;
   m_books->SetOwner(this);
-  SetBookViewMaker(&BookUI::Make);
 }
 
 ReaderUI::~ReaderUI() {

@@ -9,6 +9,7 @@
 #include "TestHost.h"
 #include "ThemeSupport.h"
 #include "app/BookBiz.h"
+#include "app/BookUI.h"
 #include "app/ReaderPaths.h"
 #include "ctl/BkTabControl.h"
 
@@ -78,7 +79,8 @@ void MainWindowTest::TearDown() {
 
 HWND MainWindowTest::Build(bool testViews) {
   m_ui.reset(new ReaderUI());
-  if (testViews) SetBookViewMaker(MakeTestView);
+  // The program gives the reading view where it puts the window together; the tests do here.
+  SetBookViewMaker(testViews ? MakeTestView : &BookUI::Make);
   m_window = m_ui->CreateFromXml(ReaderUI::kLayout, nullptr);
   return m_window;
 }

@@ -7,7 +7,7 @@
 # find no such window but their own.
 set(MAINWND_TEST_SUPPORT tests/MainWindowSupport.cpp
     ${CMAKE_SOURCE_DIR}/reader/theme/tests/ThemeSupport.cpp)
-set(MAINWND_TEST_LIBS zvappmainwnd appbook_test_support zvctlstartup glinttest_support
+set(MAINWND_TEST_LIBS zvappmainwnd zvappbookview appbook_test_support zvctlstartup glinttest_support
     zvbkdoubles zvtestshots ole32)
 zv_add_test(app_mainwnd_test NO_MAIN
   SOURCES ${MAINWND_TEST_SUPPORT} tests/MainWindowTest.cpp tests/OpenRoadTest.cpp

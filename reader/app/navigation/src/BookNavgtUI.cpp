@@ -8,10 +8,11 @@
 
 #include "IZQFrame.h"
 #include "app/BookMarkTip.h"
-#include "app/BookNavgtBiz.h"
 #include "app/BookNavgtOwner.h"
+#include "app/BookNavgtPanelOwner.h"
 #include "app/BookTipUI.h"
 #include "app/ImageFiles.h"
+#include "app/NotifyCodes.h"
 #include "app/ReaderMessageBox.h"
 #include "app/VespReport.h"
 #include "bk/KeyTable.h"
@@ -78,7 +79,7 @@ BookNavgtUI::ConfirmSource BookNavgtUI::SetConfirmSource(ConfirmSource source) {
   return old;
 }
 
-BookNavgtUI::BookNavgtUI(BookNavgtBiz* holder) : m_holder(holder) {}
+BookNavgtUI::BookNavgtUI(IBookNavgtPanelOwner* holder) : m_holder(holder) {}
 
 BookNavgtUI::~BookNavgtUI() {
   m_closing = true;
@@ -191,17 +192,17 @@ int BookNavgtUI::OnNotify(const BkNotifyRecord* record) {
   if (record->code == BKN_MENU_COMMAND) return OnMenuCommand(static_cast<int>(record->data));
   switch (Id(record)) {
     case kBookmarkAddId:
-      if (record->code != 514 || !m_bookmarkList) return 1;
+      if (record->code != kCodeClick || !m_bookmarkList) return 1;
       StartAddBookmark(L"");
       Report(L"AddBookMark", kSourceToolBar);
       return 1;
     case kBookmarkRenameId:
-      if (record->code != 514) return 1;
+      if (record->code != kCodeClick) return 1;
       RenameSelected();
       Report(L"RenamBookMark", kSourceToolBar);
       return 1;
     case kBookmarkDeleteId:
-      if (record->code != 514) return 1;
+      if (record->code != kCodeClick) return 1;
       DeleteSelected();
       Report(L"DeleteBookMark", kSourceToolBar);
       return 1;
@@ -237,7 +238,7 @@ int BookNavgtUI::OnNotify(const BkNotifyRecord* record) {
 int BookNavgtUI::OnBookmarkListNotify(const BkNotifyRecord* record) {
   if (!m_bookmarkList) return 1;
   switch (record->code) {
-    case 514:
+    case kCodeClick:
     case BKN_LIST_SELCHANGED:
       m_holder->GotoBookmark(BookmarkAt(static_cast<int>(record->data)));
       break;
@@ -255,7 +256,7 @@ int BookNavgtUI::OnBookmarkListNotify(const BkNotifyRecord* record) {
     case BKN_EDITLIST_ENDEDIT:
       OnEndEdit(reinterpret_cast<void*>(record->data));
       break;
-    case 517:
+    case kCodeRightClick:
       ShowBookmarkMenu(GetMenuCursorPos());
       break;
     default:

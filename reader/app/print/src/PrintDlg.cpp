@@ -120,7 +120,7 @@ const NotifyRow kNotifyTable[] = {
 
 }  // namespace
 
-CPrintDlg::CPrintDlg() {
+CPrintDlg::CPrintDlg(DocumentMaker current) : m_currentMaker(current) {
   if (!g_instance) g_instance = this;
 }
 
@@ -150,7 +150,8 @@ void CPrintDlg::Reset() {
   m_devMode.clear();
   m_pages.clear();
   m_endResult = 0;
-  m_document = g_documentMaker ? g_documentMaker() : MakeCurrentBookPrintDocument();
+  DocumentMaker maker = g_documentMaker ? g_documentMaker : m_currentMaker;
+  m_document = maker ? maker() : nullptr;
 }
 
 void CPrintDlg::Cancel() {

@@ -9,6 +9,7 @@
 #include "ZvTrakLog.h"
 #include "app/AboutDialog.h"
 #include "app/AutoUpdate.h"
+#include "app/BookUI.h"
 #include "app/CrashReportClient.h"
 #include "app/EngineWarmUp.h"
 #include "app/GlobalSettingDlg.h"
@@ -98,6 +99,8 @@ int RunReader(const wchar_t* commandLine) {
   // documents are there, and this run's own crash leaves its marker.
   auto lastRun = std::make_unique<LastRunNotice>(CrashMarkerPath());
 
+  // The books the main window opens are read in the reading view.
+  SetBookViewMaker(&BookUI::Make);
   ReaderUI* main = new ReaderUI();
   DWORD loopStart = start;
   if (CreateMainDialogFromXml(main, ::GetDesktopWindow())) {

@@ -69,7 +69,7 @@ PromptedOpen OpenWithPassword(const std::wstring& path, IZQFrameNotifier* notifi
     WipePassword(&tries2[1]);
     if (opened.status == OpenStatus::kNeedPassword) {
       TrakLog(L"pdf: wrong password");
-      notifier->OnError(CZQPdfImpl::kErrorWrongPassword, 0, 0);
+      notifier->OnError(ZQ_ERROR_WRONG_PASSWORD, 0, 0);
     }
   }
   out.result = ResultOf(opened.status);

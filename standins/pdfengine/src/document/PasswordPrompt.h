@@ -17,8 +17,8 @@ struct PromptedOpen {
   std::string password;     // the one that opened the file (empty for none); the caller wipes it
 };
 
-// E_FAIL when the file cannot be read; 0x88000002 when it is damaged or has no page;
-// 0x88000005 when the user cancels (or no one can be asked).
+// E_FAIL when the file cannot be read; ZQ_E_BAD_DOCUMENT when it is damaged or has no page;
+// ZQ_E_OPEN_CANCELLED when the user cancels (or no one can be asked).
 PromptedOpen OpenWithPassword(const std::wstring& path, IZQFrameNotifier* notifier);
 
 }  // namespace pdfengine

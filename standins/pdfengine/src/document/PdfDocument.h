@@ -33,15 +33,8 @@
 #include "view/PdfLayout.h"
 #include "view/PdfViewWnd.h"
 
-// The file is a PDF, but the library cannot read it (damaged beyond repair, or no page).
-#define ZQ_E_BAD_DOCUMENT ((HRESULT)0x88000002L)
-// The user cancelled the password request.
-#define ZQ_E_OPEN_CANCELLED ((HRESULT)0x88000005L)
-
 class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IPdfViewOwner {
  public:
-  // The notifier's error code for a wrong password (the reader says so and asks again).
-  enum : int { kErrorWrongPassword = 7 };
   // A page's render is abandoned after this long and shown as failed.
   enum : DWORD { kPageTimeLimitMs = 15000, kThumbnailTimeLimitMs = 5000 };
   // A whole draw that runs longer than this gives way to bands on band workers of the page
@@ -145,15 +138,6 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   HRESULT HitTest(int x, int y, int* code) override;
   HRESULT SetTextSelectMode(BOOL on) override;
 
-  // Hit codes of HitTest.
-  enum : int {
-    kHitNothing = 0,
-    kHitText = 1,
-    kHitSelection = 3,
-    kHitSearchHit = 4,
-    kHitImage = 5,
-    kHitBlankWithSelection = 7,
-  };
   // What the reader is told when the file's permissions forbid an operation.
   static HRESULT Forbidden() { return ZQ_E_ACCESS_DENIED; }
 

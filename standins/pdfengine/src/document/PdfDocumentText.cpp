@@ -241,7 +241,7 @@ bool CZQPdfImpl::CaretAt(POINT view, Caret* caret, bool nearest, bool* missing) 
 
 HRESULT CZQPdfImpl::HitTest(int x, int y, int* code) {
   if (!code) return E_POINTER;
-  *code = kHitNothing;
+  *code = ZQ_HIT_NOTHING;
   if (!m_view.m_hWnd) return S_OK;
   POINT p = {x, y};
   MapWindowPoints(GetParent(m_view.m_hWnd), m_view.m_hWnd, &p, 1);
@@ -251,7 +251,7 @@ HRESULT CZQPdfImpl::HitTest(int x, int y, int* code) {
   // Asked at every move of the pointer: only what the window already has is looked at.
   const PageTextPtr text = page >= 0 ? m_texts.Find(page) : nullptr;
   if (!text) {
-    *code = picked ? kHitBlankWithSelection : kHitNothing;
+    *code = picked ? ZQ_HIT_BLANK : ZQ_HIT_NOTHING;
     return S_OK;
   }
   const int unit = text->UnitAt(px, py);
@@ -259,15 +259,15 @@ HRESULT CZQPdfImpl::HitTest(int x, int y, int* code) {
   const PdfSearch::Hit* hit = m_search.Shown();
   if (unit >= 0) {
     if (m_selection.RangeOn(page, text->Length(), &from, &to) && Inside(unit, from, to))
-      *code = kHitSelection;
+      *code = ZQ_HIT_SELECTION;
     else if (hit && hit->page == page && Inside(unit, hit->start, hit->end))
-      *code = kHitSearchHit;
+      *code = ZQ_HIT_SEARCH_HIT;
     else
-      *code = kHitText;
+      *code = ZQ_HIT_CHARACTER;
   } else if (text->ImageAt(px, py)) {
-    *code = kHitImage;
+    *code = ZQ_HIT_IMAGE;
   } else {
-    *code = picked ? kHitBlankWithSelection : kHitNothing;
+    *code = picked ? ZQ_HIT_BLANK : ZQ_HIT_NOTHING;
   }
   return S_OK;
 }

@@ -14,6 +14,7 @@
 class BookBiz;
 class CPrintDlg;
 class CSettingBiz;
+class IPrintDocument;
 
 // Mouse modes shared by every document.
 enum : int { kMouseHand = 1, kMouseTextSelect = 2 };
@@ -28,6 +29,11 @@ class IBookListOwner {
   // The main window's close-button action.
   virtual void RunCloseButtonAction() = 0;
 };
+
+// The print dialog's document for a book (BookListPrint.cpp): `book`, else the book of the main
+// window's current tab, looked up through the list's owner at every call (the tab can close while
+// the dialog runs). The list gives the dialog it makes the current tab's.
+std::unique_ptr<IPrintDocument> MakeCurrentBookPrintDocument(BookBiz* book = nullptr);
 
 // The list owns its books; the business objects it hands out live until their close.
 class BookList {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/MainLayoutIds.h"
+#include "app/NotifyCodes.h"
 #include "bk/BkTypes.h"
 
 class CBkMenu;
@@ -23,19 +24,6 @@ extern const wchar_t kClickToolBar[];
 extern const wchar_t kClickMenu[];
 extern const wchar_t kClickFileMenu[];
 extern const wchar_t kClickShortCut[];
-
-// Notification codes the main window dispatches on.
-enum : uint32_t {
-  kCodeButtonDown = 513,
-  kCodeClick = 514,
-  kCodeDoubleClick = 515,
-  kCodeRightClick = 517,
-  kCodeEditEnter = 0x10000301,
-  kCodeEditChanged = 0x10000303,
-  kCodeTabChanged = 0x10000402,
-  kCodeFilesDropped = 0x20000100,
-  kCodeMenuCommand = 0x10000c01,
-};
 
 // The current document as the commands see it.
 class ICommandDocument {
@@ -183,6 +171,7 @@ enum : int {
   kHotkeyNextTab = 69,       // Ctrl+Tab
   kHotkeyCloseTab = 86,      // Ctrl+W
   kHotkeyCloseAll = 87,      // Ctrl+Shift+W
+  kHotkeySnapshot = 200,     // system-wide: the snapshot program
   kHotkeyBossKey = 201,      // system-wide: hides the reader
   kHotkeyTitleFile = 230,    // Alt+F .. Alt+H: the title menus
   kHotkeyTitleView = 231,

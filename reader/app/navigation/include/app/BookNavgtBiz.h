@@ -2,7 +2,7 @@
 // navigation panel's pages from it (thumbnails, the chapter catalog, the bookmarks), and keeps
 // the bookmark naming rules. The business object (BookBiz) makes it at its initialisation and
 // deletes it before its view, and is known to it only as IBookNavgtOwner; the holder owns the
-// panel (BookNavgtUI).
+// panel (BookNavgtUI), which knows it only as IBookNavgtPanelOwner.
 #pragma once
 
 #include <windows.h>
@@ -13,6 +13,7 @@
 #include "IZQFrame.h"
 #include "WString.h"
 #include "ZVPtr.h"
+#include "app/BookNavgtPanelOwner.h"
 
 class BookNavgtUI;
 class IBookNavgtOwner;
@@ -36,10 +37,7 @@ static_assert(sizeof(ThumbnailFrameRecord) == 7 * 4, "seven 32-bit values");
 // page size to thumbnail size; a thumbnail or scale of 0 or less leaves its pair at 0.
 RECT ThumbnailFrameRect(const ThumbnailFrameRecord& record, int thumbWidth, int thumbHeight);
 
-// Bookmark names: at most this many characters; a refused add keeps this many.
-enum : int { kBookmarkNameMax = 40, kBookmarkNameKeep = 30 };
-
-class BookNavgtBiz {
+class BookNavgtBiz : public IBookNavgtPanelOwner {
  public:
   BookNavgtBiz();
   ~BookNavgtBiz();
@@ -59,8 +57,7 @@ class BookNavgtBiz {
   void UpdateVisibleFrame();
   void OnThumbnailReady(int index);
   void RequestVisibleThumbnails();
-  // Asks the engine for a missing thumbnail once until it arrives.
-  void RequestThumbnail(int index);
+  void RequestThumbnail(int index) override;
 
   // The catalog, built depth first from the chapter tree once per document.
   void LoadCatalog(const wchar_t* chapterId, int refresh);
@@ -73,23 +70,20 @@ class BookNavgtBiz {
   void LoadBookmarks(int refresh);
   // Row of the bookmark with exactly that label, -1 when none.
   int FindBookmark(const wchar_t* label);
-  // The error text for a name (empty: accepted); ownRow is the renamed bookmark's row or -1.
-  CWString CheckBookmarkName(const wchar_t* name, int ownRow);
-  // The default name for a given text, unique among the labels and within 40 characters.
-  CWString MakeBookmarkName(const wchar_t* given);
-  // 1 when added; 0 when the bookmark list or the position cannot be read.
-  int AddBookmark(const wchar_t* name);
+  CWString CheckBookmarkName(const wchar_t* name, int ownRow) override;
+  CWString MakeBookmarkName(const wchar_t* given) override;
+  int AddBookmark(const wchar_t* name) override;
   // The reading view's add command with the excerpt at the position.
   void BeginAddBookmark(const wchar_t* name);
-  void GotoBookmark(IZQDocumentBookmark* bookmark);
+  void GotoBookmark(IZQDocumentBookmark* bookmark) override;
 
   BookNavgtUI* GetUI() const { return m_ui.get(); }
-  IBookNavgtOwner* GetOwner() const { return m_owner; }
-  IZQFrame* GetFrame() const { return m_frame.p; }
+  IBookNavgtOwner* GetOwner() const override { return m_owner; }
+  IZQFrame* GetFrame() const override { return m_frame.p; }
   // 1 while a catalog selection moves the document: the book then ignores chapter reports.
   bool IsNavigating() const { return m_navigating; }
-  void SetNavigating(bool on) { m_navigating = on; }
-  bool IsNewestFirst() const { return m_newestFirst; }
+  void SetNavigating(bool on) override { m_navigating = on; }
+  bool IsNewestFirst() const override { return m_newestFirst; }
 
  private:
   std::unique_ptr<BookNavgtUI> m_ui;

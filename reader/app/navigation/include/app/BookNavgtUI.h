@@ -1,6 +1,7 @@
 // The navigation panel of one reading view: bound to the controls of the panel's part of the
 // view layout, it receives their notifications and turns them into navigation (thumbnails,
-// catalog, bookmarks). Owned by the document's navigation holder (BookNavgtBiz).
+// catalog, bookmarks). Owned by the document's navigation holder (BookNavgtBiz), which it
+// knows only as IBookNavgtPanelOwner.
 #pragma once
 
 #include <windows.h>
@@ -11,7 +12,7 @@
 #include "WString.h"
 #include "bk/BkTypes.h"
 
-class BookNavgtBiz;
+class IBookNavgtPanelOwner;
 class CBkEditList;
 class CBkIconView;
 class CBkMenu;
@@ -58,7 +59,7 @@ enum : UINT { kDeferredEditMs = 50 };
 
 class BookNavgtUI : public INotify {
  public:
-  explicit BookNavgtUI(BookNavgtBiz* holder);
+  explicit BookNavgtUI(IBookNavgtPanelOwner* holder);
   ~BookNavgtUI();
   BookNavgtUI(const BookNavgtUI&) = delete;
   BookNavgtUI& operator=(const BookNavgtUI&) = delete;
@@ -149,7 +150,7 @@ class BookNavgtUI : public INotify {
   int m_containerKey = 0;
   CBkWnd* m_deleteButton = nullptr;
   CBkWnd* m_renameButton = nullptr;
-  BookNavgtBiz* m_holder = nullptr;
+  IBookNavgtPanelOwner* m_holder = nullptr;
   CWString m_pendingName;
   bool m_addPending = true;
   bool m_closing = false;

@@ -15,8 +15,6 @@
 #include "dialog/BkDialog.h"
 #include "kit/Gdi.h"
 
-class BookBiz;
-
 namespace Gdiplus {
 class Bitmap;
 }
@@ -56,8 +54,8 @@ extern const wchar_t kPrintInputError[];
 extern const wchar_t kPrintNoPrinter[];
 extern const wchar_t kPrintFailed[];
 
-// What the dialog asks of the document it prints. The program's is the current tab's book
-// (MakeCurrentBookPrintDocument); tests put one of their own in its place.
+// What the dialog asks of the document it prints. The program's is the current tab's book, which
+// the list of open books gives the dialog it makes; tests put one of their own in its place.
 class IPrintDocument {
  public:
   virtual ~IPrintDocument() = default;
@@ -76,21 +74,20 @@ class IPrintDocument {
   // The reading view's transient tip.
   virtual void ShowTip(const wchar_t* text) = 0;
 };
-// The document of the main window's current tab (through BookList's owner), or `book` when set.
-std::unique_ptr<IPrintDocument> MakeCurrentBookPrintDocument(BookBiz* book = nullptr);
-
 class CPrintDlg : public CBkDialog, public INotify {
  public:
-  CPrintDlg();
+  using DocumentMaker = std::unique_ptr<IPrintDocument> (*)();
+  // current: the maker of the document printed when no other maker is set (none: nothing to
+  // print).
+  explicit CPrintDlg(DocumentMaker current = nullptr);
   ~CPrintDlg() override;
 
   static constexpr const wchar_t* kLayout = L"printdlg.xml";
   // The process's one dialog object while it lives, else null.
   static CPrintDlg* Instance();
 
-  // Where the dialog's document comes from: a maker called at each opening; null is the current
-  // tab's book.
-  using DocumentMaker = std::unique_ptr<IPrintDocument> (*)();
+  // Where the dialog's document comes from: a maker called at each opening; null is the maker
+  // the dialog was made with (the current tab's book).
   static void SetDocumentMaker(DocumentMaker maker);
 
   // Reset then RunModal on the layout with the owner (the page panel's host window): 1 printed,
@@ -165,6 +162,7 @@ class CPrintDlg : public CBkDialog, public INotify {
   void DropPreview();
   void EndWith(int result);
 
+  DocumentMaker m_currentMaker = nullptr;
   std::unique_ptr<IPrintDocument> m_document;
   std::unique_ptr<IOpenedPrinter> m_printer;
   std::wstring m_printerName;
