@@ -15,6 +15,7 @@ namespace pdfengine {
 namespace {
 
 struct StopTest {
+  RowsDevice* device;
   const std::function<bool()>* cancelled;
   DWORD start;
   DWORD limit;
@@ -22,34 +23,72 @@ struct StopTest {
   bool stopped;
 };
 
-bool ShouldStop(void* data) {
-  StopTest* t = static_cast<StopTest*>(data);
-  if (t->limit && GetTickCount() - t->start > t->limit) t->timedOut = true;
-  if (!t->timedOut && *t->cancelled && (*t->cancelled)()) t->stopped = true;
-  return t->timedOut || t->stopped;
-}
+bool ShouldStop(void* data);
 
 }  // namespace
 
 // The library's device, drawing only the rows asked for: the rest of the page is clipped away
 // before anything is drawn, so it costs its interpretation but no rasterising.
+// Rows can also be narrowed half-way through a draw: what was drawn so far stays, and from then
+// on the page's own drawing surface keeps to those rows (a transparency group's surface has
+// its own coordinates and is left alone; its rows outside are simply not kept).
 class RowsDevice : public StoppableDevice {
  public:
   using StoppableDevice::StoppableDevice;
   void SetRows(int top, int bottom) {
     m_top = top;
     m_bottom = bottom;
+    m_narrowed = false;
+  }
+  void Narrow(int top, int bottom) {
+    m_top = top;
+    m_bottom = bottom;
+    m_narrowed = true;
+    Reclip();
+  }
+  // A restored state brings back the clip saved before the narrowing.
+  void Reclip() {
+    if (m_narrowed && m_bottom > m_top && getSplash() && getBitmap() == m_pageBitmap)
+      getSplash()->clipToRect(0, m_top, getBitmap()->getWidth(), m_bottom);
   }
   void startPage(int pageNum, GfxState* state, XRef* xref) override {
     StoppableDevice::startPage(pageNum, state, xref);
+    m_pageBitmap = getBitmap();
     if (m_bottom > m_top && getSplash() && getBitmap())
       getSplash()->clipToRect(0, m_top, getBitmap()->getWidth(), m_bottom);
+  }
+  void restoreState(GfxState* state) override {
+    StoppableDevice::restoreState(state);
+    Reclip();
+  }
+  void endTransparencyGroup(GfxState* state) override {
+    StoppableDevice::endTransparencyGroup(state);
+    Reclip();
   }
 
  private:
   int m_top = 0;
   int m_bottom = -1;
+  bool m_narrowed = false;
+  SplashBitmap* m_pageBitmap = nullptr;
 };
+
+namespace {
+
+bool ShouldStop(void* data) {
+  StopTest* t = static_cast<StopTest*>(data);
+  if (t->limit && GetTickCount() - t->start > t->limit) t->timedOut = true;
+  if (!t->timedOut && *t->cancelled && (*t->cancelled)()) t->stopped = true;
+  // The test may have narrowed the draw; a state restored since has the old clip.
+  if (t->device) t->device->Reclip();
+  return t->timedOut || t->stopped;
+}
+
+}  // namespace
+
+void PageRenderer::NarrowTo(int rows) {
+  if (m_drawing && m_device && rows > 0) m_device->Narrow(0, rows);
+}
 
 PageRenderer::PageRenderer(std::unique_ptr<PDFDoc> doc) : m_doc(std::move(doc)) {}
 
@@ -101,7 +140,7 @@ RenderResultPtr PageRenderer::Draw(const RenderRequest& request, int top, int bo
   result->request = request;
   result->outcome = RenderOutcome::kFailed;
   const DWORD start = GetTickCount();
-  StopTest stop{&cancelled, start, limitMs, false, false};
+  StopTest stop{nullptr, &cancelled, start, limitMs, false, false};
   kit::GuardedRun([&] {
     if (!m_doc || request.page < 0 || request.page >= m_doc->getNumPages()) return;
     const int page = request.page + 1;
@@ -134,9 +173,13 @@ RenderResultPtr PageRenderer::Draw(const RenderRequest& request, int top, int bo
     if (bottom >= 0) sh = bottom;
     RowsDevice* device = Device(request.paper);
     device->SetRows(bottom >= 0 ? top : 0, bottom);
+    stop.device = device;
     device->SetStopTest(&ShouldStop, &stop);
+    ++m_draws;
+    m_drawing = true;
     m_doc->displayPageSlice(device, page, dpi, dpi, request.rotation, false, true, false, sx, sy,
                             sw, sh, &ShouldStop, &stop);
+    m_drawing = false;
     device->SetStopTest(nullptr, nullptr);
     if (stop.timedOut || stop.stopped) return;
     // A small picture is copied and the device keeps it for the next page of the same size
@@ -168,6 +211,7 @@ RenderResultPtr PageRenderer::Draw(const RenderRequest& request, int top, int bo
     result->height = bh;
     result->outcome = RenderOutcome::kDone;
   });
+  m_drawing = false;
   if (stop.timedOut) result->outcome = RenderOutcome::kTimedOut;
   else if (stop.stopped) result->outcome = RenderOutcome::kCancelled;
   if (result->outcome != RenderOutcome::kDone) result->pixels.clear();

@@ -31,6 +31,13 @@ class PageRenderer {
   RenderResultPtr RenderRows(const RenderRequest& request, int top, int bottom,
                              const std::function<bool()>& cancelled, DWORD limitMs);
 
+  // Called from the stop test of a whole draw under way: from now on it draws only the
+  // picture's top `rows` (what it drew before stays). Its result keeps its full height; only
+  // those rows are the page's.
+  void NarrowTo(int rows);
+  // How many draws this renderer began (for tests).
+  int Draws() const { return m_draws; }
+
   // The largest picture made in one piece; larger pages are rendered in slices.
   enum : int { kMaxPixels = 8 * 1024 * 1024 };
   // A larger picture is handed over in the device's own memory; a smaller one is copied and
@@ -46,6 +53,8 @@ class PageRenderer {
   std::unique_ptr<PDFDoc> m_doc;
   std::unique_ptr<RowsDevice> m_device;
   COLORREF m_paper = CLR_INVALID;
+  bool m_drawing = false;
+  int m_draws = 0;
 };
 
 }  // namespace pdfengine

@@ -252,30 +252,60 @@ RenderResultPtr RenderWorker::RenderOne(const RenderRequest& request,
                                         const std::function<bool()>& cancelled) {
   BandWorkers* bands = InBands(request) ? Bands() : nullptr;
   if (bands) return bands->Render(*m_renderer, request, cancelled, m_limitMs.load());
-  // A whole draw that runs past the threshold gives way to bands: the page is slow, and
-  // the bands finish it sooner than the whole draw would (the first page of a heavy file
-  // too, which no earlier draw could tell).
-  const bool mayGiveWay = MayBand() && m_options.bandsAfterMs && !request.IsThumbnail();
+  // A whole draw that runs past the threshold hands the rows below a short top band to the
+  // band workers and goes on: if it ends first the page is its picture, and once the bands
+  // are done it keeps to the top band, so the work it did is never thrown away and the page
+  // comes no later than drawn whole (the first page of a heavy file too, which no earlier
+  // draw could tell). A page whose whole draw won once is drawn whole from then on.
+  const bool mayGiveWay = MayBand() && m_options.bandsAfterMs && !request.IsThumbnail() &&
+                          !m_wholeWins.count(request.page);
   const DWORD begun = GetTickCount();
-  bool gaveWay = false;
+  const int rows = request.slice.bottom - request.slice.top;
+  int ownRows = 0;
+  bool handedOut = false, narrowed = false, lost = false;
   const std::function<bool()> wholeCancelled = [&] {
     if (cancelled()) return true;
-    if (mayGiveWay && GetTickCount() - begun > m_options.bandsAfterMs) gaveWay = true;
-    return gaveWay;
+    if (!mayGiveWay || narrowed || lost) return false;
+    if (!handedOut) {
+      if (GetTickCount() - begun <= m_options.bandsAfterMs) return false;
+      bands = Bands();
+      const int count = bands ? bands->Bands() : 1;
+      ownRows = BandWorkers::OwnRowsOnGivingWay(rows, count);
+      handedOut = count > 1 && ownRows < rows &&
+                  bands->Begin(request, ownRows, cancelled, m_limitMs.load());
+      lost = !handedOut;
+      return false;
+    }
+    switch (bands->Poll()) {
+      case BandWorkers::Progress::kDone:
+        m_renderer->NarrowTo(ownRows);
+        narrowed = true;
+        break;
+      case BandWorkers::Progress::kLost:
+        lost = true;  // this draw finishes the page alone
+        break;
+      case BandWorkers::Progress::kDrawing:
+        break;
+    }
+    return false;
   };
   RenderResultPtr result = m_renderer->Render(request, wholeCancelled, m_limitMs.load());
-  if (gaveWay && result && result->outcome == RenderOutcome::kCancelled && !cancelled()) {
-    m_wholeDrawMs[request.page] = GetTickCount() - begun;
-    bands = Bands();
-    const DWORD limit = m_limitMs.load();
-    const DWORD spent = GetTickCount() - begun;
-    // What is left of the time limit is the bands' (never none: 0 would mean no limit).
-    const DWORD left = !limit ? 0 : (spent < limit ? limit - spent : 1);
-    return bands ? bands->Render(*m_renderer, request, cancelled, left)
-                 : m_renderer->Render(request, cancelled, left);
+  if (!handedOut) {
+    if (result) NoteWholeDraw(request, *result);
+    return result;
   }
-  if (result) NoteWholeDraw(request, *result);
-  return result;
+  if (!narrowed) {
+    bands->Finish(nullptr);
+    if (result && result->outcome == RenderOutcome::kDone) m_wholeWins.insert(request.page);
+    return result;
+  }
+  const DWORD whole = GetTickCount() - begun;
+  RenderResultPtr joined = bands->Finish(std::move(result));
+  if (joined) {
+    joined->milliseconds = whole;
+    if (joined->outcome == RenderOutcome::kDone) m_wholeDrawMs[request.page] = whole;
+  }
+  return joined;
 }
 
 }  // namespace pdfengine

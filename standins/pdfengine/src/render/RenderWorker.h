@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "library/PdfFile.h"
@@ -45,8 +46,9 @@ class RenderWorker {
     int bandWorkers = 0;
     PdfOpener bandCopies;
     // With band workers: a page is drawn whole first; a whole draw that runs longer than this
-    // stops and the page is drawn in bands, and so is every later draw of it (at any zoom).
-    // 0: every page in bands.
+    // hands the rows below its top band to the band workers and goes on, keeping to the top
+    // band once they are done; if the bands win, every later draw of the page is in bands (at
+    // any zoom), if the whole draw wins, whole. 0: every page in bands.
     DWORD bandsAfterMs = 0;
   };
 
@@ -99,6 +101,8 @@ class RenderWorker {
   bool m_bandsFailed = false;
   // Page -> how long its last whole draw took (the worker's thread only).
   std::unordered_map<int, DWORD> m_wholeDrawMs;
+  // Pages whose whole draw ended before the bands it handed out (the worker's thread only).
+  std::unordered_set<int> m_wholeWins;
   Options m_options;  // its band opener goes once the band workers have theirs
   const bool m_mayBand;
   std::atomic<DWORD> m_limitMs;
