@@ -340,9 +340,9 @@ def rgb_samples(path, size, seed):
         return f.read()
 
 
-def cover_page(doc, work):
+def cover_page(doc, work, size=(1240, 1754)):
     """A cover of A4 at 150 dpi: the photograph, its soft mask, its profile, the title."""
-    w, h = 1240, 1754
+    w, h = size
     photo = picture(os.path.join(work, "cover.jpg"), "%dx%d" % (w, h), 23, 90)
     mask = gray_mask(os.path.join(work, "cover-mask.gray"), "%dx%d" % (w, h), 29)
     icc = doc.add(Stream(icc_profile(), {"N": 3, "Alternate": Raw("/DeviceRGB")}))
@@ -420,11 +420,10 @@ def datasheet_page(doc):
                  {"Shading": shadings, "ExtGState": gstates, "XObject": xobjects, "Font": {"F1": f1}})
 
 
-def poster_page(doc, book_text):
+def poster_page(doc):
     """24 x 36 in of text in one font: a headline, columns of body text, small print."""
     rng = random.Random(2436)
     width, height = 24 * 72, 36 * 72
-    latin = [w for w in book_text.split() if w.isascii()] or ["poster"]
     words = ("conference programme session keynote workshop poster exhibition registration "
              "venue speaker research results method analysis discussion evening hall").split()
     text = " ".join(rng.choice(words) for _ in range(8000))
@@ -506,7 +505,7 @@ def office_page(doc, work):
                  {"XObject": xobjects, "Font": {k: f.objects(doc) for k, f in fonts.items()}})
 
 
-def vector_page(doc):
+def vector_page(doc, layers=12, shapes=300, hatches=1500):
     """An A4 page of vector art: curved shapes, strokes, gradient fills, nested clips."""
     rng = random.Random(2415)
     width, height = A4
@@ -536,11 +535,11 @@ def vector_page(doc):
         return " ".join(d) + " h"
 
     ops = ["1 j 1 J"]
-    for layer in range(12):
+    for layer in range(layers):
         # A clip of a few shapes, then the layer's art inside it.
         ops.append("q " + blob(rng.uniform(100, width - 100), rng.uniform(100, height - 100),
                                rng.uniform(150, 320), 10) + " W n")
-        for _ in range(300):
+        for _ in range(shapes):
             cx, cy = rng.uniform(0, width), rng.uniform(0, height)
             shape = blob(cx, cy, rng.uniform(3, 40), rng.randint(4, 9))
             kind = rng.random()
@@ -556,7 +555,7 @@ def vector_page(doc):
         ops.append("Q")
     # Fine hatching over the whole page, as engraving-style art has.
     ops.append("0.2 0.2 0.25 RG 0.25 w")
-    for k in range(1500):
+    for k in range(hatches):
         x = rng.uniform(0, width)
         y = rng.uniform(0, height)
         ops.append("%.2f %.2f m %.2f %.2f %.2f %.2f %.2f %.2f c S" % (
@@ -573,7 +572,7 @@ def main():
         for name, make in (("map", map_page), ("text", lambda d: text_page(d, book.book())),
                            ("images", lambda d: images_page(d, work)), ("shading", shading_page),
                            ("cover", lambda d: cover_page(d, work)), ("datasheet", datasheet_page),
-                           ("poster", lambda d: poster_page(d, book.book())),
+                           ("poster", poster_page),
                            ("office", lambda d: office_page(d, work)), ("vector", vector_page)):
             doc = Document()
             make(doc)

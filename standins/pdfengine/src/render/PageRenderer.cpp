@@ -87,7 +87,7 @@ bool ShouldStop(void* data) {
 }  // namespace
 
 void PageRenderer::NarrowTo(int rows) {
-  if (m_drawing && m_device && rows > 0) m_device->Narrow(0, rows);
+  if (m_drawing && m_device && rows > 0) m_device->Narrow(0, rows + kSeamRows);
 }
 
 PageRenderer::PageRenderer(std::unique_ptr<PDFDoc> doc) : m_doc(std::move(doc)) {}
@@ -170,9 +170,13 @@ RenderResultPtr PageRenderer::Draw(const RenderRequest& request, int top, int bo
     // Rows of the picture: drawn down to the last one asked for, from the picture's own top
     // (the placement of the page depends on the slice's top left corner only).
     if (bottom >= 0 && (sw <= 0 || bottom > sh)) return;
-    if (bottom >= 0) sh = bottom;
+    // A band is drawn a few rows beyond its edges: anti-aliased edges and transparency groups
+    // that a clip at the band's own rows cuts come out otherwise along the seam.
+    const int drawnTop = bottom >= 0 ? std::max(0, top - kSeamRows) : 0;
+    const int drawnBottom = bottom >= 0 ? std::min(sh, bottom + kSeamRows) : -1;
+    if (bottom >= 0) sh = drawnBottom;
     RowsDevice* device = Device(request.paper);
-    device->SetRows(bottom >= 0 ? top : 0, bottom);
+    device->SetRows(drawnTop, drawnBottom);
     stop.device = device;
     device->SetStopTest(&ShouldStop, &stop);
     ++m_draws;
@@ -194,9 +198,9 @@ RenderResultPtr PageRenderer::Draw(const RenderRequest& request, int top, int bo
     if (!bitmap || bitmap->getMode() != splashModeXBGR8 || !bitmap->getDataPtr()) return;
     const int bw = bitmap->getWidth();
     const int first = bottom >= 0 ? top : 0;
-    const int bh = bitmap->getHeight() - first;
+    const int bh = (bottom >= 0 ? bottom : bitmap->getHeight()) - first;
     const size_t row = static_cast<size_t>(bw) * 4;
-    if (bw <= 0 || bh <= 0 || bitmap->getRowSize() < bw * 4) return;
+    if (bw <= 0 || bh <= 0 || first + bh > bitmap->getHeight() || bitmap->getRowSize() < bw * 4) return;
     uint8_t* data = bitmap->getDataPtr() + static_cast<size_t>(first) * bitmap->getRowSize();
     if (static_cast<size_t>(bitmap->getRowSize()) == row && taken) {
       result->pixels = PagePixels(taken, data, row * bh);

@@ -38,6 +38,9 @@ class PageRenderer {
   // How many draws this renderer began (for tests).
   int Draws() const { return m_draws; }
 
+  // Rows drawn beyond a band's edges and left out of its picture.
+  enum : int { kSeamRows = 3 };
+
   // The largest picture made in one piece; larger pages are rendered in slices.
   enum : int { kMaxPixels = 8 * 1024 * 1024 };
   // A larger picture is handed over in the device's own memory; a smaller one is copied and

@@ -276,6 +276,8 @@ RenderResultPtr RenderWorker::RenderOne(const RenderRequest& request,
       lost = !handedOut;
       return false;
     }
+    if (m_options.wholeWaitsForBandsForTests)
+      while (bands->Poll() == BandWorkers::Progress::kDrawing && !cancelled()) Sleep(2);
     switch (bands->Poll()) {
       case BandWorkers::Progress::kDone:
         m_renderer->NarrowTo(ownRows);

@@ -50,6 +50,9 @@ class RenderWorker {
     // band once they are done; if the bands win, every later draw of the page is in bands (at
     // any zoom), if the whole draw wins, whole. 0: every page in bands.
     DWORD bandsAfterMs = 0;
+    // Tests: a whole draw that gave way waits for the bands before it goes on, so that they
+    // always end first.
+    bool wholeWaitsForBandsForTests = false;
   };
 
   // The worker's copy: opened by `open` on the worker's thread, first thing.
