@@ -86,6 +86,8 @@ bool ShouldStop(void* data) {
 
 }  // namespace
 
+DWORD PageRenderer::PictureMs() const { return m_drawing && m_device ? m_device->PictureMs() : 0; }
+
 void PageRenderer::NarrowTo(int rows) {
   if (m_drawing && m_device && rows > 0) m_device->Narrow(0, rows + kSeamRows);
 }

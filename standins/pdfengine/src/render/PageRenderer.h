@@ -35,6 +35,9 @@ class PageRenderer {
   // picture's top `rows` (what it drew before stays). Its result keeps its full height; only
   // those rows are the page's.
   void NarrowTo(int rows);
+  // During a draw (from its stop test): its milliseconds so far in pictures, which every band
+  // of the page would decode again whole.
+  DWORD PictureMs() const;
   // How many draws this renderer began (for tests).
   int Draws() const { return m_draws; }
 

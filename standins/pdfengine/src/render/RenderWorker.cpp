@@ -256,7 +256,8 @@ RenderResultPtr RenderWorker::RenderOne(const RenderRequest& request,
   // band workers and goes on: if it ends first the page is its picture, and once the bands
   // are done it keeps to the top band, so the work it did is never thrown away and the page
   // comes no later than drawn whole (the first page of a heavy file too, which no earlier
-  // draw could tell). A page whose whole draw won once is drawn whole from then on.
+  // draw could tell). A page whose time so far went mostly into pictures is not handed out.
+  // A page whose whole draw won once is drawn whole from then on.
   const bool mayGiveWay = MayBand() && m_options.bandsAfterMs && !request.IsThumbnail() &&
                           !m_wholeWins.count(request.page);
   const DWORD begun = GetTickCount();
@@ -267,7 +268,14 @@ RenderResultPtr RenderWorker::RenderOne(const RenderRequest& request,
     if (cancelled()) return true;
     if (!mayGiveWay || narrowed || lost) return false;
     if (!handedOut) {
-      if (GetTickCount() - begun <= m_options.bandsAfterMs) return false;
+      const DWORD spent = GetTickCount() - begun;
+      if (spent <= m_options.bandsAfterMs) return false;
+      // A page whose time goes mostly into pictures keeps its whole draw: every band would
+      // decode them again whole, and the bands would slow this draw down beside them.
+      if (m_renderer->PictureMs() * 2 > spent) {
+        lost = true;
+        return false;
+      }
       bands = Bands();
       const int count = bands ? bands->Bands() : 1;
       ownRows = BandWorkers::OwnRowsOnGivingWay(rows, count);
@@ -293,6 +301,10 @@ RenderResultPtr RenderWorker::RenderOne(const RenderRequest& request,
   };
   RenderResultPtr result = m_renderer->Render(request, wholeCancelled, m_limitMs.load());
   if (!handedOut) {
+    if (lost && result && result->outcome == RenderOutcome::kDone) {
+      m_wholeWins.insert(request.page);
+      return result;
+    }
     if (result) NoteWholeDraw(request, *result);
     return result;
   }

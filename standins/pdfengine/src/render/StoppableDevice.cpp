@@ -28,11 +28,34 @@ class StoppableImageData : public FilterStream {
 
 }  // namespace
 
+// Counts a picture operation's time into the device's picture time.
+class PictureTime {
+ public:
+  explicit PictureTime(StoppableDevice* device) : m_device(device) {
+    m_device->m_pictureSince = GetTickCount() | 1;
+  }
+  ~PictureTime() {
+    m_device->m_pictureMs += GetTickCount() - m_device->m_pictureSince;
+    m_device->m_pictureSince = 0;
+  }
+  PictureTime(const PictureTime&) = delete;
+  PictureTime& operator=(const PictureTime&) = delete;
+
+ private:
+  StoppableDevice* m_device;
+};
+
+DWORD StoppableDevice::PictureMs() const {
+  return m_pictureMs + (m_pictureSince ? GetTickCount() - m_pictureSince : 0);
+}
+
 void StoppableDevice::SetStopTest(StopTest test, void* data) {
   m_test = test;
   m_data = data;
   m_untilTest = kFillsPerTest;
   m_stopped = false;
+  m_pictureMs = 0;
+  m_pictureSince = 0;
 }
 
 bool StoppableDevice::Stopped() {
@@ -84,9 +107,34 @@ void StoppableDevice::drawImage(GfxState* state, Object* ref, Stream* str, int w
                                 GfxImageColorMap* colorMap, bool interpolate,
                                 const int* maskColors, bool inlineImg) {
   if (StoppedNow()) return;
+  PictureTime timed(this);
   StoppableImageData data(str, this);
   SplashOutputDev::drawImage(state, ref, &data, width, height, colorMap, interpolate, maskColors,
                              inlineImg);
+}
+
+// A picture with a mask of its own: the picture's rows stop as a plain picture's do (the mask,
+// read whole first, is a bit or a byte a pixel).
+void StoppableDevice::drawMaskedImage(GfxState* state, Object* ref, Stream* str, int width,
+                                      int height, GfxImageColorMap* colorMap, bool interpolate,
+                                      Stream* maskStr, int maskWidth, int maskHeight,
+                                      bool maskInvert, bool maskInterpolate) {
+  if (StoppedNow()) return;
+  PictureTime timed(this);
+  StoppableImageData data(str, this);
+  SplashOutputDev::drawMaskedImage(state, ref, &data, width, height, colorMap, interpolate, maskStr,
+                                   maskWidth, maskHeight, maskInvert, maskInterpolate);
+}
+
+void StoppableDevice::drawSoftMaskedImage(GfxState* state, Object* ref, Stream* str, int width,
+                                          int height, GfxImageColorMap* colorMap, bool interpolate,
+                                          Stream* maskStr, int maskWidth, int maskHeight,
+                                          GfxImageColorMap* maskColorMap, bool maskInterpolate) {
+  if (StoppedNow()) return;
+  PictureTime timed(this);
+  StoppableImageData data(str, this);
+  SplashOutputDev::drawSoftMaskedImage(state, ref, &data, width, height, colorMap, interpolate,
+                                       maskStr, maskWidth, maskHeight, maskColorMap, maskInterpolate);
 }
 
 }  // namespace pdfengine
