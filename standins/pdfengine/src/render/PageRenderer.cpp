@@ -86,6 +86,10 @@ bool ShouldStop(void* data) {
 
 }  // namespace
 
+int PageRenderer::Groups() const { return m_drawing && m_device ? m_device->Groups() : 0; }
+
+DWORD PageRenderer::RasterMs() const { return m_drawing && m_device ? m_device->RasterMs() : 0; }
+
 DWORD PageRenderer::PictureMs() const { return m_drawing && m_device ? m_device->PictureMs() : 0; }
 
 void PageRenderer::NarrowTo(int rows) {

@@ -38,6 +38,10 @@ class PageRenderer {
   // During a draw (from its stop test): its milliseconds so far in pictures, which every band
   // of the page would decode again whole.
   DWORD PictureMs() const;
+  // The same for filling and stroking (paths, shadings): what a band does only for its rows.
+  DWORD RasterMs() const;
+  // Transparency groups and soft masks begun so far in the draw.
+  int Groups() const;
   // How many draws this renderer began (for tests).
   int Draws() const { return m_draws; }
 

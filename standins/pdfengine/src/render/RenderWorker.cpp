@@ -1,5 +1,7 @@
 #include "render/RenderWorker.h"
 
+#include <algorithm>
+
 #include "PDFDoc.h"
 #include "ZvTrakLog.h"
 #include "kit/Guard.h"
@@ -271,17 +273,29 @@ RenderResultPtr RenderWorker::RenderOne(const RenderRequest& request,
       const DWORD spent = GetTickCount() - begun;
       if (spent <= m_options.bandsAfterMs) return false;
       // A page whose time goes mostly into pictures keeps its whole draw: every band would
-      // decode them again whole, and the bands would slow this draw down beside them.
-      if (m_renderer->PictureMs() * 2 > spent) {
+      // decode them again whole, and the bands would slow this draw down beside them. So does
+      // a page of transparency groups or soft masks, surfaces that every band sets up and
+      // composes again (a datasheet's 47 came 1.5 times as late beside its bands).
+      if (m_renderer->PictureMs() * 2 > spent || m_renderer->Groups() > 0) {
         lost = true;
         return false;
       }
       bands = Bands();
       const int count = bands ? bands->Bands() : 1;
-      ownRows = BandWorkers::OwnRowsOnGivingWay(rows, count);
-      handedOut = count > 1 && ownRows < rows &&
+      // A page whose time so far went mostly into filling and stroking gains most from the
+      // bands: this draw keeps to an equal band at once instead of racing them.
+      const bool rasterBound = m_renderer->RasterMs() * 10 >= spent * kRasterBoundTenths;
+      ownRows = rasterBound ? rows / std::max(1, count) : BandWorkers::OwnRowsOnGivingWay(rows, count);
+      handedOut = count > 1 && ownRows > 0 && ownRows < rows &&
                   bands->Begin(request, ownRows, cancelled, m_limitMs.load());
       lost = !handedOut;
+      if (handedOut && rasterBound) {
+        m_renderer->NarrowTo(ownRows);
+        narrowed = true;
+      }
+      if (handedOut)
+        TrakLog(L"#Start:PdfBands page %d, %d rows kept%s", request.page + 1, ownRows,
+                rasterBound ? L" at once" : L"");
       return false;
     }
     if (m_options.wholeWaitsForBandsForTests)
@@ -290,9 +304,11 @@ RenderResultPtr RenderWorker::RenderOne(const RenderRequest& request,
       case BandWorkers::Progress::kDone:
         m_renderer->NarrowTo(ownRows);
         narrowed = true;
+        TrakLog(L"#End:PdfBands page %d, the whole draw keeps to its band", request.page + 1);
         break;
       case BandWorkers::Progress::kLost:
         lost = true;  // this draw finishes the page alone
+        TrakLog(L"#End:PdfBands page %d lost, the whole draw finishes alone", request.page + 1);
         break;
       case BandWorkers::Progress::kDrawing:
         break;
@@ -313,11 +329,20 @@ RenderResultPtr RenderWorker::RenderOne(const RenderRequest& request,
     if (result && result->outcome == RenderOutcome::kDone) m_wholeWins.insert(request.page);
     return result;
   }
-  const DWORD whole = GetTickCount() - begun;
+  const bool wholeDone = result && result->outcome == RenderOutcome::kDone;
   RenderResultPtr joined = bands->Finish(std::move(result));
-  if (joined) {
+  const DWORD whole = GetTickCount() - begun;
+  if (joined && joined->outcome == RenderOutcome::kDone) {
     joined->milliseconds = whole;
-    if (joined->outcome == RenderOutcome::kDone) m_wholeDrawMs[request.page] = whole;
+    m_wholeDrawMs[request.page] = whole;
+    return joined;
+  }
+  // A band that could not be drawn (its worker had no copy) after this draw kept to its own
+  // band: the page is drawn again whole, and stays whole.
+  if (wholeDone && !cancelled()) {
+    m_wholeWins.insert(request.page);
+    const DWORD limit = m_limitMs.load();
+    return m_renderer->Render(request, cancelled, !limit ? 0 : (whole < limit ? limit - whole : 1));
   }
   return joined;
 }

@@ -97,6 +97,9 @@ class RenderWorker {
   // The band workers, made at the first call; null if they cannot be made.
   BandWorkers* Bands();
   void NoteWholeDraw(const RenderRequest& request, const RenderResult& result);
+  // A whole draw that gave way with at least this share of its time (in tenths) in filling and
+  // stroking keeps to its band at once.
+  enum : int { kRasterBoundTenths = 6 };
 
   PdfOpener m_open;                        // until the worker's thread has opened its copy
   std::unique_ptr<PageRenderer> m_renderer;  // the worker's thread's

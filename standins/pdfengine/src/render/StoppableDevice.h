@@ -45,6 +45,13 @@ class StoppableDevice : public SplashOutputDev {
   // Milliseconds of the render under way spent decoding and placing pictures, the one being
   // drawn included: work that a band of the page repeats whole, whatever its rows.
   DWORD PictureMs() const;
+  // The same for filling and stroking paths and shadings: work a band does only for its rows.
+  DWORD RasterMs() const;
+  // Transparency groups and soft masks begun in the render under way: each is a surface of
+  // its own that every band sets up and composes again.
+  int Groups() const { return m_groups; }
+  void beginTransparencyGroup(GfxState* state, const double* bbox, GfxColorSpace* blendingColorSpace,
+                              bool isolated, bool knockout, bool forSoftMask) override;
 
  private:
   // The same, asking the test now (before an operation that takes long by itself).
@@ -57,7 +64,11 @@ class StoppableDevice : public SplashOutputDev {
   bool m_stopped = false;
   DWORD m_pictureMs = 0;
   DWORD m_pictureSince = 0;  // the picture under way began (0: none)
+  int m_groups = 0;
+  DWORD m_rasterMs = 0;
+  DWORD m_rasterSince = 0;
   friend class PictureTime;
+  friend class RasterTime;
 };
 
 }  // namespace pdfengine
