@@ -311,6 +311,7 @@ TEST(PdfBands, APageGoesToBandsOnlyWhenItsWholeDrawRunsLongAndTheBandsWin) {
     options.bandCopies = c.bandCopies ? OpenLater(source) : PdfOpener([] { return std::unique_ptr<PDFDoc>(); });
     options.bandsAfterMs = c.afterMs;
     options.wholeWaitsForBandsForTests = true;
+    LogCapture log;
     RenderWorker worker(Copy(source), options);
     std::vector<int> bands;
     for (const RenderRequest& r : {request, thumbnail, request, thumbnail}) {
@@ -328,6 +329,9 @@ TEST(PdfBands, APageGoesToBandsOnlyWhenItsWholeDrawRunsLongAndTheBandsWin) {
       EXPECT_TRUE(worker.BandsIdle());
     }
     EXPECT_EQ((std::vector<int>{c.pageBands, 1, c.pageBands, 1}), bands);
+    // The bands were handed out by the page's one whole draw, which went on (its mark), not
+    // by a draw begun again.
+    EXPECT_EQ(c.afterMs < 1000, log.Has(L"#Start:PdfBands page 1,"));
   }
 }
 
