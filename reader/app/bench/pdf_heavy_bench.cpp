@@ -1,6 +1,8 @@
 // Benchmark of heavy PDF pages (made at build time by pdfgen/make_heavy_pdfs.py: a map of
 // 20,000 vector paths, 40,000 glyphs of small text in five fonts, a large JPEG and a large
-// JPEG 2000 picture, shadings, patterns and transparency groups), page 1 of each at 100 %
+// JPEG 2000 picture, shadings, patterns and transparency groups; pages of the kinds found
+// outside: a book's cover, a datasheet's masked shadings, a poster of text, an office page of
+// seven fonts and eight pictures, vector art with gradients and clips), page 1 of each at 100 %
 // (96 dpi: the page at its printed size on a 96-pixel-per-inch screen), set beside the host's
 // own native PDF tools of the same Debian releases at the same resolution:
 // - the reader: the first page shown through the reader's own view (a main.xml window of the
@@ -58,6 +60,11 @@ const HeavyPage kPages[] = {
     {"text", "A3 text, 40,000 glyphs"},
     {"images", "A4, JPEG and JPEG 2000"},
     {"shading", "A4 shadings, transparency"},
+    {"cover", "A4 cover, soft-masked ICC photo"},
+    {"datasheet", "letter, 47 masked shadings"},
+    {"poster", "24 x 36 in poster, one font"},
+    {"office", "tabloid, 7 fonts, 8 pictures"},
+    {"vector", "A4 vector art, gradients, clips"},
 };
 const int kWarmRuns = 3;
 const int kWindowWidth = 1280, kWindowHeight = 860;
@@ -479,6 +486,32 @@ int main(int argc, char** argv) {
     pair(name, "bare_warm_ratio", bareWarm);
     pair(name, "reader_peak_mib", Figure(f.reader, "peak_mib"));
     pair(name, "bare_peak_mib", Figure(f.bare, "peak_mib"));
+  }
+  // The reader against its own bare whole draw and against the native build of the same
+  // library (pdftoppm), cold to cold and warm to warm.
+  std::printf("\n%-9s %10s %10s %10s %10s %10s %10s  %s\n", "page", "rdr/bare c", "rdr/bare w",
+              "rdr/ppm c", "rdr/ppm w", "bare/ppm c", "bare/ppm w", "target: reader <= 1.05 x bare, <= 1.2 x pdftoppm");
+  for (size_t p = 0; p < count; ++p) {
+    const PageFigures& f = pages[p];
+    const std::string name = kPages[p].name;
+    const double rb[2] = {zvbench::RatioTo(Figure(f.reader, "cold_ms"), Figure(f.bare, "cold_ms")),
+                          zvbench::RatioTo(Figure(f.reader, "warm_ms"), Figure(f.bare, "warm_ms"))};
+    const double rp[2] = {zvbench::RatioTo(Figure(f.reader, "cold_ms"), f.tools[0].cold),
+                          zvbench::RatioTo(Figure(f.reader, "warm_ms"), f.tools[0].warm)};
+    const double bp[2] = {zvbench::RatioTo(Figure(f.bare, "cold_ms"), f.tools[0].cold),
+                          zvbench::RatioTo(Figure(f.bare, "warm_ms"), f.tools[0].warm)};
+    std::printf("%-9s", name.c_str());
+    for (const double* r : {rb, rp, bp}) {
+      Cell(r[0], 2);
+      Cell(r[1], 2);
+    }
+    std::printf("\n");
+    pair(name, "reader_bare_cold_ratio", rb[0]);
+    pair(name, "reader_bare_warm_ratio", rb[1]);
+    pair(name, "reader_pdftoppm_cold_ratio", rp[0]);
+    pair(name, "reader_pdftoppm_warm_ratio", rp[1]);
+    pair(name, "bare_pdftoppm_cold_ratio", bp[0]);
+    pair(name, "bare_pdftoppm_warm_ratio", bp[1]);
   }
   // What the figures rest on: a draw at another zoom or abandoned, a cache not dropped.
   for (size_t p = 0; p < count; ++p) {

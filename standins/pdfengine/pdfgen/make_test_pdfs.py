@@ -269,6 +269,7 @@ def long_operations_document():
 def main():
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
+    kinds(folder)
     pages = document(12, NESTED_OUTLINE).write()
     write(folder, "pages.pdf", pages)
     write(folder, "pdf-named.txt", pages)
@@ -342,6 +343,21 @@ def main():
     write(folder, "slow-first.pdf", slow_first.write())
     write(folder, "long-operations.pdf", long_operations_document().write())
     write(folder, "text-kinds.pdf", text_kinds_document().write())
+
+
+def kinds(folder):
+    """The heavy set's kinds met outside, lighter: a cover (soft-masked picture in an ICC-based
+    colour space), a datasheet (shadings in soft-masked groups), vector art (gradients inside
+    clips), a poster of text."""
+    import tempfile
+    import make_heavy_pdfs as heavy
+    doc = Document()
+    with tempfile.TemporaryDirectory() as work:
+        heavy.cover_page(doc, work, size=(310, 438))
+    heavy.datasheet_page(doc)
+    heavy.vector_page(doc, layers=4, shapes=100, hatches=300)
+    heavy.poster_page(doc)
+    write(folder, "kinds.pdf", doc.write())
 
 
 if __name__ == "__main__":

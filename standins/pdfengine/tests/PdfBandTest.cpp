@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -94,6 +95,86 @@ TEST(PdfBands, APageInBandsHasThePixelsOfOneDraw) {
   }
 }
 
+// Bytes of two pictures of one size that differ by more than one level (anti-aliasing at a
+// band's edge, a transparency group's backdrop clipped to the band: one level at most).
+size_t BytesApart(const PagePixels& a, const PagePixels& b) {
+  if (a.size() != b.size()) return a.size() + b.size();
+  size_t apart = 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::abs(static_cast<int>(a.data()[i]) - static_cast<int>(b.data()[i])) > 1) ++apart;
+  return apart;
+}
+
+// A whole draw that gives way to bands half-through: the band workers take the rows below its
+// top band, the whole draw goes on and keeps to the top band once they are done. The stop test
+// plays the page worker's part, holding the whole draw until the bands have ended, so the
+// narrowing always comes half-way.
+RenderResultPtr GiveWayHalfThrough(PageRenderer& own, BandWorkers& workers,
+                                   const RenderRequest& request, bool* bandsDone) {
+  const int rows = request.slice.bottom - request.slice.top;
+  const int ownRows = BandWorkers::OwnRowsOnGivingWay(rows, workers.Bands());
+  bool handed = false, narrowed = false;
+  *bandsDone = false;
+  const std::function<bool()> test = [&] {
+    if (narrowed) return false;
+    if (!handed) {
+      handed = workers.Begin(request, ownRows, kNever, 0);
+      return false;
+    }
+    while (workers.Poll() == BandWorkers::Progress::kDrawing) Sleep(5);
+    *bandsDone = workers.Poll() == BandWorkers::Progress::kDone;
+    if (*bandsDone) own.NarrowTo(ownRows);
+    narrowed = true;
+    return false;
+  };
+  RenderResultPtr whole = own.Render(request, test, 0);
+  if (!handed) return whole;
+  if (!*bandsDone) {
+    workers.Finish(nullptr);
+    return whole;
+  }
+  return workers.Finish(std::move(whole));
+}
+
+// The kinds of heavy page met outside (a soft-masked picture in an ICC colour space, shadings
+// in soft-masked groups, vector art inside clips, a poster of text), at two zooms: in bands
+// from the start, and by a whole draw that gave way half-through, keeping its work, they are
+// the page drawn whole within one level of anti-aliasing.
+TEST(PdfBands, HeavyKindsInBandsAreTheirOneDraw) {
+  const PdfSource source = ReadPdfSource(Fixture(L"kinds.pdf"));
+  const char* const kinds[] = {"cover", "datasheet", "vector art", "poster"};
+  for (int page = 0; page < 4; ++page) {
+    for (int zoom : {61, 100}) {
+      SCOPED_TRACE(std::string(kinds[page]) + " at " + std::to_string(zoom) + "%");
+      std::unique_ptr<PDFDoc> doc = Copy(source);
+      ASSERT_TRUE(doc);
+      const RenderRequest request = WholePage(doc.get(), page, zoom, 0);
+      PageRenderer whole(std::move(doc));
+      RenderResultPtr one = whole.Render(request, kNever, 0);
+      ASSERT_EQ(RenderOutcome::kDone, one->outcome);
+
+      PageRenderer own(Copy(source));
+      BandWorkers workers(OpenLater(source), 3);
+      RenderResultPtr banded = workers.Render(own, request, kNever, 0);
+      ASSERT_EQ(RenderOutcome::kDone, banded->outcome);
+      EXPECT_EQ(4, banded->bands);
+      EXPECT_EQ(0u, BytesApart(one->pixels, banded->pixels));
+
+      bool bandsDone = false;
+      const int drawsBefore = own.Draws();
+      RenderResultPtr gaveWay = GiveWayHalfThrough(own, workers, request, &bandsDone);
+      EXPECT_TRUE(bandsDone);
+      EXPECT_EQ(drawsBefore + 1, own.Draws());  // the whole draw was never begun again
+      ASSERT_EQ(RenderOutcome::kDone, gaveWay->outcome);
+      EXPECT_EQ(4, gaveWay->bands);
+      ASSERT_EQ(one->width, gaveWay->width);
+      ASSERT_EQ(one->height, gaveWay->height);
+      EXPECT_EQ(0u, BytesApart(one->pixels, gaveWay->pixels));
+      EXPECT_TRUE(workers.Idle());
+    }
+  }
+}
+
 // A render stopped half-way stops every band, gives no picture and leaves no worker drawing;
 // the next render draws the page whole again.
 TEST(PdfBands, AStopHalfWayStopsEveryBand) {
@@ -154,8 +235,9 @@ TEST(PdfBands, ABandWithoutACopyIsDrawnByTheCaller) {
   EXPECT_EQ(1, workers.Bands());
 }
 
-// The page worker with band workers: a render no longer wanted stops with its bands and posts
-// nothing; ending the worker while bands draw joins every thread it started.
+// The page worker with band workers, drawing in bands from the start or having handed bands
+// out from a whole draw that ran long: a render no longer wanted stops with its bands and
+// posts nothing; ending the worker while bands draw joins every thread it started.
 TEST(PdfBands, ThePageWorkerStopsAndJoinsItsBands) {
   const PdfSource source = ReadPdfSource(Fixture(L"slow.pdf"));
   RenderRequest request;
@@ -163,14 +245,19 @@ TEST(PdfBands, ThePageWorkerStopsAndJoinsItsBands) {
     std::unique_ptr<PDFDoc> doc = Copy(source);
     request = WholePage(doc.get(), 0, 200, 0);
   }
-  for (bool endWhileDrawing : {false, true}) {
-    SCOPED_TRACE(endWhileDrawing ? "ended while drawing" : "no longer wanted");
+  for (int mode = 0; mode < 4; ++mode) {
+    const bool endWhileDrawing = mode % 2 != 0;
+    // In bands from the start, or handed out by a whole draw that ran long.
+    const bool givenWay = mode >= 2;
+    SCOPED_TRACE(std::string(endWhileDrawing ? "ended while drawing" : "no longer wanted") +
+                 (givenWay ? ", a whole draw gave way" : ", in bands"));
     // Counted after the trace, which starts a watching thread of the test framework's own.
     const int before = ThreadCount();
     ASSERT_GT(before, 0);
     RenderWorker::Options options;
     options.bandWorkers = 3;
     options.bandCopies = OpenLater(source);
+    options.bandsAfterMs = givenWay ? 1 : 0;
     auto worker = std::make_unique<RenderWorker>(Copy(source), options);
     worker->SetWanted({request});
     ASSERT_TRUE(PumpUntil([&] { return !worker->BandsIdle(); }, 60000));
@@ -188,10 +275,13 @@ TEST(PdfBands, ThePageWorkerStopsAndJoinsItsBands) {
   }
 }
 
-// The page worker draws a page whole first; a whole draw that runs past its threshold gives
-// way to bands (the first draw then comes from bands too), and the page's later draws are in
-// bands from the start; thumbnails and pages under the threshold stay whole.
-TEST(PdfBands, APageGoesToBandsOnceAWholeDrawOfItRunsLong) {
+// The page worker draws a page whole first. A light page ends before the threshold and stays
+// whole. A whole draw that runs past it hands the rows below its top band to the band workers
+// and goes on: when they end first (here the whole draw waits for them) the page is joined in
+// bands from the one whole draw, and its later draws are in bands from the start; when the
+// bands cannot help (no copy opens for them) the whole draw finishes the page alone and the
+// page stays whole. Thumbnails are always whole.
+TEST(PdfBands, APageGoesToBandsOnlyWhenItsWholeDrawRunsLongAndTheBandsWin) {
   const PdfSource source = ReadPdfSource(Fixture(L"slow.pdf"));
   RenderRequest request;
   {
@@ -203,16 +293,25 @@ TEST(PdfBands, APageGoesToBandsOnceAWholeDrawOfItRunsLong) {
   thumbnail.boxWidth = 120;
   thumbnail.boxHeight = 160;
   ASSERT_TRUE(thumbnail.IsThumbnail());
+  PageRenderer reference(Copy(source));
+  RenderResultPtr one = reference.Render(request, kNever, 0);
+  ASSERT_EQ(RenderOutcome::kDone, one->outcome);
   struct Case {
+    const char* what;
     DWORD afterMs;
+    bool bandCopies;
     int pageBands;  // the page's draws: 4 in bands, 1 whole
-  } cases[] = {{1, 4}, {600000, 1}};
+  } cases[] = {{"slow, bands win", 1, true, 4},
+               {"slow, bands cannot help", 1, false, 1},
+               {"light for its threshold", 600000, true, 1}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.afterMs);
+    SCOPED_TRACE(c.what);
     RenderWorker::Options options;
     options.bandWorkers = 3;
-    options.bandCopies = OpenLater(source);
+    options.bandCopies = c.bandCopies ? OpenLater(source) : PdfOpener([] { return std::unique_ptr<PDFDoc>(); });
     options.bandsAfterMs = c.afterMs;
+    options.wholeWaitsForBandsForTests = true;
+    LogCapture log;
     RenderWorker worker(Copy(source), options);
     std::vector<int> bands;
     for (const RenderRequest& r : {request, thumbnail, request, thumbnail}) {
@@ -223,9 +322,16 @@ TEST(PdfBands, APageGoesToBandsOnceAWholeDrawOfItRunsLong) {
         return !results.empty();
       }, 60000));
       ASSERT_EQ(RenderOutcome::kDone, results.front()->outcome);
+      if (!r.IsThumbnail()) {
+        EXPECT_EQ(0u, BytesApart(one->pixels, results.front()->pixels));
+      }
       bands.push_back(results.front()->bands);
+      EXPECT_TRUE(worker.BandsIdle());
     }
     EXPECT_EQ((std::vector<int>{c.pageBands, 1, c.pageBands, 1}), bands);
+    // The bands were handed out by the page's one whole draw, which went on (its mark), not
+    // by a draw begun again.
+    EXPECT_EQ(c.afterMs < 1000, log.Has(L"#Start:PdfBands page 1,"));
   }
 }
 

@@ -37,12 +37,11 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
  public:
   // A page's render is abandoned after this long and shown as failed.
   enum : DWORD { kPageTimeLimitMs = 15000, kThumbnailTimeLimitMs = 5000 };
-  // A whole draw that runs longer than this gives way to bands on band workers of the page
-  // worker, and the page's later draws are in bands from the start (four bands at once drew
-  // the heaviest pages 1.9-2.5 times as fast; light pages lose to the threads' hand-over, so
-  // they stay whole). As many band workers as the processors beside the page worker's, at
-  // most kBandWorkers.
-  enum : DWORD { kBandsAfterMs = 300 };
+  // A whole draw still going after this long hands the rows below its top band to band
+  // workers of the page worker and goes on, keeping its work (render/RenderWorker.h); light
+  // pages end before it and never pay the threads' hand-over. As many band workers as the
+  // processors beside the page worker's, at most kBandWorkers.
+  enum : DWORD { kBandsAfterMs = 150 };
   enum : int { kBandWorkers = 3 };
 
   CZQPdfImpl();

@@ -147,6 +147,25 @@ void BandWorkers::Run(Worker* worker) {
   }
 }
 
+std::vector<BandWorkers::Worker*> BandWorkers::HelpersLocked() const {
+  std::vector<Worker*> helpers;
+  for (auto& w : m_workers)
+    if (!w->noCopy) helpers.push_back(w.get());
+  return helpers;
+}
+
+void BandWorkers::WaitForHelpers() {
+  std::unique_lock<std::mutex> hold(m_lock);
+  m_ended.wait(hold, [&] {
+    return std::none_of(m_workers.begin(), m_workers.end(), [](const std::unique_ptr<Worker>& w) { return w->busy; });
+  });
+}
+
+int BandWorkers::OwnRowsOnGivingWay(int rows, int bands) {
+  if (bands < 2) return rows;
+  return std::max<int>(kMinBandRows, rows / (2 * bands));
+}
+
 RenderResultPtr BandWorkers::Render(PageRenderer& own, const RenderRequest& request,
                                     const std::function<bool()>& cancelled, DWORD limitMs) {
   const DWORD start = GetTickCount();
@@ -154,8 +173,7 @@ RenderResultPtr BandWorkers::Render(PageRenderer& own, const RenderRequest& requ
   std::vector<Worker*> helpers;
   {
     std::lock_guard<std::mutex> hold(m_lock);
-    for (auto& w : m_workers)
-      if (!w->noCopy) helpers.push_back(w.get());
+    helpers = HelpersLocked();
   }
   const std::vector<RECT> bands =
       request.IsThumbnail() || slice.right <= slice.left || slice.bottom <= slice.top
@@ -188,11 +206,9 @@ RenderResultPtr BandWorkers::Render(PageRenderer& own, const RenderRequest& requ
     if (!parts[0]) parts[0] = Failed(request);
   });
   if (broke || parts[0]->outcome != RenderOutcome::kDone) m_abandon = true;
+  WaitForHelpers();
   {
-    std::unique_lock<std::mutex> hold(m_lock);
-    m_ended.wait(hold, [&] {
-      return std::none_of(helpers.begin(), helpers.end(), [](Worker* w) { return w->busy; });
-    });
+    std::lock_guard<std::mutex> hold(m_lock);
     for (size_t i = 0; i < helpers.size(); ++i) parts[i + 1] = std::move(helpers[i]->result);
     m_cancelled = nullptr;
   }
@@ -208,7 +224,75 @@ RenderResultPtr BandWorkers::Render(PageRenderer& own, const RenderRequest& requ
     }
     if (parts[i]->outcome != RenderOutcome::kDone) m_abandon = true;
   }
+  return Join(request, bands, parts, broke, start);
+}
 
+bool BandWorkers::Begin(const RenderRequest& request, int ownRows,
+                        const std::function<bool()>& cancelled, DWORD limitMs) {
+  const RECT& slice = request.slice;
+  if (request.IsThumbnail() || slice.right <= slice.left || slice.bottom <= slice.top) return false;
+  std::vector<Worker*> helpers;
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    helpers = HelpersLocked();
+  }
+  const RECT rest{slice.left, slice.top + ownRows, slice.right, slice.bottom};
+  if (helpers.empty() || ownRows <= 0 || rest.bottom <= rest.top) return false;
+  std::vector<RECT> bands{RECT{slice.left, slice.top, slice.right, rest.top}};
+  for (const RECT& b : Split(rest, static_cast<int>(helpers.size()))) bands.push_back(b);
+  helpers.resize(bands.size() - 1);
+  m_handed.request = request;
+  m_handed.bands = bands;
+  m_handed.helpers = helpers;
+  m_handed.start = GetTickCount();
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_abandon = false;
+    m_cancelled = &cancelled;
+    m_start = m_handed.start;
+    m_limit = limitMs;
+    for (size_t i = 0; i < helpers.size(); ++i) {
+      helpers[i]->request = request;
+      helpers[i]->top = bands[i + 1].top - slice.top;
+      helpers[i]->bottom = bands[i + 1].bottom - slice.top;
+      helpers[i]->result.reset();
+      helpers[i]->busy = true;
+    }
+  }
+  m_wake.notify_all();
+  return true;
+}
+
+BandWorkers::Progress BandWorkers::Poll() const {
+  std::lock_guard<std::mutex> hold(m_lock);
+  for (Worker* w : m_handed.helpers) {
+    if (w->busy) return Progress::kDrawing;
+  }
+  for (Worker* w : m_handed.helpers) {
+    if (!w->result || w->result->outcome != RenderOutcome::kDone) return Progress::kLost;
+  }
+  return Progress::kDone;
+}
+
+RenderResultPtr BandWorkers::Finish(RenderResultPtr own) {
+  if (!own || own->outcome != RenderOutcome::kDone) m_abandon = true;
+  WaitForHelpers();
+  std::vector<RenderResultPtr> parts(m_handed.bands.size());
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (size_t i = 0; i < m_handed.helpers.size(); ++i)
+      parts[i + 1] = std::move(m_handed.helpers[i]->result);
+    m_cancelled = nullptr;
+  }
+  m_handed.helpers.clear();
+  if (!own) return nullptr;
+  parts[0] = std::move(own);
+  return Join(m_handed.request, m_handed.bands, parts, false, m_handed.start);
+}
+
+RenderResultPtr BandWorkers::Join(const RenderRequest& request, const std::vector<RECT>& bands,
+                                  std::vector<RenderResultPtr>& parts, bool broke, DWORD start) {
+  const RECT& slice = request.slice;
   auto result = std::make_unique<RenderResult>();
   result->request = request;
   // The page's outcome is what went wrong first: a stop caused by another band's failure or
@@ -229,15 +313,17 @@ RenderResultPtr BandWorkers::Render(PageRenderer& own, const RenderRequest& requ
       const size_t row = static_cast<size_t>(width) * 4;
       for (size_t i = 0; i < parts.size(); ++i) {
         const int rows = bands[i].bottom - bands[i].top;
-        if (parts[i]->width != width || parts[i]->height != rows ||
-            parts[i]->pixels.size() != row * rows)
+        // The first may be a whole draw that gave way: its top rows are the band.
+        if (parts[i]->width != width || parts[i]->height < rows || (i > 0 && parts[i]->height != rows) ||
+            parts[i]->pixels.size() != row * parts[i]->height)
           return;
       }
       result->pixels.resize(row * (slice.bottom - slice.top));
       uint8_t* at = result->pixels.data();
-      for (const RenderResultPtr& p : parts) {
-        memcpy(at, p->pixels.data(), p->pixels.size());
-        at += p->pixels.size();
+      for (size_t i = 0; i < parts.size(); ++i) {
+        const size_t bytes = row * (bands[i].bottom - bands[i].top);
+        memcpy(at, parts[i]->pixels.data(), bytes);
+        at += bytes;
       }
       result->width = width;
       result->height = slice.bottom - slice.top;

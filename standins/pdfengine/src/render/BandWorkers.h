@@ -46,6 +46,23 @@ class BandWorkers {
   // No worker is drawing a band (for tests).
   bool Idle() const;
 
+  // Bands handed out while the caller goes on with a draw of its own (a whole draw that runs
+  // long keeps its work and becomes the top band): Begin gives the workers the bands of
+  // `request`'s slice below `ownRows` (none drawn here) and returns at once, false when no
+  // worker can take one; Poll says how they stand; Finish stops them if the caller's draw
+  // wins, waits for every band to end and joins `own` (the caller's picture of at least the
+  // top `ownRows` rows) with theirs. Between Begin and Finish the caller's `cancelled` is
+  // asked on the workers' threads.
+  enum class Progress { kDrawing, kDone, kLost };
+  bool Begin(const RenderRequest& request, int ownRows, const std::function<bool()>& cancelled,
+             DWORD limitMs);
+  Progress Poll() const;
+  // own null: the caller's draw is not to be joined (it ended first, whole, or failed).
+  RenderResultPtr Finish(RenderResultPtr own);
+  // The rows the caller keeps when a long whole draw gives way: a short top band, as it has
+  // the rest of the page's interpretation still to go through after the others are done.
+  static int OwnRowsOnGivingWay(int rows, int bands);
+
   // The fewest rows of a band: thinner bands would only repeat the page's interpretation.
   enum : int { kMinBandRows = 64 };
   // Horizontal bands of `slice`, `count` of them of (nearly) equal height.
@@ -54,6 +71,13 @@ class BandWorkers {
  private:
   struct Worker;
   void Run(Worker* worker);
+  // The workers that can draw (with the lock held).
+  std::vector<Worker*> HelpersLocked() const;
+  void WaitForHelpers();
+  // The bands' pictures joined into one of `request`'s slice; a failed outcome if any is not
+  // done. `bands[i]` are the rows of `parts[i]` (the first may be taller than its band).
+  static RenderResultPtr Join(const RenderRequest& request, const std::vector<RECT>& bands,
+                              std::vector<RenderResultPtr>& parts, bool broke, DWORD start);
 
   mutable std::mutex m_lock;
   std::condition_variable m_wake;   // a worker has a band, or the workers stop
@@ -65,6 +89,13 @@ class BandWorkers {
   DWORD m_start = 0;
   DWORD m_limit = 0;
   std::vector<std::unique_ptr<Worker>> m_workers;
+  // The bands handed out by Begin (the caller's thread only).
+  struct Handed {
+    RenderRequest request;
+    std::vector<RECT> bands;  // the caller's first
+    std::vector<Worker*> helpers;
+    DWORD start = 0;
+  } m_handed;
 };
 
 }  // namespace pdfengine

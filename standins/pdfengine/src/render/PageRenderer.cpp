@@ -15,6 +15,7 @@ namespace pdfengine {
 namespace {
 
 struct StopTest {
+  RowsDevice* device;
   const std::function<bool()>* cancelled;
   DWORD start;
   DWORD limit;
@@ -22,34 +23,78 @@ struct StopTest {
   bool stopped;
 };
 
-bool ShouldStop(void* data) {
-  StopTest* t = static_cast<StopTest*>(data);
-  if (t->limit && GetTickCount() - t->start > t->limit) t->timedOut = true;
-  if (!t->timedOut && *t->cancelled && (*t->cancelled)()) t->stopped = true;
-  return t->timedOut || t->stopped;
-}
+bool ShouldStop(void* data);
 
 }  // namespace
 
 // The library's device, drawing only the rows asked for: the rest of the page is clipped away
 // before anything is drawn, so it costs its interpretation but no rasterising.
+// Rows can also be narrowed half-way through a draw: what was drawn so far stays, and from then
+// on the page's own drawing surface keeps to those rows (a transparency group's surface has
+// its own coordinates and is left alone; its rows outside are simply not kept).
 class RowsDevice : public StoppableDevice {
  public:
   using StoppableDevice::StoppableDevice;
   void SetRows(int top, int bottom) {
     m_top = top;
     m_bottom = bottom;
+    m_narrowed = false;
+  }
+  void Narrow(int top, int bottom) {
+    m_top = top;
+    m_bottom = bottom;
+    m_narrowed = true;
+    Reclip();
+  }
+  // A restored state brings back the clip saved before the narrowing.
+  void Reclip() {
+    if (m_narrowed && m_bottom > m_top && getSplash() && getBitmap() == m_pageBitmap)
+      getSplash()->clipToRect(0, m_top, getBitmap()->getWidth(), m_bottom);
   }
   void startPage(int pageNum, GfxState* state, XRef* xref) override {
     StoppableDevice::startPage(pageNum, state, xref);
+    m_pageBitmap = getBitmap();
     if (m_bottom > m_top && getSplash() && getBitmap())
       getSplash()->clipToRect(0, m_top, getBitmap()->getWidth(), m_bottom);
+  }
+  void restoreState(GfxState* state) override {
+    StoppableDevice::restoreState(state);
+    Reclip();
+  }
+  void endTransparencyGroup(GfxState* state) override {
+    StoppableDevice::endTransparencyGroup(state);
+    Reclip();
   }
 
  private:
   int m_top = 0;
   int m_bottom = -1;
+  bool m_narrowed = false;
+  SplashBitmap* m_pageBitmap = nullptr;
 };
+
+namespace {
+
+bool ShouldStop(void* data) {
+  StopTest* t = static_cast<StopTest*>(data);
+  if (t->limit && GetTickCount() - t->start > t->limit) t->timedOut = true;
+  if (!t->timedOut && *t->cancelled && (*t->cancelled)()) t->stopped = true;
+  // The test may have narrowed the draw; a state restored since has the old clip.
+  if (t->device) t->device->Reclip();
+  return t->timedOut || t->stopped;
+}
+
+}  // namespace
+
+int PageRenderer::Groups() const { return m_drawing && m_device ? m_device->Groups() : 0; }
+
+DWORD PageRenderer::RasterMs() const { return m_drawing && m_device ? m_device->RasterMs() : 0; }
+
+DWORD PageRenderer::PictureMs() const { return m_drawing && m_device ? m_device->PictureMs() : 0; }
+
+void PageRenderer::NarrowTo(int rows) {
+  if (m_drawing && m_device && rows > 0) m_device->Narrow(0, rows + kSeamRows);
+}
 
 PageRenderer::PageRenderer(std::unique_ptr<PDFDoc> doc) : m_doc(std::move(doc)) {}
 
@@ -101,7 +146,7 @@ RenderResultPtr PageRenderer::Draw(const RenderRequest& request, int top, int bo
   result->request = request;
   result->outcome = RenderOutcome::kFailed;
   const DWORD start = GetTickCount();
-  StopTest stop{&cancelled, start, limitMs, false, false};
+  StopTest stop{nullptr, &cancelled, start, limitMs, false, false};
   kit::GuardedRun([&] {
     if (!m_doc || request.page < 0 || request.page >= m_doc->getNumPages()) return;
     const int page = request.page + 1;
@@ -131,12 +176,20 @@ RenderResultPtr PageRenderer::Draw(const RenderRequest& request, int top, int bo
     // Rows of the picture: drawn down to the last one asked for, from the picture's own top
     // (the placement of the page depends on the slice's top left corner only).
     if (bottom >= 0 && (sw <= 0 || bottom > sh)) return;
-    if (bottom >= 0) sh = bottom;
+    // A band is drawn a few rows beyond its edges: anti-aliased edges and transparency groups
+    // that a clip at the band's own rows cuts come out otherwise along the seam.
+    const int drawnTop = bottom >= 0 ? std::max(0, top - kSeamRows) : 0;
+    const int drawnBottom = bottom >= 0 ? std::min(sh, bottom + kSeamRows) : -1;
+    if (bottom >= 0) sh = drawnBottom;
     RowsDevice* device = Device(request.paper);
-    device->SetRows(bottom >= 0 ? top : 0, bottom);
+    device->SetRows(drawnTop, drawnBottom);
+    stop.device = device;
     device->SetStopTest(&ShouldStop, &stop);
+    ++m_draws;
+    m_drawing = true;
     m_doc->displayPageSlice(device, page, dpi, dpi, request.rotation, false, true, false, sx, sy,
                             sw, sh, &ShouldStop, &stop);
+    m_drawing = false;
     device->SetStopTest(nullptr, nullptr);
     if (stop.timedOut || stop.stopped) return;
     // A small picture is copied and the device keeps it for the next page of the same size
@@ -151,9 +204,9 @@ RenderResultPtr PageRenderer::Draw(const RenderRequest& request, int top, int bo
     if (!bitmap || bitmap->getMode() != splashModeXBGR8 || !bitmap->getDataPtr()) return;
     const int bw = bitmap->getWidth();
     const int first = bottom >= 0 ? top : 0;
-    const int bh = bitmap->getHeight() - first;
+    const int bh = (bottom >= 0 ? bottom : bitmap->getHeight()) - first;
     const size_t row = static_cast<size_t>(bw) * 4;
-    if (bw <= 0 || bh <= 0 || bitmap->getRowSize() < bw * 4) return;
+    if (bw <= 0 || bh <= 0 || first + bh > bitmap->getHeight() || bitmap->getRowSize() < bw * 4) return;
     uint8_t* data = bitmap->getDataPtr() + static_cast<size_t>(first) * bitmap->getRowSize();
     if (static_cast<size_t>(bitmap->getRowSize()) == row && taken) {
       result->pixels = PagePixels(taken, data, row * bh);
@@ -168,6 +221,7 @@ RenderResultPtr PageRenderer::Draw(const RenderRequest& request, int top, int bo
     result->height = bh;
     result->outcome = RenderOutcome::kDone;
   });
+  m_drawing = false;
   if (stop.timedOut) result->outcome = RenderOutcome::kTimedOut;
   else if (stop.stopped) result->outcome = RenderOutcome::kCancelled;
   if (result->outcome != RenderOutcome::kDone) result->pixels.clear();

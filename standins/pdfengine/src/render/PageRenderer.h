@@ -31,6 +31,23 @@ class PageRenderer {
   RenderResultPtr RenderRows(const RenderRequest& request, int top, int bottom,
                              const std::function<bool()>& cancelled, DWORD limitMs);
 
+  // Called from the stop test of a whole draw under way: from now on it draws only the
+  // picture's top `rows` (what it drew before stays). Its result keeps its full height; only
+  // those rows are the page's.
+  void NarrowTo(int rows);
+  // During a draw (from its stop test): its milliseconds so far in pictures, which every band
+  // of the page would decode again whole.
+  DWORD PictureMs() const;
+  // The same for filling and stroking (paths, shadings): what a band does only for its rows.
+  DWORD RasterMs() const;
+  // Transparency groups and soft masks begun so far in the draw.
+  int Groups() const;
+  // How many draws this renderer began (for tests).
+  int Draws() const { return m_draws; }
+
+  // Rows drawn beyond a band's edges and left out of its picture.
+  enum : int { kSeamRows = 3 };
+
   // The largest picture made in one piece; larger pages are rendered in slices.
   enum : int { kMaxPixels = 8 * 1024 * 1024 };
   // A larger picture is handed over in the device's own memory; a smaller one is copied and
@@ -46,6 +63,8 @@ class PageRenderer {
   std::unique_ptr<PDFDoc> m_doc;
   std::unique_ptr<RowsDevice> m_device;
   COLORREF m_paper = CLR_INVALID;
+  bool m_drawing = false;
+  int m_draws = 0;
 };
 
 }  // namespace pdfengine

@@ -1,5 +1,7 @@
 #include "render/RenderWorker.h"
 
+#include <algorithm>
+
 #include "PDFDoc.h"
 #include "ZvTrakLog.h"
 #include "kit/Guard.h"
@@ -252,30 +254,97 @@ RenderResultPtr RenderWorker::RenderOne(const RenderRequest& request,
                                         const std::function<bool()>& cancelled) {
   BandWorkers* bands = InBands(request) ? Bands() : nullptr;
   if (bands) return bands->Render(*m_renderer, request, cancelled, m_limitMs.load());
-  // A whole draw that runs past the threshold gives way to bands: the page is slow, and
-  // the bands finish it sooner than the whole draw would (the first page of a heavy file
-  // too, which no earlier draw could tell).
-  const bool mayGiveWay = MayBand() && m_options.bandsAfterMs && !request.IsThumbnail();
+  // A whole draw that runs past the threshold hands the rows below a short top band to the
+  // band workers and goes on: if it ends first the page is its picture, and once the bands
+  // are done it keeps to the top band, so the work it did is never thrown away and the page
+  // comes no later than drawn whole (the first page of a heavy file too, which no earlier
+  // draw could tell). A page whose time so far went mostly into pictures is not handed out.
+  // A page whose whole draw won once is drawn whole from then on.
+  const bool mayGiveWay = MayBand() && m_options.bandsAfterMs && !request.IsThumbnail() &&
+                          !m_wholeWins.count(request.page);
   const DWORD begun = GetTickCount();
-  bool gaveWay = false;
+  const int rows = request.slice.bottom - request.slice.top;
+  int ownRows = 0;
+  bool handedOut = false, narrowed = false, lost = false;
   const std::function<bool()> wholeCancelled = [&] {
     if (cancelled()) return true;
-    if (mayGiveWay && GetTickCount() - begun > m_options.bandsAfterMs) gaveWay = true;
-    return gaveWay;
+    if (!mayGiveWay || narrowed || lost) return false;
+    if (!handedOut) {
+      const DWORD spent = GetTickCount() - begun;
+      if (spent <= m_options.bandsAfterMs) return false;
+      // A page whose time goes mostly into pictures keeps its whole draw: every band would
+      // decode them again whole, and the bands would slow this draw down beside them. So does
+      // a page of transparency groups or soft masks, surfaces that every band sets up and
+      // composes again (a datasheet's 47 came 1.5 times as late beside its bands).
+      if (m_renderer->PictureMs() * 2 > spent || m_renderer->Groups() > 0) {
+        lost = true;
+        return false;
+      }
+      bands = Bands();
+      const int count = bands ? bands->Bands() : 1;
+      // A page whose time so far went mostly into filling and stroking gains most from the
+      // bands: this draw keeps to an equal band at once instead of racing them.
+      const bool rasterBound = m_renderer->RasterMs() * 10 >= spent * kRasterBoundTenths;
+      ownRows = rasterBound ? rows / std::max(1, count) : BandWorkers::OwnRowsOnGivingWay(rows, count);
+      handedOut = count > 1 && ownRows > 0 && ownRows < rows &&
+                  bands->Begin(request, ownRows, cancelled, m_limitMs.load());
+      lost = !handedOut;
+      if (handedOut && rasterBound) {
+        m_renderer->NarrowTo(ownRows);
+        narrowed = true;
+      }
+      if (handedOut)
+        TrakLog(L"#Start:PdfBands page %d, %d rows kept%s", request.page + 1, ownRows,
+                rasterBound ? L" at once" : L"");
+      return false;
+    }
+    if (m_options.wholeWaitsForBandsForTests)
+      while (bands->Poll() == BandWorkers::Progress::kDrawing && !cancelled()) Sleep(2);
+    switch (bands->Poll()) {
+      case BandWorkers::Progress::kDone:
+        m_renderer->NarrowTo(ownRows);
+        narrowed = true;
+        TrakLog(L"#End:PdfBands page %d, the whole draw keeps to its band", request.page + 1);
+        break;
+      case BandWorkers::Progress::kLost:
+        lost = true;  // this draw finishes the page alone
+        TrakLog(L"#End:PdfBands page %d lost, the whole draw finishes alone", request.page + 1);
+        break;
+      case BandWorkers::Progress::kDrawing:
+        break;
+    }
+    return false;
   };
   RenderResultPtr result = m_renderer->Render(request, wholeCancelled, m_limitMs.load());
-  if (gaveWay && result && result->outcome == RenderOutcome::kCancelled && !cancelled()) {
-    m_wholeDrawMs[request.page] = GetTickCount() - begun;
-    bands = Bands();
-    const DWORD limit = m_limitMs.load();
-    const DWORD spent = GetTickCount() - begun;
-    // What is left of the time limit is the bands' (never none: 0 would mean no limit).
-    const DWORD left = !limit ? 0 : (spent < limit ? limit - spent : 1);
-    return bands ? bands->Render(*m_renderer, request, cancelled, left)
-                 : m_renderer->Render(request, cancelled, left);
+  if (!handedOut) {
+    if (lost && result && result->outcome == RenderOutcome::kDone) {
+      m_wholeWins.insert(request.page);
+      return result;
+    }
+    if (result) NoteWholeDraw(request, *result);
+    return result;
   }
-  if (result) NoteWholeDraw(request, *result);
-  return result;
+  if (!narrowed) {
+    bands->Finish(nullptr);
+    if (result && result->outcome == RenderOutcome::kDone) m_wholeWins.insert(request.page);
+    return result;
+  }
+  const bool wholeDone = result && result->outcome == RenderOutcome::kDone;
+  RenderResultPtr joined = bands->Finish(std::move(result));
+  const DWORD whole = GetTickCount() - begun;
+  if (joined && joined->outcome == RenderOutcome::kDone) {
+    joined->milliseconds = whole;
+    m_wholeDrawMs[request.page] = whole;
+    return joined;
+  }
+  // A band that could not be drawn (its worker had no copy) after this draw kept to its own
+  // band: the page is drawn again whole, and stays whole.
+  if (wholeDone && !cancelled()) {
+    m_wholeWins.insert(request.page);
+    const DWORD limit = m_limitMs.load();
+    return m_renderer->Render(request, cancelled, !limit ? 0 : (whole < limit ? limit - whole : 1));
+  }
+  return joined;
 }
 
 }  // namespace pdfengine

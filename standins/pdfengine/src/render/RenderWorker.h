@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "library/PdfFile.h"
@@ -45,9 +46,13 @@ class RenderWorker {
     int bandWorkers = 0;
     PdfOpener bandCopies;
     // With band workers: a page is drawn whole first; a whole draw that runs longer than this
-    // stops and the page is drawn in bands, and so is every later draw of it (at any zoom).
-    // 0: every page in bands.
+    // hands the rows below its top band to the band workers and goes on, keeping to the top
+    // band once they are done; if the bands win, every later draw of the page is in bands (at
+    // any zoom), if the whole draw wins, whole. 0: every page in bands.
     DWORD bandsAfterMs = 0;
+    // Tests: a whole draw that gave way waits for the bands before it goes on, so that they
+    // always end first.
+    bool wholeWaitsForBandsForTests = false;
   };
 
   // The worker's copy: opened by `open` on the worker's thread, first thing.
@@ -92,6 +97,9 @@ class RenderWorker {
   // The band workers, made at the first call; null if they cannot be made.
   BandWorkers* Bands();
   void NoteWholeDraw(const RenderRequest& request, const RenderResult& result);
+  // A whole draw that gave way with at least this share of its time (in tenths) in filling and
+  // stroking keeps to its band at once.
+  enum : int { kRasterBoundTenths = 6 };
 
   PdfOpener m_open;                        // until the worker's thread has opened its copy
   std::unique_ptr<PageRenderer> m_renderer;  // the worker's thread's
@@ -99,6 +107,8 @@ class RenderWorker {
   bool m_bandsFailed = false;
   // Page -> how long its last whole draw took (the worker's thread only).
   std::unordered_map<int, DWORD> m_wholeDrawMs;
+  // Pages whose whole draw ended before the bands it handed out (the worker's thread only).
+  std::unordered_set<int> m_wholeWins;
   Options m_options;  // its band opener goes once the band workers have theirs
   const bool m_mayBand;
   std::atomic<DWORD> m_limitMs;

@@ -28,11 +28,69 @@ class StoppableImageData : public FilterStream {
 
 }  // namespace
 
+// Counts a picture operation's time into the device's picture time.
+class PictureTime {
+ public:
+  explicit PictureTime(StoppableDevice* device) : m_device(device) {
+    m_device->m_pictureSince = GetTickCount() | 1;
+  }
+  ~PictureTime() {
+    m_device->m_pictureMs += GetTickCount() - m_device->m_pictureSince;
+    m_device->m_pictureSince = 0;
+  }
+  PictureTime(const PictureTime&) = delete;
+  PictureTime& operator=(const PictureTime&) = delete;
+
+ private:
+  StoppableDevice* m_device;
+};
+
+// Counts a fill's, stroke's or shading's time into the device's raster time (outermost only:
+// a pattern's fills inside a fill are the fill's).
+class RasterTime {
+ public:
+  explicit RasterTime(StoppableDevice* device) : m_device(device), m_outer(!device->m_rasterSince) {
+    if (m_outer) m_device->m_rasterSince = GetTickCount() | 1;
+  }
+  ~RasterTime() {
+    if (!m_outer) return;
+    m_device->m_rasterMs += GetTickCount() - m_device->m_rasterSince;
+    m_device->m_rasterSince = 0;
+  }
+  RasterTime(const RasterTime&) = delete;
+  RasterTime& operator=(const RasterTime&) = delete;
+
+ private:
+  StoppableDevice* m_device;
+  bool m_outer;
+};
+
+DWORD StoppableDevice::RasterMs() const {
+  return m_rasterMs + (m_rasterSince ? GetTickCount() - m_rasterSince : 0);
+}
+
+DWORD StoppableDevice::PictureMs() const {
+  return m_pictureMs + (m_pictureSince ? GetTickCount() - m_pictureSince : 0);
+}
+
 void StoppableDevice::SetStopTest(StopTest test, void* data) {
   m_test = test;
   m_data = data;
   m_untilTest = kFillsPerTest;
   m_stopped = false;
+  m_pictureMs = 0;
+  m_pictureSince = 0;
+  m_rasterMs = 0;
+  m_rasterSince = 0;
+  m_groups = 0;
+}
+
+void StoppableDevice::beginTransparencyGroup(GfxState* state, const double* bbox,
+                                             GfxColorSpace* blendingColorSpace, bool isolated,
+                                             bool knockout, bool forSoftMask) {
+  ++m_groups;
+  SplashOutputDev::beginTransparencyGroup(state, bbox, blendingColorSpace, isolated, knockout,
+                                          forSoftMask);
 }
 
 bool StoppableDevice::Stopped() {
@@ -49,44 +107,83 @@ bool StoppableDevice::StoppedNow() {
 }
 
 void StoppableDevice::fill(GfxState* state) {
-  if (!Stopped()) SplashOutputDev::fill(state);
+  if (Stopped()) return;
+  RasterTime timed(this);
+  SplashOutputDev::fill(state);
 }
 
 void StoppableDevice::eoFill(GfxState* state) {
-  if (!Stopped()) SplashOutputDev::eoFill(state);
+  if (Stopped()) return;
+  RasterTime timed(this);
+  SplashOutputDev::eoFill(state);
 }
 
 void StoppableDevice::stroke(GfxState* state) {
-  if (!Stopped()) SplashOutputDev::stroke(state);
+  if (Stopped()) return;
+  RasterTime timed(this);
+  SplashOutputDev::stroke(state);
 }
 
 // A shading skipped counts as drawn: the library does not draw it again in small pieces.
 bool StoppableDevice::functionShadedFill(GfxState* state, GfxFunctionShading* shading) {
-  return StoppedNow() || SplashOutputDev::functionShadedFill(state, shading);
+  if (StoppedNow()) return true;
+  RasterTime timed(this);
+  return SplashOutputDev::functionShadedFill(state, shading);
 }
 
 bool StoppableDevice::axialShadedFill(GfxState* state, GfxAxialShading* shading, double tMin,
                                       double tMax) {
-  return StoppedNow() || SplashOutputDev::axialShadedFill(state, shading, tMin, tMax);
+  if (StoppedNow()) return true;
+  RasterTime timed(this);
+  return SplashOutputDev::axialShadedFill(state, shading, tMin, tMax);
 }
 
 bool StoppableDevice::radialShadedFill(GfxState* state, GfxRadialShading* shading, double tMin,
                                        double tMax) {
-  return StoppedNow() || SplashOutputDev::radialShadedFill(state, shading, tMin, tMax);
+  if (StoppedNow()) return true;
+  RasterTime timed(this);
+  return SplashOutputDev::radialShadedFill(state, shading, tMin, tMax);
 }
 
 bool StoppableDevice::gouraudTriangleShadedFill(GfxState* state,
                                                 GfxGouraudTriangleShading* shading) {
-  return StoppedNow() || SplashOutputDev::gouraudTriangleShadedFill(state, shading);
+  if (StoppedNow()) return true;
+  RasterTime timed(this);
+  return SplashOutputDev::gouraudTriangleShadedFill(state, shading);
 }
 
 void StoppableDevice::drawImage(GfxState* state, Object* ref, Stream* str, int width, int height,
                                 GfxImageColorMap* colorMap, bool interpolate,
                                 const int* maskColors, bool inlineImg) {
   if (StoppedNow()) return;
+  PictureTime timed(this);
   StoppableImageData data(str, this);
   SplashOutputDev::drawImage(state, ref, &data, width, height, colorMap, interpolate, maskColors,
                              inlineImg);
+}
+
+// A picture with a mask of its own: the picture's rows stop as a plain picture's do (the mask,
+// read whole first, is a bit or a byte a pixel).
+void StoppableDevice::drawMaskedImage(GfxState* state, Object* ref, Stream* str, int width,
+                                      int height, GfxImageColorMap* colorMap, bool interpolate,
+                                      Stream* maskStr, int maskWidth, int maskHeight,
+                                      bool maskInvert, bool maskInterpolate) {
+  if (StoppedNow()) return;
+  PictureTime timed(this);
+  StoppableImageData data(str, this);
+  SplashOutputDev::drawMaskedImage(state, ref, &data, width, height, colorMap, interpolate, maskStr,
+                                   maskWidth, maskHeight, maskInvert, maskInterpolate);
+}
+
+void StoppableDevice::drawSoftMaskedImage(GfxState* state, Object* ref, Stream* str, int width,
+                                          int height, GfxImageColorMap* colorMap, bool interpolate,
+                                          Stream* maskStr, int maskWidth, int maskHeight,
+                                          GfxImageColorMap* maskColorMap, bool maskInterpolate) {
+  if (StoppedNow()) return;
+  PictureTime timed(this);
+  StoppableImageData data(str, this);
+  SplashOutputDev::drawSoftMaskedImage(state, ref, &data, width, height, colorMap, interpolate,
+                                       maskStr, maskWidth, maskHeight, maskColorMap, maskInterpolate);
 }
 
 }  // namespace pdfengine

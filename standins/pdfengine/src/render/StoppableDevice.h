@@ -8,6 +8,8 @@
 // once and the library's own check after it ends the page.
 #pragma once
 
+#include <windows.h>
+
 #include "SplashOutputDev.h"
 
 namespace pdfengine {
@@ -30,9 +32,26 @@ class StoppableDevice : public SplashOutputDev {
   void drawImage(GfxState* state, Object* ref, Stream* str, int width, int height,
                  GfxImageColorMap* colorMap, bool interpolate, const int* maskColors,
                  bool inlineImg) override;
+  void drawMaskedImage(GfxState* state, Object* ref, Stream* str, int width, int height,
+                       GfxImageColorMap* colorMap, bool interpolate, Stream* maskStr,
+                       int maskWidth, int maskHeight, bool maskInvert, bool maskInterpolate) override;
+  void drawSoftMaskedImage(GfxState* state, Object* ref, Stream* str, int width, int height,
+                           GfxImageColorMap* colorMap, bool interpolate, Stream* maskStr,
+                           int maskWidth, int maskHeight, GfxImageColorMap* maskColorMap,
+                           bool maskInterpolate) override;
 
   // True once the test said stop; asks it every kFillsPerTest fills (or rows).
   bool Stopped();
+  // Milliseconds of the render under way spent decoding and placing pictures, the one being
+  // drawn included: work that a band of the page repeats whole, whatever its rows.
+  DWORD PictureMs() const;
+  // The same for filling and stroking paths and shadings: work a band does only for its rows.
+  DWORD RasterMs() const;
+  // Transparency groups and soft masks begun in the render under way: each is a surface of
+  // its own that every band sets up and composes again.
+  int Groups() const { return m_groups; }
+  void beginTransparencyGroup(GfxState* state, const double* bbox, GfxColorSpace* blendingColorSpace,
+                              bool isolated, bool knockout, bool forSoftMask) override;
 
  private:
   // The same, asking the test now (before an operation that takes long by itself).
@@ -43,6 +62,13 @@ class StoppableDevice : public SplashOutputDev {
   void* m_data = nullptr;
   int m_untilTest = kFillsPerTest;
   bool m_stopped = false;
+  DWORD m_pictureMs = 0;
+  DWORD m_pictureSince = 0;  // the picture under way began (0: none)
+  int m_groups = 0;
+  DWORD m_rasterMs = 0;
+  DWORD m_rasterSince = 0;
+  friend class PictureTime;
+  friend class RasterTime;
 };
 
 }  // namespace pdfengine
