@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "CrashTestSupport.h"
-#include "app/CrashRecord.h"
+#include "CrashRecord.h"
 #include "kit/Handles.h"
 
 namespace {

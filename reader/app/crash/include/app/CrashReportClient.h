@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "WString.h"
-#include "app/CrashRecord.h"
+#include "CrashRecord.h"
 #include "kit/Handles.h"
 
 // The named mapping that carries one crash record (kCrashRecordSize bytes) to the reporter.

@@ -11,7 +11,7 @@
 #include <cwchar>
 #include <string>
 
-#include "app/CrashRecord.h"
+#include "CrashRecord.h"
 #include "kit/Handles.h"
 
 namespace {
