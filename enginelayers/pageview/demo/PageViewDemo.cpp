@@ -12,6 +12,7 @@
 
 #include "PageText.h"
 #include "TextLineRule.h"
+#include "TextPageLineRule.h"
 #include "kit/Gdi.h"
 #include "kit/Handles.h"
 #include "pageview/PageView.h"
@@ -269,6 +270,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int show) {
   HWND frame = ::CreateWindowW(L"PageViewDemo", L"Page view", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                                0, 0, size.right - size.left, size.bottom - size.top, nullptr,
                                nullptr, instance, nullptr);
+  demo.view.SetLineRule(&TextPageLineRule());
   demo.view.SetEventSink(&demo);
   if (!frame || !demo.view.Create(frame)) return 3;
   ::ShowWindow(frame, shot.empty() ? show : SW_SHOWNORMAL);

@@ -37,6 +37,12 @@ void CDocument::SetBody(const ElementPtr& body) {
   TreeChanged();
 }
 
+void CDocument::SetLineRule(const ILineRule* rule) {
+  if (rule == m_lineRule) return;
+  m_lineRule = rule;
+  m_layoutValid = false;
+}
+
 ElementPtr CDocument::GetElementById(const wchar_t* id) const {
   if (!id) return nullptr;
   auto range = m_ids.equal_range(id);

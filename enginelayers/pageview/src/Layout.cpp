@@ -6,7 +6,6 @@
 #include "CssValues.h"
 #include "FontCache.h"
 #include "ImageCache.h"
-#include "TextLineRule.h"
 #include "pageview/PageDocument.h"
 
 namespace pv::detail {
@@ -420,6 +419,7 @@ void Layout::Lines(std::vector<Inline>& items, CElement& block, const Computed& 
   int lx = 0;
   bool hasChar = false;
   int hanging = 0;  // closing marks past the line's end
+  const ILineRule* rule = m_doc->LineRule();
   CElement* endingBr = nullptr;
   // A line is as tall as its line-height says ("normal": the font's own height); the font's
   // cell sits in the middle of it.
@@ -517,9 +517,9 @@ void Layout::Lines(std::vector<Inline>& items, CElement& block, const Computed& 
         span = 2;
       }
       // As the split: a line ends before the character that would make it the width or
-      // wider, unless that is a closing mark, which hangs past the end (TextLineRule.h).
+      // wider, unless the host's rule lets that one hang past the end.
       if (hasChar && lx + w >= width) {
-        if (IsHangingMark(c) && hanging < kTextMaxHangingMarks) {
+        if (rule && hanging < rule->MaxHanging() && rule->Hangs(c)) {
           ++hanging;
         } else {
           close(static_cast<int>(i));

@@ -289,6 +289,12 @@ CPageView::~CPageView() {
   if (m_oleInitialized) ::OleUninitialize();
 }
 
+void CPageView::SetLineRule(const ILineRule* rule) {
+  m_lineRule = rule;
+  if (m_doc) m_doc->SetLineRule(rule);
+  NotifyChange(true);
+}
+
 HWND CPageView::Create(HWND parent, const RECT* rect) {
   if (m_windows->host || !parent) return nullptr;
   if (!RegisterHostClass()) return nullptr;
@@ -377,6 +383,7 @@ void CPageView::OnLoadMessage(unsigned sequence) {
   HRESULT hr = ReadPage(PathOfUrl(url.GetString()), text);
   auto doc = std::make_shared<CDocument>();
   doc->SetUrl(url);
+  doc->SetLineRule(m_lineRule);
   if (SUCCEEDED(hr)) detail::ParseDocument(text, *doc->GetBody());
   doc->SetBody(doc->GetBody());  // index the parsed tree
   if (m_doc) m_doc->SetHost(nullptr);

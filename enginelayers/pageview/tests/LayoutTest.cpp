@@ -3,6 +3,7 @@
 
 #include "TestSupport.h"
 #include "TextLineRule.h"
+#include "TextPageLineRule.h"
 
 using pvtest::W;
 
@@ -93,6 +94,44 @@ TEST(LayoutTest, WithoutAStatedLineHeightALineIsAsTallAsItsFont) {
     ASSERT_TRUE(view.LoadHtml(html)) << c.what;
     EXPECT_EQ(view.Id(L"x")->GetOffsetHeight(), 2 * pvtest::NormalLineHeight(c.face, c.size))
         << c.what;
+  }
+}
+
+// Lines break by the rule the host gives the view, and by none without one: what does not fit
+// hangs past the line's end only when the rule says so, and no more of it than the rule allows.
+// A new rule lays the page out again.
+TEST(LayoutTest, TheHostsLineRuleDecidesWhatHangs) {
+  struct OneHangingX : pv::ILineRule {
+    bool Hangs(wchar_t ch) const override { return ch == L'x'; }
+    int MaxHanging() const override { return 1; }
+  } oneX;
+  pvtest::ViewWindow view(500, 400);
+  ASSERT_TRUE(view.LoadHtml(L"<body style='margin:0'><div id='x' style='width:200px'></div></body>"));
+  pv::ElementPtr line = view.Id(L"x");
+  pvtest::StateTextFont(line->Style(), 14);
+  std::wstring full;  // as many ideographs as fit on the line
+  do {
+    full += L'\x4E00';
+    line->SetInnerText((full + L'\x4E00').c_str());
+  } while (line->GetOffsetHeight() == kLine14);
+  const struct {
+    const wchar_t* what;
+    const pv::ILineRule* rule;
+    const wchar_t* tail;  // after the full line
+    int lines;
+  } cases[] = {
+      {L"the engine's rule: two marks hang", &TextPageLineRule(), L"\xFF01\xFF01", 1},
+      {L"the engine's rule: the fourth mark starts a line", &TextPageLineRule(),
+       L"\xFF01\xFF01\xFF01\xFF01", 2},
+      {L"no rule: a mark starts a line", nullptr, L"\xFF01", 2},
+      {L"the host's own rule: its character hangs", &oneX, L"x", 1},
+      {L"the host's own rule: no more than it allows", &oneX, L"xx", 2},
+      {L"the host's own rule: the engine's marks do not hang", &oneX, L"\xFF01", 2},
+  };
+  for (const auto& c : cases) {
+    line->SetInnerText((full + c.tail).c_str());
+    view.View().SetLineRule(c.rule);
+    EXPECT_EQ(c.lines * kLine14, line->GetOffsetHeight()) << c.what;
   }
 }
 

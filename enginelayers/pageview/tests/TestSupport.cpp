@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "TextLineRule.h"
+#include "TextPageLineRule.h"
 
 #include <atomic>
 #include <cstdio>
@@ -123,6 +124,8 @@ ViewWindow::ViewWindow(int width, int height, bool shown) {
   DWORD style = WS_POPUP | WS_CLIPCHILDREN;
   m_frame = ::CreateWindowExW(0, FrameClass(), L"page view test", style, 10, 10, width, height,
                               nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  // Pages break lines as the text engine's views do.
+  m_view.SetLineRule(&TextPageLineRule());
   m_view.SetEventSink(this);
   m_view.Create(m_frame, &r);
   if (shown) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "WString.h"
+#include "pageview/LineRule.h"
 #include "pageview/PageElement.h"
 #include "pageview/TextRange.h"
 
@@ -53,6 +54,9 @@ class CDocument {
   const std::shared_ptr<detail::DocLink>& Link() const { return m_link; }
   void SetHost(detail::DocHost* host) { m_host = host; }
   detail::DocHost* Host() const { return m_host; }
+  // The rule lines break by (null: nothing hangs past a line's end); the view's.
+  void SetLineRule(const ILineRule* rule);
+  const ILineRule* LineRule() const { return m_lineRule; }
 
   // Change notifications from nodes.
   void TreeChanged();     // elements or text added, removed or replaced
@@ -99,6 +103,7 @@ class CDocument {
   CWString m_url;
   ElementPtr m_body;
   detail::DocHost* m_host = nullptr;
+  const ILineRule* m_lineRule = nullptr;
   std::multimap<std::wstring, std::weak_ptr<CElement>> m_ids;
 
   std::vector<detail::Unit> m_units;

@@ -52,6 +52,10 @@ class CPageView {
   HWND GetHostWindow() const;
   HWND GetDocumentWindow() const;
 
+  // The rule lines break by, for this and every later document (null, the default: nothing
+  // hangs past a line's end). The rule outlives the view.
+  void SetLineRule(const ILineRule* rule);
+
   void SetEventSink(IPageViewEvents* sink) { m_sink = sink; }
   IPageViewEvents* GetEventSink() const { return m_sink; }
 
@@ -87,6 +91,7 @@ class CPageView {
   std::shared_ptr<CDocument> m_doc;
   std::unique_ptr<detail::DocHost> m_docHost;
   IPageViewEvents* m_sink = nullptr;
+  const ILineRule* m_lineRule = nullptr;
   CWString m_pendingUrl;
   unsigned m_navSequence = 0;
   HRESULT m_loadResult = S_OK;
