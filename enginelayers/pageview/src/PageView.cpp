@@ -410,15 +410,13 @@ HRESULT CPageView::SetDropTarget(IDropTarget* target) {
   HWND w = GetDocumentWindow();
   if (m_dropTarget) {
     if (w) ::RevokeDragDrop(w);
-    m_dropTarget->Release();
-    m_dropTarget = nullptr;
+    m_dropTarget.Release();
   }
   if (!target) return S_OK;
   if (!w) return E_UNEXPECTED;
   HRESULT hr = ::RegisterDragDrop(w, target);
   if (FAILED(hr)) return hr;
   m_dropTarget = target;
-  m_dropTarget->AddRef();
   return S_OK;
 }
 

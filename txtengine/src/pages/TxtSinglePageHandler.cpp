@@ -65,11 +65,11 @@ void CTxtSinglePageHandler::Hook(const pv::ElementPtr& element, bool scroll) {
   HookRecord record;
   record.element = element;
   record.scroll = scroll;
-  EventObject* object = EventObject::Create(
+  // The record holds the one reference it is made with.
+  record.object.Attach(EventObject::Create(
       this, scroll ? &CTxtSinglePageHandler::OnBodyScroll : &CTxtSinglePageHandler::OnContentClick,
-      0);
-  record.object = object;
-  object->Release();  // the record holds it
+      0));
+  EventObject* object = record.object.Get();
   if (scroll) {
     element->SetOnScroll(object->AsHandler());
   } else {

@@ -23,6 +23,7 @@
 #include "WString.h"
 #include "pageview/PageDocument.h"
 #include "pageview/PageEvents.h"
+#include "winlayer/ComRef.h"
 
 namespace pv {
 
@@ -97,7 +98,7 @@ class CPageView {
   HRESULT m_loadResult = S_OK;
   bool m_oleInitialized = false;
   bool m_invalidated = false;
-  IDropTarget* m_dropTarget = nullptr;
+  wl::CComRef<IDropTarget> m_dropTarget;
 };
 
 }  // namespace pv

@@ -1,5 +1,6 @@
 #include "document/PdfFactory.h"
 
+#include "ZVPtr.h"
 #include "ZvTrakLog.h"
 #include "document/PdfDocument.h"
 #include "kit/Guard.h"
@@ -21,7 +22,8 @@ HRESULT CZQPdfFactoryImpl::CreateDocument(const wchar_t* path, HWND parent, ZQOp
     CZQPdfImpl* doc = nullptr;
     CZVObject<CZQPdfImpl>::Create(&doc);
     if (!doc) return E_OUTOFMEMORY;
-    doc->AddRef();  // the open's own reference: a failed open leaves nothing alive
+    // The open's own reference: a failed open leaves nothing alive.
+    CZVPtr<IZQDocument> held(static_cast<IZQDocument*>(doc));
     HRESULT hr = static_cast<IZQDisplayController*>(doc)->Create(parent);
     if (SUCCEEDED(hr)) {
       if (params.notifier) doc->SetFrameNotifier(params.notifier);
@@ -29,7 +31,6 @@ HRESULT CZQPdfFactoryImpl::CreateDocument(const wchar_t* path, HWND parent, ZQOp
       hr = doc->Open(path, position, params.notifier);
     }
     if (SUCCEEDED(hr)) hr = doc->QueryInterface(IZQDocument::kInterfaceId, reinterpret_cast<void**>(out));
-    doc->Release();
     return hr;
   });
   ZQReleaseOpenParamsRefs(params);
