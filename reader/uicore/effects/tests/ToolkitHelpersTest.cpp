@@ -139,6 +139,27 @@ TEST(TreeHelpers, ChildrenOfAnExpandedNodeFollowItsWholeSubtree) {
   tree.Release();
 }
 
+// A node lets go of its object however it goes: with a subtree deleted alone, or with the
+// tree itself, not only when every node is deleted.
+TEST(TreeHelpers, ANodeLetsGoOfItsObjectHoweverItGoes) {
+  CNodeData inSubtree, withTree;
+  {
+    CBkTree tree;
+    auto* body = new CTreeBody();
+    tree.SetBody(body);
+    CTreeNode* a = CTreeBody::AddRootNode(body);
+    CTreeNode* b = CTreeBody::AddRootNode(body);
+    CTreeNode::InsertChild(a)->SetObject(inSubtree.AsObject());
+    b->SetObject(withTree.AsObject());
+    CTreeNode::DeleteSubtree(a, nullptr);
+    EXPECT_EQ(1, inSubtree.Releases());
+    EXPECT_EQ(0, withTree.Releases());
+    tree.Release();
+  }
+  EXPECT_EQ(1, inSubtree.Releases());
+  EXPECT_EQ(1, withTree.Releases());
+}
+
 // A tree of `rows` root rows of 20 pixels in a body 100 pixels high, with its vertical bar.
 struct ScrolledTree {
   explicit ScrolledTree(int rows) : data(static_cast<size_t>(rows)) {
