@@ -43,5 +43,5 @@ set_target_properties(dep::poppler PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${DEPS_PREFIX}/include/poppler;${DEPS_PREFIX}/include"
   INTERFACE_LINK_LIBRARIES "dep::openjpeg;dep::lcms2;dep::freetype;dep::png;dep::jpeg;dep::zlib;gdi32;advapi32;shell32;user32")
 
-# The PDF engine's allocator (standins/pdfengine/src/alloc), without its own override of malloc.
+# The PDF engine's allocator (enginelayers/pdfengine/src/alloc), without its own override of malloc.
 zv_import_static(mimalloc libmimalloc-static.a)

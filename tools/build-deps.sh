@@ -239,7 +239,7 @@ fi
 
 # mimalloc serves the PDF engine's allocations (Wine's heap takes one lock for every thread and
 # has no low-fragmentation front end): the static library alone, without its override of
-# malloc (the engine sends its own allocations to it, standins/pdfengine/src/alloc), no tests.
+# malloc (the engine sends its own allocations to it, enginelayers/pdfengine/src/alloc), no tests.
 # Its map of the segments it owns (what tells its pointers from others') covers the lower 2 GiB
 # on 32-bit systems only; our programs may use all 4 GiB, so a copy of the sources gets a map of
 # all 4 (1,024 bits).

@@ -3,7 +3,7 @@
 # Poppler from the same Debian source the set-up script unpacked, built with the address and
 # undefined-behaviour sanitizers and, apart, with the thread sanitizer, each into a prefix of
 # its own (the mingw prefix is not touched), and the engine's text reading with its stop sweep
-# (standins/pdfengine/hostcheck) over each. The engine's tests run the sweeps when they are
+# (enginelayers/pdfengine/hostcheck) over each. The engine's tests run the sweeps when they are
 # there. Host packages: libfreetype-dev, libjpeg-dev, libpng-dev, zlib1g-dev, libfontconfig-dev.
 # Usage: hostcheck.sh [asan|tsan]... (both when none); prints the sweeps' paths.
 set -euo pipefail
@@ -43,7 +43,7 @@ for kind in "${kinds[@]}"; do
       || { tail -n 40 "$out/$kind.log" >&2; exit 1; }
     printf '%s\n' "$src" > "$stamp"
   fi
-  cmake -S "$here/../standins/pdfengine/hostcheck" -B "$out/sweep-$kind" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  cmake -S "$here/../enginelayers/pdfengine/hostcheck" -B "$out/sweep-$kind" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DPOPPLER_HOST_PREFIX="$out/$kind-prefix" -DSANITIZE="$sanitize" > "$out/sweep-$kind.log" 2>&1
   make -C "$out/sweep-$kind" -j"$jobs" >> "$out/sweep-$kind.log" 2>&1 \
     || { tail -n 40 "$out/sweep-$kind.log" >&2; exit 1; }

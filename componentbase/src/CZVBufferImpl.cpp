@@ -2,19 +2,17 @@
 
 #include <new>
 
-CZVBufferImpl::~CZVBufferImpl() { delete[] m_data; }
+CZVBufferImpl::~CZVBufferImpl() = default;
 
 BYTE* CZVBufferImpl::Alloc(unsigned size) {
-  delete[] m_data;
-  m_data = nullptr;
+  m_data.reset();
   m_size = 0;
   // Zero bytes still give a valid (empty) block.
-  BYTE* block = new (std::nothrow) BYTE[size ? size : 1];
-  if (!block) return nullptr;
-  m_data = block;
+  m_data.reset(new (std::nothrow) BYTE[size ? size : 1]);
+  if (!m_data) return nullptr;
   m_size = size;
-  return m_data;
+  return m_data.get();
 }
 
-BYTE* CZVBufferImpl::GetData() { return m_data; }
+BYTE* CZVBufferImpl::GetData() { return m_data.get(); }
 unsigned CZVBufferImpl::GetSize() { return m_size; }

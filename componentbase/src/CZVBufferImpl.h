@@ -1,6 +1,8 @@
 // The byte-buffer value object: carries one serialized record between modules.
 #pragma once
 
+#include <memory>
+
 #include "ZVValues.h"
 
 class CZVBufferImpl : public CZVObjectRoot<IZVBuffer, 4> {
@@ -11,6 +13,6 @@ class CZVBufferImpl : public CZVObjectRoot<IZVBuffer, 4> {
   unsigned GetSize() override;
 
  private:
-  BYTE* m_data = nullptr;
+  std::unique_ptr<BYTE[]> m_data;
   unsigned m_size = 0;
 };

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "ZQDAO.h"
 
 namespace {
+// Not an owner: nothing of the registry may be freed by the module's unload, after the modules
+// its records hold references into may have gone. The last frame's close frees it.
 BookRegistry* s_registry = nullptr;
 }  // namespace
 
@@ -18,19 +21,17 @@ BookRegistry& BookRegistry::Instance() {
 bool BookRegistry::Exists() { return s_registry != nullptr; }
 
 void BookRegistry::DeleteIfEmpty() {
-  if (s_registry && s_registry->m_frames.empty() && s_registry->m_records.empty()) {
-    delete s_registry;
-    s_registry = nullptr;
-  }
+  if (s_registry && s_registry->m_frames.empty() && s_registry->m_records.empty())
+    std::unique_ptr<BookRegistry> gone(std::exchange(s_registry, nullptr));
 }
 
 BookRegistryRecord* BookRegistry::FindRecord(const CBookInfo& identity) const {
-  for (BookRegistryRecord* record : m_records) {
+  for (const std::unique_ptr<BookRegistryRecord>& record : m_records) {
     const CBookInfo& info = record->book.info;
     if (!identity.contentDigest.IsEmpty()) {
-      if (info.contentDigest == identity.contentDigest) return record;
+      if (info.contentDigest == identity.contentDigest) return record.get();
     } else if (info.contentDigest.IsEmpty() && info.pathDigest == identity.pathDigest) {
-      return record;
+      return record.get();
     }
   }
   return nullptr;
@@ -61,8 +62,8 @@ bool BookRegistry::Register(CZQFrameImplVesp* frame, const CBookInfo& identity,
     if (!found) made->book = key;
     made->book.info = identity;
     made->refCount = 1;
-    m_records.push_back(made.get());
-    record = made.release();
+    record = made.get();
+    m_records.push_back(std::move(made));
   }
   m_frames.push_back({frame, record});
   return true;
@@ -75,8 +76,11 @@ void BookRegistry::Remove(CZQFrameImplVesp* frame) {
   BookRegistryRecord* record = it->record;
   m_frames.erase(it);
   if (--record->refCount > 0) return;
-  m_records.erase(std::remove(m_records.begin(), m_records.end(), record), m_records.end());
-  delete record;
+  m_records.erase(std::remove_if(m_records.begin(), m_records.end(),
+                                 [&](const std::unique_ptr<BookRegistryRecord>& held) {
+                                   return held.get() == record;
+                                 }),
+                  m_records.end());
 }
 
 BookRegistryRecord* BookRegistry::RecordOf(const CZQFrameImplVesp* frame) const {

@@ -4,6 +4,7 @@
 // frame's destruction when empty.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "ZQRecords.h"
@@ -47,6 +48,6 @@ class BookRegistry {
   };
   BookRegistryRecord* FindRecord(const CBookInfo& identity) const;
 
-  std::vector<BookRegistryRecord*> m_records;
+  std::vector<std::unique_ptr<BookRegistryRecord>> m_records;
   std::vector<Pair> m_frames;
 };

@@ -25,13 +25,13 @@ bool ReadBookmarkXml(const CWString& text, IZVList* list) {
     CWString label, position;
     if (!XmlAttribute(node, "lable", label) || !XmlAttribute(node, "position", position))
       continue;
-    IZQDocumentBookmark* bookmark = CZQBookMarkImpl::Make(label.GetString(), position.GetString());
+    CZVPtr<IZQDocumentBookmark> bookmark =
+        CZQBookMarkImpl::Make(label.GetString(), position.GetString());
     if (!bookmark) {
       list->RemoveAll();
       return false;
     }
-    list->Add(bookmark);
-    bookmark->Release();
+    list->Add(bookmark.p);
   }
   return true;
 }

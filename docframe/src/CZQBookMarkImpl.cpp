@@ -18,15 +18,13 @@ HRESULT CZQBookMarkImpl::SetPosition(const wchar_t* position) {
   });
 }
 
-IZQDocumentBookmark* CZQBookMarkImpl::Make(const wchar_t* label, const wchar_t* position) {
+CZVPtr<IZQDocumentBookmark> CZQBookMarkImpl::Make(const wchar_t* label, const wchar_t* position) {
   CZQBookMarkImpl* object = nullptr;
   CZVObject<CZQBookMarkImpl>::Create(&object);
-  if (!object) return nullptr;
-  object->AddRef();
+  CZVPtr<IZQDocumentBookmark> held(object);
+  if (!object) return held;
   if (FAILED(object->SetLabel(label ? label : L"")) ||
-      FAILED(object->SetPosition(position ? position : L""))) {
-    object->Release();
-    return nullptr;
-  }
-  return object;
+      FAILED(object->SetPosition(position ? position : L"")))
+    return CZVPtr<IZQDocumentBookmark>();
+  return held;
 }

@@ -4,6 +4,7 @@
 #include "IZQFrame.h"
 #include "WString.h"
 #include "ZVObject.h"
+#include "ZVPtr.h"
 
 class CZQBookMarkImpl : public CZVObjectRoot<IZQDocumentBookmark, 1008> {
  public:
@@ -12,8 +13,8 @@ class CZQBookMarkImpl : public CZVObjectRoot<IZQDocumentBookmark, 1008> {
   const wchar_t* GetPosition() override { return m_position.GetString(); }
   HRESULT SetPosition(const wchar_t* position) override;
 
-  // A new bookmark with one reference for the caller; null when it cannot be made.
-  static IZQDocumentBookmark* Make(const wchar_t* label, const wchar_t* position);
+  // A new bookmark held for the caller; empty when it cannot be made.
+  static CZVPtr<IZQDocumentBookmark> Make(const wchar_t* label, const wchar_t* position);
 
  private:
   CWString m_position;

@@ -328,11 +328,11 @@ void CZQFrameImplVesp::NotifyBookmarksChanged() {
 }
 
 int CZQFrameImplVesp::IndexOfBookmark(IZQDocumentBookmark* bookmark) {
-  IZVInterface* identity = nullptr;
-  if (FAILED(bookmark->QueryInterface(0, reinterpret_cast<void**>(&identity))) || !identity)
+  CZVPtr<IZVInterface> identity;
+  if (FAILED(bookmark->QueryInterface(0, reinterpret_cast<void**>(identity.Receive()))) ||
+      !identity)
     return -1;
-  const unsigned index = m_bookmarks->Find(identity);
-  identity->Release();
+  const unsigned index = m_bookmarks->Find(identity.p);
   return index < m_bookmarks->GetCount() ? static_cast<int>(index) : -1;
 }
 
@@ -341,10 +341,9 @@ HRESULT CZQFrameImplVesp::AddBookmark(int, const wchar_t* label, const wchar_t* 
   return kit::GuardedHr([&]() -> HRESULT {
     // The stored list is read first, so adding never drops the bookmarks already kept.
     if (!FetchBookmarkList()) return E_FAIL;
-    IZQDocumentBookmark* bookmark = CZQBookMarkImpl::Make(label, position);
+    CZVPtr<IZQDocumentBookmark> bookmark = CZQBookMarkImpl::Make(label, position);
     if (!bookmark) return E_FAIL;
-    const int added = m_bookmarks->Add(bookmark);
-    bookmark->Release();
+    const int added = m_bookmarks->Add(bookmark.p);
     if (added < 0) return E_FAIL;
     // Written as it is made: a kill or a crash keeps the change.
     SaveBookRecordLater();

@@ -1,12 +1,16 @@
 #include "RecordWriter.h"
 
 #include <chrono>
+#include <memory>
+#include <utility>
 
 #include "ZvTrakLog.h"
 #include "kit/Guard.h"
 
 namespace {
 
+// Not an owner: the module's unload must not join the writing thread (under the loader
+// lock it never ends). The last frame's close ends it.
 RecordWriter* s_writer = nullptr;
 
 // How long the thread may take to begin (one started under the loader lock cannot).
@@ -35,8 +39,7 @@ RecordWriter& RecordWriter::Instance() {
 RecordWriter* RecordWriter::Existing() { return s_writer; }
 
 void RecordWriter::Shutdown() {
-  delete s_writer;
-  s_writer = nullptr;
+  std::unique_ptr<RecordWriter> gone(std::exchange(s_writer, nullptr));
 }
 
 RecordWriter::~RecordWriter() {

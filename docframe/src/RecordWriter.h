@@ -14,6 +14,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -52,6 +53,7 @@ class RecordWriter {
     CZVPtr<IZVBuffer> blob;
   };
 
+  friend std::default_delete<RecordWriter>;
   RecordWriter() = default;
   ~RecordWriter();
   bool Start();  // with m_lock held

@@ -18,39 +18,36 @@ LogTagSet BuildTagSet(const wchar_t* tag) {
   return set;
 }
 
-bool CCompositor::Add(CLogFilter* child) {
+bool CCompositor::Add(std::unique_ptr<CLogFilter>&& child) {
   if (!child) return false;
-  m_children.push_back(child);
+  m_children.push_back(std::move(child));
   return true;
 }
 
-void CCompositor::Clear() {
-  for (CLogFilter* c : m_children) delete c;
-  m_children.clear();
-}
+void CCompositor::Clear() { m_children.clear(); }
 
-CLogFilter* CCompositor::PopFront() {
+std::unique_ptr<CLogFilter> CCompositor::PopFront() {
   if (m_children.empty()) return nullptr;
-  CLogFilter* first = m_children.front();
+  std::unique_ptr<CLogFilter> first = std::move(m_children.front());
   m_children.erase(m_children.begin());
   return first;
 }
 
 bool CAndFilter::Match(const LogTagSet& tags) const {
-  for (const CLogFilter* c : m_children)
+  for (const std::unique_ptr<CLogFilter>& c : m_children)
     if (!c->Match(tags)) return false;
   return true;
 }
 
 bool COrFilter::Match(const LogTagSet& tags) const {
-  for (const CLogFilter* c : m_children)
+  for (const std::unique_ptr<CLogFilter>& c : m_children)
     if (c->Match(tags)) return true;
   return false;
 }
 
-bool CNotFilter::Add(CLogFilter* child) {
+bool CNotFilter::Add(std::unique_ptr<CLogFilter>&& child) {
   if (!m_children.empty()) return false;
-  return CCompositor::Add(child);
+  return CCompositor::Add(std::move(child));
 }
 
 bool CNotFilter::Match(const LogTagSet& tags) const {
@@ -67,7 +64,7 @@ FilterPtr Combine(std::vector<FilterPtr>& members) {
   if (members.empty()) return nullptr;
   if (members.size() == 1) return std::move(members.front());
   auto combined = std::make_unique<Combination>();
-  for (FilterPtr& m : members) combined->Add(m.release());
+  for (FilterPtr& m : members) combined->Add(std::move(m));
   return combined;
 }
 
@@ -101,7 +98,7 @@ FilterPtr BuildAlternative(const std::wstring& alt) {
     FilterPtr term = std::make_unique<CTagFilter>(alt.substr(start, end - start));
     if (negated) {
       auto n = std::make_unique<CNotFilter>();
-      n->Add(term.release());
+      n->Add(std::move(term));
       term = std::move(n);
     }
     terms.push_back(std::move(term));

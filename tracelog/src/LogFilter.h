@@ -20,16 +20,16 @@ class CLogFilter {
 // Owns its children.
 class CCompositor {
  public:
-  // False for a null child (then not owned).
-  virtual bool Add(CLogFilter* child);
+  // False for a null child; a child refused stays the caller's (it is not moved from).
+  virtual bool Add(std::unique_ptr<CLogFilter>&& child);
   virtual void Clear();
   virtual size_t Count() const { return m_children.size(); }
   // Removes and hands back the first child; null when empty.
-  virtual CLogFilter* PopFront();
-  virtual ~CCompositor() { Clear(); }
+  virtual std::unique_ptr<CLogFilter> PopFront();
+  virtual ~CCompositor() = default;
 
  protected:
-  std::vector<CLogFilter*> m_children;
+  std::vector<std::unique_ptr<CLogFilter>> m_children;
 };
 
 class CAndFilter : public CLogFilter, public CCompositor {
@@ -45,7 +45,7 @@ class COrFilter : public CLogFilter, public CCompositor {
 // Holds at most one child.
 class CNotFilter : public CLogFilter, public CCompositor {
  public:
-  bool Add(CLogFilter* child) override;
+  bool Add(std::unique_ptr<CLogFilter>&& child) override;
   bool Match(const LogTagSet& tags) const override;
 };
 

@@ -78,18 +78,16 @@ TEST(TrakTagFilter, CompositesFollowTheirRules) {
   EXPECT_FALSE(o.Match(any));  // no children: false
   EXPECT_FALSE(n.Match(any));  // no child: false
   EXPECT_FALSE(a.Add(nullptr));
-  EXPECT_TRUE(n.Add(new CTagFilter(L"y")));
-  CTagFilter* second = new CTagFilter(L"z");
-  EXPECT_FALSE(n.Add(second));  // a second child is refused and stays the caller's
-  delete second;
+  EXPECT_TRUE(n.Add(std::make_unique<CTagFilter>(L"y")));
+  std::unique_ptr<CLogFilter> second = std::make_unique<CTagFilter>(L"z");
+  EXPECT_FALSE(n.Add(std::move(second)));  // a second child is refused and stays the caller's
   EXPECT_EQ(n.Count(), 1u);
   EXPECT_TRUE(n.Match(any));
-  a.Add(new CTagFilter(L"x"));
-  a.Add(new CTagFilter(L"w"));
+  a.Add(std::make_unique<CTagFilter>(L"x"));
+  a.Add(std::make_unique<CTagFilter>(L"w"));
   EXPECT_FALSE(a.Match(any));
-  CLogFilter* first = a.PopFront();
+  std::unique_ptr<CLogFilter> first = a.PopFront();
   EXPECT_TRUE(first->Match(any));
-  delete first;
   EXPECT_EQ(a.Count(), 1u);
   a.Clear();
   EXPECT_EQ(a.Count(), 0u);

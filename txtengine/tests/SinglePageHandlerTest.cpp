@@ -519,7 +519,7 @@ TEST_F(SinglePage, PrintContentCarriesThePagesLinesAndTheSlotStyles) {
   request->printWindow = sink;
   request->pages = {5};
   request->newSequence = true;
-  handler->PreparePrintContent(request);
+  handler->PreparePrintContent(std::unique_ptr<TxtPrintContentRequest>(request));
   EXPECT_FALSE(handler->IsPrinting());
   MSG msg;
   ASSERT_TRUE(PeekMessageW(&msg, sink, MessagePrintContentReady, MessagePrintContentReady,

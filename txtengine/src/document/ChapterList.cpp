@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ZVPtr.h"
 #include "ZvTrakLog.h"
 #include "txtchapters/ChapterExtractor.h"
 
@@ -27,15 +28,14 @@ bool BuildChapterList(const std::vector<uint32_t>& offsets, const std::vector<st
     CZQTxtCategoryImpl* item = nullptr;
     CZVObject<CZQTxtCategoryImpl>::Create(&item);
     if (!item) break;
+    CZVPtr<CZQTxtCategoryImpl> held(item);
     wchar_t number[16];
     _itow(static_cast<int>(offsets[i]), number, 10);
     CWString position(number);
     const CWString id = HeadingId(i);
     item->SetTexts(CWString(titles[i].data(), static_cast<int>(titles[i].size())), position, id);
     item->SetOwner(owner, alive);
-    item->AddRef();
     tree->AppendChild(item, ZV_TREE_ROOT);
-    item->Release();
     built.push_back(TxtHeading{static_cast<int>(offsets[i]), id});
   }
   if (headings) headings->swap(built);

@@ -562,7 +562,8 @@ HRESULT CZQTxtFactoryImpl::CreateDocument(const wchar_t* path, HWND parent, ZQOp
     if (!doc) {
       result = E_OUTOFMEMORY;  // nothing was made; out stays as it was
     } else {
-      doc->AddRef();  // the open's own reference, dropped at the end
+      // The open's own reference: a failed open leaves no object alive.
+      CZVPtr<IZQDocument> held(static_cast<IZQDocument*>(doc));
       // Without content the file is read, digested for the key and decoded in the
       // background as the view loads it: nothing here reads more than its size. The stored
       // tables are taken at once and confirmed when the key is known.
@@ -596,7 +597,6 @@ HRESULT CZQTxtFactoryImpl::CreateDocument(const wchar_t* path, HWND parent, ZQOp
       if (SUCCEEDED(result)) {
         result = out ? doc->QueryInterface(IZQDocument::kInterfaceId, reinterpret_cast<void**>(out)) : E_POINTER;
       }
-      doc->Release();  // a failed open leaves no object alive
     }
   }
   ZQReleaseOpenParamsRefs(params);

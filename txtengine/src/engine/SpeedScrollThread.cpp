@@ -1,7 +1,5 @@
 #include "engine/SpeedScrollThread.h"
 
-#include <map>
-
 #include "engine/TxtMessages.h"
 
 CSpeedScrollThread::~CSpeedScrollThread() { Stop(); }
@@ -27,27 +25,31 @@ void CSpeedScrollThread::Stop() {
   m_thread.Reset();
   m_threadId = 0;
   wl::CCritSecLock lock(m_lock);
-  for (Pair* p : m_issued) delete p;  // requests the thread never took
-  m_issued.clear();
+  m_issued.clear();  // requests the thread never took
 }
 
 bool CSpeedScrollThread::Request(HWND view, int x, int y) {
   if (!m_thread) return false;
-  Pair* pair = new Pair{x, y};
+  auto owned = std::make_unique<Pair>(Pair{x, y});
+  Pair* pair = owned.get();
   {
     wl::CCritSecLock lock(m_lock);
-    m_issued.insert(pair);
+    m_issued.emplace(pair, std::move(owned));
   }
   if (PostThreadMessageW(m_threadId, MessageScrollRequest, reinterpret_cast<WPARAM>(view),
                          reinterpret_cast<LPARAM>(pair)))
     return true;
-  if (TakeIssued(pair)) delete pair;
+  TakeIssued(pair);  // not posted: freed here
   return false;
 }
 
-bool CSpeedScrollThread::TakeIssued(Pair* pair) {
+std::unique_ptr<CSpeedScrollThread::Pair> CSpeedScrollThread::TakeIssued(Pair* pair) {
   wl::CCritSecLock lock(m_lock);
-  return m_issued.erase(pair) == 1;
+  auto it = m_issued.find(pair);
+  if (it == m_issued.end()) return nullptr;
+  std::unique_ptr<Pair> taken = std::move(it->second);
+  m_issued.erase(it);
+  return taken;
 }
 
 DWORD WINAPI CSpeedScrollThread::ThreadProc(void* self) {
@@ -63,13 +65,12 @@ DWORD CSpeedScrollThread::Run() {
   HWND pending = nullptr;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     if (msg.message == MessageScrollRequest) {
-      Pair* pair = reinterpret_cast<Pair*>(msg.lParam);
       // A pointer this object did not issue is ignored, never freed.
-      if (!pair || !TakeIssued(pair)) continue;
+      std::unique_ptr<Pair> pair = TakeIssued(reinterpret_cast<Pair*>(msg.lParam));
+      if (!pair) continue;
       HWND view = reinterpret_cast<HWND>(msg.wParam);
       latest[view] = *pair;
       pending = view;
-      delete pair;
     } else if (msg.message == WM_TIMER && msg.wParam == timer) {
       if (pending) {
         const Pair& p = latest[pending];

@@ -4,7 +4,8 @@
 
 #include <windows.h>
 
-#include <set>
+#include <map>
+#include <memory>
 
 #include "kit/Handles.h"
 #include "winlayer/CritSec.h"
@@ -35,12 +36,13 @@ class CSpeedScrollThread {
  private:
   static DWORD WINAPI ThreadProc(void* self);
   DWORD Run();
-  // Takes a pair this object issued out of the registry; false for any other pointer.
-  bool TakeIssued(Pair* pair);
+  // Takes a pair this object issued out of the registry; null for any other pointer.
+  std::unique_ptr<Pair> TakeIssued(Pair* pair);
 
   kit::CHandle m_thread;
   kit::CHandle m_ready;
   DWORD m_threadId = 0;
   wl::CCritSec m_lock;
-  std::set<Pair*> m_issued;  // requests on their way; only these are ever freed
+  // Requests on their way, by the address they are posted with; only these are ever freed.
+  std::map<Pair*, std::unique_ptr<Pair>> m_issued;
 };

@@ -135,7 +135,7 @@ class CTxtPageHandlerBase : public ISplitPageCallback,
   HWND GetViewWindow() const override;
 
   // Printing (the single-page layout): the request is the handler's from here on.
-  virtual void PreparePrintContent(TxtPrintContentRequest* request) { delete request; }
+  virtual void PreparePrintContent(std::unique_ptr<TxtPrintContentRequest>) {}
   virtual int StartPrint(HWND viewWindow) { return 0; }
   // Stops a print window that is still starting (or running) without waiting for its report.
   virtual void StopPrint() {}

@@ -65,11 +65,11 @@ void CTxtSinglePageHandler::Hook(const pv::ElementPtr& element, bool scroll) {
   HookRecord record;
   record.element = element;
   record.scroll = scroll;
-  EventObject* object = EventObject::Create(
+  // The record holds the one reference it is made with.
+  record.object.Attach(EventObject::Create(
       this, scroll ? &CTxtSinglePageHandler::OnBodyScroll : &CTxtSinglePageHandler::OnContentClick,
-      0);
-  record.object = object;
-  object->Release();  // the record holds it
+      0));
+  EventObject* object = record.object.Get();
   if (scroll) {
     element->SetOnScroll(object->AsHandler());
   } else {
@@ -795,15 +795,15 @@ bool CTxtSinglePageHandler::HtmlToText(CWString& text) {
 
 // ---- printing ----
 
-void CTxtSinglePageHandler::PreparePrintContent(TxtPrintContentRequest* request) {
+void CTxtSinglePageHandler::PreparePrintContent(std::unique_ptr<TxtPrintContentRequest> request) {
   TrakLog(L"CTxtSinglePageHandler::PreparePrintContent");
   if (!request) return;
-  m_printRequest.reset(request);
+  m_printRequest = std::move(request);
   m_printRecord.reset(new TxtPrintContentRecord());
-  if (!request->pages.empty()) m_printRecord->firstPage = request->pages.front();
-  if (request->newSequence) CollectPrintStyles();
+  if (!m_printRequest->pages.empty()) m_printRecord->firstPage = m_printRequest->pages.front();
+  if (m_printRequest->newSequence) CollectPrintStyles();
   m_printing = 1;
-  m_store->RequestPrint(request->pages);
+  m_store->RequestPrint(m_printRequest->pages);
 }
 
 void CTxtSinglePageHandler::CollectPrintStyles() {

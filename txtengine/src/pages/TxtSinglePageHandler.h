@@ -85,7 +85,7 @@ class CTxtSinglePageHandler : public CTxtPageHandlerBase, public ISinglePageRend
   void FireSplitPage(const CWString& textOrPath, int baseOffset, bool fromFile,
                      bool lastBlock) override;
 
-  void PreparePrintContent(TxtPrintContentRequest* request) override;
+  void PreparePrintContent(std::unique_ptr<TxtPrintContentRequest> request) override;
   int StartPrint(HWND viewWindow) override;
   void StopPrint() override;
   bool IsOwnPrintWindow(HWND window) override;

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <vector>
 
 #include "WString.h"
@@ -66,4 +67,10 @@ template <typename T>
 T* TakePostedRecord(PrintRecordKind kind, WPARAM wParam) {
   T* record = reinterpret_cast<T*>(wParam);
   return record && TakePrintRecord(kind, record) ? record : nullptr;
+}
+
+// Frees the record of a message dropped unread, when this process issued it.
+template <typename T>
+void DropPostedRecord(PrintRecordKind kind, WPARAM wParam) {
+  std::unique_ptr<T> dropped(TakePostedRecord<T>(kind, wParam));
 }

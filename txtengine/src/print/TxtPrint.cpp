@@ -76,12 +76,11 @@ void CTxtPrint::DiscardQueued() {
   MSG msg;
   while (PeekMessageW(&msg, nullptr, MessagePrintJob, MessagePrintContentReady, PM_REMOVE)) {
     if (msg.message == MessagePrintJob)
-      delete TakePostedRecord<TxtPrintJob>(PrintRecordKind::Job, msg.wParam);
+      DropPostedRecord<TxtPrintJob>(PrintRecordKind::Job, msg.wParam);
     else if (msg.message == MessagePrintThumbnail)
-      delete TakePostedRecord<TxtPrintThumbnailRequest>(PrintRecordKind::ThumbnailRequest,
-                                                        msg.wParam);
+      DropPostedRecord<TxtPrintThumbnailRequest>(PrintRecordKind::ThumbnailRequest, msg.wParam);
     else if (msg.message == MessagePrintContentReady)
-      delete TakePostedRecord<TxtPrintContentRecord>(PrintRecordKind::Content, msg.wParam);
+      DropPostedRecord<TxtPrintContentRecord>(PrintRecordKind::Content, msg.wParam);
   }
 }
 

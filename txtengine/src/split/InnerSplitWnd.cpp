@@ -234,10 +234,11 @@ bool CInnerSplitWnd::SplitStretches(CLastEndSink& sink, int from, int threads, i
 }
 bool CInnerSplitWnd::Deliver(PageBatch&& pages, bool final) {
   if (!m_result || !m_result->IsOpen()) return false;
-  PageBatch* batch = NewPostedBatch(std::move(pages));
+  PostedBatch batch = NewPostedBatch(std::move(pages));
   TrakLog(L"Post message LAYOUT_RESULT");
   TrakLog(L"#Start:message_post_time");
-  const bool posted = m_result->Post(LAYOUT_RESULT, reinterpret_cast<WPARAM>(batch), final ? 1 : 0);
-  if (!posted) FreePostedBatch(batch);
+  const bool posted =
+      m_result->Post(LAYOUT_RESULT, reinterpret_cast<WPARAM>(batch.get()), final ? 1 : 0);
+  if (posted) batch.release();  // the window's now
   return posted;
 }

@@ -19,15 +19,15 @@ void CResultChannel::Close() {
   m_open = false;
 }
 
-PageBatch* NewPostedBatch(PageBatch&& pages) {
-  PageBatch* batch = new PageBatch(std::move(pages));
+PostedBatch NewPostedBatch(PageBatch&& pages) {
+  PostedBatch batch(new PageBatch(std::move(pages)));
   InterlockedIncrement(&g_liveBatches);
   return batch;
 }
 
-void FreePostedBatch(PageBatch* batch) {
+void PostedBatchFree::operator()(PageBatch* batch) const {
   if (!batch) return;
-  delete batch;
+  std::default_delete<PageBatch>()(batch);
   InterlockedDecrement(&g_liveBatches);
 }
 

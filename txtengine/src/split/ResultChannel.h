@@ -26,7 +26,11 @@ class CResultChannel {
   bool m_open = true;
 };
 
-// Batches that travel in LAYOUT_RESULT, counted so that a leak shows.
-PageBatch* NewPostedBatch(PageBatch&& pages);
-void FreePostedBatch(PageBatch* batch);
+// Batches that travel in LAYOUT_RESULT, counted so that a leak shows. The sender lets go of
+// one once it is posted; the receiver holds it again by the message's pointer.
+struct PostedBatchFree {
+  void operator()(PageBatch* batch) const;
+};
+using PostedBatch = std::unique_ptr<PageBatch, PostedBatchFree>;
+PostedBatch NewPostedBatch(PageBatch&& pages);
 int LivePostedBatches();

@@ -24,8 +24,9 @@ void CThreadSplitPageStrategy::Stop() {
   // on the task's thread finds the window gone already.
   if (!window || GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId()) return;
   MSG msg;
-  while (PeekMessageW(&msg, window, LAYOUT_RESULT, LAYOUT_RESULT, PM_REMOVE))
-    FreePostedBatch(reinterpret_cast<PageBatch*>(msg.wParam));
+  while (PeekMessageW(&msg, window, LAYOUT_RESULT, LAYOUT_RESULT, PM_REMOVE)) {
+    PostedBatch unread(reinterpret_cast<PageBatch*>(msg.wParam));
+  }
   m_dispatch.FreeWaiting();
   DestroyWindow(window);
 }
@@ -42,7 +43,8 @@ CTextArrival::Step CThreadSplitPageStrategy::TextStep(const PageBatch& batch, bo
 
 LRESULT CThreadSplitPageStrategy::CThreadSplitMsgDispatch::OnLayoutResult(UINT, WPARAM wParam,
                                                                           LPARAM lParam, BOOL&) {
-  if (PageBatch* batch = reinterpret_cast<PageBatch*>(wParam)) m_waiting.emplace_back(batch, lParam != 0);
+  if (PageBatch* batch = reinterpret_cast<PageBatch*>(wParam))
+    m_waiting.emplace_back(PostedBatch(batch), lParam != 0);
   DeliverWaiting();
   return TRUE;
 }
@@ -56,7 +58,8 @@ LRESULT CThreadSplitPageStrategy::CThreadSplitMsgDispatch::OnBatchesWaiting(UINT
 
 void CThreadSplitPageStrategy::CThreadSplitMsgDispatch::DeliverWaiting() {
   while (!m_waiting.empty()) {
-    const auto [batch, final] = m_waiting.front();
+    PageBatch* batch = m_waiting.front().first.get();
+    const bool final = m_waiting.front().second;
     // The split runs ahead of the UI thread's text; a batch of a text that started again is
     // dropped with it.
     CTextArrival::Step step = m_callback ? m_owner->TextStep(*batch, final) : CTextArrival::Step::kNever;
@@ -69,9 +72,10 @@ void CThreadSplitPageStrategy::CThreadSplitMsgDispatch::DeliverWaiting() {
       // Nowhere to post: the rest of the text now.
       while (step == CTextArrival::Step::kMore) step = m_owner->TextStep(*batch, final);
     }
+    PostedBatch delivered = std::move(m_waiting.front().first);
     m_waiting.pop_front();
     if (step == CTextArrival::Step::kReached) m_callback->OnNotifyLineBaseResult(batch, final);
-    FreePostedBatch(batch);
+    delivered.reset();
     // The layout may have stopped this split meanwhile (a new split of the same view).
     if (!m_owner->m_channel->IsOpen()) {
       FreeWaiting();
@@ -81,6 +85,5 @@ void CThreadSplitPageStrategy::CThreadSplitMsgDispatch::DeliverWaiting() {
 }
 
 void CThreadSplitPageStrategy::CThreadSplitMsgDispatch::FreeWaiting() {
-  for (auto& waiting : m_waiting) FreePostedBatch(waiting.first);
   m_waiting.clear();
 }

@@ -48,7 +48,7 @@ class CThreadSplitPageStrategy : public CSplitPageStragegyBase {
     void DeliverWaiting();
     CThreadSplitPageStrategy* m_owner;
     ISplitPageCallback* m_callback;
-    std::deque<std::pair<PageBatch*, bool>> m_waiting;  // owned; with whether it is the last
+    std::deque<std::pair<PostedBatch, bool>> m_waiting;  // with whether it is the last
     bool m_stepPosted = false;
   };
 

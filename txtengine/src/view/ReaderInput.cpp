@@ -1,6 +1,7 @@
 // The reading view's input, scrolling, selection, clipboard, search glue and notices.
 #include <cwchar>
 
+#include "ZVPtr.h"
 #include "ZvTrakLog.h"
 #include "document/TxtCategory.h"
 #include "view/TxtReaderWebBrowser.h"
@@ -121,10 +122,9 @@ HRESULT CTxtReaderWebBrowser::NotifyPageChangedResult() {
   CZQNotifyTxtCategoryImpl* heading = nullptr;
   CZVObject<CZQNotifyTxtCategoryImpl>::Create(&heading);
   if (!heading) return E_OUTOFMEMORY;
-  heading->AddRef();
+  CZVPtr<CZQNotifyTxtCategoryImpl> held(heading);
   heading->SetId(GetHeadingAt(pos.offset));
   if (heading->GetId()[0] && m_notifier) m_notifier->OnChapterChanged(heading);
-  heading->Release();
   return S_OK;
 }
 

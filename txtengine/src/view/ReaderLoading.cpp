@@ -3,6 +3,7 @@
 // arrive when the whole text has been looked at.
 #include "view/TxtReaderWebBrowser.h"
 
+#include "ZVPtr.h"
 #include "ZvTrakLog.h"
 #include "document/TxtCategory.h"
 
@@ -103,8 +104,7 @@ void CTxtReaderWebBrowser::ReportChapter() {
   CZQNotifyTxtCategoryImpl* heading = nullptr;
   CZVObject<CZQNotifyTxtCategoryImpl>::Create(&heading);
   if (!heading) return;
-  heading->AddRef();
+  CZVPtr<CZQNotifyTxtCategoryImpl> held(heading);
   heading->SetId(GetHeadingAt(pos.offset));
   m_notifier->OnChapterChanged(heading);
-  heading->Release();
 }

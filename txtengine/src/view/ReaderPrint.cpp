@@ -126,7 +126,7 @@ LRESULT CTxtReaderWebBrowser::OnPreparePrintContent(UINT, WPARAM wParam, LPARAM,
   TrakLog(L"CTxtReaderWebBrowser::OnPreparePrintContent");
   std::unique_ptr<TxtPrintContentRequest> request(
       TakePostedRecord<TxtPrintContentRequest>(PrintRecordKind::ContentRequest, wParam));
-  if (request && m_handler) m_handler->PreparePrintContent(request.release());
+  if (request && m_handler) m_handler->PreparePrintContent(std::move(request));
   return 0;
 }
 
@@ -149,7 +149,7 @@ void CTxtReaderWebBrowser::DiscardQueuedPrintRecords() {
   while (PeekMessageW(&msg, m_hWnd, MessagePreparePrintContent, MessagePrintThumbnailReady,
                       PM_REMOVE)) {
     if (msg.message == MessagePreparePrintContent) {
-      delete TakePostedRecord<TxtPrintContentRequest>(PrintRecordKind::ContentRequest, msg.wParam);
+      DropPostedRecord<TxtPrintContentRequest>(PrintRecordKind::ContentRequest, msg.wParam);
     } else if (msg.message == MessagePrintThumbnailReady) {
       std::unique_ptr<TxtPrintThumbnailResult> result(
           TakePostedRecord<TxtPrintThumbnailResult>(PrintRecordKind::ThumbnailResult, msg.wParam));

@@ -1,5 +1,7 @@
 #include "view/WebBrowser.h"
 
+#include "TextPageLineRule.h"
+
 CWebBrowser::~CWebBrowser() {
   Unadvise();
   if (m_hWnd) UnsubclassWindow();
@@ -8,6 +10,7 @@ CWebBrowser::~CWebBrowser() {
 
 HWND CWebBrowser::Create(HWND parent) {
   if (m_hWnd || !parent) return nullptr;
+  m_view.SetLineRule(&TextPageLineRule());
   HWND host = m_view.Create(parent);
   if (!host) return nullptr;
   if (!SubclassWindow(host)) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FakeBookBiz.h"
+#include "TextPageLineRule.h"
 #include "WString.h"
 #include "pages/PageViewGeometry.h"
 #include "pages/TxtPageHandlerBase.h"
@@ -28,6 +29,7 @@ class FakeTxtPageView : public ITxtPageView, public pv::IPageViewEvents {
                               r.right - r.left, r.bottom - r.top, nullptr, nullptr,
                               GetModuleHandleW(nullptr), nullptr);
     m_view.reset(new pv::CPageView());
+    m_view->SetLineRule(&TextPageLineRule());  // as the engine's own view
     m_view->SetEventSink(this);
     m_view->Create(m_frame);
   }

@@ -30,56 +30,6 @@ int ParsePage(const wchar_t* text) {
 
 }  // namespace
 
-void BookToolbarFade::FadeIn() {
-  direction = 1;
-  state = kFadingIn;
-  level = 0;
-  running = true;
-}
-
-BookToolbarFade::HideAction BookToolbarFade::Hide(bool animated) {
-  direction = 0;
-  if (animated) {
-    // A bar at rest stays at rest: fading it out would first flash it fully opaque.
-    if (state == kHidden && !running) return kKeep;
-    state = kFadingOut;
-    if (running && level >= 0 && level <= kLevels) return kKeep;
-    level = kLevels;
-    running = true;
-    return kStartTimer;
-  }
-  state = kHidden;
-  if (!running) return kHideWindow;
-  running = false;
-  level = -1;
-  return kIdle;
-}
-
-BookToolbarFade::Frame BookToolbarFade::Step() {
-  Frame frame;
-  if (level == -1) {
-    // Nothing to fade: the timer idles until the next fade re-arms it.
-    running = false;
-    frame.answer = 0;
-    return frame;
-  }
-  frame.apply = true;
-  frame.alpha = level * 255 / kLevels;
-  frame.visible = level > 0;
-  if (direction == 1) {
-    if (++level > kLevels) {
-      state = kShown;
-      running = false;
-      frame.answer = 0;
-    }
-  } else if (--level < 0) {
-    state = kHidden;
-    running = false;
-    frame.answer = 0;
-  }
-  return frame;
-}
-
 BookToolbarUI::BookToolbarUI() = default;
 
 BookToolbarUI::~BookToolbarUI() {

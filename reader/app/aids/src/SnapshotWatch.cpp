@@ -12,7 +12,7 @@
 namespace {
 
 constexpr UINT kPollMs = 150;
-// The program's exit codes (standins/pictora): the screen could not be read, the picture not
+// The program's exit codes (helperprograms/pictora): the screen could not be read, the picture not
 // written.
 constexpr DWORD kNoScreen = 2;
 constexpr DWORD kNotWritten = 3;

@@ -141,7 +141,7 @@ BookBiz::~BookBiz() { Uninit(); }
 void BookBiz::Init(HWND mainWindow) {
   if (!m_frame) m_frame.CreateInstance(1018);
   m_mainWindow = mainWindow;
-  if (!m_view && s_viewMaker) m_view.reset(s_viewMaker(mainWindow, this, m_frame.p));
+  if (!m_view && s_viewMaker) m_view = s_viewMaker(mainWindow, this, m_frame.p);
   if (!m_backgroundImage) m_backgroundImage.reset(new CBookBkImage());
   if (!m_navigation) {
     m_navigation.reset(new BookNavgtBiz());

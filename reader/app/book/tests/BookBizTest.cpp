@@ -572,10 +572,10 @@ TEST_F(BookBizTest, NotifierForwardsToTheView) {
 TEST_F(BookBizTest, PasswordRequestsDuringTheOpen) {
   SetUpFakeFrame();
   fake->askPassword = 1;
-  SetBookViewMaker([](HWND, BookBiz*, IZQFrame*) -> IBookView* {
+  SetBookViewMaker([](HWND, BookBiz*, IZQFrame*) -> std::unique_ptr<IBookView> {
     g_lastView = new CTestView();
     g_lastView->passwordAnswer = L"s3cret";
-    return g_lastView;
+    return std::unique_ptr<IBookView>(g_lastView);
   });
   ASSERT_NE(nullptr, Open(pdf));
   EXPECT_EQ(S_OK, fake->passwordAnswer);
@@ -593,9 +593,9 @@ TEST_F(BookBizTest, PasswordRequestsDuringTheOpen) {
   SetUpFakeFrame();
   fake->errorCode = 7;
   fake->openAnswer = E_FAIL;
-  SetBookViewMaker([](HWND, BookBiz*, IZQFrame*) -> IBookView* {
+  SetBookViewMaker([](HWND, BookBiz*, IZQFrame*) -> std::unique_ptr<IBookView> {
     g_lastView = new CTestView();
-    return g_lastView;
+    return std::unique_ptr<IBookView>(g_lastView);
   });
   EXPECT_EQ(nullptr, Open(pdf));
   EXPECT_EQ(ZQ_OPEN_BAD_PASSWORD, result);

@@ -37,10 +37,10 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 15000) {
 }
 
 // The view double made visible, so the engine's page window shows inside it.
-IBookView* MakeShownView(HWND, BookBiz*, IZQFrame*) {
+std::unique_ptr<IBookView> MakeShownView(HWND, BookBiz*, IZQFrame*) {
   g_lastView = new CTestView(900, 700);
   ShowWindow(g_lastView->ViewWindow(), SW_SHOWNOACTIVATE);
-  return g_lastView;
+  return std::unique_ptr<IBookView>(g_lastView);
 }
 
 class BookEndToEnd : public ::testing::Test {
@@ -156,10 +156,10 @@ class CTotalsView : public CTestView {
   BookBiz* m_book;
 };
 
-IBookView* MakeTotalsView(HWND, BookBiz* book, IZQFrame*) {
+std::unique_ptr<IBookView> MakeTotalsView(HWND, BookBiz* book, IZQFrame*) {
   g_lastView = new CTotalsView(book);
   ShowWindow(g_lastView->ViewWindow(), SW_SHOWNOACTIVATE);
-  return g_lastView;
+  return std::unique_ptr<IBookView>(g_lastView);
 }
 
 // Two pages a screen: while the split's batches arrive the first spread stays, and the total

@@ -155,9 +155,9 @@ bool CTestView::Called(const wchar_t* line) const {
   return false;
 }
 
-IBookView* MakeTestView(HWND, BookBiz* book, IZQFrame*) {
+std::unique_ptr<IBookView> MakeTestView(HWND, BookBiz* book, IZQFrame*) {
   g_lastView = new CTestView(800, 600, book);
-  return g_lastView;
+  return std::unique_ptr<IBookView>(g_lastView);
 }
 
 std::wstring TestFolder() {

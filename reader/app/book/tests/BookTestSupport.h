@@ -93,7 +93,7 @@ class CTestView : public IBookView {
 };
 
 // Tests make views through this maker: the last one made is kept here, the book deletes it.
-IBookView* MakeTestView(HWND mainWindow, BookBiz* book, IZQFrame* frame);
+std::unique_ptr<IBookView> MakeTestView(HWND mainWindow, BookBiz* book, IZQFrame* frame);
 extern CTestView* g_lastView;
 // Run inside every view's AskPassword while set (what arrives while a password box is up).
 extern std::function<void()> g_duringAskPassword;

@@ -50,8 +50,8 @@ void BookUI::SetTickSource(TickSource source) {
 
 DWORD BookUI::Now() { return s_tickSource(); }
 
-IBookView* BookUI::Make(HWND mainWindow, BookBiz* book, IZQFrame* frame) {
-  return new BookUI(mainWindow, book, frame);
+std::unique_ptr<IBookView> BookUI::Make(HWND mainWindow, BookBiz* book, IZQFrame* frame) {
+  return std::unique_ptr<IBookView>(new BookUI(mainWindow, book, frame));
 }
 
 BookUI::BookUI(HWND mainWindow, BookBiz* book, IZQFrame* frame)

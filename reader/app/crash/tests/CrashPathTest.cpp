@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "CrashTestSupport.h"
+#include "CrashRecord.h"
 #include "app/CrashMarker.h"
-#include "app/CrashRecord.h"
 #include "kit/Handles.h"
 
 namespace {

@@ -254,7 +254,7 @@ void BookNavgtBiz::LoadCatalog(const wchar_t* chapterId, int refresh) {
   // Only a selected node has an id to compare with.
   CTreeNode* selected = body->Selected();
   IZQDocumentCategory* current =
-      selected ? reinterpret_cast<IZQDocumentCategory*>(selected->GetItemData()) : nullptr;
+      selected ? static_cast<IZQDocumentCategory*>(selected->GetObject()) : nullptr;
   const wchar_t* currentId = current ? current->GetId() : nullptr;
   if (currentId && CWString(currentId).CompareNoCase(chapterId) == 0) return;
   if (m_ui->IsBodyVisible()) m_ui->SelectCatalogNode(chapterId);

@@ -68,7 +68,7 @@ int Id(const BkNotifyRecord* record) {
 }
 
 IZQDocumentCategory* CategoryOf(CTreeNode* node) {
-  return node ? reinterpret_cast<IZQDocumentCategory*>(node->GetItemData()) : nullptr;
+  return node ? static_cast<IZQDocumentCategory*>(node->GetObject()) : nullptr;
 }
 
 }  // namespace
@@ -219,8 +219,7 @@ int BookNavgtUI::OnNotify(const BkNotifyRecord* record) {
       return 1;
     case kCatalogTreeId:
       if (record->code == BKN_TREE_SELCHANGED) {
-        IZQDocumentCategory* category =
-            reinterpret_cast<IZQDocumentCategory*>(record->data);
+        IZQDocumentCategory* category = CategoryOf(reinterpret_cast<CTreeNode*>(record->data2));
         IZQFrame* frame = m_holder->GetFrame();
         if (category && frame) {
           // The move's own chapter report must not select a node again.
@@ -584,7 +583,7 @@ void BookNavgtUI::AddCatalogNodes(IZVTree* chapters, IZVInterface* first) {
     if (!node) continue;
     const wchar_t* title = category ? category->GetTitle() : nullptr;
     CTreeNode::SetCaptionToolTip(node, title ? title : L"");
-    node->SetItemData(static_cast<int>(reinterpret_cast<intptr_t>(category.Detach())));
+    node->SetObject(category.p);
     CZVPtr<IZVInterface> child;
     if (SUCCEEDED(chapters->GetFirstChild(entry.item.p, child.Receive())) && child)
       stack.push_back(Pending{std::move(child), node});
@@ -592,7 +591,7 @@ void BookNavgtUI::AddCatalogNodes(IZVTree* chapters, IZVInterface* first) {
 }
 
 void BookNavgtUI::ClearCatalog() {
-  // Each node's category reference goes with the node (ReleaseTreeNodeData).
+  // Each node's category reference goes with the node.
   if (m_catalogTree) CBkTree::DeleteAllNodes(m_catalogTree);
 }
 

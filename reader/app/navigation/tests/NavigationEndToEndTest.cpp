@@ -34,10 +34,10 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 15000) {
   return true;
 }
 
-IBookView* MakeShownView(HWND, BookBiz*, IZQFrame*) {
+std::unique_ptr<IBookView> MakeShownView(HWND, BookBiz*, IZQFrame*) {
   g_lastView = new CTestView(900, 700);
   ShowWindow(g_lastView->ViewWindow(), SW_SHOWNOACTIVATE);
-  return g_lastView;
+  return std::unique_ptr<IBookView>(g_lastView);
 }
 
 int Confirm(HWND, const wchar_t*, const wchar_t*) { return 1; }

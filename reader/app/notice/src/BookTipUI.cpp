@@ -11,40 +11,6 @@ BookTipUI* g_tip = nullptr;
 
 }  // namespace
 
-void BookTipFade::Start() {
-  remaining = kShowMs;
-  levels = 15;
-  level = 0;
-  direction = 1;
-  state = kFadingIn;
-}
-
-BookTipFade::Frame BookTipFade::Step() {
-  Frame frame;
-  if ((state == kFadingIn || state == kFadingOut) && level != -1) {
-    frame.apply = true;
-    frame.alpha = level * 255 / levels;
-    frame.visible = level > 0;
-    if (direction == 1) {
-      if (++level > levels) state = kShown;
-    } else if (--level < 0) {
-      state = kHidden;
-      frame.destroy = true;
-      frame.answer = 0;
-    }
-    return frame;
-  }
-  if (state == kShown) {
-    remaining -= kFrameMs;
-    if (remaining < 1) {
-      state = kFadingOut;
-      level = levels;
-      direction = 0;
-    }
-  }
-  return frame;
-}
-
 BookTipUI::BookTipUI() {
   if (!g_tip) g_tip = this;
 }

@@ -40,10 +40,10 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 20000) {
 BookBiz* g_book = nullptr;
 std::unique_ptr<IPrintDocument> MakeBookDocument() { return MakeCurrentBookPrintDocument(g_book); }
 
-IBookView* MakeShownView(HWND, BookBiz*, IZQFrame*) {
+std::unique_ptr<IBookView> MakeShownView(HWND, BookBiz*, IZQFrame*) {
   g_lastView = new CTestView(900, 700);
   ShowWindow(g_lastView->ViewWindow(), SW_SHOWNOACTIVATE);
-  return g_lastView;
+  return std::unique_ptr<IBookView>(g_lastView);
 }
 
 // The first characters of a page's text, blanks left out (as the printed glyphs read back).

@@ -141,7 +141,8 @@ CBkWnd* CBkTree::SetFocusChild(CBkWnd*) {
 void CBkTree::NotifySelChanged() {
   if (!m_owner || !m_body) return;
   CTreeNode* node = m_body->Selected();
-  BkNotifyRecord record{BKN_TREE_SELCHANGED, 0, 0, this, node ? node->GetItemData() : 0, 0};
+  BkNotifyRecord record{BKN_TREE_SELCHANGED, 0, 0, this, node ? node->GetItemData() : 0,
+                        reinterpret_cast<intptr_t>(node)};
   m_owner->OnNotify(&record);
 }
 

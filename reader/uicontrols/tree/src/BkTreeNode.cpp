@@ -83,6 +83,7 @@ void CTreeNode::Reset() {
   m_childNodes.clear();
   m_parentNode = nullptr;
   m_level = 0;
+  m_object.Release();
   m_expander = nullptr;
   m_caption = nullptr;
   m_measured = m_widthExact = false;

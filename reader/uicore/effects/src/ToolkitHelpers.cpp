@@ -67,12 +67,6 @@ void PlacePopupOnMonitor(POINT point, CBkMenu* popup, int alignment) {
 
 // ---- trees
 
-void ReleaseTreeNodeData(int itemData) {
-  // A node without data holds nothing.
-  if (auto* object = reinterpret_cast<IZVInterface*>(static_cast<intptr_t>(itemData)))
-    object->Release();
-}
-
 namespace {
 
 // Hands a made control the body's windows and state; null (the control given back) when it is
@@ -172,6 +166,7 @@ void CTreeNode::DeleteSubtree(CTreeNode* node, void (*callback)(int)) {
   node->m_pressed = nullptr;
   node->m_hover = nullptr;
   if (callback) callback(node->GetItemData());
+  node->SetObject(nullptr);  // a deleted node lets go of its object
   std::vector<CTreeNode*> children;
   children.swap(node->m_childNodes);
   for (CTreeNode* c : children) {
@@ -191,7 +186,7 @@ void CTreeBody::DeleteAllNodes(CTreeBody* body) {
   std::vector<CTreeNode*> roots;
   roots.swap(body->m_roots);
   for (CTreeNode* root : roots) {
-    CTreeNode::DeleteSubtree(root, &ReleaseTreeNodeData);
+    CTreeNode::DeleteSubtree(root, nullptr);
     body->ForgetRow(root);
     GiveBackControl(root);
   }

@@ -21,10 +21,8 @@ class CNodeData : public IZVInterface {
     return --m_refs;
   }
   HRESULT QueryInterface(unsigned, void**) override { return E_NOINTERFACE; }
-  // The node's item data holding it.
-  int AsItemData() {
-    return static_cast<int>(reinterpret_cast<intptr_t>(static_cast<IZVInterface*>(this)));
-  }
+  // As the node holds it.
+  IZVInterface* AsObject() { return this; }
   int Releases() const { return m_releases; }
 
  private:
@@ -120,11 +118,11 @@ TEST(TreeHelpers, ChildrenOfAnExpandedNodeFollowItsWholeSubtree) {
   EXPECT_TRUE(b->Expander()->IsVisibleEx(FALSE));
   EXPECT_FALSE(a2->Expander()->IsVisibleEx(FALSE));
   CNodeData seven, eight, nine;
-  a1x->SetItemData(seven.AsItemData());
-  b1->SetItemData(eight.AsItemData());
+  a1x->SetObject(seven.AsObject());
+  b1->SetObject(eight.AsObject());
   auto data = [](CNodeData& d) {
-    const int held = d.AsItemData();
-    return [held](CTreeNode* n) { return n->GetItemData() == held; };
+    IZVInterface* held = d.AsObject();
+    return [held](CTreeNode* n) { return n->GetObject() == held; };
   };
   EXPECT_EQ(a1x, CBkTree::FindNode(&tree, data(seven)));
   EXPECT_EQ(b1, CBkTree::FindNode(&tree, data(eight)));
@@ -141,6 +139,27 @@ TEST(TreeHelpers, ChildrenOfAnExpandedNodeFollowItsWholeSubtree) {
   tree.Release();
 }
 
+// A node lets go of its object however it goes: with a subtree deleted alone, or with the
+// tree itself, not only when every node is deleted.
+TEST(TreeHelpers, ANodeLetsGoOfItsObjectHoweverItGoes) {
+  CNodeData inSubtree, withTree;
+  {
+    CBkTree tree;
+    auto* body = new CTreeBody();
+    tree.SetBody(body);
+    CTreeNode* a = CTreeBody::AddRootNode(body);
+    CTreeNode* b = CTreeBody::AddRootNode(body);
+    CTreeNode::InsertChild(a)->SetObject(inSubtree.AsObject());
+    b->SetObject(withTree.AsObject());
+    CTreeNode::DeleteSubtree(a, nullptr);
+    EXPECT_EQ(1, inSubtree.Releases());
+    EXPECT_EQ(0, withTree.Releases());
+    tree.Release();
+  }
+  EXPECT_EQ(1, inSubtree.Releases());
+  EXPECT_EQ(1, withTree.Releases());
+}
+
 // A tree of `rows` root rows of 20 pixels in a body 100 pixels high, with its vertical bar.
 struct ScrolledTree {
   explicit ScrolledTree(int rows) : data(static_cast<size_t>(rows)) {
@@ -154,7 +173,7 @@ struct ScrolledTree {
       CTreeNode* n = CTreeBody::AddRootNode(body);
       n->PosRecord().count = 1;
       n->PosRecord().item[1].value = 20;
-      n->SetItemData(data[static_cast<size_t>(i)].AsItemData());
+      n->SetObject(data[static_cast<size_t>(i)].AsObject());
     }
     WINDOWPOS wp{};
     wp.cx = 200;

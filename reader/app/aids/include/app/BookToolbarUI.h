@@ -5,42 +5,13 @@
 #pragma once
 
 #include "app/FullScreenView.h"
+#include "app/WindowFade.h"
 #include "bk/BkTypes.h"
 #include "ctl/BkFloatingWindow.h"
 #include "effects/FrameTimer.h"
 
-// The bar's fade apart from any window. At rest it is hidden with level -1 (state 0): the
-// level never stands in for the state.
-struct BookToolbarFade {
-  enum State { kHidden = 0, kFadingIn = 1, kShown = 2, kFadingOut = 3 };
-  static constexpr int kFrameMs = 20;
-  static constexpr int kLevels = 15;
-
-  int direction = 0;     // 1 fading in, 0 fading out
-  int level = -1;        // 0..15 while fading, -1 none
-  int state = kHidden;
-  bool running = false;  // a fade is under way on the frame timer
-
-  // What one frame asks of the window.
-  struct Frame {
-    int answer = 1;      // 0 idles the frame timer
-    bool apply = false;  // alpha and visibility below are to be applied
-    int alpha = 0;
-    bool visible = false;
-  };
-  // What a hide asks of the window.
-  enum HideAction {
-    kKeep,        // nothing to do: already hidden, or the running fade goes on downwards
-    kStartTimer,  // fade out from level 15
-    kHideWindow,  // hide the window at once
-    kIdle         // hide the window and its companion at once, alpha 0; the timer idles
-  };
-
-  // A fade-in from level 0; the caller starts the frame timer.
-  void FadeIn();
-  HideAction Hide(bool animated);
-  Frame Step();
-};
+// The bar's fade is the floating windows' one fade (FadeIn, Hide).
+using BookToolbarFade = WindowFade;
 
 class BookToolbarUI : public CBkFloatingWindow, public INotify {
  public:

@@ -10,9 +10,9 @@ std::wstring s_title;
 RECT s_place = {};
 CRecordingBookView* s_last = nullptr;
 
-IBookView* MakeRecordingView(HWND, BookBiz*, IZQFrame*) {
+std::unique_ptr<IBookView> MakeRecordingView(HWND, BookBiz*, IZQFrame*) {
   s_last = new CRecordingBookView(s_title.c_str(), s_place);
-  return s_last;
+  return std::unique_ptr<IBookView>(s_last);
 }
 
 }  // namespace

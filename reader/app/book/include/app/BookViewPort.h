@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "WString.h"
 
 class BookBiz;
@@ -90,6 +92,6 @@ class IBookView {
 // Makes the view of a document: BookBiz::Init calls it for (main window, book, frame). The
 // program sets the maker that builds BookUI; tests set one of their own. Without a maker a book
 // has no view.
-using BookViewMaker = IBookView* (*)(HWND mainWindow, BookBiz* book, IZQFrame* frame);
+using BookViewMaker = std::unique_ptr<IBookView> (*)(HWND mainWindow, BookBiz* book, IZQFrame* frame);
 void SetBookViewMaker(BookViewMaker maker);
 BookViewMaker GetBookViewMaker();

@@ -120,7 +120,7 @@ class BookUI : public INotify,
   BookUI& operator=(const BookUI&) = delete;
 
   // The maker BookBiz::Init uses (SetBookViewMaker(&BookUI::Make)).
-  static IBookView* Make(HWND mainWindow, BookBiz* book, IZQFrame* frame);
+  static std::unique_ptr<IBookView> Make(HWND mainWindow, BookBiz* book, IZQFrame* frame);
 
   // The parts.
   BookViewAids& Aids() { return m_aids; }

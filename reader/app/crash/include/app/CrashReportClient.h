@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "WString.h"
+#include "CrashRecord.h"
 #include "app/CrashMarker.h"
-#include "app/CrashRecord.h"
 #include "kit/Handles.h"
 
 // The named mapping that carries one crash record (kCrashRecordSize bytes) to the reporter.

@@ -7,32 +7,11 @@
 
 #include "bk/BkTypes.h"
 #include "ctl/BkFloatingWindow.h"
+#include "app/WindowFade.h"
 #include "effects/FrameTimer.h"
 
-// The fade of a tip apart from any window: Start begins a run, Step makes one frame.
-struct BookTipFade {
-  enum State { kHidden = 0, kFadingIn = 1, kShown = 2, kFadingOut = 3 };
-  static constexpr int kFrameMs = 20;
-  static constexpr int kShowMs = 1200;
-
-  int direction = 0;  // 1 fading in, 0 fading out
-  int remaining = 0;  // milliseconds left shown
-  int levels = 15;
-  int level = -1;     // -1: no fade
-  int state = kHidden;
-
-  // What one frame asks of the window.
-  struct Frame {
-    int answer = 1;         // 0 stops the frame timer
-    bool apply = false;     // alpha and visibility below are to be applied
-    int alpha = 0;
-    bool visible = false;
-    bool destroy = false;   // the run is over: the window goes
-  };
-
-  void Start();
-  Frame Step();
-};
+// A tip's fade is the floating windows' one fade (its run: Start).
+using BookTipFade = WindowFade;
 
 class BookTipUI : public CBkFloatingWindow {
  public:

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ZVPtr.h"
 #include "bk/BkPanel.h"
 
 class CBkScroll;
@@ -22,7 +23,7 @@ namespace Glint {
 class IXmlElement;
 }
 
-constexpr uint32_t BKN_TREE_SELCHANGED = 0x10000005;  // data: the selected node's item data
+constexpr uint32_t BKN_TREE_SELCHANGED = 0x10000005;  // data: the selected node's item data, data2: the node
 
 // A container laying its children out in both directions with two offsets; only the base of
 // the tree's body.
@@ -69,6 +70,11 @@ class CTreeNode : public CBkDiv, public INotify {
   static void DeleteSubtree(CTreeNode* node, void (*callback)(int itemData));
   static void SetCaptionToolTip(CTreeNode* node, const wchar_t* text);
 
+  // The component object the node stands for (a catalog node's heading), held with a
+  // reference of the node's own until the node is deleted; null for none.
+  void SetObject(IZVInterface* object) { m_object = CZVPtr<IZVInterface>(object); }
+  IZVInterface* GetObject() const { return m_object.p; }
+
   std::vector<CTreeNode*>& ChildNodes() { return m_childNodes; }
   int Level() const { return m_level; }
   CTreeNode* ParentNode() const { return m_parentNode; }
@@ -110,6 +116,7 @@ class CTreeNode : public CBkDiv, public INotify {
   std::vector<CTreeNode*> m_childNodes;
   CTreeNode* m_parentNode = nullptr;
   int m_level = 0;
+  CZVPtr<IZVInterface> m_object;
   CBkWnd* m_expander = nullptr;  // child 1 of the node's first child
   CBkText* m_caption = nullptr;  // child 0 of the node's first child
   // The caption's width for that text: exact, or (measured among others) at most that much;

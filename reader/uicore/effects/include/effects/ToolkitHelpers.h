@@ -22,9 +22,5 @@ void PlacePopupOnMonitor(POINT point, CBkMenu* popup, int alignment);
 
 // ---- trees (the tree classes and the core's operations on them: ctl/BkTree.h)
 
-// The release of a catalog node's data: the node holds one reference to a component object
-// (IZVInterface), or 0 for none. CTreeBody::DeleteAllNodes applies it to every node it deletes.
-void ReleaseTreeNodeData(int itemData);
-
 // Appends the index of every child visible with its ancestors.
 void GetVisibleChildIndexes(CBkPanel* container, std::vector<int>* out);
