@@ -250,10 +250,11 @@ std::map<std::wstring, std::string> StoredFiles() {
   return files;
 }
 
-IBookView* MakeUnlockingView(HWND, BookBiz*, IZQFrame*) {
-  g_lastView = new CTestView(900, 700);
-  g_lastView->passwordAnswer = L"secret-42";
-  return g_lastView;
+std::unique_ptr<IBookView> MakeUnlockingView(HWND, BookBiz*, IZQFrame*) {
+  auto view = std::make_unique<CTestView>(900, 700);
+  view->passwordAnswer = L"secret-42";
+  g_lastView = view.get();
+  return view;
 }
 
 // A protected PDF read once, then opened again and its password box cancelled: the user only
