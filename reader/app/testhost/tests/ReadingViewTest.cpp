@@ -309,7 +309,6 @@ TEST_F(PdfReadingView, AClickOnTheMarginBesideThePageGivesTheKeysBackToThePage) 
   Settle(book);
   CBkWnd* thumbnails = m_host.PagePanel()->FindChildById(10303);
   ASSERT_NE(nullptr, thumbnails);
-  // Up and Down stay in the thumbnails while they have the keys; End must not.
   ClickAt(POINT{(thumbnails->Rect().left + thumbnails->Rect().right) / 2, thumbnails->Rect().top + 30});
   ASSERT_TRUE(apptest::PumpUntil([&] { return thumbnails->HasFocus(); }, 5000))
       << "the thumbnails have the keys";
@@ -320,11 +319,13 @@ TEST_F(PdfReadingView, AClickOnTheMarginBesideThePageGivesTheKeysBackToThePage) 
   const RECT now = m_host.ViewRect();
   ASSERT_GT(placed.left - now.left, 20) << "a margin beside the page with the panel open";
   ClickAt(POINT{(now.left + placed.left) / 2, (placed.top + placed.bottom) / 2});
+  HWND viewWindow = m_host.CurrentView()->GetViewWindow();
+  HWND focus = GetFocus();
+  EXPECT_TRUE(focus == viewWindow || IsChild(viewWindow, focus)) << "the view has the keys after the click";
   Key(VK_END);
   EXPECT_TRUE(apptest::PumpUntil([&] { return book->GetCurrentPage() == book->GetPageCount(); }, 5000))
       << "End after a click on the margin: page " << book->GetCurrentPage() << " of "
       << book->GetPageCount();
-  EXPECT_FALSE(thumbnails->HasFocus());
 }
 
 TEST_F(PdfReadingView, ThePointerOverThePageShowsTheCursorOfTheToolInUse) {
