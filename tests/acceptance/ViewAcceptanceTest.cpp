@@ -1,6 +1,5 @@
-// The reading view's tools of FolianVesp.exe as a new user meets them at the default window size,
-// driven with the real mouse: the tool bar's page-mode label as much a button as its icon; the
-// cursor over a PDF page with the text tool.
+// The reading view's tool bar of FolianVesp.exe as a new user meets it at the default window
+// size, driven with the real mouse: the page-mode label as much a button as its icon.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -144,51 +143,6 @@ TEST_F(ViewAcceptance, ThePageModeLabelIsOneButtonWithItsIcon) {
   EXPECT_TRUE(WaitFor([&] { return PixelsOf(Shot(), icon) == hoverLabel; }, 10000))
       << "a second click on the label gives the spread back";
   Settled();
-}
-
-// The pointer's cursor after a real move onto a point of the main window (from a neighbour, so
-// that the last step is a move onto it).
-HCURSOR CursorAt(const CRunningReader& reader, POINT window) {
-  MoveMouse(reader.At(window.x + 3, window.y + 2));
-  Pump(100);
-  MoveMouse(reader.At(window.x, window.y));
-  Pump(400);
-  CURSORINFO info{};
-  info.cbSize = sizeof(info);
-  GetCursorInfo(&info);
-  return info.hCursor;
-}
-
-TEST_F(ViewAcceptance, ThePointerOverAPdfPageShowsTheCursorOfTheToolInUse) {
-  ASSERT_TRUE(StartOn(ProgramFolder() + L"\\data\\sample.pdf", L"sample"));
-  Front(m_reader.Main());
-  // The reader's own cursors, where its windows show them for sure: the I-beam over the tool
-  // bar's page box (an edit), the arrow over the tool row's empty middle.
-  const HCURSOR ibeam = CursorAt(m_reader, POINT{1 + 178 + 20, 32 + 20});
-  const HCURSOR arrow = CursorAt(m_reader, POINT{1 + 700, 32 + 20});
-  ASSERT_NE(ibeam, arrow);
-  // The text tool, from the tool bar.
-  ClickIn(POINT{1 + 121, 32 + 20});
-  Pump(500);
-  // A point of print on the page, and one on the margin beside it.
-  const testshot::Picture shot = Settled();
-  const RECT view = View();
-  POINT text{-1, -1};
-  for (int y = view.top + 40; y < view.bottom - 40 && text.x < 0; ++y)
-    for (int x = view.left + 40; x < view.right - 40 && text.x < 0; ++x)
-      if (IsInk(shot.At(x, y)) && IsInk(shot.At(x + 1, y))) text = POINT{x, y};
-  ASSERT_GE(text.x, 0) << "print on the page";
-  const POINT margin{view.left + 4, (view.top + view.bottom) / 2};
-  EXPECT_EQ(ibeam, CursorAt(m_reader, text)) << "the text tool over text";
-  // A press and release where the pointer is (the start of a selection) keep it.
-  MouseEvent(MOUSEEVENTF_LEFTDOWN);
-  MouseEvent(MOUSEEVENTF_LEFTUP);
-  Pump(300);
-  CURSORINFO info{};
-  info.cbSize = sizeof(info);
-  GetCursorInfo(&info);
-  EXPECT_EQ(ibeam, info.hCursor) << "the text tool over text, after a click";
-  EXPECT_EQ(arrow, CursorAt(m_reader, margin)) << "the text tool over the margin";
 }
 
 }  // namespace

@@ -275,15 +275,24 @@ class PdfReadingView : public ReadingView {
   }
   // A point of the window over a character of the page, found by the engine's own hit test.
   bool PointOverText(BookBiz* book, POINT* out) {
-    const RECT page = PageRect(book);
+    // The part of the page the view shows.
+    RECT page = PageRect(book);
     const RECT view = m_host.ViewRect();
+    IntersectRect(&page, &page, &view);
     return apptest::PumpUntil(
         [&] {
           for (int y = page.top + 20; y < page.bottom - 20; y += 3)
             for (int x = page.left + 20; x < page.right - 20; x += 3) {
-              int code = 0;
-              if (SUCCEEDED(book->GetFrame()->HitTest(x - view.left, y - view.top, &code)) &&
-                  code == 1) {
+              // Text all around the point, so that a pixel's difference in where the pointer
+              // lands keeps it over the text.
+              bool text = true;
+              for (int dy = -2; dy <= 2 && text; dy += 2)
+                for (int dx = -3; dx <= 3 && text; dx += 3) {
+                  int code = 0;
+                  text = SUCCEEDED(book->GetFrame()->HitTest(x + dx - view.left, y + dy - view.top, &code)) &&
+                         code == 1;
+                }
+              if (text) {
                 *out = POINT{x, y};
                 return true;
               }
@@ -369,6 +378,47 @@ TEST_F(PdfReadingView, ThePointerOverThePageShowsTheCursorOfTheToolInUse) {
     ASSERT_NE(nullptr, c.expected) << c.what;
     EXPECT_EQ(c.expected, cursorAt(c.at)) << c.what;
   }
+
+  // A press and release where the pointer rests (a selection begun and ended) keep the I-beam.
+  m_host.List().SetMouseMode(2);
+  ASSERT_EQ(LoadCursorW(nullptr, IDC_IBEAM), cursorAt(text));
+  apptest::MouseButton(apptest::Button::Left, true);
+  apptest::PumpFor(150);
+  apptest::MouseButton(apptest::Button::Left, false);
+  apptest::PumpFor(300);
+  {
+    CURSORINFO info = {};
+    info.cbSize = sizeof(info);
+    GetCursorInfo(&info);
+    EXPECT_EQ(LoadCursorW(nullptr, IDC_IBEAM), info.hCursor) << "the text tool over text after a click";
+  }
+
+  // The pointer resting over the heading of a month's page while End turns to the last month's
+  // page, whose text is read only then: the I-beam once it is there, without a move.
+  m_host.List().SetMouseMode(2);
+  Key(VK_HOME);
+  ASSERT_TRUE(apptest::PumpUntil([&] { return book->GetCurrentPage() == 1; }));
+  Key(VK_NEXT);
+  Key(VK_NEXT);
+  ASSERT_TRUE(apptest::PumpUntil([&] { return book->GetCurrentPage() == 3; }));
+  Settle(book);
+  POINT heading = {};
+  ASSERT_TRUE(PointOverText(book, &heading));
+  ASSERT_EQ(LoadCursorW(nullptr, IDC_IBEAM), cursorAt(heading));
+  Key(VK_END);
+  ASSERT_TRUE(apptest::PumpUntil([&] { return book->GetCurrentPage() == book->GetPageCount(); }));
+  int code = 0;
+  const RECT at = m_host.ViewRect();
+  ASSERT_TRUE(apptest::PumpUntil([&] {
+    return SUCCEEDED(book->GetFrame()->HitTest(heading.x - at.left, heading.y - at.top, &code)) &&
+           code == 1;
+  })) << "the last page's heading lies where the third page's does";
+  apptest::PumpFor(300);
+  CURSORINFO info = {};
+  info.cbSize = sizeof(info);
+  GetCursorInfo(&info);
+  EXPECT_EQ(LoadCursorW(nullptr, IDC_IBEAM), info.hCursor)
+      << "the text tool over text that came after the turn";
 }
 
 }  // namespace
