@@ -459,7 +459,9 @@ void CZQTxtImpl::ApplyFit() {
   if (!IsRectEmpty(&target) && m_view.m_hWnd) {
     MoveWindow(m_view.m_hWnd, target.left, target.top, target.right - target.left,
                target.bottom - target.top, FALSE);
-    InvalidateRect(m_background.m_hWnd, nullptr, TRUE);
+    // The page windows too: moved without painting, they would keep the picture of their old
+    // place and size (a spread cut where the view's edge was).
+    RedrawWindow(m_background.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   }
 }
 

@@ -623,6 +623,7 @@ void BookUI::ShowContextMenu(int, int) { m_menus.ShowContextMenu(); }
 
 int BookUI::OnButtonDown(POINT screenPoint) {
   if (m_book) m_routing.BeginDrag(screenPoint);
+  m_routing.TakeKeysAt(screenPoint);
   // A click beside the full-screen tool bar sends it away; every click ends the tips.
   if (!m_fullScreen.IsOverFloatBar(screenPoint) && m_fullScreen.IsFloatBarFadingInOrShown())
     m_fullScreen.HideFloatBar(true);

@@ -106,6 +106,13 @@ void BookViewRouting::BeginDrag(POINT screenPoint) {
   }
 }
 
+void BookViewRouting::TakeKeysAt(POINT screenPoint) {
+  HWND view = m_panel.ViewWindow();
+  // Floating aids over the view (arrows, search box) are windows of their own: not a press on it.
+  if (!view || !IsPointInView(screenPoint) || !IsWindowAtPoint(view, screenPoint)) return;
+  if (!IsWindowWithin(GetFocus(), view)) SetFocus(view);
+}
+
 int BookViewRouting::DragMove(POINT p, UINT flags) {
   IZQFrame* frame = m_frame;
   BookBiz* book = m_book;

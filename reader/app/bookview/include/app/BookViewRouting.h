@@ -28,6 +28,9 @@ class BookViewRouting {
   // A press in the view begins a drag (remembering the press and the scroll position); a press
   // elsewhere only ends an auto-scroll.
   void BeginDrag(POINT screenPoint);
+  // A press on the view's client area (the page or the margin beside it) gives the keys to the
+  // view when they are elsewhere, as a panel list that kept them after its use.
+  void TakeKeysAt(POINT screenPoint);
   // 1 while a drag or an auto-scroll runs (the move is the view's), else 0.
   int DragMove(POINT screenPoint, UINT keyFlags);
   void EndDrag();
