@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "search/PdfSearch.h"
-#include "search/SearchMatch.h"
+#include "text/SearchMatch.h"
 #include "select/TextSelection.h"
 #include "text/PageText.h"
 #include "text/PageTextStore.h"
