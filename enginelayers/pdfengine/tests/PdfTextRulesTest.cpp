@@ -11,7 +11,7 @@
 #include "select/TextSelection.h"
 #include "text/PageText.h"
 #include "text/PageTextStore.h"
-#include "view/PageMapping.h"
+#include "layout/PageMapping.h"
 
 using namespace pdfengine;
 

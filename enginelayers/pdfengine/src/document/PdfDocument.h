@@ -30,7 +30,7 @@
 #include "text/TextWorker.h"
 #include "view/BusyMark.h"
 #include "view/PagePainter.h"
-#include "view/PdfLayout.h"
+#include "layout/PdfLayout.h"
 #include "view/PdfViewWnd.h"
 
 class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IPdfViewOwner {

@@ -15,7 +15,7 @@
 #include "export/WholeTextRun.h"
 #include "kit/Global.h"
 #include "kit/Guard.h"
-#include "view/PageMapping.h"
+#include "layout/PageMapping.h"
 #include "winlayer/MessageLoop.h"
 
 using namespace pdfengine;
