@@ -2,7 +2,7 @@
 // place inside a page as a fraction.
 #include <gtest/gtest.h>
 
-#include "view/PdfLayout.h"
+#include "layout/PdfLayout.h"
 
 using pdfengine::PageSize;
 using pdfengine::PdfLayout;

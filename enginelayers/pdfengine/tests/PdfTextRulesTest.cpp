@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "search/PdfSearch.h"
-#include "search/SearchMatch.h"
+#include "text/SearchMatch.h"
 #include "select/TextSelection.h"
 #include "text/PageText.h"
 #include "text/PageTextStore.h"
-#include "view/PageMapping.h"
+#include "layout/PageMapping.h"
 
 using namespace pdfengine;
 

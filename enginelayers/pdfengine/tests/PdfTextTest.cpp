@@ -21,7 +21,7 @@
 #include "kit/Gdi.h"
 #include "kit/Global.h"
 #include "select/OverlayPainter.h"
-#include "view/PageMapping.h"
+#include "layout/PageMapping.h"
 
 using namespace pdfengine;
 

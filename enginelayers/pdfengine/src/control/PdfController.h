@@ -14,7 +14,7 @@
 #include "ZQPosition.h"
 #include "library/PageTable.h"
 #include "render/RenderJob.h"
-#include "view/PdfLayout.h"
+#include "layout/PdfLayout.h"
 
 namespace pdfengine {
 

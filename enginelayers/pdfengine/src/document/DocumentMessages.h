@@ -6,9 +6,9 @@
 namespace pdfengine {
 
 enum : UINT {
-  kMsgTextResults = PdfViewWnd::kMsgOwnerFirst,  // the text worker has results waiting
-  // No longer posted (the print worker's results come by PdfViewWnd::kMsgPrintResults); what
-  // arrives on them is someone else's and ignored.
+  // No longer posted (the text and print workers' results come by PdfViewWnd's
+  // kMsgTextResults and kMsgPrintResults); what arrives on them is someone else's and ignored.
+  kMsgOldTextResults = PdfViewWnd::kMsgOwnerFirst,
   kMsgPrintPreview = PdfViewWnd::kMsgOwnerFirst + 1,
   kMsgPrintEnded = PdfViewWnd::kMsgOwnerFirst + 2,
 };

@@ -30,7 +30,7 @@
 #include "text/TextWorker.h"
 #include "view/BusyMark.h"
 #include "view/PagePainter.h"
-#include "view/PdfLayout.h"
+#include "layout/PdfLayout.h"
 #include "view/PdfViewWnd.h"
 
 class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IPdfViewOwner {
@@ -166,6 +166,7 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   void OnPagesRendered() override;
   void OnThumbnailsRendered() override;
   void OnPrintResults() override;
+  void OnTextResults() override;
   void OnScheduleDue() override;
   void OnAfterPaint() override;
   void OnViewContextMenu() override;
@@ -200,7 +201,7 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
   // The text layer (PdfDocumentText.cpp).
   void StartTextLayer(pdfengine::PdfOpener textCopy);
   void WantShownTexts();
-  void OnTextResults();
+  void TakeTextResults();
   void ShowSearchHit();
   void RevealHit();
   // Runs the thread's messages until done() (the worker's posted answers come in meanwhile);

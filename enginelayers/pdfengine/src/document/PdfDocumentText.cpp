@@ -15,7 +15,7 @@
 #include "export/WholeTextRun.h"
 #include "kit/Global.h"
 #include "kit/Guard.h"
-#include "view/PageMapping.h"
+#include "layout/PageMapping.h"
 #include "winlayer/MessageLoop.h"
 
 using namespace pdfengine;
@@ -33,7 +33,7 @@ bool Inside(int unit, int from, int to) { return unit >= from && unit < to; }
 void CZQPdfImpl::StartTextLayer(PdfOpener textCopy) {
   TextWorker::Options options;
   options.notify = m_view.m_hWnd;
-  options.message = kMsgTextResults;
+  options.message = PdfViewWnd::kMsgTextResults;
   options.pageCount = m_layout.PageCount();
   m_textWorker = std::make_unique<TextWorker>(std::move(textCopy), options);
 }
@@ -60,7 +60,7 @@ bool CZQPdfImpl::AwaitPosted(const std::function<bool()>& done) {
     if (!pump.Step(nullptr, 100)) break;
   }
   // A worker that ended may have left answers whose message was not run.
-  if (!done()) OnTextResults();
+  if (!done()) TakeTextResults();
   return done();
 }
 
@@ -86,7 +86,13 @@ std::vector<PageTextPtr> CZQPdfImpl::AwaitTexts(const std::vector<int>& pages) {
   return out;
 }
 
+// The text worker's message. A fault in what its results change stays inside the message,
+// as the mouse's faults do.
 void CZQPdfImpl::OnTextResults() {
+  kit::GuardedRun([&] { TakeTextResults(); });
+}
+
+void CZQPdfImpl::TakeTextResults() {
   if (!m_textWorker) return;
   TextWorker::Results results = m_textWorker->TakeResults();
   bool repaint = false;
@@ -302,9 +308,6 @@ LRESULT CZQPdfImpl::OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, BO
         break;
       case WM_CAPTURECHANGED:
         if (m_dragging && reinterpret_cast<HWND>(lParam) != m_view.m_hWnd) OnMouseUp();
-        break;
-      case kMsgTextResults:
-        OnTextResults();
         break;
       default:
         handled = FALSE;

@@ -13,7 +13,7 @@
 #include "kit/Gdi.h"
 #include "kit/Guard.h"
 #include "splash/SplashBitmap.h"
-#include "view/PageMapping.h"
+#include "layout/PageMapping.h"
 
 namespace pdfengine {
 namespace {

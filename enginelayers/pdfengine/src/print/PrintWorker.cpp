@@ -76,12 +76,7 @@ void PrintWorker::OnFailed() {
 }
 
 void PrintWorker::Run() {
-  {
-    PdfOpener open = std::move(m_open);
-    m_open = nullptr;
-    if (open) kit::GuardedRun([&] { m_doc = open(); });
-    if (!m_doc) TrakLog(L"pdf: the print worker has no copy of the file: nothing prints");
-  }
+  m_doc = m_core.OpenCopy(m_open, L"nothing prints");
   // One drawer for previews and jobs: its devices are made once.
   PrintPageDrawer drawer(m_doc.get());
   for (;;) {

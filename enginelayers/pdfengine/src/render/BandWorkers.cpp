@@ -3,11 +3,13 @@
 #include <string.h>
 
 #include <algorithm>
+#include <mutex>
+#include <string>
 
 #include "PDFDoc.h"
 #include "kit/Guard.h"
-#include "kit/Threads.h"
 #include "render/PageRenderer.h"
+#include "worker/WorkerCore.h"
 
 namespace pdfengine {
 namespace {
@@ -19,6 +21,16 @@ RenderResultPtr Failed(const RenderRequest& band) {
   return result;
 }
 
+// A band worker hands its band back through its own fields, not an outbox.
+struct NoOutbox {};
+using BandCore = WorkerCore<NoOutbox>;
+
+BandCore::Options BandCoreOptions() {
+  BandCore::Options options;
+  options.name = L"band worker";
+  return options;
+}
+
 DWORD LimitLeft(DWORD limit, DWORD start) {
   if (!limit) return 0;
   const DWORD spent = GetTickCount() - start;
@@ -28,17 +40,18 @@ DWORD LimitLeft(DWORD limit, DWORD start) {
 }  // namespace
 
 struct BandWorkers::Worker {
-  PdfOpener open;
+  Worker() : core(BandCoreOptions()) {}
+  PdfOpener open;  // until the worker's first band
   // The worker's thread only.
   std::unique_ptr<PageRenderer> renderer;
-  // Under m_lock.
+  // Under core.Lock().
   bool tried = false;  // the copy was opened, or could not be
   bool noCopy = false;
   bool busy = false;
   RenderRequest request;
   int top = 0, bottom = 0;  // the band's rows in the request's picture
   RenderResultPtr result;   // null when the worker had no copy to draw with
-  kit::CJoinedThread thread;
+  BandCore core;            // last: joined before the rest goes
 };
 
 BandWorkers::BandWorkers(const PdfOpener& copies, int workers) {
@@ -49,47 +62,37 @@ BandWorkers::BandWorkers(const PdfOpener& copies, int workers) {
   }
   for (auto& w : m_workers) {
     Worker* worker = w.get();
-    const bool started = worker->thread.Start([this, worker] {
-      if (kit::GuardedRun([&] { Run(worker); })) return;
+    const bool started = worker->core.Start([this, worker] { Run(worker); }, [worker] {
       // A worker that cannot go on draws nothing more, and no caller waits for it.
       {
-        std::lock_guard<std::mutex> hold(m_lock);
+        std::lock_guard<std::mutex> hold(worker->core.Lock());
         worker->noCopy = true;
         worker->busy = false;
       }
-      m_ended.notify_all();
+      worker->core.Notify();
     });
     if (!started) {
-      std::lock_guard<std::mutex> hold(m_lock);
+      std::lock_guard<std::mutex> hold(worker->core.Lock());
       worker->tried = worker->noCopy = true;  // no thread: its bands go to the others
     }
   }
 }
 
 BandWorkers::~BandWorkers() {
-  {
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_stop = true;
-    m_abandon = true;
-  }
-  m_wake.notify_all();
-  for (auto& w : m_workers) w->thread.Join();
+  // A band under way stops at once, so that each join is short.
+  m_abandon = true;
+  for (auto& w : m_workers) w->core.StopAndJoin();
   // The copies go on this thread, after their threads: nothing draws with them any more.
   kit::GuardedRun([&] { m_workers.clear(); });
 }
 
-int BandWorkers::Bands() const {
-  std::lock_guard<std::mutex> hold(m_lock);
-  int n = 1;
-  for (const auto& w : m_workers)
-    if (!w->noCopy) ++n;
-  return n;
-}
+int BandWorkers::Bands() const { return static_cast<int>(Helpers().size()) + 1; }
 
 bool BandWorkers::Idle() const {
-  std::lock_guard<std::mutex> hold(m_lock);
-  for (const auto& w : m_workers)
+  for (const auto& w : m_workers) {
+    std::lock_guard<std::mutex> hold(w->core.Lock());
     if (w->busy) return false;
+  }
   return true;
 }
 
@@ -109,20 +112,22 @@ void BandWorkers::Run(Worker* worker) {
   for (;;) {
     RenderRequest band;
     int top, bottom;
+    bool tried;
     {
-      std::unique_lock<std::mutex> hold(m_lock);
-      m_wake.wait(hold, [&] { return m_stop || worker->busy; });
-      if (m_stop) return;
+      std::unique_lock<std::mutex> hold(worker->core.Lock());
+      if (!worker->core.Wait(hold, [&] { return worker->busy; })) return;
       band = worker->request;
       top = worker->top;
       bottom = worker->bottom;
+      tried = worker->tried;
     }
     RenderResultPtr result;
     bool noCopy = false;
     // Whatever happens here, the caller hears that the band ended.
-    kit::GuardedRun([&] {
-      if (!worker->renderer && !worker->tried) {
-        std::unique_ptr<PDFDoc> doc = worker->open();
+    worker->core.Guard(L"a band of page " + std::to_wstring(band.page + 1), [&] {
+      if (!worker->renderer && !tried) {
+        std::unique_ptr<PDFDoc> doc =
+            worker->core.OpenCopy(worker->open, L"its bands are drawn by the page's own thread");
         if (doc) worker->renderer = std::make_unique<PageRenderer>(std::move(doc));
       }
       if (!worker->renderer) {
@@ -137,28 +142,43 @@ void BandWorkers::Run(Worker* worker) {
     // The page cannot be whole: the other bands stop too.
     if (!noCopy && (!result || result->outcome != RenderOutcome::kDone)) m_abandon = true;
     {
-      std::lock_guard<std::mutex> hold(m_lock);
+      std::lock_guard<std::mutex> hold(worker->core.Lock());
       worker->tried = true;
       worker->noCopy = noCopy;
       worker->result = std::move(result);
       worker->busy = false;
     }
-    m_ended.notify_all();
+    worker->core.Notify();
   }
 }
 
-std::vector<BandWorkers::Worker*> BandWorkers::HelpersLocked() const {
+std::vector<BandWorkers::Worker*> BandWorkers::Helpers() const {
   std::vector<Worker*> helpers;
-  for (auto& w : m_workers)
+  for (auto& w : m_workers) {
+    std::lock_guard<std::mutex> hold(w->core.Lock());
     if (!w->noCopy) helpers.push_back(w.get());
+  }
   return helpers;
 }
 
+void BandWorkers::Hand(Worker* worker, const RenderRequest& request, int top, int bottom) {
+  {
+    std::lock_guard<std::mutex> hold(worker->core.Lock());
+    worker->request = request;
+    worker->top = top;
+    worker->bottom = bottom;
+    worker->result.reset();
+    worker->busy = true;
+  }
+  worker->core.Notify();
+}
+
 void BandWorkers::WaitForHelpers() {
-  std::unique_lock<std::mutex> hold(m_lock);
-  m_ended.wait(hold, [&] {
-    return std::none_of(m_workers.begin(), m_workers.end(), [](const std::unique_ptr<Worker>& w) { return w->busy; });
-  });
+  // The worker and whoever waits for its band share its condition: every change is told to all.
+  for (auto& w : m_workers) {
+    std::unique_lock<std::mutex> hold(w->core.Lock());
+    w->core.Wait(hold, [&] { return !w->busy; });
+  }
 }
 
 int BandWorkers::OwnRowsOnGivingWay(int rows, int bands) {
@@ -170,11 +190,7 @@ RenderResultPtr BandWorkers::Render(PageRenderer& own, const RenderRequest& requ
                                     const std::function<bool()>& cancelled, DWORD limitMs) {
   const DWORD start = GetTickCount();
   const RECT& slice = request.slice;
-  std::vector<Worker*> helpers;
-  {
-    std::lock_guard<std::mutex> hold(m_lock);
-    helpers = HelpersLocked();
-  }
+  std::vector<Worker*> helpers = Helpers();
   const std::vector<RECT> bands =
       request.IsThumbnail() || slice.right <= slice.left || slice.bottom <= slice.top
           ? std::vector<RECT>()
@@ -182,21 +198,12 @@ RenderResultPtr BandWorkers::Render(PageRenderer& own, const RenderRequest& requ
   if (bands.size() < 2) return own.Render(request, cancelled, limitMs);
   helpers.resize(bands.size() - 1);
 
-  {
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_abandon = false;
-    m_cancelled = &cancelled;
-    m_start = start;
-    m_limit = limitMs;
-    for (size_t i = 0; i < helpers.size(); ++i) {
-      helpers[i]->request = request;
-      helpers[i]->top = bands[i + 1].top - slice.top;
-      helpers[i]->bottom = bands[i + 1].bottom - slice.top;
-      helpers[i]->result.reset();
-      helpers[i]->busy = true;
-    }
-  }
-  m_wake.notify_all();
+  m_abandon = false;
+  m_cancelled = &cancelled;
+  m_start = start;
+  m_limit = limitMs;
+  for (size_t i = 0; i < helpers.size(); ++i)
+    Hand(helpers[i], request, bands[i + 1].top - slice.top, bands[i + 1].bottom - slice.top);
 
   std::vector<RenderResultPtr> parts(bands.size());
   const std::function<bool()> stop = [&] { return m_abandon.load() || cancelled(); };
@@ -207,11 +214,11 @@ RenderResultPtr BandWorkers::Render(PageRenderer& own, const RenderRequest& requ
   });
   if (broke || parts[0]->outcome != RenderOutcome::kDone) m_abandon = true;
   WaitForHelpers();
-  {
-    std::lock_guard<std::mutex> hold(m_lock);
-    for (size_t i = 0; i < helpers.size(); ++i) parts[i + 1] = std::move(helpers[i]->result);
-    m_cancelled = nullptr;
+  for (size_t i = 0; i < helpers.size(); ++i) {
+    std::lock_guard<std::mutex> hold(helpers[i]->core.Lock());
+    parts[i + 1] = std::move(helpers[i]->result);
   }
+  m_cancelled = nullptr;
   // A worker without a copy of the file leaves its band to this thread.
   for (size_t i = 1; i < parts.size(); ++i) {
     if (parts[i] || m_abandon) continue;
@@ -231,11 +238,7 @@ bool BandWorkers::Begin(const RenderRequest& request, int ownRows,
                         const std::function<bool()>& cancelled, DWORD limitMs) {
   const RECT& slice = request.slice;
   if (request.IsThumbnail() || slice.right <= slice.left || slice.bottom <= slice.top) return false;
-  std::vector<Worker*> helpers;
-  {
-    std::lock_guard<std::mutex> hold(m_lock);
-    helpers = HelpersLocked();
-  }
+  std::vector<Worker*> helpers = Helpers();
   const RECT rest{slice.left, slice.top + ownRows, slice.right, slice.bottom};
   if (helpers.empty() || ownRows <= 0 || rest.bottom <= rest.top) return false;
   std::vector<RECT> bands{RECT{slice.left, slice.top, slice.right, rest.top}};
@@ -245,30 +248,23 @@ bool BandWorkers::Begin(const RenderRequest& request, int ownRows,
   m_handed.bands = bands;
   m_handed.helpers = helpers;
   m_handed.start = GetTickCount();
-  {
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_abandon = false;
-    m_cancelled = &cancelled;
-    m_start = m_handed.start;
-    m_limit = limitMs;
-    for (size_t i = 0; i < helpers.size(); ++i) {
-      helpers[i]->request = request;
-      helpers[i]->top = bands[i + 1].top - slice.top;
-      helpers[i]->bottom = bands[i + 1].bottom - slice.top;
-      helpers[i]->result.reset();
-      helpers[i]->busy = true;
-    }
-  }
-  m_wake.notify_all();
+  m_abandon = false;
+  m_cancelled = &cancelled;
+  m_start = m_handed.start;
+  m_limit = limitMs;
+  for (size_t i = 0; i < helpers.size(); ++i)
+    Hand(helpers[i], request, bands[i + 1].top - slice.top, bands[i + 1].bottom - slice.top);
   return true;
 }
 
 BandWorkers::Progress BandWorkers::Poll() const {
-  std::lock_guard<std::mutex> hold(m_lock);
+  // A band that has ended stays so until the next is handed out (by this thread).
   for (Worker* w : m_handed.helpers) {
+    std::lock_guard<std::mutex> hold(w->core.Lock());
     if (w->busy) return Progress::kDrawing;
   }
   for (Worker* w : m_handed.helpers) {
+    std::lock_guard<std::mutex> hold(w->core.Lock());
     if (!w->result || w->result->outcome != RenderOutcome::kDone) return Progress::kLost;
   }
   return Progress::kDone;
@@ -278,12 +274,11 @@ RenderResultPtr BandWorkers::Finish(RenderResultPtr own) {
   if (!own || own->outcome != RenderOutcome::kDone) m_abandon = true;
   WaitForHelpers();
   std::vector<RenderResultPtr> parts(m_handed.bands.size());
-  {
-    std::lock_guard<std::mutex> hold(m_lock);
-    for (size_t i = 0; i < m_handed.helpers.size(); ++i)
-      parts[i + 1] = std::move(m_handed.helpers[i]->result);
-    m_cancelled = nullptr;
+  for (size_t i = 0; i < m_handed.helpers.size(); ++i) {
+    std::lock_guard<std::mutex> hold(m_handed.helpers[i]->core.Lock());
+    parts[i + 1] = std::move(m_handed.helpers[i]->result);
   }
+  m_cancelled = nullptr;
   m_handed.helpers.clear();
   if (!own) return nullptr;
   parts[0] = std::move(own);

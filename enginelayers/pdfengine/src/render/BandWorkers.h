@@ -6,17 +6,16 @@
 // does not wait for them. The bands' pictures are joined into the one picture of the
 // request. A band that fails or runs out of time stops the others, and the page has its
 // outcome; a stop of the render stops every band. Render returns only once every band has
-// ended, so no worker is busy after it and no half picture leaves it. The destructor stops
-// and joins the threads.
+// ended, so no worker is busy after it and no half picture leaves it. Each worker is a thread
+// of the engine's worker skeleton (WorkerCore: started, logged and stopped like the others);
+// its lock holds its band. The destructor stops and joins the threads.
 #pragma once
 
 #include <windows.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "library/PdfFile.h"
@@ -71,19 +70,18 @@ class BandWorkers {
  private:
   struct Worker;
   void Run(Worker* worker);
-  // The workers that can draw (with the lock held).
-  std::vector<Worker*> HelpersLocked() const;
+  // The workers that can draw.
+  std::vector<Worker*> Helpers() const;
+  // Gives `worker` the rows [top, bottom) of `request`'s picture and wakes it.
+  static void Hand(Worker* worker, const RenderRequest& request, int top, int bottom);
   void WaitForHelpers();
   // The bands' pictures joined into one of `request`'s slice; a failed outcome if any is not
   // done. `bands[i]` are the rows of `parts[i]` (the first may be taller than its band).
   static RenderResultPtr Join(const RenderRequest& request, const std::vector<RECT>& bands,
                               std::vector<RenderResultPtr>& parts, bool broke, DWORD start);
 
-  mutable std::mutex m_lock;
-  std::condition_variable m_wake;   // a worker has a band, or the workers stop
-  std::condition_variable m_ended;  // a worker's band has ended
-  bool m_stop = false;
-  // The render under way: every band's stop test also asks for these.
+  // The render under way, set before its bands are handed out (a worker reads them once it
+  // has its band, under its lock): every band's stop test also asks for these.
   std::atomic<bool> m_abandon{false};
   const std::function<bool()>* m_cancelled = nullptr;
   DWORD m_start = 0;

@@ -182,14 +182,7 @@ void RenderWorker::Hold(bool held) {
 void RenderWorker::Run() {
   if (m_options.lowest) SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST);
   // The copy opens here, not on the window thread: the open is what the reader waits for.
-  {
-    PdfOpener open = std::move(m_open);
-    m_open = nullptr;
-    std::unique_ptr<PDFDoc> doc;
-    if (open) kit::GuardedRun([&] { doc = open(); });
-    if (!doc) TrakLog(L"pdf: the %s has no copy of the file: its pages come back failed", m_options.name);
-    m_renderer = std::make_unique<PageRenderer>(std::move(doc));
-  }
+  m_renderer = std::make_unique<PageRenderer>(m_core.OpenCopy(m_open, L"its pages come back failed"));
   // A thumbnail also stops when the pages get work, and any render when held; it is made again
   // afterwards.
   std::function<bool()> cancelled = [this] {

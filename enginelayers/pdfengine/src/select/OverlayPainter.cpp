@@ -1,7 +1,7 @@
 #include "select/OverlayPainter.h"
 
 #include "kit/Gdi.h"
-#include "view/PageMapping.h"
+#include "layout/PageMapping.h"
 
 namespace pdfengine {
 

@@ -8,7 +8,7 @@
 #include "search/PdfSearch.h"
 #include "select/TextSelection.h"
 #include "text/PageTextStore.h"
-#include "view/PdfLayout.h"
+#include "layout/PdfLayout.h"
 
 namespace pdfengine {
 

@@ -443,14 +443,8 @@ void TextWorker::WantedStep(std::unique_lock<std::mutex>& hold) {
 }
 
 void TextWorker::Run() {
-  {
-    PdfOpener open = std::move(m_open);
-    m_open = nullptr;
-    std::unique_ptr<PDFDoc> doc;
-    // Without a copy every page is answered empty.
-    if (open && !m_core.Guard(L"the copy's open", [&] { doc = open(); })) doc.reset();
-    m_doc = std::move(doc);
-  }
+  // The open is a piece of this worker's work: a fault there leaves every page answered empty.
+  m_doc = m_core.OpenCopy(m_open, L"its pages are answered empty", true);
   m_extractor = std::make_unique<TextExtractor>(m_doc.get());
   for (;;) {
     std::unique_lock<std::mutex> hold(m_core.Lock());

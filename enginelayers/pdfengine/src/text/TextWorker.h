@@ -27,7 +27,7 @@
 
 #include "kit/Handles.h"
 #include "library/PdfFile.h"
-#include "search/SearchMatch.h"
+#include "text/SearchMatch.h"
 #include "text/TextExtractor.h"
 #include "worker/WorkerCore.h"
 

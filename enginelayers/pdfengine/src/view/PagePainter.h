@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "render/PageCache.h"
-#include "view/PdfLayout.h"
+#include "layout/PdfLayout.h"
 
 namespace pdfengine {
 

@@ -83,6 +83,11 @@ LRESULT PdfViewWnd::OnPrintResults(UINT, WPARAM, LPARAM, BOOL&) {
   return 0;
 }
 
+LRESULT PdfViewWnd::OnTextResults(UINT, WPARAM, LPARAM, BOOL&) {
+  m_owner->OnTextResults();
+  return 0;
+}
+
 LRESULT PdfViewWnd::OnSchedule(UINT, WPARAM, LPARAM, BOOL&) {
   m_schedulePosted = false;
   m_owner->OnScheduleDue();

@@ -18,10 +18,11 @@ class IPdfViewOwner {
   virtual void OnPagesRendered() = 0;
   virtual void OnThumbnailsRendered() = 0;
   virtual void OnPrintResults() = 0;
+  virtual void OnTextResults() = 0;
   virtual void OnScheduleDue() = 0;
   virtual void OnAfterPaint() = 0;
   virtual void OnViewContextMenu() = 0;
-  // The mouse, the window's timers and the text layer's and printing's messages; handled
+  // The mouse, the window's timers and the owner's own messages; handled
   // false leaves the message to the window.
   virtual LRESULT OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) = 0;
 
@@ -35,10 +36,11 @@ class PdfViewWnd : public wl::CWindowObject {
     kMsgPagesRendered = WM_APP + 0x310,
     kMsgThumbnailsRendered = WM_APP + 0x311,
     kMsgSchedule = WM_APP + 0x312,
-    // The owner's own: the text worker's results.
+    // The owner's own.
     kMsgOwnerFirst = WM_APP + 0x313,
     kMsgOwnerLast = WM_APP + 0x31F,
     kMsgPrintResults = WM_APP + 0x320,
+    kMsgTextResults = WM_APP + 0x321,
   };
   // Timer ids: the window's own below kOwnerTimerFirst, the owner's from it on.
   enum : UINT_PTR { kAfterPaintTimer = 1, kOwnerTimerFirst = 16 };
@@ -64,6 +66,7 @@ class PdfViewWnd : public wl::CWindowObject {
     WL_MESSAGE_HANDLER(kMsgPagesRendered, OnPagesRendered)
     WL_MESSAGE_HANDLER(kMsgThumbnailsRendered, OnThumbnailsRendered)
     WL_MESSAGE_HANDLER(kMsgPrintResults, OnPrintResults)
+    WL_MESSAGE_HANDLER(kMsgTextResults, OnTextResults)
     WL_MESSAGE_HANDLER(kMsgSchedule, OnSchedule)
   WL_END_MSG_MAP()
 
@@ -77,6 +80,7 @@ class PdfViewWnd : public wl::CWindowObject {
   LRESULT OnPagesRendered(UINT, WPARAM, LPARAM, BOOL&);
   LRESULT OnThumbnailsRendered(UINT, WPARAM, LPARAM, BOOL&);
   LRESULT OnPrintResults(UINT, WPARAM, LPARAM, BOOL&);
+  LRESULT OnTextResults(UINT, WPARAM, LPARAM, BOOL&);
   LRESULT OnSchedule(UINT, WPARAM, LPARAM, BOOL&);
   // The window's own timers; the others go on to the owner.
   LRESULT OnTimer(UINT, WPARAM, LPARAM, BOOL&);

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "PDFDoc.h"
+
 namespace pdfengine {
 namespace workerdetail {
 namespace {
@@ -49,6 +51,29 @@ std::wstring DescribeCaught() {
   } catch (...) {
     return L"an unknown error";
   }
+}
+
+std::unique_ptr<PDFDoc> OpenCopy(const wchar_t* name, PdfOpener& open, const wchar_t* without,
+                                 bool asWork) {
+  PdfOpener taken = std::move(open);
+  open = nullptr;
+  std::unique_ptr<PDFDoc> doc;
+  if (taken) {
+    const bool ran = kit::GuardedRun(
+        [&] {
+          if (asWork && TakeFault(name)) throw std::runtime_error("a fault made by a test");
+          doc = taken();
+        },
+        [&] {
+          const std::wstring caught = DescribeCaught();
+          TrakLog(L"pdf: the %s failed on the copy's open: %s", name, caught.c_str());
+        });
+    if (!ran) doc.reset();
+  }
+  // The opener's own copy of the bytes or the password goes here, on the worker's thread.
+  kit::GuardedRun([&] { taken = nullptr; });
+  if (!doc) TrakLog(L"pdf: the %s has no copy of the file: %s", name, without);
+  return doc;
 }
 
 }  // namespace workerdetail

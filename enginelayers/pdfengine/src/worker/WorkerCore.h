@@ -13,8 +13,12 @@
 // body fails hears of it through its failure handler, so that it can answer what it was asked
 // for and everything it is asked later.
 //
+// A worker that reads the file has a copy of its own, opened first thing on its own thread by
+// OpenCopy, which logs an open that throws and a worker left without its copy alike.
+//
 // Typical use (the worker owns its core; the core's destructor stops and joins):
 //   m_core.Start([this] { Run(); }, [this] { OnBodyFailed(); });
+//   m_doc = m_core.OpenCopy(m_open, L"its pages come back failed");  // first in Run
 //   { std::unique_lock<std::mutex> hold(m_core.Lock());
 //     m_core.Wait(hold, [&] { return !m_queue.empty(); });  // false: stopping }
 //   if (!m_core.Guard(L"page 3", [&] { ... })) result = Failed();
@@ -36,6 +40,7 @@
 #include "ZvTrakLog.h"
 #include "kit/Guard.h"
 #include "kit/Threads.h"
+#include "library/PdfFile.h"
 
 namespace pdfengine {
 
@@ -46,6 +51,9 @@ void InjectFault(const wchar_t* name, int count);
 bool TakeFault(const wchar_t* name);
 // What was caught, for the log: the exception's text, or its kind.
 std::wstring DescribeCaught();
+// What WorkerCore::OpenCopy does, for the worker named `name`.
+std::unique_ptr<PDFDoc> OpenCopy(const wchar_t* name, PdfOpener& open, const wchar_t* without,
+                                 bool asWork);
 }  // namespace workerdetail
 
 // Tests: the next `count` pieces of work of the named worker ("page worker", "thumbnail
@@ -110,6 +118,15 @@ class WorkerCore {
   bool Wait(std::unique_lock<std::mutex>& hold, Ready ready) {
     m_wake.wait(hold, [&] { return m_stop || ready(); });
     return !m_stop;
+  }
+
+  // On the worker's thread, before its work: its own copy of the document, opened here and
+  // not on the window thread, since the open is what the reader waits for. The opener goes
+  // with the call. An open that throws is logged ("failed on the copy's open"), and so is a
+  // worker left without a copy, with what follows from it (`without`). With asWork the open
+  // counts as a piece of the worker's work, which a test's injected fault may hit.
+  std::unique_ptr<PDFDoc> OpenCopy(PdfOpener& open, const wchar_t* without, bool asWork = false) {
+    return workerdetail::OpenCopy(m_options.name, open, without, asWork);
   }
 
   // Runs one piece of work; false, logged with what it was, when it threw.

@@ -1,4 +1,4 @@
-#include "view/PageMapping.h"
+#include "layout/PageMapping.h"
 
 #include <math.h>
 

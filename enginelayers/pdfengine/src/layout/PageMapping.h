@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "text/PageText.h"
-#include "view/PdfLayout.h"
+#include "layout/PdfLayout.h"
 
 namespace pdfengine {
 

@@ -1,4 +1,4 @@
-#include "search/SearchMatch.h"
+#include "text/SearchMatch.h"
 
 #include <wctype.h>
 

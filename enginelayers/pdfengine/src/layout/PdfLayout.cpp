@@ -1,4 +1,4 @@
-#include "view/PdfLayout.h"
+#include "layout/PdfLayout.h"
 
 #include <algorithm>
 
