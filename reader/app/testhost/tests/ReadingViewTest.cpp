@@ -347,16 +347,32 @@ TEST_F(PdfReadingView, ThePointerOverThePageShowsTheCursorOfTheToolInUse) {
   const RECT view = m_host.ViewRect();
   const POINT margin = {(view.left + page.left) / 2, (page.top + page.bottom) / 2};
 
-  // The cursor the pointer shows after a real move to a point of the window.
-  auto cursorAt = [&](POINT client) {
+  // The cursor the pointer shows after a real move to a point of the window. The moves are
+  // waited for until the pointer is there (a loaded machine delivers them late), and the cursor
+  // until it is the one expected or a second has gone: a wrong cursor stays wrong.
+  auto cursorAt = [&](POINT client, HCURSOR expected) {
     if (GetForegroundWindow() != m_host.Window()) apptest::Activate(m_host.Window());
+    // Over every other test's windows on the shared screen: the cursor is the window's under it.
+    SetWindowPos(m_host.Window(), HWND_TOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    auto moveTo = [&](POINT screen) {
+      apptest::MoveMouse(screen);
+      apptest::PumpUntil([&] {
+        POINT now = {};
+        return GetCursorPos(&now) && now.x == screen.x && now.y == screen.y;
+      }, 3000);
+    };
     // From a neighbour, so that the last step is a move onto the point.
-    apptest::MoveMouse(ScreenOf(m_host.Window(), client.x + 2, client.y + 1));
+    moveTo(ScreenOf(m_host.Window(), client.x + 2, client.y + 1));
     apptest::PumpFor(80);
-    apptest::MoveMouse(ScreenOf(m_host.Window(), client.x, client.y));
-    apptest::PumpFor(250);
+    moveTo(ScreenOf(m_host.Window(), client.x, client.y));
     CURSORINFO info = {};
     info.cbSize = sizeof(info);
+    apptest::PumpUntil([&] {
+      GetCursorInfo(&info);
+      return info.hCursor == expected;
+    }, 1000);
+    apptest::PumpFor(150);  // and it stays so
     GetCursorInfo(&info);
     return info.hCursor;
   };
@@ -376,19 +392,23 @@ TEST_F(PdfReadingView, ThePointerOverThePageShowsTheCursorOfTheToolInUse) {
     m_host.List().SetMouseMode(c.mouseMode);
     apptest::PumpFor(100);
     ASSERT_NE(nullptr, c.expected) << c.what;
-    EXPECT_EQ(c.expected, cursorAt(c.at)) << c.what;
+    EXPECT_EQ(c.expected, cursorAt(c.at, c.expected)) << c.what;
   }
 
   // A press and release where the pointer rests (a selection begun and ended) keep the I-beam.
   m_host.List().SetMouseMode(2);
-  ASSERT_EQ(LoadCursorW(nullptr, IDC_IBEAM), cursorAt(text));
+  ASSERT_EQ(LoadCursorW(nullptr, IDC_IBEAM), cursorAt(text, LoadCursorW(nullptr, IDC_IBEAM)));
   apptest::MouseButton(apptest::Button::Left, true);
   apptest::PumpFor(150);
   apptest::MouseButton(apptest::Button::Left, false);
-  apptest::PumpFor(300);
   {
     CURSORINFO info = {};
     info.cbSize = sizeof(info);
+    apptest::PumpUntil([&] {
+      GetCursorInfo(&info);
+      return info.hCursor == LoadCursorW(nullptr, IDC_IBEAM);
+    }, 1000);
+    apptest::PumpFor(300);
     GetCursorInfo(&info);
     EXPECT_EQ(LoadCursorW(nullptr, IDC_IBEAM), info.hCursor) << "the text tool over text after a click";
   }
@@ -404,7 +424,7 @@ TEST_F(PdfReadingView, ThePointerOverThePageShowsTheCursorOfTheToolInUse) {
   Settle(book);
   POINT heading = {};
   ASSERT_TRUE(PointOverText(book, &heading));
-  ASSERT_EQ(LoadCursorW(nullptr, IDC_IBEAM), cursorAt(heading));
+  ASSERT_EQ(LoadCursorW(nullptr, IDC_IBEAM), cursorAt(heading, LoadCursorW(nullptr, IDC_IBEAM)));
   Key(VK_END);
   ASSERT_TRUE(apptest::PumpUntil([&] { return book->GetCurrentPage() == book->GetPageCount(); }));
   int code = 0;
@@ -413,9 +433,13 @@ TEST_F(PdfReadingView, ThePointerOverThePageShowsTheCursorOfTheToolInUse) {
     return SUCCEEDED(book->GetFrame()->HitTest(heading.x - at.left, heading.y - at.top, &code)) &&
            code == 1;
   })) << "the last page's heading lies where the third page's does";
-  apptest::PumpFor(300);
   CURSORINFO info = {};
   info.cbSize = sizeof(info);
+  apptest::PumpUntil([&] {
+    GetCursorInfo(&info);
+    return info.hCursor == LoadCursorW(nullptr, IDC_IBEAM);
+  }, 1000);
+  apptest::PumpFor(150);
   GetCursorInfo(&info);
   EXPECT_EQ(LoadCursorW(nullptr, IDC_IBEAM), info.hCursor)
       << "the text tool over text that came after the turn";
