@@ -58,7 +58,10 @@ def walk_sources(top, skip_tests=True):
 
 
 def sources(folder):
-    """The folder's headers and sources outside its tests."""
+    """The folder's headers and sources outside its tests (a part of a module's src folder: its
+    files themselves)."""
+    if os.path.basename(os.path.dirname(os.path.normpath(folder))) == "src":
+        return walk_sources(folder)
     found = []
     for sub in ("include", "src"):
         found += walk_sources(os.path.join(folder, sub))
@@ -127,10 +130,13 @@ class Tree:
     def __init__(self, root, parent):
         self.root = os.path.normpath(root)
         self.parent = os.path.normpath(os.path.join(root, parent))
+        # A module's own src folder holds its parts as plain folders, included by "part/X.h".
+        self.in_src = os.path.basename(self.parent) == "src"
         self.folders = sorted(
             d for d in os.listdir(self.parent)
             if os.path.isdir(os.path.join(self.parent, d, "src"))
-            or os.path.isdir(os.path.join(self.parent, d, "include")))
+            or os.path.isdir(os.path.join(self.parent, d, "include"))
+            or (self.in_src and os.path.isdir(os.path.join(self.parent, d))))
         self.public = {}  # "app/X.h" -> (folder, path)
         for folder in self.folders:
             inc = os.path.join(self.parent, folder, "include")
@@ -139,11 +145,14 @@ class Tree:
                     self.public.setdefault(os.path.relpath(path, inc), (folder, path))
 
     def resolve(self, name, including):
-        local = os.path.join(os.path.dirname(including), name)
-        if os.path.exists(local):
-            rel = os.path.relpath(local, self.parent)
-            if not rel.startswith(".."):
-                return rel.split(os.sep)[0], os.path.normpath(local)
+        candidates = [os.path.join(os.path.dirname(including), name)]
+        if self.in_src:
+            candidates.append(os.path.join(self.parent, name))
+        for local in candidates:
+            if os.path.exists(local):
+                rel = os.path.relpath(local, self.parent)
+                if not rel.startswith(".."):
+                    return rel.split(os.sep)[0], os.path.normpath(local)
         return self.public.get(name)
 
 

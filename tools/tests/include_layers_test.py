@@ -61,6 +61,17 @@ TOP = {
     "benchmarks/Bench.cpp": ["Engine.h"],
 }
 
+# A module's parts in its src folder, included as "part/X.h": view -> render -> worker.
+PARTS = {
+    "engine/src/worker/Core.h": [],
+    "engine/src/worker/Core.cpp": ["worker/Core.h"],
+    "engine/src/render/Pages.h": ["worker/Core.h"],
+    "engine/src/render/Pages.cpp": ["render/Pages.h"],
+    "engine/src/view/Window.h": [],
+    "engine/src/view/Window.cpp": ["view/Window.h", "render/Pages.h"],
+}
+PART_FOLDERS = ["engine/src/render", "engine/src/view", "engine/src/worker"]
+
 
 class IncludeLayers(unittest.TestCase):
     def run_script(self, tree, args, extra=None):
@@ -77,6 +88,7 @@ class IncludeLayers(unittest.TestCase):
             ("one reader folder", READER, ["app/middle"]),
             ("the view's rules", VIEW, ["reader/app/bookview", "reader/app/mainwnd"]),
             ("top folders", TOP, ["--top"]),
+            ("a module's parts", PARTS, PART_FOLDERS),
         ]
         for title, tree, args in cases:
             with self.subTest(title):
@@ -116,6 +128,14 @@ class IncludeLayers(unittest.TestCase):
             ("one top folder named", TOP, ["--top", "engine"],
              {"engine/src/render/Band.h": ["Main.h"], "app/include/Main.h": []},
              "top folders in one circle: app, engine"),
+            # The worker part reaches back up to the render part that uses it.
+            ("a module's parts", PARTS, PART_FOLDERS,
+             {"engine/src/worker/Core.cpp": ["worker/Core.h", "render/Pages.h"]},
+             "folders in one circle: render, worker"),
+            ("two files of one part", PARTS, PART_FOLDERS,
+             {"engine/src/view/Window.h": ["view/Frame.h"],
+              "engine/src/view/Frame.h": ["view/Window.h"]},
+             "CIRCLE: Frame <-> Window"),
         ]
         for title, tree, args, injected, said in cases:
             with self.subTest(title):

@@ -3,9 +3,9 @@
 #include <windows.h>
 
 #include "PDFDoc.h"
+#include "ZQErrors.h"
 #include "ZVIds.h"
 #include "ZvTrakLog.h"
-#include "document/PdfDocument.h"
 
 namespace pdfengine {
 namespace {
