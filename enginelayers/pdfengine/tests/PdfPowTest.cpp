@@ -49,6 +49,8 @@ TEST(PdfPow, SpecialValuesAsIeee754Defines) {
       {0.5, inf, 0.0},      {2.0, -inf, 0.0},       {2.0, 1024.0, inf},
       {-2.0, 1025.0, -inf}, {2.0, -1075.0, 0.0},    {2.0, -1074.0, 0x1p-1074},
       {10.0, 308.0, 1e308}, {4.0, 0.5, 2.0},        {1.0, 1e300, 1.0},
+      {-0.0, 1.0, -0.0},    {-3.0, 1.0, -3.0},      {-0.0, 2.0, 0.0},
+      {-3.0, 2.0, 9.0},     {0x1p600, 2.0, inf},    {-inf, 2.0, inf},
   };
   for (const PowCase& c : cases)
     EXPECT_TRUE(SameBits(Pow(c.x, c.y), c.expected))

@@ -6,4 +6,10 @@ double fastpow_pow(double x, double y);
 double __wrap_pow(double x, double y);
 }
 
-double __wrap_pow(double x, double y) { return fastpow_pow(x, y); }
+// Shadings' exponential functions mostly have the exponent 1 (and tone curves 2), a pixel at a
+// time: those powers are exact without the tables, as the runtime's pow gave them too.
+double __wrap_pow(double x, double y) {
+  if (y == 1.0) return x;
+  if (y == 2.0) return x * x;
+  return fastpow_pow(x, y);
+}
