@@ -45,3 +45,6 @@ set_target_properties(dep::poppler PROPERTIES
 
 # The PDF engine's allocator (enginelayers/pdfengine/src/alloc), without its own override of malloc.
 zv_import_static(mimalloc libmimalloc-static.a)
+
+# The PDF engine's pow (enginelayers/pdfengine/src/mathfast): musl's, built alone.
+zv_import_static(fastpow libfastpow.a)

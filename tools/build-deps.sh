@@ -260,4 +260,27 @@ if ! built mimalloc "$ver"; then
   mark mimalloc "$ver"
 fi
 
+# A fast pow for the PDF engine (linked with --wrap=pow, enginelayers/pdfengine/src/mathfast):
+# Little CMS's tone curves call pow for every pixel of a picture in an ICC colour space, and the
+# compiler runtime's pow (as Wine's msvcrt's) is slow x87 code. musl's portable C pow (within
+# 0.52 ULP, table-driven) is compiled alone with its few helpers against mingw's own headers,
+# renamed fastpow_pow; its internal headers ask for <endian.h> and <features.h>, which mingw
+# has not, so two small stand-ins say little-endian and nothing.
+out=$(fetch musl); src=${out%%$'\n'*}; ver=${out##*$'\n'}
+if ! built fastpow "$ver"; then
+  b=$cache/build/fastpow; rm -rf "$b"; mkdir -p "$b/shim"
+  printf '#define __LITTLE_ENDIAN 1234\n#define __BIG_ENDIAN 4321\n#define __BYTE_ORDER __LITTLE_ENDIAN\n' \
+    > "$b/shim/endian.h"
+  : > "$b/shim/features.h"
+  (cd "$b" && for f in pow pow_data exp_data __math_oflow __math_uflow __math_xflow \
+                       __math_invalid __math_divzero; do
+     $host-gcc-posix -O2 $target_flags -std=c99 -Dhidden= -Dpow=fastpow_pow -I"$b/shim" \
+       -I"$src/src/internal" -I"$src/arch/generic" -c "$src/src/math/$f.c" -o "$f.o" || exit 1
+   done && rm -f libfastpow.a && $host-ar rcs libfastpow.a ./*.o \
+   && mkdir -p "$prefix/lib" && cp libfastpow.a "$prefix/lib/libfastpow.a.tmp" \
+   && mv -f "$prefix/lib/libfastpow.a.tmp" "$prefix/lib/libfastpow.a") > "$b.log" 2>&1 \
+   || { tail -n 40 "$b.log" >&2; exit 1; }
+  mark fastpow "$ver"
+fi
+
 echo "$prefix"
