@@ -242,14 +242,25 @@ fi
 # malloc (the engine sends its own allocations to it, enginelayers/pdfengine/src/alloc), no tests.
 # Its map of the segments it owns (what tells its pointers from others') covers the lower 2 GiB
 # on 32-bit systems only; our programs may use all 4 GiB, so a copy of the sources gets a map of
-# all 4 (1,024 bits).
+# all 4 (1,024 bits). And the map's quick answer takes a set bit for "ours" anywhere in the bit's
+# 4 MiB window, but a huge block's segment may be shorter than the window: the rest is the
+# system's, where other heaps put their blocks, and the engine's free then handed a block of
+# the runtime's heap to mimalloc, which wrote its free list into it. The copy checks the
+# segment's end there too, as the slow path already does. The local revision is in the stamp.
 out=$(fetch mimalloc); src=${out%%$'\n'*}; ver=${out##*$'\n'}
-if ! built mimalloc "$ver"; then
+mimalloc_local=segment-end.1
+if ! built mimalloc "$ver+$mimalloc_local"; then
   b=$cache/build/mimalloc; rm -rf "$b" "$b.src"; mkdir -p "$b"; cp -a "$src" "$b.src"
   sed -i 's/^#define MI_MAX_ADDRESS    ((size_t)2 << 30)   \/\/ 2Gb$/#define MI_MAX_ADDRESS    ((unsigned long long)4 << 30)/' \
     "$b.src/src/segment-cache.c"
   grep -q '^#define MI_MAX_ADDRESS    ((unsigned long long)4 << 30)$' "$b.src/src/segment-cache.c" \
     || { echo "mimalloc: the segment map's bound was not found" >&2; exit 1; }
+  sed -i '/^  if mi_likely((mask & ((uintptr_t)1 << bitidx)) != 0) {$/a\
+    if mi_unlikely((uint8_t*)p >= (uint8_t*)segment + mi_segment_size(segment)) return NULL;' \
+    "$b.src/src/segment-cache.c"
+  grep -q '^    if mi_unlikely((uint8_t\*)p >= (uint8_t\*)segment + mi_segment_size(segment)) return NULL;$' \
+    "$b.src/src/segment-cache.c" \
+    || { echo "mimalloc: the segment map's quick answer was not found" >&2; exit 1; }
   (cd "$b" && cmake -S "$b.src" -B . -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=X86 \
      -DCMAKE_C_COMPILER=$host-gcc-posix -DCMAKE_CXX_COMPILER=$host-g++-posix \
      -DCMAKE_RC_COMPILER=$host-windres \
@@ -257,7 +268,7 @@ if ! built mimalloc "$ver"; then
      -DMI_BUILD_SHARED=OFF -DMI_BUILD_STATIC=ON -DMI_BUILD_OBJECT=OFF -DMI_BUILD_TESTS=OFF \
      -DMI_OVERRIDE=OFF -DMI_INSTALL_TOPLEVEL=ON \
    && make -j"$jobs" && make install) > "$b.log" 2>&1 || { tail -n 40 "$b.log" >&2; exit 1; }
-  mark mimalloc "$ver"
+  mark mimalloc "$ver+$mimalloc_local"
 fi
 
 # A fast pow for the PDF engine (linked with --wrap=pow, enginelayers/pdfengine/src/mathfast):

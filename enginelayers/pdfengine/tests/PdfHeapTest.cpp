@@ -2,6 +2,7 @@
 // form of operator new and delete, and the module loaded, used from several threads and
 // unloaded while those threads still run, the threads ending afterwards.
 #include <gtest/gtest.h>
+#include <windows.h>
 #include <malloc.h>
 #include <stdlib.h>
 #include <string.h>
@@ -85,6 +86,34 @@ TEST(PdfHeap, NewAndMallocTakeTheEnginesBlocksAndTheRuntimesGoBackToIt) {
   std::wstring wide_text(500, L'w');
   wide_text.append(L"end");
   EXPECT_EQ(503u, wide_text.size());
+}
+
+// A block of a few MiB has a segment of its own, shorter than the 4 MiB window the heap's map
+// marks for it; the rest of the window is the system's, and other heaps' blocks land there. Such
+// a block is not ours, and freeing it through the engine leaves it whole (the heap once took it
+// and wrote its free list into the block's first word).
+TEST(PdfHeap, MemoryAfterABigBlocksSegmentInItsWindowIsNotOurs) {
+  const size_t kWindow = 4u << 20;
+  bool tried = false;
+  for (size_t size : {(size_t)(2u << 20) + 4096, (size_t)(5u << 19), (size_t)(3u << 20)}) {
+    void* big = malloc(size);
+    ASSERT_NE(nullptr, big);
+    ASSERT_TRUE(EngineHeapOwns(big));
+    const uintptr_t window = reinterpret_cast<uintptr_t>(big) & ~(uintptr_t)(kWindow - 1);
+    // The window's last 512 KiB, when the system still has them free.
+    void* foreign = VirtualAlloc(reinterpret_cast<void*>(window + kWindow - (512u << 10)),
+                                 64u << 10, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (foreign) {
+      tried = true;
+      EXPECT_FALSE(EngineHeapOwns(foreign)) << "a block of " << size << " bytes";
+      char* words = static_cast<char*>(foreign) + 16;
+      memset(words, 0x5a, 32);
+      EXPECT_FALSE(EngineHeapOwns(words));
+      VirtualFree(foreign, 0, MEM_RELEASE);
+    }
+    free(big);
+  }
+  if (!tried) GTEST_SKIP() << "no window had its tail free to place a foreign block in";
 }
 
 TEST(PdfHeap, TheWeakReferenceBlockComesFromTheRuntimesHeap) {
