@@ -105,40 +105,28 @@ size_t BytesApart(const PagePixels& a, const PagePixels& b) {
   return apart;
 }
 
-// A whole draw that gives way to bands half-through: the band workers take the rows below its
-// top band, the whole draw goes on and keeps to the top band once they are done. The stop test
-// plays the page worker's part, holding the whole draw until the bands have ended, so the
-// narrowing always comes half-way.
-RenderResultPtr GiveWayHalfThrough(PageRenderer& own, BandWorkers& workers,
-                                   const RenderRequest& request, bool* bandsDone) {
-  const int rows = request.slice.bottom - request.slice.top;
-  const int ownRows = BandWorkers::OwnRowsOnGivingWay(rows, workers.Bands());
-  bool handed = false, narrowed = false;
-  *bandsDone = false;
+// A whole draw that gives way to bands part-way, as the page worker's does when it runs long:
+// at its second check the band workers take the rows below an equal top band, and the draw keeps
+// to that band from then on, so what it drew before stays.
+RenderResultPtr GiveWayPartWay(PageRenderer& own, BandWorkers& workers,
+                               const RenderRequest& request, bool* handedOut) {
+  const int ownRows = (request.slice.bottom - request.slice.top) / workers.Bands();
+  int checks = 0;
+  *handedOut = false;
   const std::function<bool()> test = [&] {
-    if (narrowed) return false;
-    if (!handed) {
-      handed = workers.Begin(request, ownRows, kNever, 0);
-      return false;
-    }
-    while (workers.Poll() == BandWorkers::Progress::kDrawing) Sleep(5);
-    *bandsDone = workers.Poll() == BandWorkers::Progress::kDone;
-    if (*bandsDone) own.NarrowTo(ownRows);
-    narrowed = true;
+    if (*handedOut || ++checks < 2) return false;
+    *handedOut = workers.Begin(request, ownRows, kNever, 0);
+    if (*handedOut) own.NarrowTo(ownRows);
     return false;
   };
   RenderResultPtr whole = own.Render(request, test, 0);
-  if (!handed) return whole;
-  if (!*bandsDone) {
-    workers.Finish(nullptr);
-    return whole;
-  }
+  if (!*handedOut) return whole;
   return workers.Finish(std::move(whole));
 }
 
 // The kinds of heavy page met outside (a soft-masked picture in an ICC colour space, shadings
 // in soft-masked groups, vector art inside clips, a poster of text), at two zooms: in bands
-// from the start, and by a whole draw that gave way half-through, keeping its work, they are
+// from the start, and by a whole draw that gave way part-way, keeping its work, they are
 // the page drawn whole within one level of anti-aliasing.
 TEST(PdfBands, HeavyKindsInBandsAreTheirOneDraw) {
   const PdfSource source = ReadPdfSource(Fixture(L"kinds.pdf"));
@@ -160,10 +148,10 @@ TEST(PdfBands, HeavyKindsInBandsAreTheirOneDraw) {
       EXPECT_EQ(4, banded->bands);
       EXPECT_EQ(0u, BytesApart(one->pixels, banded->pixels));
 
-      bool bandsDone = false;
+      bool handedOut = false;
       const int drawsBefore = own.Draws();
-      RenderResultPtr gaveWay = GiveWayHalfThrough(own, workers, request, &bandsDone);
-      EXPECT_TRUE(bandsDone);
+      RenderResultPtr gaveWay = GiveWayPartWay(own, workers, request, &handedOut);
+      EXPECT_TRUE(handedOut);
       EXPECT_EQ(drawsBefore + 1, own.Draws());  // the whole draw was never begun again
       ASSERT_EQ(RenderOutcome::kDone, gaveWay->outcome);
       EXPECT_EQ(4, gaveWay->bands);
@@ -257,7 +245,7 @@ TEST(PdfBands, ThePageWorkerStopsAndJoinsItsBands) {
     RenderWorker::Options options;
     options.bandWorkers = 3;
     options.bandCopies = OpenLater(source);
-    options.bandsAfterMs = givenWay ? 1 : 0;
+    options.bandsAfterMs = givenWay ? 100 : 0;
     auto worker = std::make_unique<RenderWorker>(Copy(source), options);
     worker->SetWanted({request});
     ASSERT_TRUE(PumpUntil([&] { return !worker->BandsIdle(); }, 60000));
@@ -275,44 +263,82 @@ TEST(PdfBands, ThePageWorkerStopsAndJoinsItsBands) {
   }
 }
 
-// The page worker draws a page whole first. A light page ends before the threshold and stays
-// whole. A whole draw that runs past it hands the rows below its top band to the band workers
-// and goes on: when they end first (here the whole draw waits for them) the page is joined in
-// bands from the one whole draw, and its later draws are in bands from the start; when the
-// bands cannot help (no copy opens for them) the whole draw finishes the page alone and the
-// page stays whole. Thumbnails are always whole.
-TEST(PdfBands, APageGoesToBandsOnlyWhenItsWholeDrawRunsLongAndTheBandsWin) {
-  const PdfSource source = ReadPdfSource(Fixture(L"slow.pdf"));
-  RenderRequest request;
-  {
-    std::unique_ptr<PDFDoc> doc = Copy(source);
-    request = WholePage(doc.get(), 0, 100, 0);
+// What the decision reads: the draw's time so far in pictures and in fills, each at most the
+// time the draw has run, over a page of 200,000 fills of a few microseconds each (counted short
+// by a millisecond each, they once wrapped round to 49 days) and over a soft-masked photograph.
+TEST(PdfBands, TheTimeADrawSpentByKindIsWithinTheTimeItRan) {
+  for (const wchar_t* file : {L"slow.pdf", L"kinds.pdf"}) {
+    SCOPED_TRACE(std::string(file, file + wcslen(file)));
+    const PdfSource source = ReadPdfSource(Fixture(file));
+    PageRenderer own(Copy(source));
+    RenderRequest request;
+    {
+      std::unique_ptr<PDFDoc> doc = Copy(source);
+      request = WholePage(doc.get(), 0, 100, 0);
+    }
+    const DWORD begun = GetTickCount();
+    DWORD overBy = 0;
+    int checks = 0;
+    const std::function<bool()> watch = [&] {
+      const DWORD ran = GetTickCount() - begun;
+      for (DWORD spent : {own.RasterMs(), own.PictureMs()})
+        if (spent > ran) overBy = std::max(overBy, spent - ran);
+      ++checks;
+      return false;
+    };
+    RenderResultPtr done = own.Render(request, watch, 0);
+    ASSERT_EQ(RenderOutcome::kDone, done->outcome);
+    EXPECT_GT(checks, 0);
+    EXPECT_LE(overBy, 1u) << "ms beyond the time the draw had run";  // a tick between the reads
   }
-  RenderRequest thumbnail;
-  thumbnail.page = 0;
-  thumbnail.boxWidth = 120;
-  thumbnail.boxHeight = 160;
-  ASSERT_TRUE(thumbnail.IsThumbnail());
-  PageRenderer reference(Copy(source));
-  RenderResultPtr one = reference.Render(request, kNever, 0);
-  ASSERT_EQ(RenderOutcome::kDone, one->outcome);
+}
+
+// The page worker draws a page whole first. A light page ends before the threshold and stays
+// whole. A whole draw past it that spends its time filling paths hands the rows below its top
+// band to the band workers and keeps to that band (its mark; the draw is never begun again):
+// the page is joined in bands, and its later draws are in bands from the start; if the bands
+// cannot be drawn (no copy opens for them) the page is drawn again whole and stays whole. A draw
+// whose time goes into a picture, groups or glyphs finishes alone (its mark) and the page stays
+// whole. Thumbnails are always whole.
+TEST(PdfBands, APageGoesToBandsOnlyWhenItsWholeDrawRunsLongFillingPaths) {
+  const PdfSource paths = ReadPdfSource(Fixture(L"slow.pdf"));
+  const PdfSource kinds = ReadPdfSource(Fixture(L"kinds.pdf"));
+  const PdfSource picture = ReadPdfSource(Fixture(L"scanned.pdf"));
   struct Case {
     const char* what;
+    const PdfSource* source;
+    int page;
     DWORD afterMs;
     bool bandCopies;
-    int pageBands;  // the page's draws: 4 in bands, 1 whole
-  } cases[] = {{"slow, bands win", 1, true, 4},
-               {"slow, bands cannot help", 1, false, 1},
-               {"light for its threshold", 600000, true, 1}};
+    const wchar_t* decision;  // the whole draw's mark: "Bands" handed out, "Whole" alone, "" none
+    int pageBands;            // the page's draws: 4 in bands, 1 whole
+  } cases[] = {{"paths, bands win", &paths, 0, 100, true, L"Bands", 4},
+               {"paths, bands cannot help", &paths, 0, 100, false, L"Bands", 1},
+               {"paths, light for its threshold", &paths, 0, 600000, true, L"", 1},
+               {"a page of one picture", &picture, 0, 5, true, L"Whole", 1},
+               {"shadings in soft-masked groups", &kinds, 1, 5, true, L"Whole", 1},
+               {"a poster of text", &kinds, 3, 10, true, L"Whole", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    RenderRequest request;
+    {
+      std::unique_ptr<PDFDoc> doc = Copy(*c.source);
+      request = WholePage(doc.get(), c.page, 100, 0);
+    }
+    RenderRequest thumbnail;
+    thumbnail.page = c.page;
+    thumbnail.boxWidth = 120;
+    thumbnail.boxHeight = 160;
+    ASSERT_TRUE(thumbnail.IsThumbnail());
+    PageRenderer reference(Copy(*c.source));
+    RenderResultPtr one = reference.Render(request, kNever, 0);
+    ASSERT_EQ(RenderOutcome::kDone, one->outcome);
     RenderWorker::Options options;
     options.bandWorkers = 3;
-    options.bandCopies = c.bandCopies ? OpenLater(source) : PdfOpener([] { return std::unique_ptr<PDFDoc>(); });
+    options.bandCopies = c.bandCopies ? OpenLater(*c.source) : PdfOpener([] { return std::unique_ptr<PDFDoc>(); });
     options.bandsAfterMs = c.afterMs;
-    options.wholeWaitsForBandsForTests = true;
     LogCapture log;
-    RenderWorker worker(Copy(source), options);
+    RenderWorker worker(Copy(*c.source), options);
     std::vector<int> bands;
     for (const RenderRequest& r : {request, thumbnail, request, thumbnail}) {
       worker.SetWanted({r});
@@ -329,9 +355,9 @@ TEST(PdfBands, APageGoesToBandsOnlyWhenItsWholeDrawRunsLongAndTheBandsWin) {
       EXPECT_TRUE(worker.BandsIdle());
     }
     EXPECT_EQ((std::vector<int>{c.pageBands, 1, c.pageBands, 1}), bands);
-    // The bands were handed out by the page's one whole draw, which went on (its mark), not
-    // by a draw begun again.
-    EXPECT_EQ(c.afterMs < 1000, log.Has(L"#Start:PdfBands page 1,"));
+    for (const std::wstring mark : {L"Bands", L"Whole"})
+      EXPECT_EQ(mark == c.decision, log.Has(L"#Start:Pdf" + mark + L" page"))
+          << "the mark #Start:Pdf" << std::string(mark.begin(), mark.end());
   }
 }
 

@@ -37,12 +37,13 @@ class CZQPdfImpl : public CZVObjectRoot<IZQDocument, 1084>, public pdfengine::IP
  public:
   // A page's render is abandoned after this long and shown as failed.
   enum : DWORD { kPageTimeLimitMs = 15000, kThumbnailTimeLimitMs = 5000 };
-  // A whole draw still going after this long hands the rows below its top band to band
-  // workers of the page worker and goes on, keeping its work (render/RenderWorker.h); light
-  // pages end before it and never pay the threads' hand-over. As many band workers as the
-  // processors beside the page worker's, at most kBandWorkers.
+  // A whole draw still going after this long, filling and stroking, hands the rows below its
+  // top band to band workers of the page worker and keeps its work (render/RenderWorker.h);
+  // light pages end before it and never pay the threads' hand-over. As many band workers as
+  // the processors beside the page worker's, at most kBandWorkers: every band repeats the
+  // page's reading, so only more bands bring a heavy page nearer its rasterising's share.
   enum : DWORD { kBandsAfterMs = 150 };
-  enum : int { kBandWorkers = 3 };
+  enum : int { kBandWorkers = 7 };
 
   CZQPdfImpl();
   ~CZQPdfImpl() override;

@@ -181,11 +181,6 @@ void BandWorkers::WaitForHelpers() {
   }
 }
 
-int BandWorkers::OwnRowsOnGivingWay(int rows, int bands) {
-  if (bands < 2) return rows;
-  return std::max<int>(kMinBandRows, rows / (2 * bands));
-}
-
 RenderResultPtr BandWorkers::Render(PageRenderer& own, const RenderRequest& request,
                                     const std::function<bool()>& cancelled, DWORD limitMs) {
   const DWORD start = GetTickCount();

@@ -58,9 +58,6 @@ class BandWorkers {
   Progress Poll() const;
   // own null: the caller's draw is not to be joined (it ended first, whole, or failed).
   RenderResultPtr Finish(RenderResultPtr own);
-  // The rows the caller keeps when a long whole draw gives way: a short top band, as it has
-  // the rest of the page's interpretation still to go through after the others are done.
-  static int OwnRowsOnGivingWay(int rows, int bands);
 
   // The fewest rows of a band: thinner bands would only repeat the page's interpretation.
   enum : int { kMinBandRows = 64 };

@@ -247,79 +247,57 @@ RenderResultPtr RenderWorker::RenderOne(const RenderRequest& request,
                                         const std::function<bool()>& cancelled) {
   BandWorkers* bands = InBands(request) ? Bands() : nullptr;
   if (bands) return bands->Render(*m_renderer, request, cancelled, m_limitMs.load());
-  // A whole draw that runs past the threshold hands the rows below a short top band to the
-  // band workers and goes on: if it ends first the page is its picture, and once the bands
-  // are done it keeps to the top band, so the work it did is never thrown away and the page
-  // comes no later than drawn whole (the first page of a heavy file too, which no earlier
-  // draw could tell). A page whose time so far went mostly into pictures is not handed out.
-  // A page whose whole draw won once is drawn whole from then on.
+  // A whole draw that runs past the threshold looks at where its time went. Spent mostly in
+  // filling and stroking paths and shadings, it hands the rows below an equal top band to the
+  // band workers and keeps to the top band at once, so the work it did is never thrown away
+  // (the first page of a heavy file too, which no earlier draw could tell). Spent anywhere else
+  // (pictures, transparency groups, glyphs, the content's own reading), it goes on alone and
+  // the page stays whole: every band would repeat that work whole, and the band workers beside
+  // it slowed the whole draw itself (the images page by a third, a datasheet's 47 masked groups
+  // by half).
   const bool mayGiveWay = MayBand() && m_options.bandsAfterMs && !request.IsThumbnail() &&
                           !m_wholeWins.count(request.page);
   const DWORD begun = GetTickCount();
   const int rows = request.slice.bottom - request.slice.top;
   int ownRows = 0;
-  bool handedOut = false, narrowed = false, lost = false;
+  // looked: the draw was past the threshold at a check; alone: it goes on without bands.
+  bool handedOut = false, looked = false, alone = false;
   const std::function<bool()> wholeCancelled = [&] {
     if (cancelled()) return true;
-    if (!mayGiveWay || narrowed || lost) return false;
-    if (!handedOut) {
-      const DWORD spent = GetTickCount() - begun;
-      if (spent <= m_options.bandsAfterMs) return false;
-      // A page whose time goes mostly into pictures keeps its whole draw: every band would
-      // decode them again whole, and the bands would slow this draw down beside them. So does
-      // a page of transparency groups or soft masks, surfaces that every band sets up and
-      // composes again (a datasheet's 47 came 1.5 times as late beside its bands).
-      if (m_renderer->PictureMs() * 2 > spent || m_renderer->Groups() > 0) {
-        lost = true;
-        return false;
-      }
-      bands = Bands();
-      const int count = bands ? bands->Bands() : 1;
-      // A page whose time so far went mostly into filling and stroking gains most from the
-      // bands: this draw keeps to an equal band at once instead of racing them.
-      const bool rasterBound = m_renderer->RasterMs() * 10 >= spent * kRasterBoundTenths;
-      ownRows = rasterBound ? rows / std::max(1, count) : BandWorkers::OwnRowsOnGivingWay(rows, count);
-      handedOut = count > 1 && ownRows > 0 && ownRows < rows &&
-                  bands->Begin(request, ownRows, cancelled, m_limitMs.load());
-      lost = !handedOut;
-      if (handedOut && rasterBound) {
-        m_renderer->NarrowTo(ownRows);
-        narrowed = true;
-      }
-      if (handedOut)
-        TrakLog(L"#Start:PdfBands page %d, %d rows kept%s", request.page + 1, ownRows,
-                rasterBound ? L" at once" : L"");
-      return false;
-    }
-    if (m_options.wholeWaitsForBandsForTests)
-      while (bands->Poll() == BandWorkers::Progress::kDrawing && !cancelled()) Sleep(2);
-    switch (bands->Poll()) {
-      case BandWorkers::Progress::kDone:
-        m_renderer->NarrowTo(ownRows);
-        narrowed = true;
-        TrakLog(L"#End:PdfBands page %d, the whole draw keeps to its band", request.page + 1);
-        break;
-      case BandWorkers::Progress::kLost:
-        lost = true;  // this draw finishes the page alone
-        TrakLog(L"#End:PdfBands page %d lost, the whole draw finishes alone", request.page + 1);
-        break;
-      case BandWorkers::Progress::kDrawing:
-        break;
-    }
+    if (!mayGiveWay || handedOut || alone) return false;
+    const DWORD spent = GetTickCount() - begun;
+    if (spent <= m_options.bandsAfterMs) return false;
+    looked = true;
+    const DWORD pictures = m_renderer->PictureMs(), raster = m_renderer->RasterMs();
+    const int groups = m_renderer->Groups();
+    // Not yet told apart (a page of text, or of paths after a header), it looks again until
+    // twice the threshold: bands handed out later would end after the whole draw.
+    alone = pictures * 2 > spent || groups > 0 ||
+            (raster * 10 < spent * kRasterBoundTenths && spent > 2 * m_options.bandsAfterMs);
+    if (alone)
+      TrakLog(L"#Start:PdfWhole page %d alone, of %u ms: pictures %u, fills %u, %d groups",
+              request.page + 1, spent, pictures, raster, groups);
+    if (alone || raster * 10 < spent * kRasterBoundTenths) return false;
+    bands = Bands();
+    const int count = bands ? bands->Bands() : 1;
+    ownRows = rows / std::max(1, count);
+    handedOut = count > 1 && ownRows > 0 && ownRows < rows &&
+                bands->Begin(request, ownRows, cancelled, m_limitMs.load());
+    alone = !handedOut;
+    if (!handedOut) return false;
+    m_renderer->NarrowTo(ownRows);
+    TrakLog(L"#Start:PdfBands page %d, %d rows kept, of %u ms: pictures %u, fills %u",
+            request.page + 1, ownRows, spent, pictures, raster);
     return false;
   };
   RenderResultPtr result = m_renderer->Render(request, wholeCancelled, m_limitMs.load());
   if (!handedOut) {
-    if (lost && result && result->outcome == RenderOutcome::kDone) {
+    // A page that went on alone, or ended while it was being looked at, stays whole.
+    if (looked && result && result->outcome == RenderOutcome::kDone) {
       m_wholeWins.insert(request.page);
       return result;
     }
     if (result) NoteWholeDraw(request, *result);
-    return result;
-  }
-  if (!narrowed) {
-    bands->Finish(nullptr);
-    if (result && result->outcome == RenderOutcome::kDone) m_wholeWins.insert(request.page);
     return result;
   }
   const bool wholeDone = result && result->outcome == RenderOutcome::kDone;

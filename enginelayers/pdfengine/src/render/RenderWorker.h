@@ -46,13 +46,11 @@ class RenderWorker {
     int bandWorkers = 0;
     PdfOpener bandCopies;
     // With band workers: a page is drawn whole first; a whole draw that runs longer than this
-    // hands the rows below its top band to the band workers and goes on, keeping to the top
-    // band once they are done; if the bands win, every later draw of the page is in bands (at
-    // any zoom), if the whole draw wins, whole. 0: every page in bands.
+    // with its time mostly in filling and stroking hands the rows below its top band to the
+    // band workers and keeps to the top band, and every later draw of the page is in bands (at
+    // any zoom); one whose time goes elsewhere, or that cannot hand out, finishes alone and
+    // the page stays whole. 0: every page in bands.
     DWORD bandsAfterMs = 0;
-    // Tests: a whole draw that gave way waits for the bands before it goes on, so that they
-    // always end first.
-    bool wholeWaitsForBandsForTests = false;
   };
 
   // The worker's copy: opened by `open` on the worker's thread, first thing.
@@ -97,9 +95,9 @@ class RenderWorker {
   // The band workers, made at the first call; null if they cannot be made.
   BandWorkers* Bands();
   void NoteWholeDraw(const RenderRequest& request, const RenderResult& result);
-  // A whole draw that gave way with at least this share of its time (in tenths) in filling and
-  // stroking keeps to its band at once.
-  enum : int { kRasterBoundTenths = 6 };
+  // A whole draw past the threshold with at least this share of its time (in tenths) in
+  // filling and stroking hands out bands.
+  enum : int { kRasterBoundTenths = 4 };
 
   PdfOpener m_open;                        // until the worker's thread has opened its copy
   std::unique_ptr<PageRenderer> m_renderer;  // the worker's thread's
@@ -107,7 +105,7 @@ class RenderWorker {
   bool m_bandsFailed = false;
   // Page -> how long its last whole draw took (the worker's thread only).
   std::unordered_map<int, DWORD> m_wholeDrawMs;
-  // Pages whose whole draw ended before the bands it handed out (the worker's thread only).
+  // Pages whose whole draw went on alone (the worker's thread only).
   std::unordered_set<int> m_wholeWins;
   Options m_options;  // its band opener goes once the band workers have theirs
   const bool m_mayBand;

@@ -32,11 +32,12 @@ class StoppableImageData : public FilterStream {
 class PictureTime {
  public:
   explicit PictureTime(StoppableDevice* device) : m_device(device) {
-    m_device->m_pictureSince = GetTickCount() | 1;
+    m_device->m_pictureSince = GetTickCount();
+    m_device->m_inPicture = true;
   }
   ~PictureTime() {
     m_device->m_pictureMs += GetTickCount() - m_device->m_pictureSince;
-    m_device->m_pictureSince = 0;
+    m_device->m_inPicture = false;
   }
   PictureTime(const PictureTime&) = delete;
   PictureTime& operator=(const PictureTime&) = delete;
@@ -49,13 +50,15 @@ class PictureTime {
 // a pattern's fills inside a fill are the fill's).
 class RasterTime {
  public:
-  explicit RasterTime(StoppableDevice* device) : m_device(device), m_outer(!device->m_rasterSince) {
-    if (m_outer) m_device->m_rasterSince = GetTickCount() | 1;
+  explicit RasterTime(StoppableDevice* device) : m_device(device), m_outer(!device->m_inRaster) {
+    if (!m_outer) return;
+    m_device->m_rasterSince = GetTickCount();
+    m_device->m_inRaster = true;
   }
   ~RasterTime() {
     if (!m_outer) return;
     m_device->m_rasterMs += GetTickCount() - m_device->m_rasterSince;
-    m_device->m_rasterSince = 0;
+    m_device->m_inRaster = false;
   }
   RasterTime(const RasterTime&) = delete;
   RasterTime& operator=(const RasterTime&) = delete;
@@ -66,11 +69,11 @@ class RasterTime {
 };
 
 DWORD StoppableDevice::RasterMs() const {
-  return m_rasterMs + (m_rasterSince ? GetTickCount() - m_rasterSince : 0);
+  return m_rasterMs + (m_inRaster ? GetTickCount() - m_rasterSince : 0);
 }
 
 DWORD StoppableDevice::PictureMs() const {
-  return m_pictureMs + (m_pictureSince ? GetTickCount() - m_pictureSince : 0);
+  return m_pictureMs + (m_inPicture ? GetTickCount() - m_pictureSince : 0);
 }
 
 void StoppableDevice::SetStopTest(StopTest test, void* data) {
@@ -79,9 +82,9 @@ void StoppableDevice::SetStopTest(StopTest test, void* data) {
   m_untilTest = kFillsPerTest;
   m_stopped = false;
   m_pictureMs = 0;
-  m_pictureSince = 0;
+  m_inPicture = false;
   m_rasterMs = 0;
-  m_rasterSince = 0;
+  m_inRaster = false;
   m_groups = 0;
 }
 

@@ -63,10 +63,14 @@ class StoppableDevice : public SplashOutputDev {
   int m_untilTest = kFillsPerTest;
   bool m_stopped = false;
   DWORD m_pictureMs = 0;
-  DWORD m_pictureSince = 0;  // the picture under way began (0: none)
+  // When the picture or the outermost fill under way began: a start time's own flag, as every
+  // value of the tick count is a time (marking "none" in it made short fills count -1 ms).
+  DWORD m_pictureSince = 0;
+  bool m_inPicture = false;
   int m_groups = 0;
   DWORD m_rasterMs = 0;
   DWORD m_rasterSince = 0;
+  bool m_inRaster = false;
   friend class PictureTime;
   friend class RasterTime;
 };
