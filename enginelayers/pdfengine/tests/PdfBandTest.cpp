@@ -294,12 +294,12 @@ TEST(PdfBands, TheTimeADrawSpentByKindIsWithinTheTimeItRan) {
 }
 
 // The page worker draws a page whole first. A light page ends before the threshold and stays
-// whole. A whole draw past it that spends its time filling paths hands the rows below its top
-// band to the band workers and keeps to that band (its mark; the draw is never begun again):
-// the page is joined in bands, and its later draws are in bands from the start; if the bands
-// cannot be drawn (no copy opens for them) the page is drawn again whole and stays whole. A draw
-// whose time goes into a picture, groups or glyphs finishes alone (its mark) and the page stays
-// whole. Thumbnails are always whole.
+// whole. A whole draw past it that spends its time filling paths (shadings inside soft-masked
+// groups too) hands the rows below its top band to the band workers and keeps to that band (its
+// mark; the draw is never begun again): the page is joined in bands, and its later draws are in
+// bands from the start; if the bands cannot be drawn (no copy opens for them) the page is drawn
+// again whole and stays whole. A draw whose time goes into a picture or glyphs finishes alone
+// (its mark) and the page stays whole. Thumbnails are always whole.
 TEST(PdfBands, APageGoesToBandsOnlyWhenItsWholeDrawRunsLongFillingPaths) {
   const PdfSource paths = ReadPdfSource(Fixture(L"slow.pdf"));
   const PdfSource kinds = ReadPdfSource(Fixture(L"kinds.pdf"));
@@ -316,7 +316,7 @@ TEST(PdfBands, APageGoesToBandsOnlyWhenItsWholeDrawRunsLongFillingPaths) {
                {"paths, bands cannot help", &paths, 0, 100, false, L"Bands", 1},
                {"paths, light for its threshold", &paths, 0, 600000, true, L"", 1},
                {"a page of one picture", &picture, 0, 5, true, L"Whole", 1},
-               {"shadings in soft-masked groups", &kinds, 1, 5, true, L"Whole", 1},
+               {"shadings in soft-masked groups", &kinds, 1, 5, true, L"Bands", 4},
                {"a poster of text", &kinds, 3, 10, true, L"Whole", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

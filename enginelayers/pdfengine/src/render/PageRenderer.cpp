@@ -3,6 +3,8 @@
 #include <string.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "PDFDoc.h"
 #include "SplashOutputDev.h"
@@ -30,8 +32,10 @@ bool ShouldStop(void* data);
 // The library's device, drawing only the rows asked for: the rest of the page is clipped away
 // before anything is drawn, so it costs its interpretation but no rasterising.
 // Rows can also be narrowed half-way through a draw: what was drawn so far stays, and from then
-// on the page's own drawing surface keeps to those rows (a transparency group's surface has
-// its own coordinates and is left alone; its rows outside are simply not kept).
+// on the drawing keeps to those rows.
+// A transparency group (a soft mask's too) draws on a surface of its own, placed at its box's
+// corner and with no clip: it is clipped to the same rows in its own coordinates, or a band
+// would draw every group above it whole (a datasheet's last band cost its whole page).
 class RowsDevice : public StoppableDevice {
  public:
   using StoppableDevice::StoppableDevice;
@@ -48,29 +52,48 @@ class RowsDevice : public StoppableDevice {
   }
   // A restored state brings back the clip saved before the narrowing.
   void Reclip() {
-    if (m_narrowed && m_bottom > m_top && getSplash() && getBitmap() == m_pageBitmap)
-      getSplash()->clipToRect(0, m_top, getBitmap()->getWidth(), m_bottom);
+    if (m_narrowed) ClipToRows();
   }
   void startPage(int pageNum, GfxState* state, XRef* xref) override {
+    m_groupTop = 0;
+    m_groupTops.clear();
     StoppableDevice::startPage(pageNum, state, xref);
-    m_pageBitmap = getBitmap();
-    if (m_bottom > m_top && getSplash() && getBitmap())
-      getSplash()->clipToRect(0, m_top, getBitmap()->getWidth(), m_bottom);
+    ClipToRows();
   }
   void restoreState(GfxState* state) override {
     StoppableDevice::restoreState(state);
     Reclip();
   }
+  void beginTransparencyGroup(GfxState* state, const double* bbox, GfxColorSpace* blendingColorSpace,
+                              bool isolated, bool knockout, bool forSoftMask) override {
+    // The library moves the drawing by the group's corner; its surface's row 0 is that row.
+    const double before = state->getCTM()[5];
+    StoppableDevice::beginTransparencyGroup(state, bbox, blendingColorSpace, isolated, knockout,
+                                            forSoftMask);
+    m_groupTops.push_back(m_groupTop);
+    m_groupTop += static_cast<int>(std::lround(before - state->getCTM()[5]));
+    ClipToRows();
+  }
   void endTransparencyGroup(GfxState* state) override {
     StoppableDevice::endTransparencyGroup(state);
+    if (!m_groupTops.empty()) {
+      m_groupTop = m_groupTops.back();
+      m_groupTops.pop_back();
+    }
     Reclip();
   }
 
  private:
+  void ClipToRows() {
+    if (m_bottom > m_top && getSplash() && getBitmap())
+      getSplash()->clipToRect(0, m_top - m_groupTop, getBitmap()->getWidth(), m_bottom - m_groupTop);
+  }
+
   int m_top = 0;
   int m_bottom = -1;
   bool m_narrowed = false;
-  SplashBitmap* m_pageBitmap = nullptr;
+  int m_groupTop = 0;               // the current surface's row 0 on the page
+  std::vector<int> m_groupTops;     // the enclosing surfaces'
 };
 
 namespace {

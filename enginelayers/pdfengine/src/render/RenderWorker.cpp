@@ -250,11 +250,11 @@ RenderResultPtr RenderWorker::RenderOne(const RenderRequest& request,
   // A whole draw that runs past the threshold looks at where its time went. Spent mostly in
   // filling and stroking paths and shadings, it hands the rows below an equal top band to the
   // band workers and keeps to the top band at once, so the work it did is never thrown away
-  // (the first page of a heavy file too, which no earlier draw could tell). Spent anywhere else
-  // (pictures, transparency groups, glyphs, the content's own reading), it goes on alone and
-  // the page stays whole: every band would repeat that work whole, and the band workers beside
-  // it slowed the whole draw itself (the images page by a third, a datasheet's 47 masked groups
-  // by half).
+  // (the first page of a heavy file too, which no earlier draw could tell); shadings inside
+  // transparency groups and soft masks count, the groups being clipped to every band's rows.
+  // Spent anywhere else (pictures, glyphs, the content's own reading), it goes on alone and the
+  // page stays whole: every band would repeat that work whole, and the band workers beside it
+  // slowed the whole draw itself (the images page by a third).
   const bool mayGiveWay = MayBand() && m_options.bandsAfterMs && !request.IsThumbnail() &&
                           !m_wholeWins.count(request.page);
   const DWORD begun = GetTickCount();
@@ -272,7 +272,7 @@ RenderResultPtr RenderWorker::RenderOne(const RenderRequest& request,
     const int groups = m_renderer->Groups();
     // Not yet told apart (a page of text, or of paths after a header), it looks again until
     // twice the threshold: bands handed out later would end after the whole draw.
-    alone = pictures * 2 > spent || groups > 0 ||
+    alone = pictures * 2 > spent ||
             (raster * 10 < spent * kRasterBoundTenths && spent > 2 * m_options.bandsAfterMs);
     if (alone)
       TrakLog(L"#Start:PdfWhole page %d alone, of %u ms: pictures %u, fills %u, %d groups",
@@ -286,8 +286,8 @@ RenderResultPtr RenderWorker::RenderOne(const RenderRequest& request,
     alone = !handedOut;
     if (!handedOut) return false;
     m_renderer->NarrowTo(ownRows);
-    TrakLog(L"#Start:PdfBands page %d, %d rows kept, of %u ms: pictures %u, fills %u",
-            request.page + 1, ownRows, spent, pictures, raster);
+    TrakLog(L"#Start:PdfBands page %d, %d rows kept, of %u ms: pictures %u, fills %u, %d groups",
+            request.page + 1, ownRows, spent, pictures, raster, groups);
     return false;
   };
   RenderResultPtr result = m_renderer->Render(request, wholeCancelled, m_limitMs.load());

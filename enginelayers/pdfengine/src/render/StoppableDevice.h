@@ -47,8 +47,8 @@ class StoppableDevice : public SplashOutputDev {
   DWORD PictureMs() const;
   // The same for filling and stroking paths and shadings: work a band does only for its rows.
   DWORD RasterMs() const;
-  // Transparency groups and soft masks begun in the render under way: each is a surface of
-  // its own that every band sets up and composes again.
+  // Transparency groups and soft masks begun in the render under way (each a surface of its
+  // own), for the render's marks.
   int Groups() const { return m_groups; }
   void beginTransparencyGroup(GfxState* state, const double* bbox, GfxColorSpace* blendingColorSpace,
                               bool isolated, bool knockout, bool forSoftMask) override;

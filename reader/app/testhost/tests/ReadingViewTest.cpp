@@ -350,6 +350,7 @@ TEST_F(PdfReadingView, ThePointerOverThePageShowsTheCursorOfTheToolInUse) {
   // The cursor the pointer shows after a real move to a point of the window. The moves are
   // waited for until the pointer is there (a loaded machine delivers them late), and the cursor
   // until it is the one expected or a second has gone: a wrong cursor stays wrong.
+  std::string under;  // the class of the window under the point at the last reading
   auto cursorAt = [&](POINT client, HCURSOR expected) {
     if (GetForegroundWindow() != m_host.Window()) apptest::Activate(m_host.Window());
     // Over every other test's windows on the shared screen: the cursor is the window's under it.
@@ -362,16 +363,27 @@ TEST_F(PdfReadingView, ThePointerOverThePageShowsTheCursorOfTheToolInUse) {
         return GetCursorPos(&now) && now.x == screen.x && now.y == screen.y;
       }, 3000);
     };
-    // From a neighbour, so that the last step is a move onto the point.
-    moveTo(ScreenOf(m_host.Window(), client.x + 2, client.y + 1));
-    apptest::PumpFor(80);
-    moveTo(ScreenOf(m_host.Window(), client.x, client.y));
+    // Another test's window may pass over the point (a tip, a menu, a full screen) and show its
+    // own cursor: the moves are made again once the window under the point is this one's.
+    const POINT screen = ScreenOf(m_host.Window(), client.x, client.y);
+    const auto ours = [&] { return GetAncestor(WindowFromPoint(screen), GA_ROOT) == m_host.Window(); };
     CURSORINFO info = {};
     info.cbSize = sizeof(info);
-    apptest::PumpUntil([&] {
-      GetCursorInfo(&info);
-      return info.hCursor == expected;
-    }, 1000);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      apptest::PumpUntil(ours, 3000);
+      // From a neighbour, so that the last step is a move onto the point.
+      moveTo(ScreenOf(m_host.Window(), client.x + 2, client.y + 1));
+      apptest::PumpFor(80);
+      moveTo(screen);
+      apptest::PumpUntil([&] {
+        GetCursorInfo(&info);
+        return info.hCursor == expected;
+      }, 1000);
+      if (info.hCursor == expected || ours()) break;
+    }
+    wchar_t name[64] = {};
+    GetClassNameW(WindowFromPoint(screen), name, 64);
+    under = std::string(name, name + wcslen(name));
     apptest::PumpFor(150);  // and it stays so
     GetCursorInfo(&info);
     return info.hCursor;
@@ -392,7 +404,7 @@ TEST_F(PdfReadingView, ThePointerOverThePageShowsTheCursorOfTheToolInUse) {
     m_host.List().SetMouseMode(c.mouseMode);
     apptest::PumpFor(100);
     ASSERT_NE(nullptr, c.expected) << c.what;
-    EXPECT_EQ(c.expected, cursorAt(c.at, c.expected)) << c.what;
+    EXPECT_EQ(c.expected, cursorAt(c.at, c.expected)) << c.what << ", over a window of " << under;
   }
 
   // A press and release where the pointer rests (a selection begun and ended) keep the I-beam.
