@@ -252,19 +252,6 @@ bool BandWorkers::Begin(const RenderRequest& request, int ownRows,
   return true;
 }
 
-BandWorkers::Progress BandWorkers::Poll() const {
-  // A band that has ended stays so until the next is handed out (by this thread).
-  for (Worker* w : m_handed.helpers) {
-    std::lock_guard<std::mutex> hold(w->core.Lock());
-    if (w->busy) return Progress::kDrawing;
-  }
-  for (Worker* w : m_handed.helpers) {
-    std::lock_guard<std::mutex> hold(w->core.Lock());
-    if (!w->result || w->result->outcome != RenderOutcome::kDone) return Progress::kLost;
-  }
-  return Progress::kDone;
-}
-
 RenderResultPtr BandWorkers::Finish(RenderResultPtr own) {
   if (!own || own->outcome != RenderOutcome::kDone) m_abandon = true;
   WaitForHelpers();

@@ -48,15 +48,13 @@ class BandWorkers {
   // Bands handed out while the caller goes on with a draw of its own (a whole draw that runs
   // long keeps its work and becomes the top band): Begin gives the workers the bands of
   // `request`'s slice below `ownRows` (none drawn here) and returns at once, false when no
-  // worker can take one; Poll says how they stand; Finish stops them if the caller's draw
-  // wins, waits for every band to end and joins `own` (the caller's picture of at least the
-  // top `ownRows` rows) with theirs. Between Begin and Finish the caller's `cancelled` is
-  // asked on the workers' threads.
-  enum class Progress { kDrawing, kDone, kLost };
+  // worker can take one; Finish waits for every band to end and joins `own` (the caller's
+  // picture of at least the top `ownRows` rows) with theirs, stopping them first if the
+  // caller's draw did not end well. Between Begin and Finish the caller's `cancelled` is asked
+  // on the workers' threads.
   bool Begin(const RenderRequest& request, int ownRows, const std::function<bool()>& cancelled,
              DWORD limitMs);
-  Progress Poll() const;
-  // own null: the caller's draw is not to be joined (it ended first, whole, or failed).
+  // own null: nothing to join, null back.
   RenderResultPtr Finish(RenderResultPtr own);
 
   // The fewest rows of a band: thinner bands would only repeat the page's interpretation.
